@@ -1,0 +1,53 @@
+#include "db/seals.h"
+
+namespace corvalis::seals {
+
+QString ftoSealExpression(const QString& row)
+{
+    return QStringLiteral("binary_checksum(%1.MsgSerial, %1.Flag, %1.DateUpd, %1.RejectionReason, %1.cntrname, "
+                          "%1.clerkname, ?)")
+        .arg(row);
+}
+
+QString workerSealExpression(const QString& row)
+{
+    return QStringLiteral("binary_checksum(%1.MsgSerial, %1.ReferenceNo, %1.Flag, %1.ProcessDate, %1.RejectionReason, ?)")
+        .arg(row);
+}
+
+QString recordSealExpression(const QString& row)
+{
+    // Amounts are hashed from their stored text, as every money value is.
+    return QStringLiteral("binary_checksum(%1.MsgSerial, %1.TransDate, %1.ReferenceNo, %1.WorkerName, "
+                          "%1.WorkerAccount, CAST(%1.Amount AS TEXT), ?)")
+        .arg(row);
+}
+
+namespace {
+Sql sealUpdate(const QString& table, const QString& column, const QString& expression, const QString& salt,
+               const QString& where, const QVariantList& whereBinds)
+{
+    QVariantList binds{salt};
+    binds.append(whereBinds);
+    return Sql(QStringLiteral("UPDATE dedaridiz.%1 SET %2 = %3 WHERE %4").arg(table, column, expression, where), binds);
+}
+} // namespace
+
+Sql sealFtos(const QString& salt, const QString& where, const QVariantList& whereBinds)
+{
+    return sealUpdate(QStringLiteral("FilesReceived"), QStringLiteral("UpdChk"), ftoSealExpression(), salt, where,
+                      whereBinds);
+}
+
+Sql sealPayments(const QString& salt, const QString& where, const QVariantList& whereBinds)
+{
+    return sealUpdate(QStringLiteral("WorkerRecords"), QStringLiteral("UpdateChk"), workerSealExpression(), salt, where,
+                      whereBinds);
+}
+
+Sql recordSealPayments(const QString& column, const QString& salt, const QString& where, const QVariantList& whereBinds)
+{
+    return sealUpdate(QStringLiteral("WorkerRecords"), column, recordSealExpression(), salt, where, whereBinds);
+}
+
+} // namespace corvalis::seals

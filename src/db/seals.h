@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/sql_connection.h"
+
+#include <QString>
+
+// The three checksum seals. The server computes each inside the UPDATE that
+// stores it; the column order and the salt are part of the stored format.
+namespace corvalis::seals {
+
+// The seal expressions over a row of the table named or aliased `row`; the
+// salt is the one '?' of each expression.
+QString ftoSealExpression(const QString& row = QStringLiteral("FilesReceived"));
+QString workerSealExpression(const QString& row = QStringLiteral("WorkerRecords"));
+QString recordSealExpression(const QString& row = QStringLiteral("WorkerRecords"));
+
+// UPDATE dedaridiz.FilesReceived SET UpdChk = FtoSeal WHERE <where>.
+// `where` may use '?' placeholders bound from whereBinds.
+Sql sealFtos(const QString& salt, const QString& where, const QVariantList& whereBinds = {});
+// UPDATE dedaridiz.WorkerRecords SET UpdateChk = WorkerSeal WHERE <where>.
+Sql sealPayments(const QString& salt, const QString& where, const QVariantList& whereBinds = {});
+// UPDATE dedaridiz.WorkerRecords SET <column> = RecordSeal WHERE <where>.
+Sql recordSealPayments(const QString& column, const QString& salt, const QString& where,
+                       const QVariantList& whereBinds = {});
+
+} // namespace corvalis::seals

@@ -1,0 +1,48 @@
+#include "db/states.h"
+
+namespace corvalis::states {
+
+QString ftoPending(const QString& f)
+{
+    return QStringLiteral("(%1.MsgSerial2 IS NULL AND %1.Flag IS NULL AND %1.DateUpd IS NULL AND %1.UpdChk IS NULL"
+                          " AND %1.Formno IS NULL AND NOT EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords pw"
+                          " WHERE pw.MsgSerial = %1.MsgSerial AND pw.Flag IS NOT NULL))")
+        .arg(f);
+}
+
+QString ftoExtracted(const QString& f)
+{
+    return QStringLiteral("(%1.DateUpd IS NOT NULL AND %1.UpdChk IS NULL AND %1.Flag IS NULL AND %1.MsgSerial2 IS NULL)")
+        .arg(f);
+}
+
+QString ftoHeldUp(const QString& f)
+{
+    return QStringLiteral("(%1.MsgSerial2 IS NULL AND ((%1.DateUpd IS NOT NULL AND %1.UpdChk IS NULL)"
+                          " OR %1.DateUpd = '%2'))")
+        .arg(f, heldUpMarker);
+}
+
+QString ftoProcessed(const QString& f)
+{
+    return QStringLiteral("(%1.Flag = 'P' AND %1.UpdChk IS NOT NULL AND %1.MsgSerial2 IS NULL)").arg(f);
+}
+
+QString ftoTransmitted(const QString& f) { return QStringLiteral("(%1.MsgSerial2 IS NOT NULL)").arg(f); }
+
+QString ftoNotTransmitted(const QString& f) { return QStringLiteral("(%1.MsgSerial2 IS NULL)").arg(f); }
+
+QString paymentOpen(const QString& w) { return QStringLiteral("(%1.Flag IS NULL)").arg(w); }
+
+QString paymentClosed(const QString& w) { return QStringLiteral("(%1.UpdateChk IS NOT NULL)").arg(w); }
+
+QString closableFtoQuery()
+{
+    return QStringLiteral(
+        "SELECT f.FTONumber, f.MsgSerial FROM dedaridiz.FilesReceived f"
+        " WHERE f.MsgSerial2 IS NULL AND f.NumberRecd ="
+        " (SELECT count(*) FROM dedaridiz.WorkerRecords w"
+        "  WHERE w.MsgSerial = f.MsgSerial AND w.Formno IS NULL AND w.Flag IS NOT NULL)");
+}
+
+} // namespace corvalis::states

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+// Where an FTO, a payment and a staged credit stand. No state column exists:
+// each state is a predicate over the rows, written here once and used by
+// every statement that asks it. `f` names a FilesReceived row, `w` a
+// WorkerRecords row, `t` a FinacleTrantemp or FinacleTransactions row.
+namespace corvalis::states {
+
+// Payment outcomes the tool writes (WorkerRecords.Flag).
+inline const QString paid = QStringLiteral("P");
+inline const QString invalidAccount = QStringLiteral("I");
+inline const QString invalidOffice = QStringLiteral("R");
+// Written by the money-order side only; 'E' counts as not yet processed.
+inline const QString notYetProcessed = QStringLiteral("E");
+
+// Staging status (FinacleTrantemp.Status, copied into FinacleTransactions).
+inline const QString staged = QStringLiteral("E");
+inline const QString rejected = QStringLiteral("I");
+inline const QString posted = QStringLiteral("P");
+
+// FilesReceived.Flag of a closed FTO and the counter names that close one.
+inline const QString processedFlag = QStringLiteral("P");
+inline const QString counterKestal = QStringLiteral("Kestal");
+inline const QString counterManual = QStringLiteral("Counter");
+
+// The DateUpd an interrupted extraction can leave behind.
+inline const QString heldUpMarker = QStringLiteral("1900-01-01 00:00:00");
+
+QString ftoPending(const QString& f);
+QString ftoExtracted(const QString& f);
+QString ftoHeldUp(const QString& f);
+QString ftoProcessed(const QString& f);
+QString ftoTransmitted(const QString& f);
+QString ftoNotTransmitted(const QString& f);
+
+QString paymentOpen(const QString& w);
+QString paymentClosed(const QString& w);
+
+// The FTOs ready to be closed: not transmitted, and as many payments with an
+// outcome and no form number as were received. Returns FTONumber and the
+// serial as text.
+QString closableFtoQuery();
+
+} // namespace corvalis::states

@@ -1,0 +1,174 @@
+#include "db/tables.h"
+
+namespace corvalis::tables {
+
+namespace {
+ColumnDef col(const char* name, const char* type, bool notNull = false)
+{
+    return {QString::fromLatin1(name), QString::fromLatin1(type), notNull};
+}
+} // namespace
+
+const TableDef& filesReceived()
+{
+    static const TableDef def{
+        QStringLiteral("FilesReceived"),
+        {col("Tdate", "datetime"), col("MsgSerial", "uniqueidentifier", true), col("NumberRecd", "int"),
+         col("AmountRecd", "money"), col("RcdChk", "int"), col("DateUpd", "datetime"), col("UpdChk", "int"),
+         col("Tdate2", "datetime"), col("MsgSerial2", "uniqueidentifier"), col("Flag", "char(1)"),
+         col("RejectionReason", "char(200)"), col("cntrname", "varchar(12)"), col("clerkname", "varchar(20)"),
+         col("Formno", "int"), col("AgencyName", "varchar(100)", true), col("FTONumber", "varchar(100)", true),
+         col("DrName", "varchar(50)"), col("DrBBan", "varchar(35)"), col("DrBICFI", "varchar(9)"),
+         col("DrBranchId", "varchar(11)")},
+        QStringLiteral("PK_FilesReceived"),
+        {QStringLiteral("MsgSerial")}};
+    return def;
+}
+
+const TableDef& workerRecords()
+{
+    static const TableDef def{
+        QStringLiteral("WorkerRecords"),
+        {col("MsgSerial", "uniqueidentifier"), col("TransDate", "char(10)"), col("ReferenceNo", "char(50)"),
+         col("WorkerName", "char(50)"), col("pocode", "varchar(15)"), col("Poname", "char(20)"),
+         col("Address", "nvarchar(120)"), col("Amount", "money"), col("RcdChk", "int"), col("Flag", "char(1)"),
+         col("ProcessDate", "datetime"), col("RejectionReason", "char(200)"), col("UpdateChk", "int"),
+         col("WorkerAccount", "char(20)"), col("sopincode", "varchar(6)"), col("Formno", "int"),
+         col("OldFTONumber", "varchar(100)"), col("OldReferenceNo", "varchar(50)")},
+        {},
+        {}};
+    return def;
+}
+
+const TableDef& filesReceivedArchive()
+{
+    static const TableDef def = filesReceived().renamed(QStringLiteral("FilesReceived_archive"), {}).withKey({});
+    return def;
+}
+
+const TableDef& workerRecordsArchive()
+{
+    static const TableDef def = workerRecords().renamed(QStringLiteral("WorkerRecords_archive"), {});
+    return def;
+}
+
+const TableDef& pos()
+{
+    static const TableDef def{QStringLiteral("pos"),
+                              {col("pocode", "varchar(15)"), col("poname", "varchar(50)"), col("dbname", "varchar(20)"),
+                               col("ob", "int")},
+                              {},
+                              {}};
+    return def;
+}
+
+const TableDef& filesReceivedBack()
+{
+    static const TableDef def = filesReceived().renamed(QStringLiteral("FilesReceivedback"),
+                                                        QStringLiteral("PK_FilesReceivedback"));
+    return def;
+}
+
+const TableDef& workerRecordsBack()
+{
+    static const TableDef def = workerRecords().renamed(QStringLiteral("WorkerRecordsback"), {}).allNullable();
+    return def;
+}
+
+const TableDef& environment()
+{
+    static const TableDef def{QStringLiteral("Environment"),
+                              {col("Poname", "varchar(35)"), col("Pocode", "int"), col("Computername", "varchar(35)"),
+                               col("ovrapath", "varchar(60)"), col("pocode1", "varchar(15)"), col("flag", "int")},
+                              {},
+                              {}};
+    return def;
+}
+
+const TableDef& poinfo()
+{
+    static const TableDef def{QStringLiteral("Poinfo"),
+                              {col("Pocode", "varchar(15)", true), col("POName", "varchar(20)"),
+                               col("DBName", "varchar(20)"), col("POCategory", "varchar(1)"), col("Sol_id", "varchar(8)"),
+                               col("Status", "varchar(1)")},
+                              QStringLiteral("PK_Poinfo"),
+                              {QStringLiteral("Pocode")}};
+    return def;
+}
+
+const TableDef& finacleMaster()
+{
+    static const TableDef def{QStringLiteral("Finaclemaster"),
+                              {col("Meridal_Account_Number", "varchar(15)"), col("F_Meridal_Account_Number", "varchar(25)"),
+                               col("Finacle_Account_Number", "varchar(10)", true), col("CIF_ID", "varchar(9)"),
+                               col("Product_Name", "varchar(5)"), col("Product_Type", "varchar(5)"),
+                               col("SOL_ID", "varchar(8)"), col("HolderName", "varchar(100)")},
+                              QStringLiteral("PK_Finaclemaster"),
+                              {QStringLiteral("Finacle_Account_Number")}};
+    return def;
+}
+
+const TableDef& finacleDelete()
+{
+    static const TableDef def = [] {
+        TableDef d = finacleMaster().renamed(QStringLiteral("Finacle_delete"), QStringLiteral("PK_Finacledelete"));
+        d.columns.push_back(col("remarks", "varchar(30)"));
+        return d;
+    }();
+    return def;
+}
+
+namespace {
+TableDef staging(const char* name, const char* keyName)
+{
+    return TableDef{QString::fromLatin1(name),
+                    {col("MeridalNo", "varchar(20)"), col("FinacleNumber", "varchar(10)"), col("CIF_ID", "varchar(9)"),
+                     col("Sol_ID", "varchar(8)"), col("TransDate", "char(10)", true),
+                     col("Msgserial", "uniqueidentifier", true), col("ReferenceNo", "char(50)", true),
+                     col("pocode", "varchar(15)", true), col("Amount", "decimal(17,2)", true),
+                     col("FTONumber", "varchar(21)"), col("PreparedDate", "datetime"), col("Status", "varchar(1)"),
+                     col("ProcessedDate", "datetime"), col("Remarks", "varchar(30)"), col("filenumber", "int")},
+                    QString::fromLatin1(keyName),
+                    {QStringLiteral("ReferenceNo")}};
+}
+} // namespace
+
+const TableDef& finacleTrantemp()
+{
+    static const TableDef def = staging("FinacleTrantemp", "PK_FinacleTrantemp");
+    return def;
+}
+
+const TableDef& finacleTransactions()
+{
+    static const TableDef def = staging("FinacleTransactions", "PK_FinacleTransactions");
+    return def;
+}
+
+int workerRecordsMoneyOrderColumns() { return 16; }
+int trayHeaderColumns() { return 16; }
+
+const std::vector<IndexDef>& indexes()
+{
+    static const std::vector<IndexDef> list = {
+        {QStringLiteral("IX_FilesReceived_DateUpd"), QStringLiteral("FilesReceived"), {QStringLiteral("DateUpd")}},
+        {QStringLiteral("IX_FilesReceived_FTONumber"), QStringLiteral("FilesReceived"), {QStringLiteral("FTONumber")}},
+        {QStringLiteral("IX_FilesReceived_MsgSerial2"), QStringLiteral("FilesReceived"), {QStringLiteral("MsgSerial2")}},
+        {QStringLiteral("IX_WorkerRecords_MsgSerial"), QStringLiteral("WorkerRecords"), {QStringLiteral("MsgSerial")}},
+        {QStringLiteral("IX_WorkerRecords_ReferenceNo"), QStringLiteral("WorkerRecords"), {QStringLiteral("ReferenceNo")}},
+        {QStringLiteral("IX_WorkerRecords_ProcessDate"), QStringLiteral("WorkerRecords"), {QStringLiteral("ProcessDate")}},
+        {QStringLiteral("IX_WorkerRecordsback_MsgSerial"), QStringLiteral("WorkerRecordsback"), {QStringLiteral("MsgSerial")}},
+        {QStringLiteral("IX_FilesReceived_archive_MsgSerial"), QStringLiteral("FilesReceived_archive"), {QStringLiteral("MsgSerial")}},
+        {QStringLiteral("IX_WorkerRecords_archive_MsgSerial"), QStringLiteral("WorkerRecords_archive"), {QStringLiteral("MsgSerial")}},
+        {QStringLiteral("IX_FinacleTransactions_Prepared"), QStringLiteral("FinacleTransactions"),
+         {QStringLiteral("PreparedDate"), QStringLiteral("Status")}},
+        {QStringLiteral("IX_FinacleTransactions_Processed"), QStringLiteral("FinacleTransactions"), {QStringLiteral("ProcessedDate")}},
+        {QStringLiteral("IX_FinacleTransactions_MeridalNo"), QStringLiteral("FinacleTransactions"), {QStringLiteral("MeridalNo")}},
+        {QStringLiteral("IX_FinacleTransactions_Msgserial"), QStringLiteral("FinacleTransactions"), {QStringLiteral("Msgserial")}},
+        {QStringLiteral("IX_FinacleTrantemp_Msgserial"), QStringLiteral("FinacleTrantemp"), {QStringLiteral("Msgserial")}},
+        {QStringLiteral("IX_Finaclemaster_Meridal"), QStringLiteral("Finaclemaster"), {QStringLiteral("Meridal_Account_Number")}},
+    };
+    return list;
+}
+
+} // namespace corvalis::tables

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace corvalis {
+
+// A failure with the description the user is shown.
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& description)
+        : std::runtime_error(description.toStdString()), description_(description) {}
+    const QString& description() const { return description_; }
+
+private:
+    QString description_;
+};
+
+// A statement the server refused, with the display text of that statement.
+class SqlError : public Error {
+public:
+    SqlError(const QString& description, QString statement)
+        : Error(description), statement_(std::move(statement)) {}
+    const QString& statement() const { return statement_; }
+
+private:
+    QString statement_;
+};
+
+// Thrown after the program has been asked to end: it unwinds the current
+// action to the window, which closes everything. Library code never exits.
+class ProgramEnded : public std::exception {
+public:
+    const char* what() const noexcept override { return "the program ends"; }
+};
+
+} // namespace corvalis

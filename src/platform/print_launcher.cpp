@@ -1,0 +1,45 @@
+#include "platform/print_launcher.h"
+
+#include "platform/errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace corvalis {
+
+QString SitePrintLauncher::scriptName()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("IMT.BAT");
+#else
+    return QStringLiteral("IMT.sh");
+#endif
+}
+
+void SitePrintLauncher::print(const QString& reportFile)
+{
+    const QDir folder(programFolder_);
+    const QString copy = folder.filePath(printCopyName());
+    const QString script = folder.filePath(scriptName());
+    if (!QFileInfo(script).isFile())
+        throw Error(QStringLiteral("The print script %1 is not in the program folder.").arg(scriptName()));
+    QFile::remove(copy);
+    if (!QFile::copy(reportFile, copy))
+        throw Error(QStringLiteral("Cannot copy the report to %1.").arg(copy));
+    QProcess process;
+    process.setWorkingDirectory(programFolder_);
+#ifdef Q_OS_WIN
+    process.setProgram(script);
+#else
+    process.setProgram(QStringLiteral("/bin/sh"));
+    process.setArguments({script});
+#endif
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    if (!process.startDetached())
+        throw Error(QStringLiteral("Cannot start the print script %1.").arg(scriptName()));
+}
+
+} // namespace corvalis

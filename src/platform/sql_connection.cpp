@@ -1,0 +1,378 @@
+#include "platform/sql_connection.h"
+
+#include "platform/checksum.h"
+#include "platform/errors.h"
+#include "platform/server_catalog.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUrl>
+#include <QUuid>
+#include <sqlite3.h>
+
+namespace corvalis {
+
+namespace {
+
+QString attachUri(const QString& file, Access access)
+{
+    const QString mode = access == Access::ReadOnly ? QStringLiteral("ro") : QStringLiteral("rw");
+    return QString::fromUtf8(QUrl::fromLocalFile(file).toEncoded()) + QStringLiteral("?mode=") + mode;
+}
+
+Row rowOf(const QSqlQuery& query)
+{
+    const QSqlRecord record = query.record();
+    Row row;
+    row.reserve(record.count());
+    for (int i = 0; i < record.count(); ++i)
+        row.append(query.value(i));
+    return row;
+}
+
+} // namespace
+
+QString quoteIdentifier(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+SqlConnection::SqlConnection(ServerFolder server, QString login)
+    : server_(std::move(server)), login_(std::move(login)),
+      connectionName_(QStringLiteral("corvalis-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+}
+
+SqlConnection::~SqlConnection()
+{
+    if (db_.isValid())
+        db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+void SqlConnection::openMaster(bool create)
+{
+    if (!create && !QFileInfo(server_.masterFile()).isFile())
+        throw Error(QStringLiteral("The folder %1 is not a server: it has no master database.").arg(server_.path()));
+    openMainFile(server_.masterFile(), create);
+}
+
+void SqlConnection::openMainFile(const QString& file, bool create)
+{
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+    db_.setDatabaseName(create ? file : attachUri(file, Access::ReadWrite));
+    db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=600000"));
+    if (!db_.open())
+        throw Error(QStringLiteral("Cannot open the database file %1: %2").arg(file, db_.lastError().text()));
+    registerChecksumFunction(handle());
+    // A file that is there but not a database must fail now, not at the first query.
+    scalar(Sql("SELECT count(*) FROM main.sqlite_schema"));
+}
+
+std::unique_ptr<SqlConnection> SqlConnection::openFile(const QString& file, bool create)
+{
+    if (!create && !QFileInfo(file).isFile())
+        throw Error(QStringLiteral("The file %1 does not exist.").arg(file));
+    std::unique_ptr<SqlConnection> connection(new SqlConnection(ServerFolder(QFileInfo(file).absolutePath()), QString()));
+    connection->openMainFile(file, create);
+    return connection;
+}
+
+std::unique_ptr<SqlConnection> SqlConnection::open(const QString& programFolder, const QString& serverName,
+                                                   const Options& options)
+{
+    const auto server = ServerFolder::find(programFolder, serverName);
+    if (!server)
+        throw Error(QStringLiteral("SQL Server \"%1\" does not exist or access denied: there is no server of that name.")
+                        .arg(serverName.trimmed()));
+    std::unique_ptr<SqlConnection> connection(new SqlConnection(*server, options.login));
+    connection->openMaster();
+    if (!ServerCatalog(*connection).verifyLogin(options.login, options.password))
+        throw Error(QStringLiteral("Login failed for user '%1'.").arg(options.login));
+    for (const QString& name : options.readWrite)
+        connection->attachPermanently(name, Access::ReadWrite);
+    for (const QString& name : options.readOnly)
+        connection->attachPermanently(name, Access::ReadOnly);
+    return connection;
+}
+
+std::unique_ptr<SqlConnection> SqlConnection::openAsAdministrator(const ServerFolder& server, bool createMaster)
+{
+    std::unique_ptr<SqlConnection> connection(new SqlConnection(server, QStringLiteral("sa")));
+    connection->openMaster(createMaster);
+    return connection;
+}
+
+sqlite3* SqlConnection::handle()
+{
+    return *static_cast<sqlite3* const*>(db_.driver()->handle().data());
+}
+
+void SqlConnection::fail(const QString& driverText, const QString& statement) const
+{
+    static const QRegularExpression noTable(QStringLiteral("no such table: (\\w+)\\."));
+    const auto m = noTable.match(driverText);
+    if (m.hasMatch() && missingDatabases_.contains(m.captured(1), Qt::CaseInsensitive))
+        throw SqlError(QStringLiteral("Database '%1' does not exist on server %2.").arg(m.captured(1), server_.name()),
+                       statement);
+    if (driverText.contains(QStringLiteral("readonly database")))
+        throw SqlError(QStringLiteral("The statement tried to change a read-only database: %1").arg(driverText),
+                       statement);
+    throw SqlError(driverText, statement);
+}
+
+namespace {
+void prepareAndBind(QSqlQuery& query, const Sql& statement, const std::function<void(const QString&)>& onError)
+{
+    if (!query.prepare(statement.text))
+        onError(query.lastError().text());
+    for (const QVariant& value : statement.binds)
+        query.addBindValue(value);
+}
+} // namespace
+
+int SqlConnection::execute(const Sql& statement)
+{
+    lastStatement_ = statement.text;
+    QSqlQuery query(db_);
+    prepareAndBind(query, statement, [&](const QString& e) { fail(e, statement.text); });
+    if (!query.exec())
+        fail(query.lastError().text(), statement.text);
+    return query.numRowsAffected();
+}
+
+void SqlConnection::forEachRow(const Sql& statement, const std::function<void(const Row&)>& visit)
+{
+    lastStatement_ = statement.text;
+    QSqlQuery query(db_);
+    query.setForwardOnly(true);
+    prepareAndBind(query, statement, [&](const QString& e) { fail(e, statement.text); });
+    if (!query.exec())
+        fail(query.lastError().text(), statement.text);
+    while (query.next())
+        visit(rowOf(query));
+    if (query.lastError().isValid())
+        fail(query.lastError().text(), statement.text);
+}
+
+std::vector<Row> SqlConnection::rows(const Sql& statement)
+{
+    std::vector<Row> result;
+    forEachRow(statement, [&](const Row& row) { result.push_back(row); });
+    return result;
+}
+
+std::optional<Row> SqlConnection::firstRow(const Sql& statement)
+{
+    lastStatement_ = statement.text;
+    QSqlQuery query(db_);
+    query.setForwardOnly(true);
+    prepareAndBind(query, statement, [&](const QString& e) { fail(e, statement.text); });
+    if (!query.exec())
+        fail(query.lastError().text(), statement.text);
+    if (!query.next()) {
+        if (query.lastError().isValid())
+            fail(query.lastError().text(), statement.text);
+        return std::nullopt;
+    }
+    return rowOf(query);
+}
+
+QVariant SqlConnection::scalar(const Sql& statement)
+{
+    const auto row = firstRow(statement);
+    return row && !row->isEmpty() ? row->first() : QVariant();
+}
+
+bool SqlConnection::hasRow(const Sql& statement) { return firstRow(statement).has_value(); }
+
+// ---- catalog ----
+
+bool SqlConnection::isAttached(const QString& database)
+{
+    for (const Row& row : rows(Sql("SELECT name FROM pragma_database_list")))
+        if (row.value(0).toString().compare(database, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString SqlConnection::tableName(const QString& database, const QString& table)
+{
+    if (!isAttached(database))
+        return {};
+    return scalar(Sql(QStringLiteral("SELECT name FROM %1.sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE")
+                          .arg(quoteIdentifier(database.toLower())),
+                      {table}))
+        .toString();
+}
+
+bool SqlConnection::tableExists(const QString& database, const QString& table)
+{
+    return !tableName(database, table).isEmpty();
+}
+
+std::vector<ColumnInfo> SqlConnection::columns(const QString& database, const QString& table)
+{
+    std::vector<ColumnInfo> result;
+    const QString actual = tableName(database, table);
+    if (actual.isEmpty())
+        return result;
+    forEachRow(Sql("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?, ?) ORDER BY cid",
+                   {actual, database.toLower()}),
+               [&](const Row& row) {
+                   result.push_back({row.value(0).toString(), row.value(1).toString(), row.value(2).toInt() != 0,
+                                     row.value(3).toInt()});
+               });
+    return result;
+}
+
+std::optional<ColumnInfo> SqlConnection::column(const QString& database, const QString& table, const QString& name)
+{
+    for (const ColumnInfo& info : columns(database, table))
+        if (info.name.compare(name, Qt::CaseInsensitive) == 0)
+            return info;
+    return std::nullopt;
+}
+
+std::optional<int> SqlConnection::columnWidth(const QString& database, const QString& table, const QString& name)
+{
+    static const QRegularExpression width(QStringLiteral("\\(\\s*(\\d+)\\s*\\)"));
+    const auto info = column(database, table, name);
+    if (!info)
+        return std::nullopt;
+    const auto m = width.match(info->declaredType);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return m.captured(1).toInt();
+}
+
+QStringList SqlConnection::primaryKeyColumns(const QString& database, const QString& table)
+{
+    std::vector<ColumnInfo> key;
+    for (const ColumnInfo& info : columns(database, table))
+        if (info.primaryKeyPosition > 0)
+            key.push_back(info);
+    std::sort(key.begin(), key.end(),
+              [](const ColumnInfo& a, const ColumnInfo& b) { return a.primaryKeyPosition < b.primaryKeyPosition; });
+    QStringList names;
+    for (const ColumnInfo& info : key)
+        names.append(info.name);
+    return names;
+}
+
+// ---- attachments ----
+
+void SqlConnection::attachDatabase(const QString& database, Access access)
+{
+    const QString alias = database.trimmed().toLower();
+    if (!server_.hasDatabase(alias))
+        throw Error(QStringLiteral("Cannot open database \"%1\": it does not exist on server %2.")
+                        .arg(database.trimmed(), server_.name()));
+    execute(Sql(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoteIdentifier(alias)),
+                {attachUri(server_.databaseFile(alias), access)}));
+    // A file that is there but not a database must fail now, not at the first query.
+    scalar(Sql(QStringLiteral("SELECT count(*) FROM %1.sqlite_schema").arg(quoteIdentifier(alias))));
+    missingDatabases_.removeAll(alias);
+}
+
+void SqlConnection::attachPermanently(const QString& database, Access access)
+{
+    const QString alias = database.trimmed().toLower();
+    if (!server_.hasDatabase(alias)) {
+        if (!missingDatabases_.contains(alias))
+            missingDatabases_.append(alias);
+        return;
+    }
+    if (!isAttached(alias))
+        attachDatabase(alias, access);
+}
+
+SqlConnection::AttachGuard SqlConnection::attach(const QString& database, Access access)
+{
+    const QString alias = database.trimmed().toLower();
+    if (isAttached(alias))
+        return AttachGuard(this, alias, false);
+    attachDatabase(alias, access);
+    return AttachGuard(this, alias, true);
+}
+
+void SqlConnection::detach(const QString& alias)
+{
+    execute(Sql(QStringLiteral("DETACH DATABASE %1").arg(quoteIdentifier(alias))));
+}
+
+SqlConnection::AttachGuard::AttachGuard(AttachGuard&& other) noexcept
+    : connection_(other.connection_), alias_(std::move(other.alias_)), owned_(other.owned_)
+{
+    other.owned_ = false;
+}
+
+SqlConnection::AttachGuard::~AttachGuard()
+{
+    if (!owned_)
+        return;
+    try {
+        connection_->detach(alias_);
+    } catch (const Error&) {
+        // A database still in use stays attached until the connection closes.
+    }
+}
+
+// ---- transactions ----
+
+void SqlConnection::begin()
+{
+    if (depth_ == 0)
+        execute(Sql("BEGIN IMMEDIATE"));
+    else
+        execute(Sql(QStringLiteral("SAVEPOINT level%1").arg(depth_)));
+    ++depth_;
+}
+
+void SqlConnection::commit()
+{
+    --depth_;
+    if (depth_ == 0)
+        execute(Sql("COMMIT"));
+    else
+        execute(Sql(QStringLiteral("RELEASE SAVEPOINT level%1").arg(depth_)));
+}
+
+void SqlConnection::rollback()
+{
+    --depth_;
+    if (depth_ == 0) {
+        execute(Sql("ROLLBACK"));
+    } else {
+        execute(Sql(QStringLiteral("ROLLBACK TO SAVEPOINT level%1").arg(depth_)));
+        execute(Sql(QStringLiteral("RELEASE SAVEPOINT level%1").arg(depth_)));
+    }
+}
+
+Transaction::Transaction(SqlConnection& connection) : connection_(connection) { connection_.begin(); }
+
+Transaction::~Transaction()
+{
+    if (done_)
+        return;
+    try {
+        connection_.rollback();
+    } catch (const Error&) {
+        // SQLite has already rolled back a transaction its error ended.
+    }
+}
+
+void Transaction::commit()
+{
+    done_ = true;
+    connection_.commit();
+}
+
+} // namespace corvalis

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "platform/server_folder.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+
+namespace corvalis {
+
+// One statement: its text with '?' placeholders and the values bound to them.
+// The text doubles as the display text of error messages.
+struct Sql {
+    Sql(QString statement, QVariantList values = {}) : text(std::move(statement)), binds(std::move(values)) {}
+    Sql(const char* statement, QVariantList values = {}) : text(QString::fromUtf8(statement)), binds(std::move(values)) {}
+    QString text;
+    QVariantList binds;
+};
+
+using Row = QVariantList;
+
+enum class Access { ReadWrite, ReadOnly };
+
+struct ColumnInfo {
+    QString name;
+    QString declaredType; // as declared, width kept: "varchar(20)"
+    bool notNull = false;
+    int primaryKeyPosition = 0; // 1-based position in the key, 0 when not in it
+};
+
+// A connection to one server of the stand-in, as one login. The main database
+// is master; other databases are attached under their own lower-case names, so
+// statements name tables as dedaridiz.FilesReceived or post.poinfo.
+class SqlConnection {
+public:
+    struct Options {
+        QString login = QStringLiteral("sa");
+        QString password;
+        // Attached at open when their files exist; others on demand.
+        QStringList readWrite = {QStringLiteral("dedaridiz")};
+        QStringList readOnly = {QStringLiteral("post"), QStringLiteral("bpro")};
+    };
+
+    // Throws corvalis::Error with a description naming the cause: no such
+    // server, a folder that is not a server, a refused login.
+    static std::unique_ptr<SqlConnection> open(const QString& programFolder, const QString& serverName,
+                                               const Options& options);
+    // Opens master of a server folder without a login: the stand-in's own
+    // administration and the test fixtures.
+    static std::unique_ptr<SqlConnection> openAsAdministrator(const ServerFolder& server, bool createMaster = false);
+    // Opens one database file as main, outside any server: the local store.
+    static std::unique_ptr<SqlConnection> openFile(const QString& file, bool create = false);
+
+    ~SqlConnection();
+    SqlConnection(const SqlConnection&) = delete;
+    SqlConnection& operator=(const SqlConnection&) = delete;
+
+    const ServerFolder& server() const { return server_; }
+    const QString& login() const { return login_; }
+
+    // Runs a statement; returns the number of rows it changed.
+    int execute(const Sql& statement);
+    std::vector<Row> rows(const Sql& statement);
+    std::optional<Row> firstRow(const Sql& statement);
+    // The first column of the first row; a null QVariant when there is no row.
+    QVariant scalar(const Sql& statement);
+    bool hasRow(const Sql& statement);
+    // Reads a result forward only, row by row, without holding it in memory.
+    void forEachRow(const Sql& statement, const std::function<void(const Row&)>& visit);
+
+    // The display text of the statement run last: error messages show it.
+    const QString& lastStatement() const { return lastStatement_; }
+
+    // ---- catalog ----
+    bool databaseExists(const QString& database) const { return server_.hasDatabase(database); }
+    bool isAttached(const QString& database);
+    bool tableExists(const QString& database, const QString& table);
+    std::vector<ColumnInfo> columns(const QString& database, const QString& table);
+    std::optional<ColumnInfo> column(const QString& database, const QString& table, const QString& column);
+    // The n of a declared varchar(n)/char(n); nothing for other types or no column.
+    std::optional<int> columnWidth(const QString& database, const QString& table, const QString& column);
+    QStringList primaryKeyColumns(const QString& database, const QString& table);
+    // The actual spelling of a table's name, or empty when there is none.
+    QString tableName(const QString& database, const QString& table);
+
+    // Attaches a database of the server for as long as the guard lives; a
+    // database already attached is left as it is. Finish every query on it
+    // before the guard ends.
+    class AttachGuard {
+    public:
+        AttachGuard(AttachGuard&& other) noexcept;
+        AttachGuard& operator=(AttachGuard&&) = delete;
+        ~AttachGuard();
+        const QString& alias() const { return alias_; }
+
+    private:
+        friend class SqlConnection;
+        AttachGuard(SqlConnection* connection, QString alias, bool owned)
+            : connection_(connection), alias_(std::move(alias)), owned_(owned) {}
+        SqlConnection* connection_;
+        QString alias_;
+        bool owned_;
+    };
+    // Throws corvalis::Error when the database does not exist on the server.
+    AttachGuard attach(const QString& database, Access access);
+    void attachPermanently(const QString& database, Access access);
+
+    sqlite3* handle();
+    QSqlDatabase& database() { return db_; }
+
+    // Nesting: an inner transaction is a savepoint of the outer one.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return depth_; }
+
+private:
+    SqlConnection(ServerFolder server, QString login);
+    void openMaster(bool create = false);
+    void openMainFile(const QString& file, bool create);
+    void attachDatabase(const QString& database, Access access);
+    void detach(const QString& alias);
+    [[noreturn]] void fail(const QString& driverText, const QString& statement) const;
+
+    ServerFolder server_;
+    QString login_;
+    QString connectionName_;
+    QSqlDatabase db_;
+    QString lastStatement_;
+    QStringList missingDatabases_;
+    int depth_ = 0;
+};
+
+// Commits on commit(), rolls back when it ends without one: the changes of
+// one user action commit together or not at all.
+class Transaction {
+public:
+    explicit Transaction(SqlConnection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    SqlConnection& connection_;
+    bool done_ = false;
+};
+
+// Quotes an identifier for SQL text. Only names checked against the catalog
+// or fixed in the code are ever quoted into a statement.
+QString quoteIdentifier(const QString& name);
+
+} // namespace corvalis

@@ -1,0 +1,49 @@
+#include "platform/sql_values.h"
+
+#include <QUuid>
+
+namespace corvalis::sqlvalue {
+
+namespace {
+const QString storedFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+}
+
+QString dateTime(const QDateTime& at) { return at.toString(storedFormat); }
+
+QString dateTime(const QDate& day) { return dateTime(QDateTime(day, QTime(0, 0))); }
+
+std::optional<QDateTime> parseDateTime(const QString& stored)
+{
+    QDateTime at = QDateTime::fromString(stored, storedFormat);
+    if (!at.isValid()) {
+        const QDate day = QDate::fromString(stored, QStringLiteral("yyyy-MM-dd"));
+        if (!day.isValid())
+            return std::nullopt;
+        at = QDateTime(day, QTime(0, 0));
+    }
+    return at;
+}
+
+DayRange dayRange(const QDate& day) { return {dateTime(day), dateTime(day.addDays(1))}; }
+
+QString guid(const QString& anyForm)
+{
+    const QUuid id(anyForm.trimmed());
+    if (id.isNull())
+        return {};
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+QString newGuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
+
+QString rightTrimmed(const QString& value)
+{
+    qsizetype end = value.size();
+    while (end > 0 && value.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return value.left(end);
+}
+
+QString displayDate(const QDate& day) { return day.toString(QStringLiteral("dd/MM/yyyy")); }
+
+} // namespace corvalis::sqlvalue

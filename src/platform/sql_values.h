@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+// The stored forms every database of the server stand-in shares.
+namespace corvalis::sqlvalue {
+
+// datetime columns: "yyyy-MM-dd HH:mm:ss", local time, a date alone at midnight.
+QString dateTime(const QDateTime& at);
+QString dateTime(const QDate& day);
+std::optional<QDateTime> parseDateTime(const QString& stored);
+
+// A same-day test is the half-open range [day, next day), so an index serves it.
+struct DayRange {
+    QString from;  // inclusive
+    QString until; // exclusive
+};
+DayRange dayRange(const QDate& day);
+
+// uniqueidentifier: 36 characters, upper case, no braces. Returns an empty
+// string for text that is not a GUID.
+QString guid(const QString& anyForm);
+QString newGuid();
+
+// char(n) values are stored without trailing blanks.
+QString rightTrimmed(const QString& value);
+
+// "dd/MM/yyyy": how a date is shown on screen, in reports and in TransDate.
+QString displayDate(const QDate& day);
+
+} // namespace corvalis::sqlvalue

@@ -1,0 +1,143 @@
+#include "platform/table_def.h"
+
+#include "platform/sql_connection.h"
+
+#include <QRegularExpression>
+
+namespace corvalis {
+
+std::optional<int> declaredWidth(const QString& type)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*n?(?:var)?char\\s*\\(\\s*(\\d+)\\s*\\)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const auto m = form.match(type);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return m.captured(1).toInt();
+}
+
+bool isTextType(const QString& type)
+{
+    const QString t = type.trimmed().toLower();
+    return t.contains(QStringLiteral("char")) || t == QStringLiteral("uniqueidentifier") || t == QStringLiteral("text")
+        || t == QStringLiteral("ntext");
+}
+
+QString TableDef::columnSql(const ColumnDef& column) const
+{
+    QString sql = quoteIdentifier(column.name) + QLatin1Char(' ') + column.type;
+    if (column.notNull)
+        sql += QStringLiteral(" NOT NULL");
+    if (isTextType(column.type))
+        sql += QStringLiteral(" COLLATE NOCASE");
+    if (const auto width = declaredWidth(column.type))
+        sql += QStringLiteral(" CHECK (length(%1) <= %2)").arg(quoteIdentifier(column.name)).arg(*width);
+    return sql;
+}
+
+QString TableDef::createSql(const QString& database, const QString& asName) const
+{
+    QStringList parts;
+    for (const ColumnDef& column : columns)
+        parts.append(columnSql(column));
+    if (!key.isEmpty()) {
+        QStringList quoted;
+        for (const QString& k : key)
+            quoted.append(quoteIdentifier(k));
+        parts.append(QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)").arg(quoteIdentifier(keyName), quoted.join(", ")));
+    }
+    return QStringLiteral("CREATE TABLE %1.%2 (%3)")
+        .arg(quoteIdentifier(database), quoteIdentifier(asName.isEmpty() ? name : asName), parts.join(", "));
+}
+
+QStringList TableDef::columnNames() const
+{
+    QStringList names;
+    for (const ColumnDef& column : columns)
+        names.append(column.name);
+    return names;
+}
+
+const ColumnDef* TableDef::findColumn(const QString& columnName) const
+{
+    for (const ColumnDef& column : columns)
+        if (column.name.compare(columnName, Qt::CaseInsensitive) == 0)
+            return &column;
+    return nullptr;
+}
+
+TableDef TableDef::withColumnType(const QString& column, const QString& type) const
+{
+    TableDef copy = *this;
+    for (ColumnDef& c : copy.columns)
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            c.type = type;
+    return copy;
+}
+
+TableDef TableDef::withKey(const QStringList& columnNames) const
+{
+    TableDef copy = *this;
+    copy.key = columnNames;
+    return copy;
+}
+
+TableDef TableDef::firstColumns(int count) const
+{
+    TableDef copy = *this;
+    copy.columns.resize(std::min<std::size_t>(copy.columns.size(), std::size_t(count)));
+    return copy;
+}
+
+TableDef TableDef::allNullable() const
+{
+    TableDef copy = *this;
+    for (ColumnDef& c : copy.columns)
+        c.notNull = false;
+    copy.key.clear();
+    copy.keyName.clear();
+    return copy;
+}
+
+TableDef TableDef::renamed(const QString& newName, const QString& newKeyName) const
+{
+    TableDef copy = *this;
+    copy.name = newName;
+    copy.keyName = newKeyName;
+    return copy;
+}
+
+QString IndexDef::createSql(const QString& database) const
+{
+    QStringList quoted;
+    for (const QString& c : columns)
+        quoted.append(quoteIdentifier(c));
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1.%2 ON %3 (%4)")
+        .arg(quoteIdentifier(database), quoteIdentifier(name), quoteIdentifier(table), quoted.join(", "));
+}
+
+void rebuildTable(SqlConnection& connection, const QString& database, const TableDef& target,
+                  const std::vector<IndexDef>& indexes)
+{
+    const QString existing = connection.tableName(database, target.name);
+    const QString staging = target.name + QStringLiteral("__rebuild");
+    QStringList shared;
+    for (const ColumnInfo& column : connection.columns(database, existing))
+        if (target.findColumn(column.name))
+            shared.append(quoteIdentifier(column.name));
+    const QString db = quoteIdentifier(database);
+
+    Transaction transaction(connection);
+    connection.execute(Sql(target.createSql(database, staging)));
+    connection.execute(Sql(QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %3 FROM %1.%4")
+                               .arg(db, quoteIdentifier(staging), shared.join(", "), quoteIdentifier(existing))));
+    connection.execute(Sql(QStringLiteral("DROP TABLE %1.%2").arg(db, quoteIdentifier(existing))));
+    connection.execute(Sql(QStringLiteral("ALTER TABLE %1.%2 RENAME TO %3")
+                               .arg(db, quoteIdentifier(staging), quoteIdentifier(target.name))));
+    for (const IndexDef& index : indexes)
+        if (index.table.compare(target.name, Qt::CaseInsensitive) == 0)
+            connection.execute(Sql(index.createSql(database)));
+    transaction.commit();
+}
+
+} // namespace corvalis

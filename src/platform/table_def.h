@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace corvalis {
+
+class SqlConnection;
+
+struct ColumnDef {
+    QString name;
+    QString type; // declared as the server declared it: "varchar(20)", "money", "int"
+    bool notNull = false;
+};
+
+// A table's layout, from which its DDL is made: text columns compare without
+// regard to case, and a declared width is a limit the database enforces.
+struct TableDef {
+    QString name;
+    std::vector<ColumnDef> columns;
+    QString keyName; // primary key constraint, e.g. PK_Poinfo; empty for none
+    QStringList key;
+
+    QString createSql(const QString& database, const QString& asName = {}) const;
+    QString columnSql(const ColumnDef& column) const;
+    QStringList columnNames() const;
+    const ColumnDef* findColumn(const QString& name) const;
+
+    TableDef withColumnType(const QString& column, const QString& type) const;
+    TableDef withKey(const QStringList& columns) const;
+    TableDef firstColumns(int count) const;
+    TableDef allNullable() const;
+    TableDef renamed(const QString& newName, const QString& newKeyName) const;
+};
+
+struct IndexDef {
+    QString name;
+    QString table;
+    QStringList columns;
+    QString createSql(const QString& database) const;
+};
+
+// The n of varchar(n), char(n), nvarchar(n); nothing for other types.
+std::optional<int> declaredWidth(const QString& type);
+bool isTextType(const QString& type);
+
+// Brings a table to `target` in one transaction, as the server's ALTER
+// COLUMN and key changes did: a new table is made, the rows copied, the old
+// one dropped and the new renamed; the given indexes are made again. A value
+// the new layout refuses (too long, a duplicate key) fails the rebuild and
+// leaves the table exactly as it was.
+void rebuildTable(SqlConnection& connection, const QString& database, const TableDef& target,
+                  const std::vector<IndexDef>& indexes);
+
+} // namespace corvalis

@@ -1,0 +1,108 @@
+#include "db/credential_shift.h"
+#include "platform/money.h"
+#include "platform/sql_values.h"
+#include "platform/text_file.h"
+#include "platform/windows1252.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace corvalis {
+namespace {
+
+TEST(Money, TextForms)
+{
+    struct Case {
+        qint64 paise;
+        const char* fixed2;
+        const char* dotted;
+        const char* plain;
+    };
+    const Case cases[] = {
+        {150000, "1500.00", "1500.00", "1500"}, {150050, "1500.50", "1500.50", "1500.5"},
+        {5, "0.05", ".05", "0.05"},             {50, "0.50", ".50", "0.5"},
+        {0, "0.00", ".00", "0"},                {-12345, "-123.45", "-123.45", "-123.45"},
+        {-50, "-0.50", "-.50", "-0.5"},
+    };
+    for (const Case& c : cases) {
+        const Money m = Money::fromPaise(c.paise);
+        EXPECT_EQ(m.fixed2(), QString::fromLatin1(c.fixed2)) << c.paise;
+        EXPECT_EQ(m.dotted(), QString::fromLatin1(c.dotted)) << c.paise;
+        EXPECT_EQ(m.plain(), QString::fromLatin1(c.plain)) << c.paise;
+    }
+}
+
+TEST(Money, ParsesAmountsAndRefusesOthers)
+{
+    EXPECT_EQ(Money::parse(QStringLiteral("1500"))->paise(), 150000);
+    EXPECT_EQ(Money::parse(QStringLiteral(" 12.5 "))->paise(), 1250);
+    EXPECT_EQ(Money::parse(QStringLiteral(".05"))->paise(), 5);
+    EXPECT_EQ(Money::parse(QStringLiteral("-0.50"))->paise(), -50);
+    for (const char* bad : {"", "abc", "1.234", "1,000", "."})
+        EXPECT_FALSE(Money::parse(QString::fromLatin1(bad))) << bad;
+}
+
+TEST(SqlValues, CanonicalForms)
+{
+    EXPECT_EQ(sqlvalue::guid(QStringLiteral("{6f9619ff-8b86-d011-b42d-00c04fc964ff}")),
+              QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF"));
+    EXPECT_EQ(sqlvalue::guid(QStringLiteral(" 6f9619ff-8b86-d011-b42d-00c04fc964ff ")),
+              QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF"));
+    EXPECT_TRUE(sqlvalue::guid(QStringLiteral("not a guid")).isEmpty());
+    EXPECT_EQ(sqlvalue::dateTime(QDate(2026, 3, 1)), QStringLiteral("2026-03-01 00:00:00"));
+    const auto range = sqlvalue::dayRange(QDate(2026, 12, 31));
+    EXPECT_EQ(range.from, QStringLiteral("2026-12-31 00:00:00"));
+    EXPECT_EQ(range.until, QStringLiteral("2027-01-01 00:00:00"));
+    EXPECT_EQ(sqlvalue::rightTrimmed(QStringLiteral(" ab  ")), QStringLiteral(" ab"));
+}
+
+TEST(Windows1252, EveryByteSurvivesARoundTrip)
+{
+    QByteArray all;
+    for (int i = 0; i < 256; ++i)
+        all.append(char(i));
+    EXPECT_EQ(cp1252::encode(cp1252::decode(all)), all);
+    EXPECT_EQ(cp1252::encode(QStringLiteral("\u20ac\u2019x")), QByteArray("\x80\x92x"));
+    EXPECT_EQ(cp1252::encode(QStringLiteral("\u4e2d")), QByteArray("?"));
+}
+
+TEST(CredentialShift, RoundTripsEveryPrintablePassword)
+{
+    QString printable;
+    for (int c = 0x20; c <= 0x7E; ++c)
+        printable.append(QChar(c));
+    const QString scrambled = encrypts(printable, credentialShift, int(printable.size()));
+    EXPECT_NE(scrambled, printable);
+    EXPECT_EQ(decrypts(scrambled, credentialShift, int(scrambled.size())), printable);
+    // Only `count` characters take part.
+    EXPECT_EQ(encrypts(QStringLiteral("SAxyz"), credentialShift, 2).size(), 2);
+    EXPECT_EQ(decrypts(encrypts(QStringLiteral("SA"), 1, 2), 1, 2), QStringLiteral("SA"));
+    EXPECT_EQ(encrypts(QStringLiteral("A"), 1, 1), QStringLiteral("B"));
+}
+
+TEST(TextFile, WritesCodePageLinesWithCrLfAndReadsThemBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("r.txt"));
+    writeTextFile(path, {QStringLiteral("caf\u00e9"), QString(), QStringLiteral("\u20ac 5")});
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("caf\xe9\r\n\r\n\x80 5\r\n"));
+    EXPECT_EQ(readTextFile(path), (QStringList{QStringLiteral("caf\u00e9"), QString(), QStringLiteral("\u20ac 5")}));
+}
+
+TEST(TextFile, AnUncommittedWriterLeavesTheEarlierFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("r.txt"));
+    writeTextFile(path, {QStringLiteral("old")});
+    {
+        TextFileWriter writer(path);
+        writer.writeLine(QStringLiteral("new"));
+    }
+    EXPECT_EQ(readTextFile(path), QStringList{QStringLiteral("old")});
+}
+
+} // namespace
+} // namespace corvalis

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "db/app_context.h"
+#include "platform/clock.h"
+#include "platform/locale_info.h"
+#include "platform/prompter.h"
+#include "seed/server_builder.h"
+
+#include <QTemporaryDir>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace corvalis::test {
+
+// Records every message and answers from a script; a question with no
+// scripted answer fails the test.
+class ScriptedPrompter final : public Prompter {
+public:
+    MessageAnswer show(const Message& message) override;
+    void answer(MessageAnswer a) { answers_.push_back(a); }
+    const std::vector<Message>& messages() const { return messages_; }
+    QStringList texts() const;
+    void clear() { messages_.clear(); }
+
+private:
+    std::vector<Message> messages_;
+    std::deque<MessageAnswer> answers_;
+};
+
+// Records the windows the logic opened; an optional action runs in place of
+// the server settings window.
+class RecordingWindowHost final : public WindowHost {
+public:
+    void showReport(const QString& reportFile) override;
+    void showServerSettings() override;
+    QStringList reports;
+    int serverSettingsShown = 0;
+    std::function<void()> onServerSettings;
+};
+
+// A program folder in a temporary directory with a local store, a server of
+// the stand-in and an application context over them. Passwords are hashed at
+// the lowest cost so that tests stay quick.
+class ProgramFolderFixture {
+public:
+    static constexpr const char* serverName = "HOSERVER";
+    static constexpr const char* saPassword = "Sa#Pass 1";
+
+    ProgramFolderFixture();
+    ~ProgramFolderFixture();
+
+    QString folder() const { return dir_.path(); }
+    QString path(const QString& name) const;
+    seed::ServerBuilder& server() { return *server_; }
+    AppContext& context() { return *context_; }
+    ScriptedPrompter& prompter() { return prompter_; }
+    RecordingWindowHost& windows() { return windows_; }
+    FixedClock& clock() { return clock_; }
+    FixedLocaleInfo& locale() { return locale_; }
+
+    // Sets ServerName and SaPassword and opens the shared connection.
+    SqlConnection& connect();
+
+private:
+    QTemporaryDir dir_;
+    FixedClock clock_;
+    FixedLocaleInfo locale_;
+    ScriptedPrompter prompter_;
+    RecordingWindowHost windows_;
+    std::unique_ptr<seed::ServerBuilder> server_;
+    std::unique_ptr<AppContext> context_;
+};
+
+} // namespace corvalis::test

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/server_catalog.h"
+#include "platform/sql_connection.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace corvalis::seed {
+
+struct OfficeSpec {
+    QString pocode;
+    QString poname;
+    QString pincode;
+    QString category;   // "H" for the head office, else Meridal's category ("S")
+    QString dbname;     // the office's ledger database; "POST" for the head office
+};
+
+struct PersonSpec {
+    QString personName;
+    QString password;   // in clear: stored through Meridal's transform
+    QString userName;
+    QString userClass;  // "counter", "REPORTS", or anything else
+    bool disabled = false;
+};
+
+struct FtoSpec {
+    QString msgSerial;  // empty: a new one
+    QString ftoNumber;
+    QString agencyName = QStringLiteral("Gram Panchayat");
+    QDateTime tdate;
+    QDateTime tdate2;
+    std::optional<int> numberRecd;       // empty: the number of payments added
+    std::optional<qint64> amountPaise;   // empty: their sum
+    QVariant dateUpd, updChk, msgSerial2, flag, rejectionReason, cntrname, clerkname, formno;
+};
+
+struct PaymentSpec {
+    QString msgSerial;
+    QString referenceNo;
+    QString workerName;
+    QString pocode;
+    QString poname;
+    QString workerAccount;
+    qint64 amountPaise = 0;
+    QString transDate;  // dd/MM/yyyy
+    QVariant flag, processDate, rejectionReason, updateChk, formno, rcdChk;
+    QString sopincode;
+    QString oldFtoNumber, oldReferenceNo;
+};
+
+// Builds a server of the stand-in with Meridal's databases, the money-order
+// side's tables and rows, for the demo, the tests and the benchmarks.
+class ServerBuilder {
+public:
+    ServerBuilder(const QString& programFolder, const QString& serverName, const QString& saPassword,
+                  HashCost cost = HashCost::Interactive);
+    // Opens an existing server as its administrator.
+    explicit ServerBuilder(const ServerFolder& server);
+
+    SqlConnection& connection() { return *connection_; }
+    const ServerFolder& server() const { return server_; }
+
+    // Meridal: post (offices, day record, ledger, ...) and bpro (users).
+    void createMeridal();
+    void addOffice(const OfficeSpec& office);
+    void setOwnOffice(const QString& pocode);
+    // The day record: working date, day begun or not, and the second date.
+    void setWorkingDay(const QDateTime& workingDate, bool dayBegun = true,
+                       std::optional<QDateTime> secondDate = std::nullopt);
+    void clearWorkingDay();
+    void addPerson(const PersonSpec& person);
+    void addLedgerPosting(const QString& database, const QString& acctno, qint64 amountPaise,
+                          const QDateTime& lotdate, const QString& remarks, const QString& transtype,
+                          const QString& pocode);
+
+    // The money-order side's database dedaridiz. Without the tool's columns
+    // WorkerRecords has the money-order layout of 16 columns.
+    void createMoneyOrderTables(bool withToolColumns = true);
+    QString addFto(const FtoSpec& fto);
+    void addPayment(const PaymentSpec& payment);
+    // Sets NumberRecd and AmountRecd of an FTO from its payments.
+    void totalFto(const QString& msgSerial);
+
+    // Creates the tool's own tables as an up-to-date installation has them.
+    void createToolTables();
+
+private:
+    void attachAll();
+    ServerFolder server_;
+    std::unique_ptr<SqlConnection> connection_;
+};
+
+} // namespace corvalis::seed
