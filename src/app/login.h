@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace corvalis {
+
+struct AppContext;
+
+// The logic of the login window.
+class Login {
+public:
+    explicit Login(AppContext& context) : context_(context) {}
+
+    enum class Start {
+        Ready,           // the persons are listed
+        DatabaseMissing, // the login window closes and the server settings window opens
+    };
+
+    // The window's start: reads the stored settings (opening the server
+    // settings window when there are none), connects, checks that dedaridiz
+    // exists and lists the persons who may log in. Ends the program where
+    // the start refuses to go on.
+    Start start();
+    const QStringList& persons() const { return persons_; }
+
+    // Checks the password of a person; on success LoggedInUser holds the
+    // trimmed person name. A wrong password has been reported when this
+    // returns false.
+    bool check(const QString& person, const QString& password);
+
+    // The password box never holds more than the 8 characters that count.
+    static QString significantPassword(const QString& typed);
+
+private:
+    void connectWithStoredSettings(const QString& storedServer);
+    void listPersons();
+    AppContext& context_;
+    QStringList persons_;
+};
+
+} // namespace corvalis

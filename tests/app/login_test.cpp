@@ -1,0 +1,151 @@
+#include "app/login.h"
+#include "db/server_connection.h"
+#include "platform/errors.h"
+#include "support/fixtures.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace corvalis {
+namespace {
+
+using test::ProgramFolderFixture;
+
+class LoginTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto& s = fx.server();
+        s.createMeridal();
+        s.createMoneyOrderTables();
+        s.addPerson({QStringLiteral("ANITA"), QStringLiteral("secret12"), QStringLiteral("u_counter"), QStringLiteral("counter")});
+        s.addPerson({QStringLiteral("BALA"), QStringLiteral("pw"), QStringLiteral("u_reports"), QStringLiteral("REPORTS")});
+        s.addPerson({QStringLiteral("BALA"), QStringLiteral("pw"), QStringLiteral("u_counter"), QStringLiteral("counter")});
+        s.addPerson({QStringLiteral("CHITRA"), QStringLiteral("pw"), QStringLiteral("u_super"), QStringLiteral("supervisor")});
+        s.addPerson({QStringLiteral("DEEPA"), QStringLiteral("pw"), QStringLiteral("u_counter"), QStringLiteral("counter"), true});
+        s.addPerson({QStringLiteral("O'NEIL"), QStringLiteral("quote'pw"), QStringLiteral("u_counter"), QStringLiteral("counter")});
+        storeSettings(fx.context(), QString::fromLatin1(ProgramFolderFixture::serverName),
+                      QString::fromLatin1(ProgramFolderFixture::saPassword));
+    }
+    ProgramFolderFixture fx;
+};
+
+TEST_F(LoginTest, OffersCounterAndReportsPersonsOnceAndNeverTheDisabled)
+{
+    Login login(fx.context());
+    ASSERT_EQ(login.start(), Login::Start::Ready);
+    EXPECT_EQ(login.persons(), (QStringList{QStringLiteral("ANITA"), QStringLiteral("BALA"), QStringLiteral("O'NEIL")}));
+    EXPECT_EQ(fx.context().serverName, QStringLiteral("HOSERVER"));
+    EXPECT_EQ(fx.context().saPassword, QString::fromLatin1(ProgramFolderFixture::saPassword));
+    EXPECT_EQ(fx.context().typedSaPassword, fx.context().saPassword);
+}
+
+TEST_F(LoginTest, ChecksOnlyTheFirstEightCharacters)
+{
+    Login login(fx.context());
+    login.start();
+    struct Case {
+        const char* person;
+        const char* typed;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"ANITA", "secret12", true},  {"ANITA", "secret12xyz", true}, {"anita ", "secret12", true},
+        {"ANITA", "secret1", false},  {"ANITA", "wrong", false},      {"O'NEIL", "quote'pw", true},
+        {"O'NEIL", "' OR '1'='1", false},
+    };
+    for (const Case& c : cases) {
+        fx.context().loggedInUser.clear();
+        fx.prompter().clear();
+        const bool ok = login.check(QString::fromLatin1(c.person), QString::fromLatin1(c.typed));
+        EXPECT_EQ(ok, c.accepted) << c.person << " / " << c.typed;
+        if (c.accepted) {
+            EXPECT_EQ(fx.context().loggedInUser, QString::fromLatin1(c.person).trimmed());
+            EXPECT_TRUE(fx.prompter().messages().empty());
+        } else {
+            EXPECT_TRUE(fx.context().loggedInUser.isEmpty());
+            ASSERT_EQ(fx.prompter().messages().size(), 1u);
+            const Message& m = fx.prompter().messages().front();
+            EXPECT_EQ(m.text, QStringLiteral("Invalid/Wrong Password Please Try Again..."));
+            EXPECT_EQ(m.title, QStringLiteral("Pass Error"));
+            EXPECT_EQ(m.icon, MessageIcon::Question);
+        }
+    }
+}
+
+TEST_F(LoginTest, SignificantPasswordKeepsAtMostEightCharacters)
+{
+    EXPECT_EQ(Login::significantPassword(QStringLiteral("123456789")), QStringLiteral("12345678"));
+    EXPECT_EQ(Login::significantPassword(QStringLiteral("1234567")), QStringLiteral("1234567"));
+}
+
+TEST(LoginStart, WithoutSettingsItAsksForThemAndListsOverTheirConnection)
+{
+    ProgramFolderFixture fx;
+    fx.server().createMeridal();
+    fx.server().addPerson({QStringLiteral("ANITA"), QStringLiteral("pw"), QStringLiteral("u"), QStringLiteral("counter")});
+    fx.windows().onServerSettings = [&] { fx.connect(); };
+    Login login(fx.context());
+    EXPECT_EQ(login.start(), Login::Start::Ready);
+    EXPECT_EQ(fx.prompter().texts(), QStringList{QStringLiteral("SQL Information not found. Press any key to continue...")});
+    EXPECT_EQ(fx.prompter().messages().front().title, QStringLiteral("Info Done"));
+    EXPECT_EQ(fx.windows().serverSettingsShown, 1);
+    EXPECT_EQ(login.persons(), QStringList{QStringLiteral("ANITA")});
+}
+
+TEST(LoginStart, AClearTextLoginRowOpensTheSettingsThenEnds)
+{
+    ProgramFolderFixture fx;
+    fx.context().localStore().saveSerinfo({QStringLiteral("HOSERVER"), QStringLiteral("sa"), QStringLiteral("x")});
+    Login login(fx.context());
+    EXPECT_THROW(login.start(), ProgramEnded);
+    EXPECT_EQ(fx.windows().serverSettingsShown, 1);
+}
+
+TEST(LoginStart, AMissingToolDatabaseHandsOverToTheSettingsWindow)
+{
+    ProgramFolderFixture fx;
+    fx.server().createMeridal();
+    storeSettings(fx.context(), QStringLiteral("HOSERVER"), QString::fromLatin1(ProgramFolderFixture::saPassword));
+    Login login(fx.context());
+    EXPECT_EQ(login.start(), Login::Start::DatabaseMissing);
+    EXPECT_TRUE(login.persons().isEmpty());
+}
+
+TEST(LoginStart, AServerThatRefusesTheStoredPasswordEndsTheProgram)
+{
+    ProgramFolderFixture fx;
+    storeSettings(fx.context(), QStringLiteral("HOSERVER"), QStringLiteral("not the password"));
+    Login login(fx.context());
+    EXPECT_THROW(login.start(), ProgramEnded);
+    ASSERT_EQ(fx.prompter().messages().size(), 1u);
+    EXPECT_EQ(fx.prompter().messages().front().icon, MessageIcon::Critical);
+    EXPECT_TRUE(fx.prompter().messages().front().text.contains(QStringLiteral("Login failed")));
+}
+
+TEST(StoredSettings, TheSaPasswordIsSealedAndTheLoginNameShifted)
+{
+    ProgramFolderFixture fx;
+    storeSettings(fx.context(), QStringLiteral("  hoserver "), QStringLiteral(" Sa#Pass 1 "));
+    const auto row = fx.context().localStore().serinfo();
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->serverName, QStringLiteral("hoserver"));
+    EXPECT_NE(row->login, QStringLiteral("SA"));
+    EXPECT_FALSE(storedLoginIsClearText(row->login));
+    EXPECT_FALSE(row->password.contains(QStringLiteral("Pass")));
+    fx.context().saPassword = QStringLiteral("previous");
+    ASSERT_TRUE(readStoredSettings(fx.context()));
+    EXPECT_EQ(fx.context().saPassword, QStringLiteral("Sa#Pass 1"));
+    EXPECT_EQ(fx.context().cryptLength, 9);
+}
+
+TEST(StoredSettings, AnEmptySerinfoLeavesThePasswordAsItWas)
+{
+    ProgramFolderFixture fx;
+    fx.context().saPassword = QStringLiteral("previous");
+    EXPECT_FALSE(readStoredSettings(fx.context()));
+    EXPECT_EQ(fx.context().saPassword, QStringLiteral("previous"));
+}
+
+} // namespace
+} // namespace corvalis
