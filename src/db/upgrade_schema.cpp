@@ -1,0 +1,249 @@
+#include "db/upgrade_schema.h"
+
+#include "db/app_context.h"
+#include "db/seals.h"
+#include "db/server_connection.h"
+#include "db/settings.h"
+#include "db/tables.h"
+#include "platform/errors.h"
+#include "platform/sql_connection.h"
+#include "platform/table_def.h"
+
+#include <limits>
+
+namespace corvalis {
+
+namespace {
+
+const QString& db() { return tables::database; }
+
+void createTable(SqlConnection& connection, const TableDef& def)
+{
+    connection.execute(Sql(def.createSql(db())));
+}
+
+void createTableIfMissing(SqlConnection& connection, const TableDef& def)
+{
+    if (!connection.tableExists(db(), def.name))
+        createTable(connection, def);
+}
+
+// Adds columns of `def` to its table, together or not at all.
+void addColumns(SqlConnection& connection, const TableDef& def, const QStringList& names)
+{
+    Transaction transaction(connection);
+    for (const QString& name : names) {
+        const ColumnDef* column = def.findColumn(name);
+        connection.execute(Sql(QStringLiteral("ALTER TABLE %1.%2 ADD COLUMN %3")
+                                   .arg(quoteIdentifier(db()), quoteIdentifier(def.name), def.columnSql(*column))));
+    }
+    transaction.commit();
+}
+
+void addColumnsIfMissing(SqlConnection& connection, const TableDef& def, const QString& guardColumn,
+                         const QStringList& names)
+{
+    if (!connection.column(db(), def.name, guardColumn))
+        addColumns(connection, def, names);
+}
+
+QStringList columnsFrom(const TableDef& def, int first)
+{
+    QStringList names = def.columnNames();
+    return names.mid(first);
+}
+
+// The layout a table has now, as the catalog reports it: the starting point
+// of a width or key change that must leave every other column as it is.
+TableDef currentLayout(SqlConnection& connection, const QString& table, const QString& keyName)
+{
+    TableDef def;
+    def.name = connection.tableName(db(), table);
+    for (const ColumnInfo& column : connection.columns(db(), table))
+        def.columns.push_back({column.name, column.declaredType, column.notNull});
+    def.key = connection.primaryKeyColumns(db(), table);
+    def.keyName = keyName;
+    return def;
+}
+
+// Sets a column to varchar(width) whenever its declared width differs,
+// narrower or wider. A value the new width cannot hold fails the step and
+// leaves the table as it was.
+void setWidth(SqlConnection& connection, const TableDef& table, const QString& column, int width)
+{
+    if (connection.columnWidth(db(), table.name, column) == width)
+        return;
+    const auto info = connection.column(db(), table.name, column);
+    if (!info)
+        throw Error(QStringLiteral("ALTER TABLE ALTER COLUMN failed because column '%1' does not exist in table '%2'.")
+                        .arg(column, table.name));
+    const TableDef target = currentLayout(connection, table.name, table.keyName)
+                                .withColumnType(info->name, QStringLiteral("varchar(%1)").arg(width));
+    rebuildTable(connection, db(), target, tables::indexes());
+}
+
+// Older installations keyed FinacleTransactions on the payment's date,
+// FTO, office and amount; the key is the payment's reference alone. A
+// duplicate reference fails the step and keeps the old key: a table left
+// without any key would take the same credit twice.
+void moveStagingKeyToReference(SqlConnection& connection)
+{
+    const TableDef& table = tables::finacleTransactions();
+    static const QStringList oldKeyColumns = {QStringLiteral("Amount"), QStringLiteral("Msgserial"),
+                                              QStringLiteral("pocode"), QStringLiteral("TransDate")};
+    bool oldKey = false;
+    for (const QString& column : connection.primaryKeyColumns(db(), table.name))
+        oldKey = oldKey || oldKeyColumns.contains(column, Qt::CaseInsensitive);
+    if (!oldKey)
+        return;
+    rebuildTable(connection, db(), currentLayout(connection, table.name, table.keyName).withKey(table.key),
+                 tables::indexes());
+}
+
+void createIndexes(SqlConnection& connection)
+{
+    for (const IndexDef& index : tables::indexes()) {
+        if (!connection.tableExists(db(), index.table))
+            continue;
+        bool complete = true;
+        for (const QString& column : index.columns)
+            complete = complete && connection.column(db(), index.table, column).has_value();
+        if (complete)
+            connection.execute(Sql(index.createSql(db())));
+    }
+}
+
+// Payments the money-order side rejected for their office code count as
+// closed once they carry a RecordSeal; a sealed one is never sealed again.
+void sealInvalidOfficePayments(SqlConnection& connection, const QString& recordSalt)
+{
+    const QString where = QStringLiteral("rtrim(RejectionReason) = 'Invalid PO Code' COLLATE NOCASE AND UpdateChk IS NULL");
+    if (connection.hasRow(Sql(QStringLiteral("SELECT 1 FROM dedaridiz.WorkerRecords WHERE %1 LIMIT 1").arg(where))))
+        connection.execute(seals::recordSealPayments(QStringLiteral("UpdateChk"), recordSalt, where));
+}
+
+// Every closed FTO not yet transmitted leaves with a seal that matches its
+// columns; a transmitted one keeps whatever seal it went out with.
+void resealClosedFtos(SqlConnection& connection, const QString& sealSalt)
+{
+    const QString where = QStringLiteral("UpdChk IS NOT NULL AND Flag IS NOT NULL AND Formno IS NOT NULL"
+                                         " AND MsgSerial2 IS NULL AND UpdChk <> %1")
+                              .arg(seals::ftoSealExpression());
+    connection.execute(seals::sealFtos(sealSalt, where, {sealSalt}));
+}
+
+struct OwnOffice {
+    QString pocode;
+    QString poname;
+    QVariant pincode;
+};
+
+OwnOffice readOwnOffice(SqlConnection& connection)
+{
+    const auto row = connection.firstRow(Sql("SELECT a.pocode, a.poname, b.pincode"
+                                             " FROM post.default_po_name a JOIN post.poinfo b ON a.pocode = b.pocode"
+                                             " ORDER BY a.pocode LIMIT 1"));
+    if (!row)
+        throw Error(QStringLiteral("Meridal's own office in post.default_po_name is missing from its office list"
+                                   " post.poinfo: the Environment row cannot be written."));
+    return {row->value(0).toString().trimmed(), row->value(1).toString().trimmed(), row->value(2)};
+}
+
+// Environment.Pocode is an int holding the PIN code: converted as the server
+// converted text, blank to 0, anything not a number refused.
+int pinCodeNumber(const QVariant& pincode)
+{
+    const QString text = pincode.toString().trimmed();
+    if (text.isEmpty())
+        return 0;
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok);
+    if (!ok || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        throw Error(QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.").arg(text));
+    return int(value);
+}
+
+// The row is replaced in one transaction: Environment never stands empty or
+// half written, so the start-up never sees it without its flag.
+void rewriteEnvironment(SqlConnection& connection, const OwnOffice& office)
+{
+    const int pincode = pinCodeNumber(office.pincode);
+    Transaction transaction(connection);
+    connection.execute(Sql("DELETE FROM dedaridiz.Environment"));
+    connection.execute(Sql("INSERT INTO dedaridiz.Environment (Poname, Pocode, Computername, ovrapath, pocode1, flag)"
+                           " VALUES (?, ?, '', '', ?, 3)",
+                           {office.poname, pincode, office.pocode}));
+    transaction.commit();
+}
+
+} // namespace
+
+void fillPoinfoFromMeridal(SqlConnection& connection)
+{
+    Transaction transaction(connection);
+    connection.execute(Sql("INSERT INTO dedaridiz.Poinfo (Pocode, POName, DBName, POCategory, Sol_id, Status)"
+                           " SELECT a.pocode, a.poname, b.dbname, a.pocategory, NULL, NULL"
+                           " FROM post.poinfo a JOIN post.sodb_name b ON a.pocode = b.pocode"
+                           " WHERE a.pocategory <> 'H'"
+                           " ORDER BY a.pocode"));
+    connection.execute(Sql("INSERT INTO dedaridiz.Poinfo (Pocode, POName, DBName, POCategory, Sol_id, Status)"
+                           " SELECT pocode, poname, 'POST', 'H', NULL, NULL FROM post.poinfo WHERE pocategory = 'H'"
+                           " ORDER BY pocode"));
+    transaction.commit();
+}
+
+void UpgradeSchema(AppContext& context)
+{
+    ConnectServer(context);
+    SqlConnection& c = context.connection();
+    if (!c.isAttached(db()))
+        throw Error(QStringLiteral("Database '%1' does not exist on server %2.").arg(db(), c.server().name()));
+
+    const int tray = tables::trayHeaderColumns();
+    const int moneyOrder = tables::workerRecordsMoneyOrderColumns();
+
+    // The backup tray: headers with the money-order side's 16 columns first,
+    // then the PFMS columns; payments in the order of WorkerRecords.
+    createTableIfMissing(c, tables::filesReceivedBack().firstColumns(tray));
+    addColumnsIfMissing(c, tables::filesReceivedBack(), QStringLiteral("DrName"),
+                        columnsFrom(tables::filesReceivedBack(), tray));
+    createTableIfMissing(c, tables::workerRecordsBack().firstColumns(moneyOrder));
+    addColumnsIfMissing(c, tables::workerRecords(), QStringLiteral("OldFTONumber"),
+                        columnsFrom(tables::workerRecords(), moneyOrder));
+    addColumnsIfMissing(c, tables::workerRecordsBack(), QStringLiteral("OldFTONumber"),
+                        columnsFrom(tables::workerRecordsBack(), moneyOrder));
+
+    // Environment: its flag column comes last, after the older columns.
+    createTableIfMissing(c, tables::environment().firstColumns(5));
+    addColumnsIfMissing(c, tables::environment(), QStringLiteral("pocode1"), {QStringLiteral("pocode1")});
+    addColumnsIfMissing(c, tables::environment(), QStringLiteral("ovrapath"), {QStringLiteral("ovrapath")});
+
+    // Poinfo starts with the older DBName width; the width step below sets it.
+    createTableIfMissing(c, tables::poinfo().withColumnType(QStringLiteral("DBName"), QStringLiteral("varchar(12)")));
+    createTableIfMissing(c, tables::finacleMaster());
+    createTableIfMissing(c, tables::finacleTransactions());
+    createTableIfMissing(c, tables::finacleTrantemp());
+    createTableIfMissing(c, tables::finacleDelete());
+    createIndexes(c);
+
+    setWidth(c, tables::poinfo(), QStringLiteral("DBName"), 20);
+    setWidth(c, tables::finacleTransactions(), QStringLiteral("MeridalNo"), 20);
+    setWidth(c, tables::finacleTransactions(), QStringLiteral("FTONumber"), 21);
+    moveStagingKeyToReference(c);
+
+    sealInvalidOfficePayments(c, context.setting(setting::recordSalt));
+    resealClosedFtos(c, context.setting(setting::sealSalt));
+
+    addColumnsIfMissing(c, tables::finacleTransactions(), QStringLiteral("filenumber"), {QStringLiteral("filenumber")});
+
+    // Without Meridal's own office the row cannot be written: stop before
+    // anything of Environment changes, so it keeps its old row.
+    const OwnOffice office = readOwnOffice(c);
+    addColumnsIfMissing(c, tables::environment(), QStringLiteral("flag"), {QStringLiteral("flag")});
+    rewriteEnvironment(c, office);
+
+    if (!c.hasRow(Sql("SELECT 1 FROM dedaridiz.Poinfo LIMIT 1")))
+        fillPoinfoFromMeridal(c);
+}
+
+} // namespace corvalis

@@ -1,0 +1,27 @@
+#pragma once
+
+namespace corvalis {
+
+struct AppContext;
+class SqlConnection;
+
+// Brings database dedaridiz to the tool's layout whatever state it is found
+// in: creates the tool's missing tables, adds and widens the columns older
+// installations lack, moves the key of FinacleTransactions to ReferenceNo,
+// seals the 'Invalid PO Code' payments and the closed, untransmitted FTOs,
+// rewrites the Environment row from Meridal's own office with flag 3 and
+// fills Poinfo when it is empty. Every change is guarded by the catalog, so a
+// second run changes nothing but the Environment row (same values) and the
+// seals of rows that came to qualify since.
+//
+// Connects first through ConnectServer (a failure ends the program). Has no
+// error handling of its own: the first failing step throws to the caller and
+// the steps before it stay done.
+void UpgradeSchema(AppContext& context);
+
+// Fills Poinfo from Meridal's office list, every office unmapped: the sub
+// offices with their ledger databases, then the head office with POST. The
+// caller sees to it that Poinfo is empty. All offices or none are added.
+void fillPoinfoFromMeridal(SqlConnection& connection);
+
+} // namespace corvalis
