@@ -57,6 +57,7 @@ SqlConnection& ProgramFolderFixture::connect()
 {
     context_->serverName = QString::fromLatin1(serverName);
     context_->saPassword = QString::fromLatin1(saPassword);
+    context_->typedSaPassword = context_->saPassword;
     ConnectServer(*context_);
     return context_->connection();
 }
