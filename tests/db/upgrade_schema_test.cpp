@@ -1,0 +1,384 @@
+#include "db/upgrade_schema.h"
+
+#include "db/settings.h"
+#include "db/tables.h"
+#include "platform/checksum.h"
+#include "platform/errors.h"
+#include "platform/sql_values.h"
+#include "support/fixtures.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace corvalis {
+namespace {
+
+using test::ProgramFolderFixture;
+
+const QString db = tables::database;
+
+QString text(const char* value) { return QString::fromUtf8(value); }
+
+// Every table of dedaridiz with its columns as the catalog reports them,
+// then the tool's indexes: what two databases must share to have one layout.
+QStringList layoutOf(SqlConnection& c)
+{
+    QStringList out;
+    for (const Row& table : c.rows(Sql("SELECT name FROM dedaridiz.sqlite_schema WHERE type = 'table' ORDER BY lower(name)"))) {
+        const QString name = table.value(0).toString();
+        for (const ColumnInfo& column : c.columns(db, name))
+            out << QStringLiteral("%1|%2|%3|%4|%5")
+                       .arg(name, column.name, column.declaredType)
+                       .arg(column.notNull)
+                       .arg(column.primaryKeyPosition);
+    }
+    for (const Row& index : c.rows(Sql("SELECT name, tbl_name FROM dedaridiz.sqlite_schema"
+                                       " WHERE type = 'index' AND sql IS NOT NULL ORDER BY name")))
+        out << QStringLiteral("index %1 on %2").arg(index.value(0).toString(), index.value(1).toString());
+    return out;
+}
+
+// The schema text and every row of every table, for "nothing changed".
+QStringList dumpOf(SqlConnection& c)
+{
+    QStringList out;
+    for (const Row& entry : c.rows(Sql("SELECT type, name, sql FROM dedaridiz.sqlite_schema ORDER BY type, name"))) {
+        out << entry.value(0).toString() + QLatin1Char(' ') + entry.value(1).toString() + QLatin1Char(' ')
+                   + entry.value(2).toString();
+        if (entry.value(0).toString() != QLatin1String("table"))
+            continue;
+        QStringList rows;
+        for (const Row& row : c.rows(Sql(QStringLiteral("SELECT * FROM dedaridiz.%1").arg(quoteIdentifier(entry.value(1).toString()))))) {
+            QStringList fields;
+            for (const QVariant& v : row)
+                fields << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            rows << fields.join(QLatin1Char('|'));
+        }
+        rows.sort();
+        out << rows;
+    }
+    return out;
+}
+
+QStringList rowsOf(SqlConnection& c, const QString& select)
+{
+    QStringList out;
+    for (const Row& row : c.rows(Sql(select))) {
+        QStringList fields;
+        for (const QVariant& v : row)
+            fields << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        out << fields.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// A head office and two sub offices with their ledgers; dedaridiz holds only
+// the money-order tables, WorkerRecords in its 16-column layout.
+class Site {
+public:
+    Site()
+    {
+        fx.server().createMeridal();
+        fx.server().addOffice({text("HO001"), text("Brenmoor HO"), text("560001"), text("H"), text("POST")});
+        fx.server().addOffice({text("SO003"), text("Tarn SO"), text("560003"), text("S"), text("so003")});
+        fx.server().addOffice({text("SO002"), text("Kestal SO"), text("560002"), text("S"), text("so002")});
+        fx.server().setOwnOffice(text("HO001"));
+        fx.server().createMoneyOrderTables(false);
+    }
+
+    void upgrade()
+    {
+        fx.context().serverName = QString::fromLatin1(ProgramFolderFixture::serverName);
+        fx.context().saPassword = QString::fromLatin1(ProgramFolderFixture::saPassword);
+        UpgradeSchema(fx.context());
+    }
+
+    SqlConnection& admin() { return fx.server().connection(); }
+
+    void createTable(const TableDef& def) { admin().execute(Sql(def.createSql(db))); }
+
+    void addStagingRow(const QString& referenceNo, const QString& ftoNumber = text("FTO-1"))
+    {
+        admin().execute(Sql("INSERT INTO dedaridiz.FinacleTransactions (MeridalNo, TransDate, Msgserial, ReferenceNo,"
+                            " pocode, Amount, FTONumber, Status) VALUES ('ACC1', '11/12/2026', ?, ?, 'SO002', 2500, ?, 'E')",
+                            {sqlvalue::newGuid(), referenceNo, ftoNumber}));
+    }
+
+    ProgramFolderFixture fx;
+};
+
+// The layout an up-to-date installation has, built straight from the table
+// definitions in a server of its own.
+QStringList referenceLayout()
+{
+    ProgramFolderFixture reference;
+    reference.server().createMoneyOrderTables(true);
+    reference.server().createToolTables();
+    return layoutOf(reference.server().connection());
+}
+
+TEST(UpgradeSchema, EmptyDatabaseGetsEveryTableTheEnvironmentRowAndTheUnmappedOffices)
+{
+    Site site;
+    const auto admin = [&]() -> SqlConnection& { return site.admin(); };
+    const auto upgrade = [&] { site.upgrade(); };
+    upgrade();
+
+    EXPECT_EQ(layoutOf(admin()), referenceLayout());
+    EXPECT_EQ(rowsOf(admin(), text("SELECT Poname, Pocode, Computername, ovrapath, pocode1, flag FROM dedaridiz.Environment")),
+              QStringList{text("Brenmoor HO|560001|||HO001|3")});
+    EXPECT_EQ(admin().scalar(Sql("SELECT typeof(Pocode) FROM dedaridiz.Environment")).toString(), text("integer"));
+    EXPECT_EQ(rowsOf(admin(), text("SELECT Pocode, POName, DBName, POCategory, Sol_id, Status FROM dedaridiz.Poinfo"
+                                   " ORDER BY Pocode")),
+              (QStringList{text("HO001|Brenmoor HO|POST|H|<null>|<null>"), text("SO002|Kestal SO|so002|S|<null>|<null>"),
+                           text("SO003|Tarn SO|so003|S|<null>|<null>")}));
+}
+
+TEST(UpgradeSchema, SecondRunChangesNothingAndAnyRunRewritesTheEnvironmentRow)
+{
+    Site site;
+    auto& fx = site.fx;
+    const auto admin = [&]() -> SqlConnection& { return site.admin(); };
+    const auto upgrade = [&] { site.upgrade(); };
+    const QString serial = fx.server().addFto({.ftoNumber = text("FTO-1"), .dateUpd = text("2026-12-11 00:00:00"),
+                                                .updChk = 0, .flag = text("P"), .rejectionReason = text(""),
+                                                .cntrname = text("Kestal"), .clerkname = text("asha"), .formno = 1});
+    fx.server().addPayment({.msgSerial = serial, .referenceNo = text("REF-1"), .workerName = text("Ravi"),
+                            .pocode = text("SO002"), .workerAccount = text("ACC1"), .amountPaise = 2500,
+                            .transDate = text("11/12/2026"), .flag = text("R"),
+                            .rejectionReason = text("Invalid PO Code")});
+    upgrade();
+    const QStringList afterFirst = dumpOf(admin());
+
+    upgrade();
+    EXPECT_EQ(dumpOf(admin()), afterFirst);
+
+    // A row left half written, or more than one, becomes Meridal's row again.
+    admin().execute(Sql("UPDATE dedaridiz.Environment SET Poname = 'Old name', flag = 1"));
+    admin().execute(Sql("INSERT INTO dedaridiz.Environment (Poname, flag) VALUES ('Second', 1)"));
+    upgrade();
+    EXPECT_EQ(dumpOf(admin()), afterFirst);
+}
+
+TEST(UpgradeSchema, OlderInstallationIsBroughtToTheCurrentLayoutKeepingItsRows)
+{
+    Site site;
+    const auto admin = [&]() -> SqlConnection& { return site.admin(); };
+    const auto upgrade = [&] { site.upgrade(); };
+    const TableDef oldStaging = tables::finacleTransactions()
+                                    .firstColumns(14)
+                                    .withColumnType(text("MeridalNo"), text("varchar(16)"))
+                                    .withColumnType(text("FTONumber"), text("varchar(100)"))
+                                    .withKey({text("TransDate"), text("Msgserial"), text("pocode"), text("Amount")});
+    site.createTable(tables::filesReceivedBack().firstColumns(16));
+    site.createTable(tables::workerRecordsBack().firstColumns(16));
+    site.createTable(tables::environment().firstColumns(4));
+    site.createTable(tables::poinfo().withColumnType(text("DBName"), text("varchar(12)")));
+    site.createTable(tables::finacleMaster());
+    site.createTable(oldStaging);
+    admin().execute(Sql("INSERT INTO dedaridiz.Environment (Poname, Pocode, Computername, ovrapath)"
+                        " VALUES ('Old HO', 1, '', '')"));
+    admin().execute(Sql("INSERT INTO dedaridiz.Poinfo (Pocode, POName, DBName, POCategory, Sol_id, Status)"
+                        " VALUES ('SO002', 'Kestal SO', 'so002', 'S', '12345678', 'Y')"));
+    site.addStagingRow(text("REF-1"));
+    site.addStagingRow(text("REF-2"));
+
+    upgrade();
+
+    EXPECT_EQ(layoutOf(admin()), referenceLayout());
+    EXPECT_EQ(rowsOf(admin(), text("SELECT ReferenceNo, MeridalNo, Amount, FTONumber, Status, filenumber"
+                                   " FROM dedaridiz.FinacleTransactions ORDER BY ReferenceNo")),
+              (QStringList{text("REF-1|ACC1|2500|FTO-1|E|<null>"), text("REF-2|ACC1|2500|FTO-1|E|<null>")}));
+    // An office list with rows is never refilled: the mapping stays.
+    EXPECT_EQ(rowsOf(admin(), text("SELECT Pocode, DBName, Sol_id, Status FROM dedaridiz.Poinfo")),
+              QStringList{text("SO002|so002|12345678|Y")});
+    EXPECT_EQ(rowsOf(admin(), text("SELECT Poname, Pocode, pocode1, flag FROM dedaridiz.Environment")),
+              QStringList{text("Brenmoor HO|560001|HO001|3")});
+}
+
+TEST(UpgradeSchema, WidthChangesSetTheTargetOrFailLeavingTheTableAsItWas)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Site&)> prepare;
+        const char* table;
+        const char* column;
+        const char* expectedType;
+        bool fails;
+    };
+    const std::vector<Case> cases = {
+        {"a wider DBName is narrowed to 20",
+         [](Site& t) {
+             t.createTable(tables::poinfo().withColumnType(text("DBName"), text("varchar(30)")));
+             t.admin().execute(Sql("INSERT INTO dedaridiz.Poinfo (Pocode, DBName) VALUES ('SO002', 'so002')"));
+         },
+         "Poinfo", "DBName", "varchar(20)", false},
+        {"a DBName of 25 characters does not fit 20",
+         [](Site& t) {
+             t.createTable(tables::poinfo().withColumnType(text("DBName"), text("varchar(30)")));
+             t.admin().execute(Sql("INSERT INTO dedaridiz.Poinfo (Pocode, DBName) VALUES ('SO002', ?)",
+                                   {QString(25, QLatin1Char('d'))}));
+         },
+         "Poinfo", "DBName", "varchar(30)", true},
+        {"an FTO number of 25 characters does not fit 21",
+         [](Site& t) {
+             t.createTable(tables::finacleTransactions().withColumnType(text("FTONumber"), text("varchar(100)")));
+             t.addStagingRow(text("REF-1"), QString(25, QLatin1Char('9')));
+         },
+         "FinacleTransactions", "FTONumber", "varchar(100)", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Site t;
+        c.prepare(t);
+        const QString table = text(c.table);
+        const QString select = QStringLiteral("SELECT * FROM dedaridiz.%1").arg(table);
+        const QStringList before = rowsOf(t.admin(), select);
+
+        if (c.fails)
+            EXPECT_THROW(t.upgrade(), SqlError);
+        else
+            t.upgrade();
+
+        EXPECT_EQ(t.admin().column(db, table, text(c.column))->declaredType, text(c.expectedType));
+        EXPECT_EQ(rowsOf(t.admin(), select), before);
+        // A failed step stops the upgrade before the Environment row is written.
+        EXPECT_EQ(t.admin().scalar(Sql("SELECT count(*) FROM dedaridiz.Environment")).toInt(), c.fails ? 0 : 1);
+    }
+}
+
+TEST(UpgradeSchema, OldCompositeKeyMovesToTheReferenceOrStaysWhenReferencesRepeat)
+{
+    const TableDef oldKeyed = tables::finacleTransactions().withKey(
+        {text("TransDate"), text("Msgserial"), text("pocode"), text("Amount")});
+
+    {
+        SCOPED_TRACE("distinct references");
+        Site t;
+        t.createTable(oldKeyed);
+        t.addStagingRow(text("REF-1"));
+        t.addStagingRow(text("REF-2"));
+        t.upgrade();
+        EXPECT_EQ(t.admin().primaryKeyColumns(db, text("FinacleTransactions")), QStringList{text("ReferenceNo")});
+        EXPECT_EQ(t.admin().scalar(Sql("SELECT count(*) FROM dedaridiz.FinacleTransactions")).toInt(), 2);
+        EXPECT_TRUE(t.admin().hasRow(Sql("SELECT 1 FROM dedaridiz.sqlite_schema WHERE name = 'IX_FinacleTransactions_MeridalNo'")));
+    }
+    {
+        SCOPED_TRACE("a reference twice");
+        Site t;
+        t.createTable(oldKeyed);
+        t.addStagingRow(text("REF-1"));
+        t.addStagingRow(text("REF-1"));
+        const QStringList before = dumpOf(t.admin());
+        EXPECT_THROW(t.upgrade(), SqlError);
+        EXPECT_EQ(t.admin().primaryKeyColumns(db, text("FinacleTransactions")), oldKeyed.key);
+        const QStringList afterFailure = dumpOf(t.admin());
+        EXPECT_EQ(rowsOf(t.admin(), text("SELECT ReferenceNo FROM dedaridiz.FinacleTransactions")),
+                  (QStringList{text("REF-1"), text("REF-1")}));
+        // The key is tried again on the next run, which stops at the same step.
+        EXPECT_THROW(t.upgrade(), SqlError);
+        EXPECT_EQ(dumpOf(t.admin()), afterFailure);
+        EXPECT_NE(afterFailure, before); // the steps before it stayed done
+    }
+}
+
+TEST(UpgradeSchema, ClosedUntransmittedFtosAndInvalidOfficePaymentsAreSealed)
+{
+    Site site;
+    auto& fx = site.fx;
+    const auto admin = [&]() -> SqlConnection& { return site.admin(); };
+    const auto upgrade = [&] { site.upgrade(); };
+    const QVariant closedDay = text("2026-12-11 00:00:00");
+    const auto closedFto = [&](const char* number, QVariant msgSerial2) {
+        return fx.server().addFto({.ftoNumber = text(number), .dateUpd = closedDay, .updChk = 0,
+                                   .msgSerial2 = msgSerial2, .flag = text("P"), .rejectionReason = text(""),
+                                   .cntrname = text("Kestal"), .clerkname = text("asha"), .formno = 1});
+    };
+    const QString untransmitted = closedFto("FTO-1", {});
+    const QString transmitted = closedFto("FTO-2", sqlvalue::newGuid());
+    const QString open = fx.server().addFto({.ftoNumber = text("FTO-3"), .dateUpd = closedDay});
+    const auto payment = [&](const char* ref, const char* reason, QVariant updateChk) {
+        fx.server().addPayment({.msgSerial = open, .referenceNo = text(ref), .workerName = text("Ravi"),
+                                .pocode = text("SO002"), .workerAccount = text("ACC9"), .amountPaise = 2500,
+                                .transDate = text("11/12/2026"), .flag = text("R"),
+                                .processDate = closedDay, .rejectionReason = text(reason), .updateChk = updateChk});
+    };
+    payment("REF-1", "Invalid PO Code", {});
+    payment("REF-2", "invalid po code", {});
+    payment("REF-3", "Invalid PO Code", 5);
+    payment("REF-4", "Invalid account", {});
+    fx.context().localStore().setSetting(text("SealSalt"), text("SITE-SALT"));
+
+    upgrade();
+
+    const auto updChk = [&](const QString& serial) {
+        return admin().scalar(Sql("SELECT UpdChk FROM dedaridiz.FilesReceived WHERE MsgSerial = ?", {serial}));
+    };
+    const int expectedFtoSeal = binaryChecksum({untransmitted, text("P"), closedDay, text(""), text("Kestal"),
+                                                text("asha"), text("SITE-SALT")});
+    EXPECT_EQ(updChk(untransmitted).toInt(), expectedFtoSeal);
+    EXPECT_EQ(updChk(transmitted).toInt(), 0);
+    EXPECT_TRUE(updChk(open).isNull());
+
+    const auto recordSeal = [&](const char* ref) {
+        return binaryChecksum({open, text("11/12/2026"), text(ref), text("Ravi"), text("ACC9"), text("2500"),
+                               QString::fromLatin1(setting::recordSalt.fallback)});
+    };
+    const QString updateChks = text("SELECT ReferenceNo, UpdateChk FROM dedaridiz.WorkerRecords ORDER BY ReferenceNo");
+    EXPECT_EQ(rowsOf(admin(), updateChks),
+              (QStringList{QStringLiteral("REF-1|%1").arg(recordSeal("REF-1")),
+                           QStringLiteral("REF-2|%1").arg(recordSeal("REF-2")), text("REF-3|5"),
+                           text("REF-4|<null>")}));
+
+    // Sealed once: a later change to a sealed column is not covered up.
+    admin().execute(Sql("UPDATE dedaridiz.WorkerRecords SET WorkerName = 'Changed'"));
+    upgrade();
+    EXPECT_EQ(rowsOf(admin(), updateChks),
+              (QStringList{QStringLiteral("REF-1|%1").arg(recordSeal("REF-1")),
+                           QStringLiteral("REF-2|%1").arg(recordSeal("REF-2")), text("REF-3|5"),
+                           text("REF-4|<null>")}));
+}
+
+TEST(UpgradeSchema, EnvironmentRowStaysAsItWasWhenMeridalsOfficeCannotBeWritten)
+{
+    struct Case {
+        const char* name;
+        const char* breakMeridal;
+        QVariant value;
+    };
+    const std::vector<Case> cases = {
+        {"own office missing from the office list", "UPDATE post.default_po_name SET pocode = ?", text("ZZ999")},
+        {"PIN code that is no number", "UPDATE post.poinfo SET pincode = ? WHERE pocode = 'HO001'", text("56A001")},
+        {"office name too long for Environment", "UPDATE post.default_po_name SET poname = ?",
+         QString(40, QLatin1Char('n'))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Site site;
+        site.upgrade();
+        site.admin().execute(Sql("UPDATE dedaridiz.Environment SET Poname = 'Kept', flag = 1"));
+        site.admin().execute(Sql(text(c.breakMeridal), {c.value}));
+
+        EXPECT_THROW(site.upgrade(), Error);
+        EXPECT_EQ(rowsOf(site.admin(), text("SELECT Poname, Pocode, pocode1, flag FROM dedaridiz.Environment")),
+                  QStringList{text("Kept|560001|HO001|1")});
+    }
+}
+
+TEST(UpgradeSchema, OfficeListFillIsAllOrNothing)
+{
+    Site site;
+    auto& fx = site.fx;
+    const auto admin = [&]() -> SqlConnection& { return site.admin(); };
+    const auto upgrade = [&] { site.upgrade(); };
+    upgrade();
+    admin().execute(Sql("DELETE FROM dedaridiz.Poinfo"));
+    // The head office's name is too long for Poinfo: the sub offices must not stay behind.
+    admin().execute(Sql("UPDATE post.poinfo SET poname = ? WHERE pocode = 'HO001'", {QString(30, QLatin1Char('n'))}));
+    SqlConnection& c = fx.context().connection();
+    EXPECT_THROW(fillPoinfoFromMeridal(c), SqlError);
+    EXPECT_EQ(admin().scalar(Sql("SELECT count(*) FROM dedaridiz.Poinfo")).toInt(), 0);
+}
+
+} // namespace
+} // namespace corvalis
