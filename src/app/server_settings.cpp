@@ -1,0 +1,86 @@
+#include "app/server_settings.h"
+
+#include "db/app_context.h"
+#include "db/server_connection.h"
+#include "db/sql_logins.h"
+#include "db/upgrade_schema.h"
+#include "platform/errors.h"
+
+namespace corvalis {
+
+namespace {
+const QString deleteTitle = QStringLiteral("Delete Finacle");
+}
+
+QString ServerSettings::load()
+{
+    try {
+        if (!readStoredSettings(context_))
+            return {};
+    } catch (const Error&) {
+        // A password sealed under another user's key cannot be read; the
+        // settings are entered again here anyway.
+        const auto row = context_.localStore().serinfo();
+        return row ? row->serverName.toUpper() : QString();
+    }
+    return context_.serverName.toUpper();
+}
+
+ServerSettings::Blank ServerSettings::checkFields(const QString& serverText, const QString& passwordText)
+{
+    if (serverText.isEmpty()) {
+        context_.prompter.info(QStringLiteral("Enter server name"), titles::utility);
+        return Blank::ServerName;
+    }
+    if (passwordText.isEmpty()) {
+        context_.prompter.info(QStringLiteral("Enter SA password"), titles::utility);
+        return Blank::Password;
+    }
+    return Blank::None;
+}
+
+bool ServerSettings::save(const QString& serverText, const QString& passwordText)
+{
+    lastStatement_.clear();
+    try {
+        context_.serverName = serverText.trimmed();
+        context_.typedSaPassword = passwordText.trimmed();
+        context_.serverConnection.reset();
+        context_.serverConnection = openServerAsSa(context_, serverText.trimmed(), passwordText.trimmed());
+        context_.saPassword = passwordText.trimmed();
+        CreateSqlLogins(context_);
+        UpgradeSchema(context_);
+        storeSettings(context_, serverText, passwordText);
+        offerOfficeListRefill();
+        return true;
+    } catch (const Error& e) {
+        context_.prompter.critical(e.description() + lastStatement_ + QStringLiteral("Enter correct Servername and Password"),
+                                   titles::utility);
+        context_.prompter.info(QStringLiteral("Server Name or Password is incorrect.Press any key to Continue..."),
+                               titles::infoDone);
+        return false;
+    }
+}
+
+void ServerSettings::offerOfficeListRefill()
+{
+    if (!context_.prompter.askYesNo(QStringLiteral("Delete already CBS offices Mapped data ?"), deleteTitle,
+                                    MessageIcon::None))
+        return;
+    if (!context_.prompter.askYesNo(
+            QStringLiteral("Confirm. After clicking Yes all CBS Office Mapped data will get deleted ?"), deleteTitle,
+            MessageIcon::None))
+        return;
+    SqlConnection& db = context_.connection();
+    // The list is emptied and refilled together, so a failure never leaves
+    // the tool without its offices.
+    Transaction transaction(db);
+    lastStatement_ = QStringLiteral("delete from dedaridiz.dbo.poinfo");
+    db.execute(Sql("DELETE FROM dedaridiz.Poinfo"));
+    lastStatement_ = QStringLiteral("insert into dedaridiz.dbo.poinfo from Meridal's office list");
+    fillPoinfoFromMeridal(db);
+    transaction.commit();
+    context_.prompter.info(QStringLiteral("Information Saved / Modified Sucessfully...."), titles::infoDone);
+}
+
+} // namespace corvalis

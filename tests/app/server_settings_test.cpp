@@ -1,0 +1,90 @@
+#include "app/server_settings.h"
+#include "platform/server_catalog.h"
+#include "support/fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace corvalis {
+namespace {
+
+using test::ProgramFolderFixture;
+
+class ServerSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto& s = fx.server();
+        s.createMeridal();
+        s.addOffice({QStringLiteral("HO001"), QStringLiteral("Brenmoor HO"), QStringLiteral("560001"), QStringLiteral("H"),
+                     QStringLiteral("POST")});
+        s.addOffice({QStringLiteral("SO001"), QStringLiteral("Kestal SO"), QStringLiteral("560002"), QStringLiteral("S"),
+                     QStringLiteral("so001db")});
+        s.setOwnOffice(QStringLiteral("HO001"));
+        s.createMoneyOrderTables();
+        ServerCatalog(s.connection()).createLogin(QStringLiteral("DAV"), QStringLiteral("meridal"), HashCost::Minimum);
+    }
+    bool save(const QString& server, const QString& password)
+    {
+        ServerSettings settings(fx.context());
+        return settings.save(server, password);
+    }
+    int mappedOffices()
+    {
+        return fx.context().connection().scalar(Sql("SELECT count(*) FROM dedaridiz.Poinfo WHERE Status = 'Y'")).toInt();
+    }
+    ProgramFolderFixture fx;
+    const QString password = QString::fromLatin1(ProgramFolderFixture::saPassword);
+};
+
+TEST_F(ServerSettingsTest, ChecksTheServerNameFirstThenThePassword)
+{
+    ServerSettings settings(fx.context());
+    EXPECT_EQ(settings.checkFields(QString(), QString()), ServerSettings::Blank::ServerName);
+    EXPECT_EQ(settings.checkFields(QStringLiteral("x"), QString()), ServerSettings::Blank::Password);
+    EXPECT_EQ(settings.checkFields(QStringLiteral("x"), QStringLiteral("   ")), ServerSettings::Blank::None);
+    EXPECT_EQ(fx.prompter().texts(), (QStringList{QStringLiteral("Enter server name"), QStringLiteral("Enter SA password")}));
+}
+
+TEST_F(ServerSettingsTest, AWrongPasswordStoresNothing)
+{
+    EXPECT_FALSE(save(QStringLiteral("HOSERVER"), QStringLiteral("wrong")));
+    EXPECT_FALSE(fx.context().localStore().serinfo());
+    EXPECT_EQ(fx.prompter().texts().last(), QStringLiteral("Server Name or Password is incorrect.Press any key to Continue..."));
+}
+
+TEST_F(ServerSettingsTest, SaveStoresTrimmedSettingsAndKeepsTheMappingUnlessConfirmedTwice)
+{
+    fx.prompter().answer(MessageAnswer::No);
+    ASSERT_TRUE(save(QStringLiteral("  hoserver "), QStringLiteral(" ") + password + QStringLiteral(" ")));
+    EXPECT_EQ(fx.context().localStore().serinfo()->serverName, QStringLiteral("hoserver"));
+    EXPECT_EQ(fx.context().saPassword, password);
+    fx.context().connection().execute(Sql("UPDATE dedaridiz.Poinfo SET Sol_id = '12345678', Status = 'Y'"));
+
+    fx.prompter().answer(MessageAnswer::Yes);
+    fx.prompter().answer(MessageAnswer::No);
+    ASSERT_TRUE(save(QStringLiteral("HOSERVER"), password));
+    EXPECT_EQ(mappedOffices(), 2);
+
+    fx.prompter().clear();
+    fx.prompter().answer(MessageAnswer::Yes);
+    fx.prompter().answer(MessageAnswer::Yes);
+    ASSERT_TRUE(save(QStringLiteral("HOSERVER"), password));
+    EXPECT_EQ(mappedOffices(), 0);
+    EXPECT_EQ(fx.context().connection().scalar(Sql("SELECT count(*) FROM dedaridiz.Poinfo")).toInt(), 2);
+    EXPECT_EQ(fx.prompter().texts().last(), QStringLiteral("Information Saved / Modified Sucessfully...."));
+    const auto& last = fx.prompter().messages().back();
+    EXPECT_EQ(last.title, QStringLiteral("Info Done"));
+}
+
+TEST_F(ServerSettingsTest, LoadShowsTheStoredNameUpperCasedButNeverThePassword)
+{
+    fx.prompter().answer(MessageAnswer::No);
+    ASSERT_TRUE(save(QStringLiteral("hoserver"), password));
+    fx.context().saPassword.clear();
+    ServerSettings settings(fx.context());
+    EXPECT_EQ(settings.load(), QStringLiteral("HOSERVER"));
+    EXPECT_EQ(fx.context().saPassword, password);
+}
+
+} // namespace
+} // namespace corvalis
