@@ -1,0 +1,138 @@
+#include "ui/windows/imtview.h"
+
+#include "db/app_context.h"
+#include "platform/errors.h"
+#include "platform/print_launcher.h"
+#include "platform/windows1252.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace corvalis {
+
+namespace {
+
+QFont reportFont()
+{
+    const QString family = QStringLiteral("Courier New");
+    QFont font = QFontDatabase::hasFamily(family) ? QFont(family) : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPointSizeF(9.75);
+    return font;
+}
+
+// The small mark beside the buttons.
+QPixmap logo()
+{
+    QPixmap pixmap(48, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(160, 20, 20), 2));
+    painter.setBrush(QColor(255, 230, 120));
+    painter.drawRect(QRectF(2, 4, 44, 24));
+    painter.drawLine(QPointF(2, 4), QPointF(24, 18));
+    painter.drawLine(QPointF(46, 4), QPointF(24, 18));
+    return pixmap;
+}
+
+// The whole file decoded at once: one read, one conversion, one hand-over
+// to the text view, so that even a report of tens of megabytes opens fast.
+QString readReport(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("Cannot read the file %1: %2").arg(path, file.errorString());
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char b : bytes)
+        *out++ = cp1252::charOf(static_cast<unsigned char>(b));
+    return text;
+}
+
+} // namespace
+
+imtview::imtview(AppContext& context, PrintLauncher& launcher, QWidget* parent)
+    : QDialog(parent), context_(context), launcher_(launcher)
+{
+    setObjectName(QStringLiteral("imtview"));
+    setWindowTitle(QStringLiteral(" SB Report View........"));
+    setModal(true);
+
+    rt1 = new QPlainTextEdit(this);
+    rt1->setObjectName(QStringLiteral("rt1"));
+    Command2 = new QPushButton(QStringLiteral("&P r i n t"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command1 = new QPushButton(QStringLiteral("&B a c k "), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(logo());
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Image1);
+    buttons->addStretch();
+    buttons->addWidget(Command2);
+    buttons->addWidget(Command1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(rt1, 1);
+    layout->addLayout(buttons);
+    resize(960, 640);
+
+    connect(Command2, &QPushButton::clicked, this, &imtview::Command2_Click);
+    connect(Command1, &QPushButton::clicked, this, &imtview::Command1_Click);
+
+    Form_Load();
+}
+
+void imtview::Form_Load()
+{
+    // Every report is complete on disk before it reaches here (a writer
+    // commits its file before it sets ReportFilePath), so no file of the
+    // program can still be open for writing.
+    QPalette palette = rt1->palette();
+    palette.setColor(QPalette::Base, QColor(255, 255, 204));
+    rt1->setPalette(palette);
+    rt1->setFont(reportFont());
+    rt1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    rt1->setReadOnly(true);
+    rt1->setUndoRedoEnabled(false);
+
+    path_ = context_.reportFilePath;
+    QString error;
+    const QString text = readReport(path_, &error);
+    if (!error.isEmpty()) {
+        context_.prompter.show({error, titles::utility, MessageIcon::Critical, MessageButtons::Ok});
+        return;
+    }
+    rt1->setPlainText(text);
+}
+
+void imtview::Command2_Click()
+{
+    try {
+        launcher_.print(path_);
+    } catch (const Error& e) {
+        // Nothing was printed, so Print stays available: the user can put
+        // the print script in place and try again.
+        context_.prompter.show({e.description(), titles::utility, MessageIcon::Critical, MessageButtons::Ok});
+        return;
+    }
+    Command1->setFocus();
+    Command2->setEnabled(false);
+}
+
+void imtview::Command1_Click() { close(); }
+
+} // namespace corvalis

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace corvalis {
+
+struct AppContext;
+class PrintLauncher;
+
+// The report viewer: shows the report file named by ReportFilePath as plain
+// text, from which it can be printed once per viewing. Shown modally with
+// exec() over the window that wrote the report.
+class imtview : public QDialog {
+    Q_OBJECT
+
+public:
+    imtview(AppContext& context, PrintLauncher& launcher, QWidget* parent = nullptr);
+
+    QPlainTextEdit* rt1;
+    QPushButton* Command2; // "&P r i n t"
+    QPushButton* Command1; // "&B a c k "
+    QLabel* Image1;
+
+public slots:
+    void Command2_Click();
+    void Command1_Click();
+
+private:
+    void Form_Load();
+
+    AppContext& context_;
+    PrintLauncher& launcher_;
+    QString path_;
+};
+
+} // namespace corvalis
