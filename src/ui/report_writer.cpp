@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDir>
 #include <QRegularExpression>
+#include <cmath>
 #include <cstdlib>
 
 namespace corvalis::report {
@@ -130,6 +131,10 @@ std::optional<Money> amountOf(const QVariant& value)
         return std::nullopt;
     if (isWholeNumber(value))
         return Money::fromPaise(value.toLongLong());
+    // Every number of a money column is in paise, also one an expression
+    // turned into a real.
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return Money::fromPaise(std::llround(value.toDouble()));
     return Money::parse(value.toString());
 }
 

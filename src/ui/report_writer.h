@@ -41,8 +41,8 @@ enum class Format {
     Count,  // a whole number
 };
 
-// An amount read from a result column: stored money is INTEGER paise; a text
-// (a value read from a file) is read as rupees. Nothing for a null or for a
+// An amount read from a result column: stored money is INTEGER paise, so any
+// number is paise; a text (a value read from a file) is read as rupees. Nothing for a null or for a
 // value that is not an amount.
 std::optional<Money> amountOf(const QVariant& value);
 

@@ -65,6 +65,7 @@ TEST(ReportColumn, PlacesFormatsAndCutsValues)
         {"whole rupees: half away from zero", Column::right(5, Format::Whole), 12350, "  124"},
         {"whole rupees: below half", Column::right(5, Format::Whole), 12349, "  123"},
         {"whole rupees: negative half", Column::right(5, Format::Whole), -50, "   -1"},
+        {"a real is paise too", Column::right(8, Format::Fixed2), 150050.0, " 1500.50"},
         {"an amount text is read as rupees", Column::right(8, Format::Fixed2), QStringLiteral(" 12.5 "),
          "   12.50"},
         {"a text that is no amount is printed as it is", Column::right(6, Format::Fixed2), QStringLiteral("n/a"),
