@@ -23,10 +23,10 @@ protected:
         s.createMoneyOrderTables();
         ServerCatalog(s.connection()).createLogin(QStringLiteral("DAV"), QStringLiteral("meridal"), HashCost::Minimum);
     }
-    bool save(const QString& server, const QString& password)
+    bool save(const QString& server, const QString& typedPassword)
     {
         ServerSettings settings(fx.context());
-        return settings.save(server, password);
+        return settings.save(server, typedPassword);
     }
     int mappedOffices()
     {
