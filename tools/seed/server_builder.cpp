@@ -142,6 +142,15 @@ void ServerBuilder::addPerson(const PersonSpec& person)
         connection_->execute(Sql("INSERT INTO bpro.disabled_person_table (person_name) VALUES (?)", {person.personName}));
 }
 
+void ServerBuilder::addUserMapping(const QString& personName, const QString& userName, const QString& userClass)
+{
+    connection_->execute(Sql("INSERT INTO bpro.person_user_mapping_table (person_name, user_name) VALUES (?, ?)",
+                             {personName, userName}));
+    if (!connection_->hasRow(Sql("SELECT 1 FROM bpro.user_table WHERE user_name = ?", {userName})))
+        connection_->execute(Sql("INSERT INTO bpro.user_table (user_name, user_class) VALUES (?, ?)",
+                                 {userName, userClass}));
+}
+
 void ServerBuilder::addLedgerPosting(const QString& database, const QString& acctno, qint64 amountPaise,
                                      const QDateTime& lotdate, const QString& remarks, const QString& transtype,
                                      const QString& pocode)

@@ -73,6 +73,8 @@ public:
                        std::optional<QDateTime> secondDate = std::nullopt);
     void clearWorkingDay();
     void addPerson(const PersonSpec& person);
+    // Maps a person added before to one more user, adding the user when new.
+    void addUserMapping(const QString& personName, const QString& userName, const QString& userClass);
     void addLedgerPosting(const QString& database, const QString& acctno, qint64 amountPaise,
                           const QDateTime& lotdate, const QString& remarks, const QString& transtype,
                           const QString& pocode);

@@ -1,0 +1,943 @@
+#include "seed/demo_seeder.h"
+
+#include "db/seals.h"
+#include "db/states.h"
+#include "db/tables.h"
+#include "platform/errors.h"
+#include "platform/local_store.h"
+#include "platform/sql_values.h"
+#include "seed/xls_writer.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace corvalis::seed {
+
+namespace {
+
+// ---- the data model of one seeding run, built in memory first ----
+
+struct Office {
+    QString pocode;
+    QString poname;
+    QString pincode;
+    QString dbname; // "POST" for the head office
+    QString solId;  // empty while not mapped
+    bool head = false;
+    bool mapped() const { return !solId.isEmpty(); }
+};
+
+enum class AccountKind {
+    Mapped,        // old account mapped to a Finacle account
+    LeadingZeros,  // mapped, but the payment carries the old account with leading zeros
+    FinacleNumber, // the payment already carries the Finacle account
+    Unmatched,     // no mapping yet: the workbook brings some of these
+    Closed,        // the mapping was deleted: Finacle_delete has it
+    OffFinacle,    // at an office without a SOL ID
+};
+
+struct Account {
+    int office = 0;
+    QString oldAccount;
+    QString finacle; // also for unmatched and closed ones: the account the bank will give or gave
+    QString cif;
+    QString name;
+    AccountKind kind = AccountKind::Mapped;
+    QString workerAccount() const
+    {
+        if (kind == AccountKind::LeadingZeros)
+            return QStringLiteral("00") + oldAccount;
+        if (kind == AccountKind::FinacleNumber)
+            return finacle;
+        return oldAccount;
+    }
+    bool matches() const
+    {
+        return kind == AccountKind::Mapped || kind == AccountKind::LeadingZeros || kind == AccountKind::FinacleNumber;
+    }
+};
+
+enum class State { Transmitted, Processed, PartlyProcessed, Extracted, InBackupTray, Pending, Unposted };
+
+enum class Repair {
+    None,
+    BackTrayWithOutcome,  // payments in the backup tray already have an outcome
+    MissingExtractMark,   // unposted credits of today, the FTO's mark lost
+    PartNumbered,         // closed FTO, one payment without its form number
+    TransmittedUnnumbered,// transmitted FTO whose sealed payments lack form numbers
+    TransmittedNoOutcome, // transmitted FTO without its closing flag
+    CompleteNotClosed,    // every payment has an outcome, the header is open
+    ClosedUnsealed,       // closed FTO without its seal
+    PaymentSealsMissing,  // closed FTO whose payments lost their seals
+    HeaderSealOnly,       // header sealed but not closed
+    OpenPaymentSealed,    // an open payment carrying a seal
+    HeldUp,               // an extraction left the 1900 marker
+};
+
+QString repairName(Repair r)
+{
+    switch (r) {
+    case Repair::BackTrayWithOutcome: return QStringLiteral("BackTrayWithOutcome");
+    case Repair::MissingExtractMark: return QStringLiteral("MissingExtractMark");
+    case Repair::PartNumbered: return QStringLiteral("PartNumbered");
+    case Repair::TransmittedUnnumbered: return QStringLiteral("TransmittedUnnumbered");
+    case Repair::TransmittedNoOutcome: return QStringLiteral("TransmittedNoOutcome");
+    case Repair::CompleteNotClosed: return QStringLiteral("CompleteNotClosed");
+    case Repair::ClosedUnsealed: return QStringLiteral("ClosedUnsealed");
+    case Repair::PaymentSealsMissing: return QStringLiteral("PaymentSealsMissing");
+    case Repair::HeaderSealOnly: return QStringLiteral("HeaderSealOnly");
+    case Repair::OpenPaymentSealed: return QStringLiteral("OpenPaymentSealed");
+    case Repair::HeldUp: return QStringLiteral("HeldUp");
+    case Repair::None: break;
+    }
+    return {};
+}
+
+QString stateName(State s)
+{
+    switch (s) {
+    case State::Transmitted: return seedstate::transmitted;
+    case State::Processed: return seedstate::processed;
+    case State::PartlyProcessed: return seedstate::partlyProcessed;
+    case State::Extracted: return seedstate::extracted;
+    case State::InBackupTray: return seedstate::inBackupTray;
+    case State::Pending: return seedstate::pending;
+    case State::Unposted: return seedstate::unposted;
+    }
+    return {};
+}
+
+struct PlannedFto {
+    State state = State::Pending;
+    Repair repair = Repair::None;
+    int payments = 0;
+};
+
+const char* const placeNames[] = {"Varunapur", "Ambali", "Belagola", "Chikkur", "Dodderi", "Gowdanahalli",
+                                  "Hosakote", "Kallur", "Madhugiri", "Nidagal", "Ramapura", "Sasalu",
+                                  "Tavarekere", "Yadavanahalli", "Honnavalli", "Kodihalli", "Malur", "Nagalapura"};
+const char* const firstNames[] = {"Ramesh", "Lakshmi", "Manjunath", "Savitha", "Basavaraj", "Gowramma", "Nagaraj",
+                                  "Shanthamma", "Venkatesh", "Kamala", "Siddappa", "Parvathi", "Honnappa", "Jayamma",
+                                  "Krishnappa", "Yashoda", "Mallesh", "Rukmini", "Thimmaiah", "Sarojamma"};
+const char* const surnames[] = {"K", "B", "Gowda", "Naik", "H", "Shetty", "M", "Reddy", "S", "Patil", "T", "Hegde"};
+const char* const finacleReasons[] = {"Account Closed", "Account Trf Out", "Silent AC", "Invalid AC Number"};
+const char* const junkAccounts[] = {"NA", "SB-A/C", "ABCDEFG", "123456789012345", "0000 000"};
+const QString invalidAccount = QStringLiteral("Invalid AC Number");
+const QString invalidPoCode = QStringLiteral("Invalid PO Code");
+// The stored empty text of a paid payment's or closed FTO's reason: not null,
+// which would seal differently.
+const QString emptyText = QStringLiteral("");
+
+struct DemoPerson {
+    const char* name;
+    const char* user;
+    const char* userClass;
+    bool disabled;
+};
+const DemoPerson demoPersons[] = {
+    {"RAMESH KUMAR", "cntr1", "counter", false},
+    {"SUNITHA B", "cntr2", "counter", false},
+    {"MANJUNATH S", "reports1", "REPORTS", false},
+    {"GOPAL RAO", "cntr4", "counter", true},
+    {"PREMA D", "supvr1", "supervisor", false},
+};
+// Also mapped to a second qualifying user.
+const DemoPerson secondMapping = {"MANJUNATH S", "cntr3", "counter", false};
+const QString clerks[] = {QStringLiteral("RAMESH KUMAR"), QStringLiteral("SUNITHA B")};
+
+// One prepared INSERT run many times: the statement is parsed once.
+class BulkInsert {
+public:
+    BulkInsert(SqlConnection& connection, const QString& text) : query_(connection.database()), text_(text)
+    {
+        if (!query_.prepare(text))
+            throw SqlError(query_.lastError().text(), text_);
+    }
+    void add(const QVariantList& values)
+    {
+        for (int i = 0; i < values.size(); ++i)
+            query_.bindValue(i, values[i]);
+        if (!query_.exec())
+            throw SqlError(query_.lastError().text(), text_);
+        ++count_;
+    }
+    int count() const { return count_; }
+
+private:
+    QSqlQuery query_;
+    QString text_;
+    int count_ = 0;
+};
+
+QVariant textOrNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+QString stamp(const QDateTime& at) { return sqlvalue::dateTime(at); }
+QString midnight(const QDate& day) { return sqlvalue::dateTime(day); }
+
+class Seeder {
+public:
+    Seeder(ServerBuilder& builder, const SeedOptions& options)
+        : b_(builder), c_(builder.connection()), o_(options), rng_(options.seed)
+    {
+    }
+
+    SeedSummary run();
+
+private:
+    int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+    bool chance(double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < p; }
+    template <typename T, std::size_t N> const T& pick(const T (&list)[N]) { return list[std::size_t(uniform(0, int(N) - 1))]; }
+
+    void checkOptions() const;
+    void makeOffices();
+    void makeAccounts();
+    std::vector<PlannedFto> plan() const;
+    void writeMeridal();
+    void writeAccountRegisters();
+    void writeToolTables();
+    void writeFtos(const std::vector<PlannedFto>& ftos);
+    void writeSeals();
+    void applyRepairs();
+    void writeLedgers();
+    void writeWorkbook();
+
+    int pickOffice(bool mappedOnly, bool unmappedOnly);
+    const Account& pickAccount(int office, bool allowUnmatched);
+    QString ftoSubstring(const QString& ftoNumber) const { return ftoNumber.mid(17, 21); }
+
+    ServerBuilder& b_;
+    SqlConnection& c_;
+    SeedOptions o_;
+    std::mt19937 rng_;
+    SeedSummary summary_;
+
+    std::vector<Office> offices_;
+    std::vector<Account> accounts_;
+    std::vector<std::vector<int>> accountsByOffice_;
+    int workbookOffice_ = -1;
+    int nextAccountSeq_ = 1;
+
+    struct Posting {
+        int office;
+        QString acctno;
+        qint64 amount;
+        QDate day;
+        QString remarks;
+        QString transtype;
+    };
+    std::vector<Posting> postings_;
+
+    struct Rejected {
+        QString ftoNumber;
+        QString referenceNo;
+        int account;
+        qint64 amount;
+    };
+    std::vector<Rejected> rejected_;
+    std::vector<std::pair<QString, Repair>> repairFtos_; // serial, case
+    std::map<QDate, int> ttumRowsOfDay_;
+};
+
+void Seeder::checkOptions() const
+{
+    if (!o_.date.isValid())
+        throw Error(QStringLiteral("A working day is needed."));
+    if (o_.offices < 2 || o_.offices > 200)
+        throw Error(QStringLiteral("The number of sub offices must be between 2 and 200 (one of them stays unmapped)."));
+    const int need = minimumFtos(o_);
+    const int ftos = o_.ftos > 0 ? o_.ftos : std::max(need, std::min(o_.payments / 50, 5000));
+    if (ftos < need)
+        throw Error(QStringLiteral("At least %1 FTOs are needed for one of each state; %2 were asked for.").arg(need).arg(ftos));
+    if (o_.payments < 2 * ftos)
+        throw Error(QStringLiteral("At least two payments per FTO are needed: %1 payments for %2 FTOs.")
+                        .arg(o_.payments)
+                        .arg(ftos));
+}
+
+void Seeder::makeOffices()
+{
+    const int unmapped = o_.offices >= 4 ? 2 : 1;
+    Office head;
+    head.pocode = QStringLiteral("1270700");
+    head.poname = QStringLiteral("%1 H.O").arg(QLatin1String(placeNames[0]));
+    head.pincode = QStringLiteral("571401");
+    head.dbname = QStringLiteral("POST");
+    head.solId = QStringLiteral("27070001");
+    head.head = true;
+    offices_.push_back(head);
+    constexpr int placeCount = int(std::size(placeNames));
+    for (int i = 0; i < o_.offices; ++i) {
+        Office so;
+        so.pocode = QStringLiteral("12707%1").arg(i + 1, 3, 10, QLatin1Char('0'));
+        const QString place = QLatin1String(placeNames[1 + i % (placeCount - 1)]);
+        so.poname = i < placeCount - 1 ? place + QStringLiteral(" S.O")
+                                       : place.left(12) + QStringLiteral(" S.O %1").arg(i / (placeCount - 1));
+        so.pincode = QString::number(571402 + i);
+        so.dbname = QStringLiteral("so%1").arg(so.pocode);
+        if (i < o_.offices - unmapped)
+            so.solId = QStringLiteral("2707%1").arg(i + 2, 4, 10, QLatin1Char('0'));
+        offices_.push_back(so);
+    }
+    summary_.headOffice = head.pocode;
+    workbookOffice_ = offices_.size() > 1 && offices_[1].mapped() ? 1 : 0;
+    summary_.workbookSolId = offices_[std::size_t(workbookOffice_)].solId;
+}
+
+void Seeder::makeAccounts()
+{
+    const int perOffice = std::max(8, o_.payments * 2 / (3 * int(offices_.size())));
+    accountsByOffice_.resize(offices_.size());
+    for (int office = 0; office < int(offices_.size()); ++office) {
+        for (int i = 0; i < perOffice; ++i) {
+            Account a;
+            a.office = office;
+            const int seq = nextAccountSeq_++;
+            a.oldAccount = QString::number(4000000 + seq);
+            a.finacle = QStringLiteral("36%1").arg(10000000 + seq);
+            a.cif = QStringLiteral("7%1").arg(10000000 + seq);
+            a.name = QStringLiteral("%1 %2").arg(QLatin1String(pick(firstNames)), QLatin1String(pick(surnames)));
+            if (!offices_[std::size_t(office)].mapped()) {
+                a.kind = AccountKind::OffFinacle;
+            } else if (office == workbookOffice_ && i < 4) {
+                // The workbook's office has each kind the daily road meets.
+                static const AccountKind firstKinds[] = {AccountKind::Unmatched, AccountKind::Closed,
+                                                         AccountKind::LeadingZeros, AccountKind::FinacleNumber};
+                a.kind = firstKinds[i];
+            } else {
+                const double r = std::uniform_real_distribution<double>(0.0, 1.0)(rng_);
+                a.kind = r < 0.86   ? AccountKind::Mapped
+                         : r < 0.90 ? AccountKind::LeadingZeros
+                         : r < 0.93 ? AccountKind::FinacleNumber
+                         : r < 0.97 ? AccountKind::Unmatched
+                                    : AccountKind::Closed;
+            }
+            accountsByOffice_[std::size_t(office)].push_back(int(accounts_.size()));
+            accounts_.push_back(a);
+        }
+    }
+}
+
+int minimumFtosImpl(const SeedOptions& options)
+{
+    // Transmitted, Processed, Extracted, InBackupTray, Pending, and one more
+    // Transmitted for the counter-settled kind.
+    return 6 + (options.withPartlyProcessed ? 1 : 0);
+}
+
+std::vector<PlannedFto> Seeder::plan() const
+{
+    const int total = o_.ftos > 0 ? o_.ftos : std::max(minimumFtos(o_), std::min(o_.payments / 50, 5000));
+    struct Share {
+        State state;
+        double fraction;
+        int minimum;
+    };
+    std::vector<Share> shares = {{State::Transmitted, 0.30, 2}, {State::Processed, 0.15, 1},
+                                 {State::Extracted, 0.15, 1},   {State::InBackupTray, 0.05, 1}};
+    if (o_.withPartlyProcessed)
+        shares.push_back({State::PartlyProcessed, 0.05, 1});
+    std::vector<int> counts;
+    int used = 0;
+    for (const Share& s : shares) {
+        counts.push_back(std::max(s.minimum, int(total * s.fraction)));
+        used += counts.back();
+    }
+    // Pending takes the rest; shrink the largest share while it has none.
+    while (total - used < 1) {
+        auto largest = std::max_element(counts.begin(), counts.end());
+        --*largest;
+        --used;
+    }
+    std::vector<PlannedFto> ftos;
+    for (std::size_t i = 0; i < shares.size(); ++i)
+        for (int n = 0; n < counts[i]; ++n)
+            ftos.push_back({shares[i].state, Repair::None, 0});
+    for (int n = 0; n < total - used; ++n)
+        ftos.push_back({State::Pending, Repair::None, 0});
+
+    // Payments: two each, the rest shared by weight.
+    std::mt19937 rng(o_.seed ^ 0x5EEDu);
+    std::vector<double> weights;
+    double sum = 0;
+    for (std::size_t i = 0; i < ftos.size(); ++i) {
+        weights.push_back(std::uniform_real_distribution<double>(1.0, 3.0)(rng));
+        sum += weights.back();
+    }
+    const int rest = o_.payments - 2 * int(ftos.size());
+    int given = 0;
+    for (std::size_t i = 0; i < ftos.size(); ++i) {
+        const int extra = int(rest * weights[i] / sum);
+        ftos[i].payments = 2 + extra;
+        given += extra;
+    }
+    for (std::size_t i = 0; given < rest; i = (i + 1) % ftos.size(), ++given)
+        ++ftos[i].payments;
+
+    // Extra FTOs outside the asked-for count, with a handful of payments each.
+    if (o_.withUnpostedEarlierDay)
+        ftos.push_back({State::Unposted, Repair::None, 4});
+    if (o_.withRepairs) {
+        const std::pair<State, Repair> cases[] = {
+            {State::InBackupTray, Repair::BackTrayWithOutcome}, {State::Pending, Repair::MissingExtractMark},
+            {State::Processed, Repair::PartNumbered},           {State::Transmitted, Repair::TransmittedUnnumbered},
+            {State::Transmitted, Repair::TransmittedNoOutcome}, {State::Processed, Repair::CompleteNotClosed},
+            {State::Processed, Repair::ClosedUnsealed},         {State::Processed, Repair::PaymentSealsMissing},
+            {State::Processed, Repair::HeaderSealOnly},         {State::Pending, Repair::OpenPaymentSealed},
+            {State::Pending, Repair::HeldUp},
+        };
+        for (const auto& [state, repair] : cases)
+            ftos.push_back({state, repair, 3});
+    }
+    return ftos;
+}
+
+int Seeder::pickOffice(bool mappedOnly, bool unmappedOnly)
+{
+    std::vector<int> candidates;
+    for (int i = 0; i < int(offices_.size()); ++i) {
+        const bool mapped = offices_[std::size_t(i)].mapped();
+        if ((mappedOnly && !mapped) || (unmappedOnly && mapped))
+            continue;
+        candidates.push_back(i);
+    }
+    return candidates[std::size_t(uniform(0, int(candidates.size()) - 1))];
+}
+
+const Account& Seeder::pickAccount(int office, bool allowUnmatched)
+{
+    const auto& pool = accountsByOffice_[std::size_t(office)];
+    for (int tries = 0; tries < 20; ++tries) {
+        const Account& a = accounts_[std::size_t(pool[std::size_t(uniform(0, int(pool.size()) - 1))])];
+        if (allowUnmatched || a.matches() || a.kind == AccountKind::OffFinacle)
+            return a;
+    }
+    for (int index : pool)
+        if (accounts_[std::size_t(index)].matches() || accounts_[std::size_t(index)].kind == AccountKind::OffFinacle)
+            return accounts_[std::size_t(index)];
+    return accounts_[std::size_t(pool.front())];
+}
+
+void Seeder::writeMeridal()
+{
+    b_.createMeridal();
+    for (const Office& office : offices_)
+        b_.addOffice({office.pocode, office.poname, office.pincode, office.head ? QStringLiteral("H") : QStringLiteral("S"),
+                      office.dbname});
+    b_.setOwnOffice(offices_.front().pocode);
+    b_.setWorkingDay(QDateTime(o_.date, QTime(0, 0)), true);
+    for (const DemoPerson& p : demoPersons) {
+        b_.addPerson({QString::fromLatin1(p.name), demoPassword, QString::fromLatin1(p.user),
+                      QString::fromLatin1(p.userClass), p.disabled});
+        const QString userClass = QString::fromLatin1(p.userClass);
+        if (!p.disabled && (userClass == QLatin1String("counter") || userClass == QLatin1String("REPORTS")))
+            summary_.personNames.append(QString::fromLatin1(p.name));
+    }
+    b_.addUserMapping(QString::fromLatin1(secondMapping.name), QString::fromLatin1(secondMapping.user),
+                      QString::fromLatin1(secondMapping.userClass));
+}
+
+void Seeder::writeAccountRegisters()
+{
+    BulkInsert indexreg(c_, QStringLiteral("INSERT INTO post.indexreg (acctno, name1) VALUES (?, ?)"));
+    BulkInsert boDetails(c_, QStringLiteral("INSERT INTO post.bo_details (acctno, branch_name, scheme) VALUES (?, ?, ?)"));
+    for (const Account& a : accounts_) {
+        indexreg.add({a.oldAccount, a.name});
+        const Office& office = offices_[std::size_t(a.office)];
+        if (!office.head && chance(0.5))
+            boDetails.add({a.oldAccount, office.poname.section(QLatin1Char(' '), 0, 0) + QStringLiteral(" B.O"),
+                           QStringLiteral("SB")});
+    }
+}
+
+void Seeder::writeToolTables()
+{
+    const Office& head = offices_.front();
+    c_.execute(Sql("INSERT INTO dedaridiz.Environment (Poname, Pocode, Computername, ovrapath, pocode1, flag)"
+                   " VALUES (?, ?, '', '', ?, 3)",
+                   {head.poname, head.pincode.toInt(), head.pocode}));
+    BulkInsert poinfo(c_, QStringLiteral("INSERT INTO dedaridiz.Poinfo (Pocode, POName, DBName, POCategory, Sol_id, Status)"
+                                         " VALUES (?, ?, ?, ?, ?, ?)"));
+    BulkInsert pos(c_, QStringLiteral("INSERT INTO dedaridiz.pos (pocode, poname, dbname, ob) VALUES (?, ?, ?, 1)"));
+    for (const Office& office : offices_) {
+        poinfo.add({office.pocode, office.poname, office.dbname, office.head ? QStringLiteral("H") : QStringLiteral("S"),
+                    textOrNull(office.solId), office.mapped() ? QVariant(QStringLiteral("Y")) : QVariant()});
+        pos.add({office.pocode, office.poname, office.dbname});
+    }
+
+    const QString mappingColumns = QStringLiteral(
+        "Meridal_Account_Number, F_Meridal_Account_Number, Finacle_Account_Number, CIF_ID, Product_Name, Product_Type,"
+        " SOL_ID, HolderName");
+    BulkInsert master(c_, QStringLiteral("INSERT INTO dedaridiz.Finaclemaster (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                              .arg(mappingColumns));
+    BulkInsert deleted(c_, QStringLiteral("INSERT INTO dedaridiz.Finacle_delete (%1, remarks)"
+                                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                               .arg(mappingColumns));
+    for (const Account& a : accounts_) {
+        const QString sol = offices_[std::size_t(a.office)].solId;
+        const QVariantList row{a.oldAccount, sol + QStringLiteral("SB") + a.oldAccount, a.finacle, a.cif,
+                               QStringLiteral("SBGEN"), QStringLiteral("SB"), sol, a.name};
+        if (a.matches())
+            master.add(row);
+        else if (a.kind == AccountKind::Closed)
+            deleted.add(QVariantList(row) << (chance(0.7) ? QStringLiteral("Account Closed")
+                                                          : QStringLiteral("Closed - Death of holder")));
+    }
+    summary_.finacleAccounts = master.count();
+}
+
+void Seeder::writeFtos(const std::vector<PlannedFto>& ftos)
+{
+    const QString headerColumns = QStringLiteral(
+        "Tdate, MsgSerial, NumberRecd, AmountRecd, RcdChk, DateUpd, UpdChk, Tdate2, MsgSerial2, Flag, RejectionReason,"
+        " cntrname, clerkname, Formno, AgencyName, FTONumber");
+    const QString paymentColumns = QStringLiteral(
+        "MsgSerial, TransDate, ReferenceNo, WorkerName, pocode, Poname, Address, Amount, RcdChk, Flag, ProcessDate,"
+        " RejectionReason, UpdateChk, WorkerAccount, sopincode, Formno, OldFTONumber, OldReferenceNo");
+    const QString headerMarks = QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?");
+    const QString paymentMarks = QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?");
+    BulkInsert headers(c_, QStringLiteral("INSERT INTO dedaridiz.FilesReceived (%1) VALUES (%2)").arg(headerColumns, headerMarks));
+    BulkInsert backHeaders(c_, QStringLiteral("INSERT INTO dedaridiz.FilesReceivedback (%1) VALUES (%2)")
+                                   .arg(headerColumns, headerMarks));
+    BulkInsert payments(c_, QStringLiteral("INSERT INTO dedaridiz.WorkerRecords (%1) VALUES (%2)").arg(paymentColumns, paymentMarks));
+    BulkInsert backPayments(c_, QStringLiteral("INSERT INTO dedaridiz.WorkerRecordsback (%1) VALUES (%2)")
+                                    .arg(paymentColumns, paymentMarks));
+    const QString stagingColumns = QStringLiteral(
+        "MeridalNo, FinacleNumber, CIF_ID, Sol_ID, TransDate, Msgserial, ReferenceNo, pocode, Amount, FTONumber,"
+        " PreparedDate, Status, ProcessedDate, Remarks, filenumber");
+    const QString stagingMarks = QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?");
+    BulkInsert staging(c_, QStringLiteral("INSERT INTO dedaridiz.FinacleTrantemp (%1) VALUES (%2)").arg(stagingColumns, stagingMarks));
+    BulkInsert history(c_, QStringLiteral("INSERT INTO dedaridiz.FinacleTransactions (%1) VALUES (%2)")
+                               .arg(stagingColumns, stagingMarks));
+
+    const QDate today = o_.date;
+    int seq = 0;
+    int transmittedSeen = 0;
+    int pendingSeen = 0;
+    int pendingTotal = 0;
+    for (const PlannedFto& f : ftos)
+        pendingTotal += f.state == State::Pending && f.repair == Repair::None ? 1 : 0;
+    bool invalidPoCodeWritten = false;
+    bool junkWritten = false;
+
+    for (const PlannedFto& fto : ftos) {
+        ++seq;
+        const State state = fto.state;
+        const bool counterSettled = state == State::Transmitted && fto.repair == Repair::None && transmittedSeen++ % 5 == 1;
+        const bool regenerated = state == State::Pending && fto.repair == Repair::None && ++pendingSeen == pendingTotal
+                                 && !rejected_.empty();
+        const bool closedByTool = state == State::Transmitted || state == State::Processed;
+
+        // Days: arrival, and for worked FTOs the day Finacle's results were posted.
+        QDate processDay;
+        QDate arrival;
+        switch (state) {
+        case State::Transmitted:
+            processDay = today.addDays(-uniform(3, 12));
+            arrival = processDay.addDays(-uniform(1, 3));
+            break;
+        case State::Processed:
+        case State::PartlyProcessed:
+            processDay = today.addDays(-uniform(1, 2));
+            arrival = processDay.addDays(-uniform(0, 2));
+            break;
+        case State::Unposted:
+            arrival = today.addDays(-2);
+            break;
+        case State::Extracted:
+            arrival = today.addDays(-uniform(0, 1));
+            break;
+        case State::InBackupTray:
+            arrival = today.addDays(-uniform(1, 3));
+            break;
+        case State::Pending:
+            arrival = chance(0.8) ? today : today.addDays(-uniform(1, 2));
+            break;
+        }
+        const QDateTime tdate(arrival, QTime(uniform(7, 9), uniform(0, 59), uniform(0, 59)));
+        const QDateTime tdate2 = tdate.addSecs(uniform(60, 900));
+        const QDateTime processAt(processDay, QTime(uniform(15, 18), uniform(0, 59), uniform(0, 59)));
+        const QString serial = sqlvalue::newGuid();
+        const int agency = uniform(1, 60);
+        const QString ftoNumber = QStringLiteral("KA2707003_GP%1_%2FTO_%3_%4")
+                                      .arg(agency, 4, 10, QLatin1Char('0'))
+                                      .arg(tdate.toString(QStringLiteral("ddMMyy")))
+                                      .arg(seq, 6, 10, QLatin1Char('0'))
+                                      .arg(uniform(1, 9999), 4, 10, QLatin1Char('0'));
+        const QString agencyName = QStringLiteral("Gram Panchayat %1").arg(QLatin1String(pick(placeNames)));
+        const QString clerk = clerks[uniform(0, 1)];
+
+        // Offices: a primary one and perhaps a second.
+        // Closed from Finacle's results means every payment was at a mapped office.
+        const bool allMapped = (closedByTool && !counterSettled) || state == State::Unposted
+                               || fto.repair == Repair::MissingExtractMark;
+        const int primary = pickOffice(allMapped || state == State::PartlyProcessed || state == State::Extracted, false);
+        int secondary = -1;
+        if (state == State::PartlyProcessed)
+            secondary = pickOffice(false, true);
+        else if (chance(0.3))
+            secondary = pickOffice(allMapped, false);
+
+        // An FTO's payments, decided before its header so the header carries their count and sum.
+        struct Payment {
+            QVariantList row;
+            const Account* account;
+            QString flag;
+            QString reason;
+            bool staged = false;   // a credit row of this tool
+            bool inTtum = false;   // numbered into an upload file
+        };
+        std::vector<Payment> list;
+        qint64 total = 0;
+        for (int i = 0; i < fto.payments; ++i) {
+            int office = primary;
+            if (secondary >= 0 && (i == 1 || (i > 1 && chance(0.3))))
+                office = secondary;
+            const Office& o = offices_[std::size_t(office)];
+            const bool open = state == State::Pending || state == State::InBackupTray || state == State::Extracted
+                              || state == State::Unposted || (state == State::PartlyProcessed && !o.mapped());
+            const Account* account = &pickAccount(office, true);
+            QString workerAccount = account->workerAccount();
+            QString workerName = account->name;
+            qint64 amount = qint64(uniform(3, 14)) * 34900 + (chance(0.05) ? 50 : 0);
+            QString oldFto;
+            QString oldReference;
+            if (regenerated && i < int(rejected_.size())) {
+                // Paid again in a new FTO after it failed in a transmitted one.
+                const Rejected& r = rejected_[std::size_t(i)];
+                oldFto = r.ftoNumber;
+                oldReference = r.referenceNo;
+                amount = r.amount;
+                workerName = accounts_[std::size_t(r.account)].name;
+                account = &pickAccount(accounts_[std::size_t(r.account)].office, false);
+                workerAccount = account->workerAccount();
+                office = account->office;
+            } else if (state == State::Pending && fto.repair == Repair::None
+                       && (chance(0.005) || (!junkWritten && i == 0 && pendingSeen == 1))) {
+                workerAccount = QString::fromLatin1(pick(junkAccounts));
+                junkWritten = true;
+            }
+            const Office& payOffice = offices_[std::size_t(office)];
+            const QString referenceNo = QStringLiteral("KA2707003%1%2%3")
+                                            .arg(tdate.toString(QStringLiteral("yyMMdd")))
+                                            .arg(seq, 6, 10, QLatin1Char('0'))
+                                            .arg(i + 1, 5, 10, QLatin1Char('0'));
+            Payment p;
+            p.account = account;
+            p.reason = emptyText;
+            QVariant flag, processDate, reason, formno;
+            if (!open) {
+                if (state == State::Transmitted && !counterSettled && (chance(0.01) || !invalidPoCodeWritten)) {
+                    p.flag = QStringLiteral("R");
+                    p.reason = invalidPoCode;
+                    invalidPoCodeWritten = true;
+                } else if (counterSettled) {
+                    p.flag = states::paid;
+                } else if (!account->matches()) {
+                    p.flag = states::invalidAccount;
+                    p.reason = invalidAccount;
+                    p.staged = true;
+                } else if (chance(0.03)) {
+                    p.flag = states::invalidAccount;
+                    p.reason = QString::fromLatin1(pick(finacleReasons));
+                    p.staged = p.inTtum = true;
+                } else {
+                    p.flag = states::paid;
+                    p.staged = p.inTtum = true;
+                }
+                flag = p.flag;
+                processDate = stamp(processAt);
+                reason = p.reason;
+                formno = closedByTool ? QVariant(1) : QVariant();
+            }
+            p.row = {serial, sqlvalue::displayDate(arrival), referenceNo, workerName, payOffice.pocode, payOffice.poname,
+                     QStringLiteral("%1 village, %2").arg(QLatin1String(pick(placeNames)), payOffice.poname),
+                     amount, uniform(-2000000000, 2000000000), flag, processDate, reason, QVariant(), workerAccount,
+                     payOffice.pincode, formno, textOrNull(oldFto), textOrNull(oldReference)};
+            total += amount;
+            list.push_back(p);
+        }
+
+        // The header.
+        QVariant dateUpd, msgSerial2, flag, reason, cntrname, clerkname, formno;
+        if (closedByTool) {
+            dateUpd = stamp(processAt);
+            flag = states::processedFlag;
+            reason = emptyText;
+            cntrname = counterSettled ? states::counterManual : states::counterKestal;
+            clerkname = clerk;
+            formno = 1;
+            if (state == State::Transmitted)
+                msgSerial2 = sqlvalue::newGuid();
+        } else if (state == State::Extracted) {
+            dateUpd = midnight(today);
+        } else if (state == State::Unposted) {
+            dateUpd = midnight(today.addDays(-1));
+        }
+        const QVariantList header{stamp(tdate), serial, int(list.size()), total, uniform(-2000000000, 2000000000), dateUpd,
+                                  QVariant(), stamp(tdate2), msgSerial2, flag, reason, cntrname, clerkname, formno,
+                                  agencyName, ftoNumber};
+        (state == State::InBackupTray ? backHeaders : headers).add(header);
+
+        for (const Payment& p : list) {
+            (state == State::InBackupTray ? backPayments : payments).add(p.row);
+            const Account& a = *p.account;
+            const Office& office = offices_[std::size_t(a.office)];
+            const QString pocode = p.row[4].toString();
+            const QString referenceNo = p.row[2].toString();
+            const qint64 amount = p.row[7].toLongLong();
+            const QString workerAccount = p.row[13].toString();
+            const QVariant finacle = a.matches() ? QVariant(a.finacle) : QVariant();
+            const QVariant cif = a.matches() ? QVariant(a.cif) : QVariant();
+
+            if (p.staged) {
+                int filenumber = 0;
+                if (p.inTtum)
+                    filenumber = 1 + ttumRowsOfDay_[processDay]++ / 5000;
+                const bool rejectedAtExtraction = !p.inTtum;
+                history.add({workerAccount, rejectedAtExtraction ? QVariant() : finacle,
+                             rejectedAtExtraction ? QVariant() : cif, office.solId, p.row[1], serial, referenceNo, pocode,
+                             amount, ftoSubstring(ftoNumber), midnight(processDay),
+                             p.flag == states::paid ? states::posted : states::rejected, stamp(processAt), p.reason,
+                             filenumber});
+            }
+            if (state == State::Extracted && office.mapped()) {
+                staging.add({workerAccount, finacle, cif, office.solId, p.row[1], serial, referenceNo, pocode, amount,
+                             ftoSubstring(ftoNumber), midnight(today), a.matches() ? states::staged : states::rejected,
+                             QVariant(), a.matches() ? QVariant() : QVariant(invalidAccount), QVariant()});
+            }
+            if (state == State::Unposted && office.mapped()) {
+                history.add({workerAccount, finacle, cif, office.solId, p.row[1], serial, referenceNo, pocode, amount,
+                             ftoSubstring(ftoNumber), midnight(today.addDays(-1)),
+                             a.matches() ? states::staged : states::rejected, QVariant(),
+                             a.matches() ? QVariant() : QVariant(invalidAccount), a.matches() ? 1 : 0});
+            }
+            if (fto.repair == Repair::MissingExtractMark && office.mapped() && a.matches()) {
+                history.add({workerAccount, finacle, cif, office.solId, p.row[1], serial, referenceNo, pocode, amount,
+                             ftoSubstring(ftoNumber), midnight(today), states::staged, QVariant(), QVariant(), 1});
+            }
+            if (p.flag == states::paid && !processDay.isNull() && chance(0.98))
+                postings_.push_back({a.office, workerAccount, amount, processDay,
+                                     QStringLiteral("DAZOD %1").arg(ftoNumber), QStringLiteral("DN")});
+            if (state == State::Transmitted && p.flag == states::invalidAccount && fto.repair == Repair::None)
+                rejected_.push_back({ftoNumber, referenceNo, int(p.account - accounts_.data()), amount});
+        }
+        summary_.payments += int(list.size());
+        if (fto.repair != Repair::None) {
+            repairFtos_.emplace_back(serial, fto.repair);
+            ++summary_.ftosByState[QStringLiteral("Repair:") + repairName(fto.repair)];
+        } else {
+            ++summary_.ftosByState[stateName(state)];
+        }
+    }
+
+    // Deposits of other kinds, so the ledgers are not all wages.
+    for (int office = 0; office < int(offices_.size()); ++office)
+        for (int n = 0; n < 3; ++n) {
+            const auto& pool = accountsByOffice_[std::size_t(office)];
+            const Account& a = accounts_[std::size_t(pool[std::size_t(uniform(0, int(pool.size()) - 1))])];
+            postings_.push_back({office, a.oldAccount, qint64(uniform(1, 50)) * 10000, today.addDays(-uniform(1, 5)),
+                                 QStringLiteral("CASH DEPOSIT"), QStringLiteral("CR")});
+        }
+}
+
+void Seeder::writeSeals()
+{
+    // Every closed payment and FTO carries its seal, computed by the same
+    // statements the tool uses; 'Invalid PO Code' rejections carry the
+    // record seal, as the schema upgrade leaves them.
+    c_.execute(seals::sealPayments(o_.sealSalt, QStringLiteral("Flag IN ('P', 'I') AND UpdateChk IS NULL")));
+    c_.execute(seals::recordSealPayments(QStringLiteral("UpdateChk"), o_.recordSalt,
+                                         QStringLiteral("RejectionReason = ? AND UpdateChk IS NULL"), {invalidPoCode}));
+    c_.execute(seals::sealFtos(o_.sealSalt, QStringLiteral("Flag = 'P' AND UpdChk IS NULL")));
+}
+
+void Seeder::applyRepairs()
+{
+    const QDate today = o_.date;
+    const QString yesterdayEvening = stamp(QDateTime(today.addDays(-1), QTime(17, 5)));
+    for (const auto& [serial, repair] : repairFtos_) {
+        const QVariantList s{serial};
+        switch (repair) {
+        case Repair::BackTrayWithOutcome:
+            c_.execute(Sql("UPDATE dedaridiz.WorkerRecordsback SET Flag = 'P', RejectionReason = '', ProcessDate = ?"
+                           " WHERE MsgSerial = ?",
+                           {yesterdayEvening, serial}));
+            c_.execute(Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecordsback SET UpdateChk = %1 WHERE MsgSerial = ?")
+                               .arg(seals::workerSealExpression(QStringLiteral("WorkerRecordsback"))),
+                           {o_.sealSalt, serial}));
+            break;
+        case Repair::MissingExtractMark:
+            break; // its unposted credits of today were written with the FTO, its DateUpd left null
+        case Repair::PartNumbered:
+            c_.execute(Sql("UPDATE dedaridiz.WorkerRecords SET Formno = NULL WHERE rowid ="
+                           " (SELECT min(rowid) FROM dedaridiz.WorkerRecords WHERE MsgSerial = ?)",
+                           s));
+            break;
+        case Repair::TransmittedUnnumbered:
+            c_.execute(Sql("UPDATE dedaridiz.WorkerRecords SET Formno = NULL WHERE MsgSerial = ?", s));
+            break;
+        case Repair::TransmittedNoOutcome:
+            c_.execute(Sql("UPDATE dedaridiz.FilesReceived SET Flag = NULL WHERE MsgSerial = ?", s));
+            break;
+        case Repair::CompleteNotClosed:
+            c_.execute(Sql("UPDATE dedaridiz.FilesReceived SET DateUpd = NULL, UpdChk = NULL, Flag = NULL,"
+                           " RejectionReason = NULL, cntrname = NULL, clerkname = NULL, Formno = NULL WHERE MsgSerial = ?",
+                           s));
+            c_.execute(Sql("UPDATE dedaridiz.WorkerRecords SET Formno = NULL WHERE MsgSerial = ?", s));
+            break;
+        case Repair::ClosedUnsealed:
+            c_.execute(Sql("UPDATE dedaridiz.FilesReceived SET UpdChk = NULL WHERE MsgSerial = ?", s));
+            break;
+        case Repair::PaymentSealsMissing:
+            c_.execute(Sql("UPDATE dedaridiz.WorkerRecords SET UpdateChk = NULL WHERE MsgSerial = ?", s));
+            break;
+        case Repair::HeaderSealOnly:
+            c_.execute(Sql("UPDATE dedaridiz.FilesReceived SET DateUpd = NULL, Flag = NULL, RejectionReason = NULL,"
+                           " cntrname = NULL, clerkname = NULL, Formno = NULL WHERE MsgSerial = ?",
+                           s));
+            break;
+        case Repair::OpenPaymentSealed:
+            c_.execute(Sql("UPDATE dedaridiz.WorkerRecords SET UpdateChk = 12345 WHERE MsgSerial = ?", s));
+            break;
+        case Repair::HeldUp:
+            c_.execute(Sql("UPDATE dedaridiz.FilesReceived SET DateUpd = ? WHERE MsgSerial = ?",
+                           {states::heldUpMarker, serial}));
+            break;
+        case Repair::None:
+            break;
+        }
+    }
+    if (!o_.withRepairs)
+        return;
+    // Mappings the start-up deletes: one without an old account, one
+    // imported with its columns swapped (old account = SOL ID).
+    const Office& office = offices_[std::size_t(workbookOffice_)];
+    const QString insert = QStringLiteral(
+        "INSERT INTO dedaridiz.Finaclemaster (Meridal_Account_Number, F_Meridal_Account_Number, Finacle_Account_Number,"
+        " CIF_ID, Product_Name, Product_Type, SOL_ID, HolderName) VALUES (?, ?, ?, ?, 'SBGEN', 'SB', ?, ?)");
+    c_.execute(Sql(insert, {QString(), office.solId + QStringLiteral("SB"), QStringLiteral("3699999991"),
+                            QStringLiteral("799999991"), office.solId, QStringLiteral("A")}));
+    c_.execute(Sql(insert, {office.solId, office.solId + QStringLiteral("SB") + office.solId, QStringLiteral("3699999992"),
+                            QStringLiteral("799999992"), office.solId, QStringLiteral("A")}));
+    summary_.ftosByState[QStringLiteral("Repair:EmptyOldAccount")] = 0;
+    summary_.ftosByState[QStringLiteral("Repair:SwappedMapping")] = 0;
+}
+
+void Seeder::writeLedgers()
+{
+    std::stable_sort(postings_.begin(), postings_.end(),
+                     [](const Posting& a, const Posting& b) { return a.office < b.office; });
+    auto next = postings_.begin();
+    while (next != postings_.end()) {
+        const int office = next->office;
+        const Office& o = offices_[std::size_t(office)];
+        // Each sub office keeps its ledger in a database of its own; the head
+        // office's is in post.
+        auto ledger = c_.attach(o.head ? QStringLiteral("post") : o.dbname, Access::ReadWrite);
+        Transaction transaction(c_);
+        BulkInsert insert(c_, QStringLiteral("INSERT INTO %1.ledger (acctno, Amount, lotdate, remarks, transtype, pocode)"
+                                             " VALUES (?, ?, ?, ?, ?, ?)")
+                                  .arg(quoteIdentifier(ledger.alias())));
+        for (; next != postings_.end() && next->office == office; ++next)
+            insert.add({next->acctno, next->amount, midnight(next->day), next->remarks, next->transtype, o.pocode});
+        transaction.commit();
+        summary_.ledgerPostings += insert.count();
+    }
+}
+
+void Seeder::writeWorkbook()
+{
+    if (o_.workbook.isEmpty())
+        return;
+    // The bank's mapping for one office's accounts that are not mapped yet:
+    // importing it lets the day's rejected credits match.
+    const Office& office = offices_[std::size_t(workbookOffice_)];
+    XlsWorkbook book;
+    auto& sheet = book.addSheet(QStringLiteral("Sheet1"));
+    const QStringList columns = {QStringLiteral("meridal_account_number"), QStringLiteral("Finacle_Account_number"),
+                                 QStringLiteral("Cif_id"), QStringLiteral("Product_name"), QStringLiteral("product_type"),
+                                 QStringLiteral("sol_id"), QStringLiteral("name")};
+    for (int c = 0; c < columns.size(); ++c)
+        sheet.setCell(0, c, columns[c]);
+    int row = 1;
+    const auto addRow = [&](const QString& scheme, const QString& account, const QString& finacle, const QString& cif,
+                            const QString& product, const QString& type, const QString& name) {
+        const QVariantList values{office.solId + scheme + account, finacle, cif, product, type,
+                                  office.solId.toLongLong(), name};
+        for (int c = 0; c < values.size(); ++c)
+            sheet.setCell(row, c, values[c]);
+        ++row;
+    };
+    for (int index : accountsByOffice_[std::size_t(workbookOffice_)]) {
+        const Account& a = accounts_[std::size_t(index)];
+        if (a.kind == AccountKind::Unmatched)
+            addRow(QStringLiteral("SB"), a.oldAccount, a.finacle, a.cif, QStringLiteral("SBGEN"), QStringLiteral("SB"),
+                   row % 9 == 0 ? QString() : a.name);
+    }
+    // Deposits of other schemes come in the same sheet; the import skips them.
+    for (int n = 0; n < 2; ++n) {
+        const int seq = nextAccountSeq_++;
+        addRow(QStringLiteral("RD"), QString::number(9000000 + seq), QStringLiteral("36%1").arg(10000000 + seq),
+               QStringLiteral("7%1").arg(10000000 + seq), QStringLiteral("RDGEN"), QStringLiteral("RD"),
+               QStringLiteral("%1 %2").arg(QLatin1String(pick(firstNames)), QLatin1String(pick(surnames))));
+    }
+    book.save(o_.workbook);
+    summary_.workbookRows = row - 1;
+}
+
+SeedSummary Seeder::run()
+{
+    checkOptions();
+    if (b_.server().hasDatabase(QStringLiteral("post")) || b_.server().hasDatabase(QStringLiteral("bpro"))
+        || b_.server().hasDatabase(tables::database))
+        throw Error(QStringLiteral("Server %1 holds data already: seed an empty server.").arg(b_.server().name()));
+    makeOffices();
+    makeAccounts();
+    const std::vector<PlannedFto> ftos = plan();
+
+    writeMeridal();   // creates the ledger databases, which cannot be attached inside a transaction
+    b_.createMoneyOrderTables(true);
+    b_.createToolTables();
+    {
+        Transaction transaction(c_);
+        writeAccountRegisters();
+        writeToolTables();
+        writeFtos(ftos);
+        writeSeals();
+        applyRepairs();
+        transaction.commit();
+    }
+    writeLedgers();
+    writeWorkbook();
+    return summary_;
+}
+
+} // namespace
+
+int minimumFtos(const SeedOptions& options) { return minimumFtosImpl(options); }
+
+SeedSummary seedHeadOffice(ServerBuilder& builder, const SeedOptions& options)
+{
+    return Seeder(builder, options).run();
+}
+
+int fillLocalOfficeList(ServerBuilder& builder, const QString& programFolder)
+{
+    auto store = LocalStore::open(programFolder);
+    SqlConnection& local = store->connection();
+    if (local.hasRow(Sql("SELECT 1 FROM main.pos")))
+        return 0;
+    const auto offices = builder.connection().rows(
+        Sql("SELECT p.pocode, p.poname, CASE WHEN p.pocategory = 'H' THEN 'POST' ELSE s.dbname END"
+            " FROM post.poinfo p LEFT JOIN post.sodb_name s ON s.pocode = p.pocode ORDER BY p.pocode"));
+    Transaction transaction(local);
+    for (const Row& office : offices)
+        local.execute(Sql("INSERT INTO main.pos (pocode, poname, dbname, ob) VALUES (?, ?, ?, 1)",
+                          {office.value(0), office.value(1), office.value(2)}));
+    transaction.commit();
+    return int(offices.size());
+}
+
+} // namespace corvalis::seed

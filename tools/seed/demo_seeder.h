@@ -1,0 +1,71 @@
+#pragma once
+
+#include "db/settings.h"
+#include "seed/server_builder.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <map>
+
+namespace corvalis::seed {
+
+// What a seeded head office looks like. The same code fills the tests' small
+// servers, the demo and the benchmarks; only the sizes differ.
+struct SeedOptions {
+    QDate date;              // the working day: Meridal's day is begun on it
+    int offices = 6;         // sub offices besides the head office
+    int ftos = 0;            // 0: one FTO per 50 payments, at least one of each state
+    int payments = 2000;     // worker payments over all FTOs
+    quint32 seed = 1;        // the same seed gives the same data
+    QString workbook;        // where to write the account-mapping workbook; empty: none
+
+    // States that the start-up would repair or report, for tests of those
+    // steps. A demo leaves them out so that it starts cleanly.
+    bool withRepairs = false;             // one FTO or mapping row per start-up repair
+    bool withPartlyProcessed = false;     // an FTO with payments still open for Meridal
+    bool withUnpostedEarlierDay = false;  // credits of yesterday never posted
+
+    QString sealSalt = QString::fromLatin1(setting::sealSalt.fallback);
+    QString recordSalt = QString::fromLatin1(setting::recordSalt.fallback);
+};
+
+// The FTO states the seeder makes, by these names in SeedSummary.
+namespace seedstate {
+inline const QString pending = QStringLiteral("Pending");
+inline const QString inBackupTray = QStringLiteral("InBackupTray");
+inline const QString extracted = QStringLiteral("Extracted");
+inline const QString partlyProcessed = QStringLiteral("PartlyProcessed");
+inline const QString processed = QStringLiteral("Processed");
+inline const QString transmitted = QStringLiteral("Transmitted");
+inline const QString unposted = QStringLiteral("UnpostedEarlierDay");
+} // namespace seedstate
+
+struct SeedSummary {
+    QString headOffice;                 // Meridal office code of the head office
+    QString workbookSolId;              // the office whose new mappings the workbook holds
+    int workbookRows = 0;               // data rows of the workbook's sheet
+    std::map<QString, int> ftosByState; // seedstate names; repair cases as "Repair:<case>"
+    int payments = 0;                   // rows of WorkerRecords and WorkerRecordsback
+    int finacleAccounts = 0;            // rows of Finaclemaster
+    int ledgerPostings = 0;
+    QStringList personNames;            // Meridal persons who may log in
+};
+
+// The demo persons' password (the first 8 characters count at login).
+inline const QString demoPassword = QStringLiteral("dazod26");
+
+// The FTOs the options need at least: one per state they ask for.
+int minimumFtos(const SeedOptions& options);
+
+// Fills an empty server: Meridal's post and bpro with the head office, its
+// sub offices and their ledgers, and dedaridiz as an up-to-date installation
+// has it, with FTOs in every state. Throws corvalis::Error for options it
+// cannot honour and when the server holds Meridal's databases already.
+SeedSummary seedHeadOffice(ServerBuilder& builder, const SeedOptions& options);
+
+// Fills the local store's office list (pos) from Meridal's offices, every
+// office with ob = 1, when the list is empty. Returns the rows added.
+int fillLocalOfficeList(ServerBuilder& builder, const QString& programFolder);
+
+} // namespace corvalis::seed

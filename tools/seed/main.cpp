@@ -1,0 +1,127 @@
+// corvalis-seed: fills a server of the stand-in with a head office's data
+// for the demo and the benchmarks.
+
+#include "platform/errors.h"
+#include "platform/local_store.h"
+#include "platform/server_catalog.h"
+#include "platform/server_folder.h"
+#include "seed/demo_seeder.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTextStream>
+#include <cstdio>
+#include <memory>
+
+using namespace corvalis;
+
+namespace {
+
+int positiveNumber(const QCommandLineParser& parser, const QString& name, int fallback)
+{
+    if (!parser.isSet(name))
+        return fallback;
+    bool ok = false;
+    const int value = parser.value(name).toInt(&ok);
+    if (!ok || value < 0)
+        throw Error(QStringLiteral("--%1 needs a whole number, not \"%2\".").arg(name, parser.value(name)));
+    return value;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("corvalis-seed"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Fills a server of the stand-in with a head office, its sub offices, Meridal's users and "
+                       "ledgers, and FTOs in every state, as an up-to-date installation has them.\n"
+                       "The demo persons log in with the password \"%1\".")
+            .arg(seed::demoPassword));
+    parser.addHelpOption();
+    parser.addOptions({
+        {QStringLiteral("program-folder"), QStringLiteral("The program folder that holds servers/."), QStringLiteral("dir")},
+        {QStringLiteral("server"), QStringLiteral("The server's name."), QStringLiteral("name")},
+        {QStringLiteral("date"), QStringLiteral("The working day, YYYY-MM-DD."), QStringLiteral("date")},
+        {QStringLiteral("payments"), QStringLiteral("Worker payments over all FTOs (default 2000)."), QStringLiteral("n")},
+        {QStringLiteral("offices"), QStringLiteral("Sub offices besides the head office (default 6)."), QStringLiteral("n")},
+        {QStringLiteral("ftos"), QStringLiteral("FTOs (default: one per 50 payments)."), QStringLiteral("n")},
+        {QStringLiteral("workbook"), QStringLiteral("Also write the bank's account-mapping workbook (.xls) here."),
+         QStringLiteral("file")},
+        {QStringLiteral("seed"), QStringLiteral("Random seed; the same seed gives the same data (default 1)."),
+         QStringLiteral("n")},
+        {QStringLiteral("sa-password"), QStringLiteral("The sa password of a server created here."), QStringLiteral("password")},
+        {QStringLiteral("with-repairs"), QStringLiteral("Add one FTO or mapping for each repair the start-up makes.")},
+        {QStringLiteral("with-partly-processed"),
+         QStringLiteral("Add an FTO whose payments at offices without a SOL ID are still open for Meridal.")},
+        {QStringLiteral("with-unposted"), QStringLiteral("Add credits of yesterday that were never posted.")},
+    });
+    parser.process(app);
+
+    try {
+        for (const char* required : {"program-folder", "server", "date"})
+            if (!parser.isSet(QString::fromLatin1(required)))
+                throw Error(QStringLiteral("--%1 is required (see --help).").arg(QString::fromLatin1(required)));
+        const QString folder = parser.value(QStringLiteral("program-folder"));
+        const QString serverName = parser.value(QStringLiteral("server"));
+        if (!QFileInfo(folder).isDir())
+            throw Error(QStringLiteral("The program folder %1 does not exist.").arg(folder));
+
+        seed::SeedOptions options;
+        options.date = QDate::fromString(parser.value(QStringLiteral("date")), QStringLiteral("yyyy-MM-dd"));
+        if (!options.date.isValid())
+            throw Error(QStringLiteral("--date needs a day written YYYY-MM-DD, not \"%1\".").arg(parser.value(QStringLiteral("date"))));
+        options.payments = positiveNumber(parser, QStringLiteral("payments"), options.payments);
+        options.offices = positiveNumber(parser, QStringLiteral("offices"), options.offices);
+        options.ftos = positiveNumber(parser, QStringLiteral("ftos"), options.ftos);
+        options.seed = quint32(positiveNumber(parser, QStringLiteral("seed"), int(options.seed)));
+        options.workbook = parser.value(QStringLiteral("workbook"));
+        options.withRepairs = parser.isSet(QStringLiteral("with-repairs"));
+        options.withPartlyProcessed = parser.isSet(QStringLiteral("with-partly-processed"));
+        options.withUnpostedEarlierDay = parser.isSet(QStringLiteral("with-unposted"));
+
+        std::unique_ptr<seed::ServerBuilder> builder;
+        if (const auto existing = ServerFolder::find(folder, serverName)) {
+            const QStringList databases = existing->databases();
+            for (const QString& db : databases)
+                if (db.compare(QLatin1String("master"), Qt::CaseInsensitive) != 0)
+                    throw Error(QStringLiteral("Server %1 holds data already (database %2): seed an empty server.")
+                                    .arg(existing->name(), db));
+            builder = std::make_unique<seed::ServerBuilder>(*existing);
+        } else {
+            if (!parser.isSet(QStringLiteral("sa-password")))
+                throw Error(QStringLiteral("Server %1 does not exist: give --sa-password to create it.").arg(serverName));
+            builder = std::make_unique<seed::ServerBuilder>(folder, serverName, parser.value(QStringLiteral("sa-password")));
+        }
+
+        QElapsedTimer timer;
+        timer.start();
+        const seed::SeedSummary summary = seed::seedHeadOffice(*builder, options);
+        out << "Seeded server " << builder->server().name() << " in " << timer.elapsed() << " ms\n";
+        out << "  head office " << summary.headOffice << ", " << options.offices << " sub offices\n";
+        for (const auto& [state, count] : summary.ftosByState)
+            out << "  " << state << ": " << count << " FTO(s)\n";
+        out << "  payments " << summary.payments << ", Finacle accounts " << summary.finacleAccounts
+            << ", ledger postings " << summary.ledgerPostings << "\n";
+        out << "  persons who may log in: " << summary.personNames.join(QStringLiteral(", ")) << "\n";
+        if (!options.workbook.isEmpty())
+            out << "  workbook " << options.workbook << ": " << summary.workbookRows << " rows for SOL ID "
+                << summary.workbookSolId << "\n";
+        if (QFileInfo::exists(LocalStore::pathIn(folder))) {
+            const int added = seed::fillLocalOfficeList(*builder, folder);
+            if (added > 0)
+                out << "  local office list: " << added << " offices\n";
+        }
+        return 0;
+    } catch (const Error& e) {
+        err << "corvalis-seed: " << e.description() << "\n";
+        return 1;
+    }
+}
