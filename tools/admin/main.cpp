@@ -1,0 +1,15 @@
+// corvalis-admin: the stand-in's server administration for the demo set-up
+// and the tests.
+
+#include "admin/admin_commands.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return corvalis::admin::run(QCoreApplication::arguments().mid(1), out, err);
+}
