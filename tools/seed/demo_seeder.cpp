@@ -10,6 +10,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUuid>
 #include <algorithm>
 #include <random>
 #include <vector>
@@ -186,6 +187,16 @@ public:
     SeedSummary run();
 
 private:
+    // GUIDs from the seeded generator, so one seed always gives the same data.
+    QString guid()
+    {
+        QByteArray bytes(16, '\0');
+        for (char& byte : bytes)
+            byte = char(uniform(0, 255));
+        bytes[6] = char((bytes[6] & 0x0F) | 0x40);
+        bytes[8] = char((bytes[8] & 0x3F) | 0x80);
+        return QUuid::fromRfc4122(bytes).toString(QUuid::WithoutBraces).toUpper();
+    }
     int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
     bool chance(double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < p; }
     template <typename T, std::size_t N> const T& pick(const T (&list)[N]) { return list[std::size_t(uniform(0, int(N) - 1))]; }
@@ -558,7 +569,7 @@ void Seeder::writeFtos(const std::vector<PlannedFto>& ftos)
         const QDateTime tdate(arrival, QTime(uniform(7, 9), uniform(0, 59), uniform(0, 59)));
         const QDateTime tdate2 = tdate.addSecs(uniform(60, 900));
         const QDateTime processAt(processDay, QTime(uniform(15, 18), uniform(0, 59), uniform(0, 59)));
-        const QString serial = sqlvalue::newGuid();
+        const QString serial = guid();
         const int agency = uniform(1, 60);
         const QString ftoNumber = QStringLiteral("KA2707003_GP%1_%2FTO_%3_%4")
                                       .arg(agency, 4, 10, QLatin1Char('0'))
@@ -669,7 +680,7 @@ void Seeder::writeFtos(const std::vector<PlannedFto>& ftos)
             clerkname = clerk;
             formno = 1;
             if (state == State::Transmitted)
-                msgSerial2 = sqlvalue::newGuid();
+                msgSerial2 = guid();
         } else if (state == State::Extracted) {
             dateUpd = midnight(today);
         } else if (state == State::Unposted) {

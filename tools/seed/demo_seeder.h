@@ -50,6 +50,14 @@ struct SeedSummary {
     int finacleAccounts = 0;            // rows of Finaclemaster
     int ledgerPostings = 0;
     QStringList personNames;            // Meridal persons who may log in
+
+    int ftos() const
+    {
+        int n = 0;
+        for (const auto& [state, count] : ftosByState)
+            n += count;
+        return n;
+    }
 };
 
 // The demo persons' password (the first 8 characters count at login).
