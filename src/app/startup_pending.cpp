@@ -1,0 +1,85 @@
+#include "app/startup_pending.h"
+
+#include "app/menu_state.h"
+#include "db/app_context.h"
+#include "platform/money.h"
+#include "platform/sql_values.h"
+#include "ui/report_writer.h"
+
+namespace corvalis::startup {
+
+namespace {
+
+const QStringList dayRoadEntries = {QStringLiteral("Ecbsdata"), QStringLiteral("corstatus"),
+                                    QStringLiteral("TTUMFILE"), QStringLiteral("RTransaction")};
+
+// FTOs in the order they were received; the FTO number and serial keep the
+// order the same on every run.
+const QString pendingColumns = QStringLiteral("SELECT strftime('%d/%m/%Y', f.Tdate2), f.FTONumber, f.AmountRecd"
+                                              " FROM dedaridiz.FilesReceived f");
+const QString pendingOrder = QStringLiteral(" ORDER BY f.Tdate2, f.FTONumber, f.MsgSerial");
+
+// Writes one of the two pending lists and shows it; returns false, writing
+// nothing, when the query finds no FTO.
+bool showPendingList(AppContext& context, const QString& fileName, const QString& title, const Sql& query)
+{
+    report::ReportFile file(context.programFolder, fileName);
+    file.setHeader(report::headers::oneBlankLine(
+        title, report::rule(81),
+        {QStringLiteral(" Transdate |   FTO Number                                              | Amount |")}));
+    context.connection().forEachRow(query, [&](const Row& row) {
+        const QString amount = row.value(2).isNull() ? QString() : Money::fromPaise(row.value(2).toLongLong()).dotted();
+        file.addRow(pendingLine(row.value(0).toString(), row.value(1).toString(), amount));
+    });
+    if (!file.hasRows())
+        return false;
+    report::showReport(context, file.commit());
+    return true;
+}
+
+} // namespace
+
+QString pendingLine(const QString& receivedDate, const QString& ftoNumber, const QString& amount)
+{
+    return report::field(receivedDate.trimmed(), 13) + report::field(ftoNumber.trimmed(), 70)
+        + report::field(amount, 12, report::Align::Right);
+}
+
+bool reportPendingInTool(AppContext& context, MenuState& menu)
+{
+    const Sql query(pendingColumns
+                        + QStringLiteral(" WHERE f.MsgSerial2 IS NULL AND EXISTS (SELECT 1 FROM"
+                                         " dedaridiz.FinacleTransactions t WHERE t.Msgserial = f.MsgSerial"
+                                         " AND t.PreparedDate <> ? AND (t.Status = 'E' OR t.ProcessedDate IS NULL))")
+                        + pendingOrder,
+                    {sqlvalue::dateTime(context.clock.today())});
+    if (!showPendingList(context, QStringLiteral("Processpending_in_Kestal_tool.txt"),
+                         QStringLiteral("FTOs pending for  processing  in Finacle Kestal Tool"), query))
+        return false;
+    menu.setEnabled({QStringLiteral("Bakres"), QStringLiteral("Pdata")}, true);
+    menu.setEnabled(dayRoadEntries, false);
+    return true;
+}
+
+void reportPendingInMeridal(AppContext& context, MenuState& menu)
+{
+    const Sql query(pendingColumns
+                    + QStringLiteral(" WHERE f.MsgSerial2 IS NULL AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w"
+                                     " WHERE w.MsgSerial = f.MsgSerial AND w.Flag IS NOT NULL AND w.Formno IS NULL)")
+                    + pendingOrder);
+    if (!showPendingList(context, QStringLiteral("Pending_Meridal.txt"),
+                         QStringLiteral("FTOs processed in Finacle Kestal but still pending for processing in Meridal "),
+                         query))
+        return;
+    context.prompter.info(
+        QStringLiteral("Kindly ensure that whether the FTOs showing the earlier screen is not processed earlier in "
+                       "meridal before you are starting to post in Meridal. If already processed but showing as "
+                       "unprocessed send your dedaridiz database backup in zip / rar format with FTO details for "
+                       "solution to ")
+            + context.setting(setting::supportAddress) + QStringLiteral("...."),
+        titles::infoDone);
+    menu.setEnabled(QStringLiteral("Bakres"), true);
+    menu.setEnabled(dayRoadEntries + QStringList{QStringLiteral("Pdata")}, false);
+}
+
+} // namespace corvalis::startup

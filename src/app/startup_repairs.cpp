@@ -1,0 +1,293 @@
+#include "app/startup_repairs.h"
+
+#include "db/app_context.h"
+#include "db/seals.h"
+#include "db/states.h"
+#include "db/tables.h"
+#include "platform/sql_values.h"
+#include "ui/report_writer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace corvalis::startup {
+
+namespace {
+
+// A set of serials or FTO numbers handed to one statement as a bound JSON
+// list: the rows a repair works on are chosen once, before its first change
+// moves them out of the state that chose them.
+const QString inList = QStringLiteral("IN (SELECT value FROM json_each(?))");
+
+QStringList firstColumn(SqlConnection& connection, const Sql& query)
+{
+    QStringList values;
+    connection.forEachRow(query, [&](const Row& row) { values.append(row.value(0).toString().trimmed()); });
+    return values;
+}
+
+QString jsonList(const QStringList& values)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(values)).toJson(QJsonDocument::Compact));
+}
+
+QString sealSalt(AppContext& context) { return context.setting(setting::sealSalt); }
+
+// The processing date an FTO takes from its payments: the earliest one, so
+// that the choice is the same on every run.
+const QString firstProcessDate = QStringLiteral(
+    "(SELECT min(pd.ProcessDate) FROM dedaridiz.WorkerRecords pd WHERE pd.MsgSerial = FilesReceived.MsgSerial)");
+
+} // namespace
+
+void returnSettledFtosFromBackupTray(AppContext& context)
+{
+    SqlConnection& c = context.connection();
+    const QStringList serials = firstColumn(
+        c, Sql("SELECT b.MsgSerial FROM dedaridiz.FilesReceivedback b WHERE EXISTS (SELECT 1 FROM"
+               " dedaridiz.WorkerRecordsback w WHERE w.MsgSerial = b.MsgSerial AND w.Flag IS NOT NULL)"
+               " ORDER BY b.MsgSerial"));
+    if (serials.isEmpty())
+        return;
+    const QString list = jsonList(serials);
+    // Every header column moves, the PFMS ones too, so nothing stays behind
+    // in the backup row that is deleted.
+    const QString headerColumns = tables::filesReceived().columnNames().join(QStringLiteral(", "));
+    const QString paymentColumns = tables::workerRecords().columnNames().join(QStringLiteral(", "));
+    Transaction transaction(c);
+    c.execute(Sql(QStringLiteral("INSERT INTO dedaridiz.FilesReceived (%1) SELECT %1 FROM dedaridiz.FilesReceivedback"
+                                 " WHERE MsgSerial %2")
+                      .arg(headerColumns, inList),
+                  {list}));
+    c.execute(Sql(QStringLiteral("INSERT INTO dedaridiz.WorkerRecords (%1) SELECT %1 FROM dedaridiz.WorkerRecordsback"
+                                 " WHERE MsgSerial %2 ORDER BY rowid")
+                      .arg(paymentColumns, inList),
+                  {list}));
+    c.execute(Sql(QStringLiteral("DELETE FROM dedaridiz.WorkerRecordsback WHERE MsgSerial %1").arg(inList), {list}));
+    c.execute(Sql(QStringLiteral("DELETE FROM dedaridiz.FilesReceivedback WHERE MsgSerial %1").arg(inList), {list}));
+    transaction.commit();
+}
+
+void restoreExtractionMarks(AppContext& context)
+{
+    // An FTO met with several prepared days takes the latest, as the last of
+    // its updates one day at a time would leave it.
+    SqlConnection& c = context.connection();
+    Transaction transaction(c);
+    c.execute(Sql("UPDATE dedaridiz.FilesReceived SET DateUpd ="
+                  " (SELECT substr(max(t.PreparedDate), 1, 10) || ' 00:00:00' FROM dedaridiz.FinacleTransactions t"
+                  "  WHERE t.Msgserial = FilesReceived.MsgSerial AND t.ProcessedDate IS NULL)"
+                  " WHERE DateUpd IS NULL AND MsgSerial2 IS NULL AND EXISTS (SELECT 1 FROM"
+                  " dedaridiz.FinacleTransactions t WHERE t.Msgserial = FilesReceived.MsgSerial"
+                  " AND t.ProcessedDate IS NULL)"));
+    transaction.commit();
+}
+
+void deleteMappingsWithoutOldAccount(AppContext& context)
+{
+    SqlConnection& c = context.connection();
+    Transaction transaction(c);
+    c.execute(Sql("DELETE FROM dedaridiz.Finaclemaster"
+                  " WHERE Meridal_Account_Number IS NULL OR rtrim(Meridal_Account_Number, ' ') = ''"));
+    transaction.commit();
+}
+
+void dropSwappedMappings(AppContext& context)
+{
+    // Trailing blanks do not count, as the server compared texts.
+    const QString swapped =
+        QStringLiteral("rtrim(Meridal_Account_Number, ' ') = rtrim(SOL_ID, ' ') COLLATE NOCASE");
+    const QStringList solIds = firstColumn(
+        context.connection(),
+        Sql(QStringLiteral("SELECT DISTINCT rtrim(Meridal_Account_Number, ' ') COLLATE NOCASE AS solid"
+                           " FROM dedaridiz.Finaclemaster WHERE %1 ORDER BY solid")
+                .arg(swapped)));
+    if (solIds.isEmpty())
+        return;
+    context.prompter.info(QStringLiteral("Kindly redo the importing of  old account new account mapping process once "
+                                         "again for this SOL ID..."),
+                          titles::infoDone);
+    report::ReportFile file(context.programFolder, QStringLiteral("wrong_import_of_Old_ac_mapping.txt"));
+    file.setHeader(report::headers::oneBlankLine(QStringLiteral("Wrong import done for this SOLIDs "),
+                                                 report::rule(13), {QStringLiteral(" SOLID")}));
+    for (const QString& solId : solIds)
+        file.addRow(solId);
+    report::showReport(context, file.commit());
+
+    SqlConnection& c = context.connection();
+    Transaction transaction(c);
+    c.execute(Sql(QStringLiteral("DELETE FROM dedaridiz.Finaclemaster WHERE %1").arg(swapped)));
+    transaction.commit();
+}
+
+void numberRestOfClosedFtos(AppContext& context)
+{
+    SqlConnection& c = context.connection();
+    const QStringList serials = firstColumn(
+        c, Sql("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f"
+               " WHERE f.MsgSerial2 IS NULL AND f.Flag IS NOT NULL"
+               " AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial AND w.Formno IS NULL)"
+               " AND (SELECT count(*) FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial"
+               "      AND w.Formno IS NULL) <> f.NumberRecd"
+               " AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial"
+               "      AND w.Formno IS NOT NULL)"
+               " ORDER BY f.MsgSerial"));
+    if (serials.isEmpty())
+        return;
+    const QString list = jsonList(serials);
+    const QString salt = sealSalt(context);
+    Transaction transaction(c);
+    // The payments already numbered all carry the FTO's form number; where
+    // they differ the lowest is taken, the same on every run.
+    c.execute(Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET Formno = (SELECT min(n.Formno) FROM"
+                                 " dedaridiz.WorkerRecords n WHERE n.MsgSerial = WorkerRecords.MsgSerial"
+                                 " AND n.Formno IS NOT NULL) WHERE Formno IS NULL AND MsgSerial %1")
+                      .arg(inList),
+                  {list}));
+    c.execute(seals::sealPayments(salt, QStringLiteral("MsgSerial %1").arg(inList), {list}));
+    transaction.commit();
+}
+
+void numberSealedPaymentsOfTransmittedFtos(AppContext& context)
+{
+    SqlConnection& c = context.connection();
+    Transaction transaction(c);
+    c.execute(Sql("UPDATE dedaridiz.WorkerRecords SET Formno = 1"
+                  " WHERE UpdateChk IS NOT NULL AND Formno IS NULL AND Flag <> 'E'"
+                  " AND MsgSerial IN (SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE f.MsgSerial2 IS NOT NULL"
+                  "   AND f.UpdChk IS NOT NULL AND f.DateUpd IS NOT NULL)"));
+    transaction.commit();
+}
+
+void reopenTransmittedFtosWithoutOutcome(AppContext& context)
+{
+    SqlConnection& c = context.connection();
+    const int count = c.scalar(Sql("SELECT count(*) FROM dedaridiz.FilesReceived"
+                                   " WHERE MsgSerial2 IS NOT NULL AND Flag IS NULL"))
+                          .toInt();
+    if (count == 0)
+        return;
+    const QString salt = sealSalt(context);
+    Transaction transaction(c);
+    c.execute(Sql("UPDATE dedaridiz.FilesReceived SET MsgSerial2 = NULL, Flag = 'P', RejectionReason = ''"
+                  " WHERE MsgSerial2 IS NOT NULL AND Flag IS NULL"));
+    c.execute(seals::sealFtos(salt,
+                              QStringLiteral("MsgSerial2 IS NULL AND DateUpd IS NOT NULL AND DateUpd < ?"
+                                             " AND Flag IS NOT NULL"),
+                              {sqlvalue::dateTime(context.clock.now())}));
+    transaction.commit();
+}
+
+void closeCompleteFtos(AppContext& context)
+{
+    SqlConnection& c = context.connection();
+    const QStringList serials = firstColumn(
+        c, Sql(QStringLiteral("SELECT c.MsgSerial FROM (%1) c WHERE EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w"
+                              " WHERE w.MsgSerial = c.MsgSerial) ORDER BY c.MsgSerial")
+                   .arg(states::closableFtoQuery())));
+    if (serials.isEmpty())
+        return;
+    const QString list = jsonList(serials);
+    const QString salt = sealSalt(context);
+    Transaction transaction(c);
+    c.execute(Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET Formno = 1 WHERE MsgSerial %1").arg(inList),
+                  {list}));
+    c.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET Flag = ?, RejectionReason = '', DateUpd = %1,"
+                                 " cntrname = ?, clerkname = ?, Formno = 1 WHERE MsgSerial %2")
+                      .arg(firstProcessDate, inList),
+                  {states::processedFlag, states::counterKestal, context.loggedInUser.trimmed(), list}));
+    c.execute(seals::sealFtos(salt, QStringLiteral("MsgSerial %1").arg(inList), {list}));
+    transaction.commit();
+}
+
+void completeSettledFtos(AppContext& context)
+{
+    const QString settled = QStringLiteral(
+        "f.MsgSerial2 IS NULL AND f.Flag IS NOT NULL AND f.NumberRecd = (SELECT count(*) FROM"
+        " dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial AND w.Flag IS NOT NULL AND w.Flag <> 'E')");
+    SqlConnection& c = context.connection();
+    const QStringList unsealed = firstColumn(
+        c, Sql(QStringLiteral("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE %1"
+                              " AND (f.DateUpd IS NULL OR f.UpdChk IS NULL) ORDER BY f.MsgSerial")
+                   .arg(settled)));
+    const QString salt = sealSalt(context);
+    Transaction transaction(c);
+    if (!unsealed.isEmpty()) {
+        const QString list = jsonList(unsealed);
+        c.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET DateUpd = %1 WHERE MsgSerial %2")
+                          .arg(firstProcessDate, inList),
+                      {list}));
+        c.execute(seals::sealFtos(salt, QStringLiteral("MsgSerial %1").arg(inList), {list}));
+    }
+    // The payments of every untransmitted FTO carrying the number of a
+    // settled one, as the FTO number is what ties them.
+    c.execute(seals::sealPayments(
+        salt, QStringLiteral("MsgSerial IN (SELECT s.MsgSerial FROM dedaridiz.FilesReceived s WHERE s.MsgSerial2 IS NULL"
+                             " AND s.FTONumber IN (SELECT trim(f.FTONumber, ' ') FROM dedaridiz.FilesReceived f"
+                             " WHERE %1))")
+                  .arg(settled)));
+    transaction.commit();
+}
+
+void sealNumberedFtos(AppContext& context)
+{
+    SqlConnection& c = context.connection();
+    const QStringList numbers = firstColumn(
+        c, Sql("SELECT f.FTONumber FROM dedaridiz.FilesReceived f WHERE f.MsgSerial2 IS NULL"
+               " AND f.NumberRecd = (SELECT count(*) FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial"
+               "   AND w.Formno IS NOT NULL AND w.UpdateChk IS NULL AND w.Flag IS NOT NULL)"
+               " UNION ALL"
+               " SELECT f.FTONumber FROM dedaridiz.FilesReceived f WHERE f.MsgSerial2 IS NULL AND f.UpdChk IS NULL"
+               " AND f.Formno IS NOT NULL AND f.DateUpd IS NOT NULL"
+               " AND f.NumberRecd = (SELECT count(*) FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial"
+               "   AND w.Formno IS NOT NULL AND w.UpdateChk IS NOT NULL AND w.Flag IS NOT NULL)"));
+    if (numbers.isEmpty())
+        return;
+    const QString list = jsonList(numbers);
+    const QString salt = sealSalt(context);
+    Transaction transaction(c);
+    c.execute(seals::sealPayments(
+        salt, QStringLiteral("MsgSerial IN (SELECT s.MsgSerial FROM dedaridiz.FilesReceived s WHERE s.MsgSerial2 IS NULL"
+                             " AND s.FTONumber %1)")
+                  .arg(inList),
+        {list}));
+    c.execute(seals::sealFtos(salt, QStringLiteral("MsgSerial2 IS NULL AND FTONumber %1").arg(inList), {list}));
+    transaction.commit();
+}
+
+void closeSealedHeaders(AppContext& context)
+{
+    SqlConnection& c = context.connection();
+    const QStringList serials = firstColumn(
+        c, Sql("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f"
+               " WHERE f.DateUpd IS NULL AND f.UpdChk IS NOT NULL AND f.Flag IS NULL"
+               " AND f.NumberRecd = (SELECT count(*) FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial"
+               "   AND w.Flag IS NOT NULL AND w.UpdateChk IS NOT NULL)"
+               " AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial"
+               "   AND w.Formno IS NOT NULL)"
+               " ORDER BY f.MsgSerial"));
+    if (serials.isEmpty())
+        return;
+    const QString list = jsonList(serials);
+    const QString salt = sealSalt(context);
+    // The form number and processing day come from one numbered payment:
+    // the one of the earliest day, then of the lowest form number.
+    const QString pick = QStringLiteral(
+        "(SELECT %1 FROM dedaridiz.WorkerRecords p WHERE p.MsgSerial = FilesReceived.MsgSerial AND p.Formno IS NOT NULL"
+        " ORDER BY p.ProcessDate IS NULL, substr(p.ProcessDate, 1, 10), p.Formno LIMIT 1)");
+    Transaction transaction(c);
+    c.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET cntrname = ?, clerkname = ?, Flag = ?,"
+                                 " RejectionReason = '', Formno = %1, DateUpd = %2 WHERE MsgSerial %3")
+                      .arg(pick.arg(QStringLiteral("p.Formno")),
+                           pick.arg(QStringLiteral("substr(p.ProcessDate, 1, 10) || ' 00:00:00'")), inList),
+                  {states::counterKestal, context.loggedInUser.trimmed(), states::processedFlag, list}));
+    c.execute(Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET Formno = (SELECT f.Formno FROM"
+                                 " dedaridiz.FilesReceived f WHERE f.MsgSerial = WorkerRecords.MsgSerial)"
+                                 " WHERE MsgSerial %1")
+                      .arg(inList),
+                  {list}));
+    c.execute(seals::sealFtos(salt, QStringLiteral("MsgSerial %1 AND MsgSerial2 IS NULL").arg(inList), {list}));
+    transaction.commit();
+}
+
+} // namespace corvalis::startup

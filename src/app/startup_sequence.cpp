@@ -1,0 +1,77 @@
+#include "app/startup_sequence.h"
+
+#include "app/startup_checks.h"
+#include "app/startup_pending.h"
+#include "app/startup_repairs.h"
+#include "db/app_context.h"
+#include "db/server_connection.h"
+#include "db/sql_logins.h"
+#include "platform/errors.h"
+
+namespace corvalis {
+
+namespace {
+
+void runChecksAndRepairs(AppContext& context, MenuState& menu)
+{
+    ConnectServer(context);
+    if (startup::toolTablesPresent(context))
+        startup::checkWorkingDay(context);
+    else
+        context.windows.showServerSettings(); // its Save creates the tables
+    startup::ensureSchemaUpToDate(context);
+    startup::clearSealsOfOpenPayments(context);
+    startup::checkHeadOffice(context, menu);
+
+    startup::returnSettledFtosFromBackupTray(context);
+    startup::restoreExtractionMarks(context);
+    startup::deleteMappingsWithoutOldAccount(context);
+    startup::dropSwappedMappings(context);
+    startup::numberRestOfClosedFtos(context);
+    startup::numberSealedPaymentsOfTransmittedFtos(context);
+    startup::reopenTransmittedFtosWithoutOutcome(context);
+    startup::closeCompleteFtos(context);
+    startup::completeSettledFtos(context);
+    startup::sealNumberedFtos(context);
+    if (!startup::reportPendingInTool(context, menu)) {
+        startup::closeSealedHeaders(context);
+        startup::reportPendingInMeridal(context, menu);
+    }
+
+    context.closeConnection();
+    CreateSqlLogins(context);
+}
+
+// The statement the sequence had built last: the one that failed, or the
+// last one the shared connection ran when the failure was not a statement's.
+QString lastStatementOf(const AppContext& context, const Error& error)
+{
+    if (const auto* sqlError = dynamic_cast<const SqlError*>(&error))
+        return sqlError->statement();
+    return context.serverConnection ? context.serverConnection->lastStatement() : QString();
+}
+
+} // namespace
+
+void runStartup(AppContext& context, MenuState& menu)
+{
+    startup::checkShortDateFormat(context);
+    try {
+        runChecksAndRepairs(context, menu);
+    } catch (const Error& error) {
+        context.prompter.critical(error.description() + lastStatementOf(context, error)
+                                      + QStringLiteral("Enter correct Servername and Password"),
+                                  titles::utility);
+        context.windows.showServerSettings();
+        try {
+            CreateSqlLogins(context);
+        } catch (const Error& again) {
+            // Nothing is left to fall back on: a failure of the set-up here
+            // ends the program, as an unexpected error does.
+            context.prompter.critical(again.description(), titles::utility);
+            context.endProgram();
+        }
+    }
+}
+
+} // namespace corvalis

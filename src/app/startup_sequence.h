@@ -1,0 +1,21 @@
+#pragma once
+
+namespace corvalis {
+
+struct AppContext;
+class MenuState;
+
+// The main frame's start-up, run once when it loads after a good login:
+// the checks that decide whether the tool may run here and today, the
+// schema upgrade, the head-office check, the repairs of half-finished work,
+// the pending-work reports and the SQL login set-up, in that order.
+//
+// A refusal (date format, Meridal's day) shows its messages and ends the
+// program (ProgramEnded). Any other failure stops the sequence where it
+// happened: the error is shown with the statement that failed, the server
+// settings window opens, the login set-up still runs, and the frame is used
+// with the menu state reached so far; the remaining repairs wait for the
+// next start.
+void runStartup(AppContext& context, MenuState& menu);
+
+} // namespace corvalis

@@ -1,0 +1,194 @@
+#include "app/startup_sequence.h"
+
+#include "platform/errors.h"
+#include "startup_fixture.h"
+
+namespace corvalis {
+namespace {
+
+using test::at;
+using test::stamp;
+
+const QString P = QStringLiteral("P");
+const QString yesterday = QStringLiteral("2026-12-11 00:00:00");
+const QString loginHint = QStringLiteral("Enter correct Servername and Password");
+
+class StartupSequence : public test::StartupTest {
+protected:
+    // Whether the login set-up ran: it makes dazod a user of dedaridiz.
+    bool loginsSetUp()
+    {
+        return ServerCatalog(db()).databaseUser(tables::database, QStringLiteral("dazod")).has_value();
+    }
+    QString folderFile(const char* name) { return env.path(QString::fromLatin1(name)); }
+
+    // An FTO whose payments all have an outcome and no form number yet.
+    QString completeFto() { return addFto({}, {{P, yesterday}, {P, yesterday}}); }
+    bool closed(const QString& serial) { return fto(serial, QStringLiteral("Flag")).value(0).toString() == P; }
+    // An FTO whose header was sealed without being closed.
+    QString sealedHeaderFto()
+    {
+        const QString serial = addFto({.updChk = 99}, {{P, yesterday, QVariant(), 2}, {P, yesterday}});
+        db().execute(seals::sealPayments(salt(), QStringLiteral("MsgSerial = ?"), {serial}));
+        return serial;
+    }
+    // Payments posted here, one of them still open for Meridal.
+    QString partlyProcessedFto() { return addFto({.dateUpd = yesterday}, {{P, yesterday, 5}, {}}); }
+    QString unpostedOfYesterday()
+    {
+        const QString serial = addFto({}, {{}});
+        stageCredits(serial, yesterday, QStringLiteral("E"), QVariant());
+        return serial;
+    }
+};
+
+TEST_F(StartupSequence, RefusedDateFormatEndsTheProgramBeforeConnecting)
+{
+    env.locale() = FixedLocaleInfo(QStringLiteral("MM/dd/yyyy"), QStringLiteral("hoserver"));
+    const QString complete = completeFto();
+
+    EXPECT_THROW(runStartup(context(), menu), ProgramEnded);
+
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList{QStringLiteral("Change the system date format to dd/mm/yyyy using Control panel and then retry....")});
+    EXPECT_FALSE(context().serverConnection);
+    EXPECT_EQ(env.windows().serverSettingsShown, 0);
+    EXPECT_FALSE(closed(complete));
+}
+
+TEST_F(StartupSequence, RefusedWorkingDayEndsTheProgramBeforeAnyRepair)
+{
+    env.server().setWorkingDay(at(2026, 12, 11));
+    const QString complete = completeFto();
+
+    EXPECT_THROW(runStartup(context(), menu), ProgramEnded);
+
+    EXPECT_EQ(env.prompter().texts(), (QStringList{QStringLiteral("System Date and Meridal don't matches...."),
+                                                   QStringLiteral("System Date and Meridal date don't matches....")}));
+    EXPECT_EQ(env.windows().serverSettingsShown, 0);
+    EXPECT_FALSE(closed(complete));
+    EXPECT_FALSE(loginsSetUp());
+}
+
+TEST_F(StartupSequence, WithoutTheToolTablesSettingsOpenAndTheDayIsNotChecked)
+{
+    db().execute(Sql("DROP TABLE dedaridiz.Finaclemaster"));
+    env.server().setWorkingDay(at(2026, 12, 11)); // would be refused
+    env.windows().onServerSettings = [this] {
+        db().execute(Sql(tables::finacleMaster().createSql(tables::database)));
+    };
+
+    runStartup(context(), menu);
+
+    EXPECT_EQ(env.windows().serverSettingsShown, 1);
+    EXPECT_TRUE(env.prompter().texts().isEmpty());
+    EXPECT_TRUE(loginsSetUp());
+}
+
+TEST_F(StartupSequence, RepairsThenThePendingListThenTheLoginSetUp)
+{
+    addMapping(QStringLiteral("38812000"), QStringLiteral("1000000001"), QStringLiteral("38812000"));
+    const QString complete = completeFto();
+    unpostedOfYesterday();
+    const QString sealedHeader = sealedHeaderFto();
+    partlyProcessedFto();
+
+    runStartup(context(), menu);
+
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList{QStringLiteral("Kindly redo the importing of  old account new account mapping process once "
+                                         "again for this SOL ID...")});
+    EXPECT_EQ(env.windows().reports, (QStringList{folderFile("wrong_import_of_Old_ac_mapping.txt"),
+                                                  folderFile("Processpending_in_Kestal_tool.txt")}));
+    EXPECT_TRUE(closed(complete));
+    // The pending list stops the work that waits for today's posting.
+    EXPECT_FALSE(closed(sealedHeader));
+    EXPECT_FALSE(QFile::exists(folderFile("Pending_Meridal.txt")));
+    EXPECT_TRUE(menu.isEnabled(QStringLiteral("Pdata")));
+    EXPECT_FALSE(menu.isEnabled(QStringLiteral("Ecbsdata")));
+    EXPECT_EQ(env.windows().serverSettingsShown, 0);
+    EXPECT_FALSE(context().serverConnection);
+    EXPECT_TRUE(loginsSetUp());
+}
+
+TEST_F(StartupSequence, WithoutAPendingListSealedHeadersCloseAndMeridalsListFollows)
+{
+    const QString sealedHeader = sealedHeaderFto();
+    partlyProcessedFto();
+
+    runStartup(context(), menu);
+
+    EXPECT_TRUE(closed(sealedHeader));
+    EXPECT_EQ(env.windows().reports, QStringList{folderFile("Pending_Meridal.txt")});
+    ASSERT_EQ(env.prompter().messages().size(), 1u);
+    EXPECT_TRUE(env.prompter().texts().front().startsWith(QStringLiteral("Kindly ensure that whether the FTOs")));
+    EXPECT_FALSE(menu.isEnabled(QStringLiteral("Pdata")));
+    EXPECT_TRUE(menu.isEnabled(QStringLiteral("Bakres")));
+    EXPECT_TRUE(loginsSetUp());
+}
+
+TEST_F(StartupSequence, PendingListEnablesPostingEvenOutsideAHeadOffice)
+{
+    env.server().setOwnOffice(QStringLiteral("SO1"));
+    unpostedOfYesterday();
+
+    runStartup(context(), menu);
+
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList{QStringLiteral(
+                  "This Tool will work only in Head Post offices. If HO Go to Tools->Mapping Offices...")});
+    for (const char* entry : {"Bakres", "Pdata", "cbsoffice"})
+        EXPECT_TRUE(menu.isEnabled(QString::fromLatin1(entry))) << entry;
+    for (const char* entry : {"faccounts", "Ecbsdata", "corstatus", "TTUMFILE", "RTransaction"})
+        EXPECT_FALSE(menu.isEnabled(QString::fromLatin1(entry))) << entry;
+}
+
+TEST_F(StartupSequence, AnErrorStopsTheSequenceAndOpensTheSettingsBeforeTheLoginSetUp)
+{
+    // The back-tray repair runs before the failing statement, the closing
+    // of complete FTOs after it.
+    const QString parked = addFto({}, {{P, yesterday}});
+    sendToBackupTray(parked);
+    const QString complete = completeFto();
+    db().execute(Sql("DROP TABLE dedaridiz.FinacleTransactions"));
+    std::size_t messagesWhenSettingsOpened = 0;
+    bool loginsBeforeSettings = true;
+    env.windows().onServerSettings = [&] {
+        messagesWhenSettingsOpened = env.prompter().messages().size();
+        loginsBeforeSettings = loginsSetUp();
+    };
+
+    EXPECT_NO_THROW(runStartup(context(), menu));
+
+    ASSERT_EQ(env.prompter().messages().size(), 1u);
+    const Message& m = env.prompter().messages().front();
+    EXPECT_EQ(m.title, QStringLiteral("Meridal - Utility"));
+    EXPECT_EQ(m.icon, MessageIcon::Critical);
+    // The description, then the failing statement, then the hint.
+    EXPECT_TRUE(m.text.startsWith(QStringLiteral("no such table: dedaridiz.FinacleTransactions"))) << m.text.toStdString();
+    EXPECT_TRUE(m.text.contains(QStringLiteral("UPDATE dedaridiz.FilesReceived SET DateUpd =")));
+    EXPECT_TRUE(m.text.endsWith(QStringLiteral("AND t.ProcessedDate IS NULL)") + loginHint)) << m.text.toStdString();
+    EXPECT_EQ(env.windows().serverSettingsShown, 1);
+    EXPECT_EQ(messagesWhenSettingsOpened, 1u);
+    EXPECT_FALSE(loginsBeforeSettings);
+    EXPECT_TRUE(loginsSetUp());
+    EXPECT_EQ(fto(parked, QStringLiteral("MsgSerial")).value(0).toString(), parked);
+    EXPECT_FALSE(closed(complete));
+}
+
+TEST_F(StartupSequence, LoginSetUpFailingOnTheErrorPathEndsTheProgram)
+{
+    db().execute(Sql("DELETE FROM main.logins WHERE name = 'DAV'"));
+
+    EXPECT_THROW(runStartup(context(), menu), ProgramEnded);
+
+    ASSERT_EQ(env.prompter().messages().size(), 2u);
+    const QStringList texts = env.prompter().texts();
+    EXPECT_TRUE(texts[0].endsWith(loginHint)) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].startsWith(texts[1])) << texts[0].toStdString();
+    EXPECT_EQ(env.prompter().messages()[1].title, QStringLiteral("Meridal - Utility"));
+    EXPECT_EQ(env.windows().serverSettingsShown, 1);
+}
+
+} // namespace
+} // namespace corvalis
