@@ -171,7 +171,7 @@ TEST_F(SeederTest, ClosedFtosHaveTheirHistoryAndNothingIsLeftUnposted)
               0);
     // Closed FTOs: before today, by a clerk, every payment numbered.
     EXPECT_EQ(count("SELECT count(*) FROM dedaridiz.FilesReceived WHERE Flag = 'P' AND (DateUpd >= ? OR Formno <> 1"
-                    " OR clerkname NOT IN ('RAMESH KUMAR', 'SUNITHA B') OR RejectionReason IS NOT '')",
+                    " OR clerkname NOT IN ('ANITA', 'RAMESH KUMAR') OR RejectionReason IS NOT '')",
                     {today}),
               0);
     EXPECT_EQ(count("SELECT count(*) FROM dedaridiz.WorkerRecords w JOIN dedaridiz.FilesReceived f ON f.MsgSerial = w.MsgSerial"

@@ -139,15 +139,15 @@ struct DemoPerson {
     bool disabled;
 };
 const DemoPerson demoPersons[] = {
-    {"RAMESH KUMAR", "cntr1", "counter", false},
-    {"SUNITHA B", "cntr2", "counter", false},
+    {"ANITA", "cntr1", "counter", false},
+    {"RAMESH KUMAR", "cntr2", "counter", false},
     {"MANJUNATH S", "reports1", "REPORTS", false},
     {"GOPAL RAO", "cntr4", "counter", true},
     {"PREMA D", "supvr1", "supervisor", false},
 };
 // Also mapped to a second qualifying user.
 const DemoPerson secondMapping = {"MANJUNATH S", "cntr3", "counter", false};
-const QString clerks[] = {QStringLiteral("RAMESH KUMAR"), QStringLiteral("SUNITHA B")};
+const QString clerks[] = {QStringLiteral("ANITA"), QStringLiteral("RAMESH KUMAR")};
 
 // One prepared INSERT run many times: the statement is parsed once.
 class BulkInsert {

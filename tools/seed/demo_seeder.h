@@ -61,7 +61,7 @@ struct SeedSummary {
 };
 
 // The demo persons' password (the first 8 characters count at login).
-inline const QString demoPassword = QStringLiteral("dazod26");
+inline const QString demoPassword = QStringLiteral("demo1234");
 
 // The FTOs the options need at least: one per state they ask for.
 int minimumFtos(const SeedOptions& options);
