@@ -5,16 +5,18 @@
 namespace corvalis::sqlvalue {
 
 namespace {
-const QString storedFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+// A function, not a namespace-level constant, so other files' static
+// initialisers can already use the forms.
+QString storedFormat() { return QStringLiteral("yyyy-MM-dd HH:mm:ss"); }
 }
 
-QString dateTime(const QDateTime& at) { return at.toString(storedFormat); }
+QString dateTime(const QDateTime& at) { return at.toString(storedFormat()); }
 
 QString dateTime(const QDate& day) { return dateTime(QDateTime(day, QTime(0, 0))); }
 
 std::optional<QDateTime> parseDateTime(const QString& stored)
 {
-    QDateTime at = QDateTime::fromString(stored, storedFormat);
+    QDateTime at = QDateTime::fromString(stored, storedFormat());
     if (!at.isValid()) {
         const QDate day = QDate::fromString(stored, QStringLiteral("yyyy-MM-dd"));
         if (!day.isValid())

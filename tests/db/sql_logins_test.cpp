@@ -109,6 +109,7 @@ TEST(CreateSqlLogins, WithoutMeridalsLoginTheSetUpFailsToTheCallerAfterDazodIsDo
     for (const char* version : {"10.50.1600.1", "9.00.5000.00", "8.00.2039"}) {
         SCOPED_TRACE(version);
         Site site;
+        site.fx.server().connection().execute(Sql("DELETE FROM main.logins WHERE name = 'DAV'"));
         site.catalog().setProductVersion(text(version));
         EXPECT_THROW(site.run(), Error);
         EXPECT_FALSE(site.fx.context().quitRequested);

@@ -64,7 +64,7 @@ QVariant orNull(const QString& text) { return text.isEmpty() ? QVariant() : QVar
 
 ServerBuilder::ServerBuilder(const QString& programFolder, const QString& serverName, const QString& saPassword,
                              HashCost cost)
-    : server_(server_admin::createServer(programFolder, serverName, saPassword, cost)),
+    : cost_(cost), server_(server_admin::createServer(programFolder, serverName, saPassword, cost)),
       connection_(SqlConnection::openAsAdministrator(server_))
 {
 }
@@ -92,6 +92,7 @@ void ServerBuilder::createMeridal()
     connection_->execute(Sql(ledgerIndex().createSql(QStringLiteral("post"))));
     for (const TableDef& table : bproTables())
         connection_->execute(Sql(table.createSql(QStringLiteral("bpro"))));
+    ServerCatalog(*connection_).createLogin(QStringLiteral("DAV"), meridalLoginPassword(), cost_);
 }
 
 void ServerBuilder::addOffice(const OfficeSpec& office)

@@ -64,8 +64,10 @@ public:
     SqlConnection& connection() { return *connection_; }
     const ServerFolder& server() const { return server_; }
 
-    // Meridal: post (offices, day record, ledger, ...) and bpro (users).
+    // Meridal: post (offices, day record, ledger, ...), bpro (users) and
+    // Meridal's own server login DAV, which the tool's databases grant rights to.
     void createMeridal();
+    static QString meridalLoginPassword() { return QStringLiteral("Meridal#DAV1"); }
     void addOffice(const OfficeSpec& office);
     void setOwnOffice(const QString& pocode);
     // The day record: working date, day begun or not, and the second date.
@@ -92,6 +94,7 @@ public:
 
 private:
     void attachAll();
+    HashCost cost_ = HashCost::Interactive;
     ServerFolder server_;
     std::unique_ptr<SqlConnection> connection_;
 };
