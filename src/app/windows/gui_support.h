@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/prompter.h"
+
+#include <QChar>
+#include <QProxyStyle>
+#include <QString>
+
+class QWidget;
+class QLineEdit;
+
+namespace corvalis {
+
+struct AppContext;
+
+// The application's own title, shown by a message box given none.
+inline const QString applicationTitle = QStringLiteral("Corvalis");
+
+// Message boxes of the tool: QMessageBox with the message's title and icon.
+class MessageBoxPrompter final : public Prompter {
+public:
+    MessageAnswer show(const Message& message) override;
+};
+
+// Shows typed characters as a fixed mask character ("#" or "*"), as the
+// password boxes of the tool always have.
+class MaskCharacterStyle final : public QProxyStyle {
+public:
+    explicit MaskCharacterStyle(QChar mask) : mask_(mask) {}
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+                  QStyleHintReturn* returnData = nullptr) const override;
+
+private:
+    QChar mask_;
+};
+void maskPasswordBox(QLineEdit* box, QChar mask);
+
+// Ends the application: every window closes and the event loop, when it
+// runs, returns.
+void endApplication(AppContext& context);
+
+// Runs a window's handler. The end of the program and an error nothing else
+// handled end the application, the error shown first, as the tool always did.
+template <class Handler>
+void runHandler(AppContext& context, Handler&& handler);
+
+} // namespace corvalis
+
+#include "app/windows/gui_support_impl.h"

@@ -1,0 +1,120 @@
+#include "app/windows/loginfrm.h"
+
+#include "app/windows/gui_support.h"
+#include "db/app_context.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace corvalis {
+
+Loginfrm::Loginfrm(AppContext& context, QWidget* parent) : QDialog(parent), context_(context), login_(context)
+{
+    setObjectName(QStringLiteral("Loginfrm"));
+    setWindowTitle(QStringLiteral("Dazod Data for HTTUM        Version 1.0"));
+    auto* layout = new QGridLayout(this);
+    auto* Label3 = new QLabel(QStringLiteral("Tool for Creation of HTTUM data for DAZOD payment"), this);
+    auto* Label1 = new QLabel(QStringLiteral("Meridal User Name"), this);
+    auto* Label2 = new QLabel(QStringLiteral("Password"), this);
+    uc1 = new QComboBox(this);
+    uc1->setObjectName(QStringLiteral("uc1"));
+    uc1->setEditable(false);
+    uc2 = new QLineEdit(this);
+    uc2->setObjectName(QStringLiteral("uc2"));
+    maskPasswordBox(uc2, QLatin1Char('*'));
+    Command1 = new QPushButton(QStringLiteral("&OK"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command2 = new QPushButton(QStringLiteral("&CLOSE"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    for (QPushButton* b : {Command1, Command2}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    layout->addWidget(Label3, 0, 0, 1, 2);
+    layout->addWidget(Label1, 1, 0);
+    layout->addWidget(uc1, 1, 1);
+    layout->addWidget(Label2, 2, 0);
+    layout->addWidget(uc2, 2, 1);
+    layout->addWidget(Command1, 3, 0);
+    layout->addWidget(Command2, 3, 1);
+
+    connect(uc1, &QComboBox::currentTextChanged, this, [this] { uc1_Change(); });
+    connect(uc2, &QLineEdit::textChanged, this, [this] { uc2_Change(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { runHandler(context_, [this] { Command1_Click(); }); });
+    connect(Command2, &QPushButton::clicked, this, [this] { reject(); });
+    uc1->installEventFilter(this);
+    uc2->installEventFilter(this);
+}
+
+Login::Start Loginfrm::Form_Load()
+{
+    const Login::Start start = login_.start();
+    uc1->clear();
+    uc1->addItems(login_.persons());
+    uc1->setCurrentIndex(-1);
+    Command1->setEnabled(false);
+    return start;
+}
+
+void Loginfrm::uc1_Change()
+{
+    Command1->setEnabled(!uc1->currentText().trimmed().isEmpty() && !uc2->text().trimmed().isEmpty());
+}
+
+void Loginfrm::uc2_Change()
+{
+    if (uc1->currentText().trimmed().isEmpty() || uc2->text().trimmed().isEmpty()) {
+        Command1->setEnabled(false);
+        return;
+    }
+    const QString cut = Login::significantPassword(uc2->text());
+    if (cut == uc2->text() && uc2->text().trimmed().size() < 8)
+        return;
+    if (cut != uc2->text())
+        uc2->setText(cut);
+    Command1->setEnabled(true);
+}
+
+bool Loginfrm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == uc1) {
+                if (uc1->currentText().trimmed().isEmpty()) {
+                    context_.prompter.info(QStringLiteral("User Name should not be blank...."));
+                    uc1->setFocus();
+                } else {
+                    uc1->setEnabled(false);
+                    uc2->setFocus();
+                }
+            } else if (watched == uc2) {
+                (Command1->isEnabled() ? Command1 : Command2)->setFocus();
+            }
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Loginfrm::Command1_Click()
+{
+    Command1->setEnabled(false);
+    Command2->setEnabled(false);
+    uc2->setText(Login::significantPassword(uc2->text()));
+    if (login_.check(uc1->currentText(), uc2->text())) {
+        Command2->setEnabled(true);
+        accept();
+        return;
+    }
+    uc2->clear();
+    uc2->setFocus();
+    Command1->setEnabled(true);
+    Command2->setEnabled(true);
+}
+
+} // namespace corvalis

@@ -1,0 +1,117 @@
+#include "app/windows/server_det.h"
+
+#include "app/windows/gui_support.h"
+#include "db/app_context.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace corvalis {
+
+namespace {
+struct BusyPointer {
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+};
+} // namespace
+
+ServerDet::ServerDet(AppContext& context, QWidget* parent) : QDialog(parent), context_(context), settings_(context)
+{
+    setObjectName(QStringLiteral("ServerDet"));
+    setWindowTitle(QStringLiteral(" Meridal Server Info....."));
+    auto* layout = new QGridLayout(this);
+    auto* Label2 = new QLabel(QStringLiteral("Server Name"), this);
+    auto* Label4 = new QLabel(QStringLiteral("SA Password"), this);
+    txt1 = new QLineEdit(this);
+    txt1->setObjectName(QStringLiteral("txt1"));
+    t3 = new QLineEdit(this);
+    t3->setObjectName(QStringLiteral("t3"));
+    maskPasswordBox(t3, QLatin1Char('#'));
+    scmd = new QPushButton(QStringLiteral("&Save"), this);
+    scmd->setObjectName(QStringLiteral("scmd"));
+    ccmd = new QPushButton(QStringLiteral("&Exit"), this);
+    ccmd->setObjectName(QStringLiteral("ccmd"));
+    for (QPushButton* b : {scmd, ccmd}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    Label5 = new QLabel(this);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    layout->addWidget(Label2, 0, 0);
+    layout->addWidget(txt1, 0, 1);
+    layout->addWidget(Label4, 1, 0);
+    layout->addWidget(t3, 1, 1);
+    layout->addWidget(Label5, 2, 0, 1, 2);
+    layout->addWidget(scmd, 3, 0);
+    layout->addWidget(ccmd, 3, 1);
+
+    connect(txt1, &QLineEdit::textChanged, this, [this](const QString& text) { context_.serverName = text; });
+    connect(t3, &QLineEdit::textChanged, this, [this](const QString& text) { context_.typedSaPassword = text; });
+    connect(scmd, &QPushButton::clicked, this, [this] { runHandler(context_, [this] { scmd_Click(); }); });
+    connect(ccmd, &QPushButton::clicked, this, [this] { runHandler(context_, [this] { ccmd_Click(); }); });
+    txt1->installEventFilter(this);
+    t3->installEventFilter(this);
+}
+
+void ServerDet::Form_Load()
+{
+    BusyPointer busy;
+    txt1->clear();
+    t3->clear();
+    txt1->setText(settings_.load());
+}
+
+bool ServerDet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == txt1)
+                t3->setFocus();
+            else if (watched == t3)
+                scmd->setFocus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ServerDet::scmd_Click()
+{
+    Label5->setText(QStringLiteral("Processing please wait..."));
+    ccmd->setEnabled(false);
+    {
+        BusyPointer busy;
+        switch (settings_.checkFields(txt1->text(), t3->text())) {
+        case ServerSettings::Blank::ServerName:
+            txt1->setFocus();
+            return;
+        case ServerSettings::Blank::Password:
+            t3->setFocus();
+            return;
+        case ServerSettings::Blank::None:
+            break;
+        }
+        ccmd->setEnabled(true);
+        scmd->setEnabled(false);
+        Label5->setText(QStringLiteral("Processing Please wait......"));
+        if (settings_.save(txt1->text(), t3->text())) {
+            txt1->setEnabled(false);
+            t3->setEnabled(false);
+            scmd->setEnabled(false);
+        } else {
+            scmd->setEnabled(true);
+        }
+    }
+    Label5->clear();
+    ccmd->setEnabled(true);
+    ccmd->setFocus();
+}
+
+void ServerDet::ccmd_Click() { context_.endProgram(); }
+
+} // namespace corvalis
