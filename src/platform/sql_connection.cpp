@@ -128,38 +128,36 @@ void SqlConnection::fail(const QString& driverText, const QString& statement) co
     throw SqlError(driverText, statement);
 }
 
-namespace {
-void prepareAndBind(QSqlQuery& query, const Sql& statement, const std::function<void(const QString&)>& onError)
-{
-    if (!query.prepare(statement.text))
-        onError(query.lastError().text());
-    for (const QVariant& value : statement.binds)
-        query.addBindValue(value);
-}
-} // namespace
-
-int SqlConnection::execute(const Sql& statement)
-{
-    lastStatement_ = statement.text;
-    QSqlQuery query(db_);
-    prepareAndBind(query, statement, [&](const QString& e) { fail(e, statement.text); });
-    if (!query.exec())
-        fail(query.lastError().text(), statement.text);
-    return query.numRowsAffected();
-}
-
-void SqlConnection::forEachRow(const Sql& statement, const std::function<void(const Row&)>& visit)
+QSqlQuery SqlConnection::run(const Sql& statement)
 {
     lastStatement_ = statement.text;
     QSqlQuery query(db_);
     query.setForwardOnly(true);
-    prepareAndBind(query, statement, [&](const QString& e) { fail(e, statement.text); });
+    if (!query.prepare(statement.text))
+        fail(query.lastError().text(), statement.text);
+    for (const QVariant& value : statement.binds)
+        query.addBindValue(value);
     if (!query.exec())
         fail(query.lastError().text(), statement.text);
-    while (query.next())
-        visit(rowOf(query));
+    return query;
+}
+
+bool SqlConnection::next(QSqlQuery& query, const Sql& statement) const
+{
+    if (query.next())
+        return true;
     if (query.lastError().isValid())
         fail(query.lastError().text(), statement.text);
+    return false;
+}
+
+int SqlConnection::execute(const Sql& statement) { return run(statement).numRowsAffected(); }
+
+void SqlConnection::forEachRow(const Sql& statement, const std::function<void(const Row&)>& visit)
+{
+    QSqlQuery query = run(statement);
+    while (next(query, statement))
+        visit(rowOf(query));
 }
 
 std::vector<Row> SqlConnection::rows(const Sql& statement)
@@ -171,17 +169,9 @@ std::vector<Row> SqlConnection::rows(const Sql& statement)
 
 std::optional<Row> SqlConnection::firstRow(const Sql& statement)
 {
-    lastStatement_ = statement.text;
-    QSqlQuery query(db_);
-    query.setForwardOnly(true);
-    prepareAndBind(query, statement, [&](const QString& e) { fail(e, statement.text); });
-    if (!query.exec())
-        fail(query.lastError().text(), statement.text);
-    if (!query.next()) {
-        if (query.lastError().isValid())
-            fail(query.lastError().text(), statement.text);
+    QSqlQuery query = run(statement);
+    if (!next(query, statement))
         return std::nullopt;
-    }
     return rowOf(query);
 }
 

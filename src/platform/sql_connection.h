@@ -3,6 +3,7 @@
 #include "platform/server_folder.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -129,6 +130,8 @@ private:
     void attachDatabase(const QString& database, Access access);
     void detach(const QString& alias);
     [[noreturn]] void fail(const QString& driverText, const QString& statement) const;
+    QSqlQuery run(const Sql& statement);
+    bool next(QSqlQuery& query, const Sql& statement) const;
 
     ServerFolder server_;
     QString login_;
