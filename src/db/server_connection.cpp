@@ -60,12 +60,17 @@ bool readStoredSettings(AppContext& context)
     return true;
 }
 
-void storeSettings(AppContext& context, const QString& serverName, const QString& password)
+SerinfoRow serinfoRow(const QString& serverName, const QString& password, const QString& keyFile)
 {
     const QString login = QStringLiteral("SA");
+    return {serverName.trimmed(), encrypts(login, credentialShift, int(login.size())),
+            SecretBox(keyFile).seal(password.trimmed())};
+}
+
+void storeSettings(AppContext& context, const QString& serverName, const QString& password)
+{
     context.cryptLength = int(password.trimmed().size());
-    context.localStore().saveSerinfo({serverName.trimmed(), encrypts(login, credentialShift, int(login.size())),
-                                      SecretBox(context.keyFile).seal(password.trimmed())});
+    context.localStore().saveSerinfo(serinfoRow(serverName, password, context.keyFile));
 }
 
 bool storedLoginIsClearText(const QString& field1)

@@ -6,6 +6,7 @@
 namespace corvalis {
 
 struct AppContext;
+struct SerinfoRow;
 class SqlConnection;
 
 // Opens a connection as sa to the named server. Throws corvalis::Error.
@@ -31,6 +32,8 @@ bool readStoredSettings(AppContext& context);
 // Writes serinfo: the server name in clear, the login name through the
 // credential shift and the password sealed under the user's key.
 void storeSettings(AppContext& context, const QString& serverName, const QString& password);
+// The serinfo row of a server name and sa password, both trimmed.
+SerinfoRow serinfoRow(const QString& serverName, const QString& password, const QString& keyFile);
 // A serinfo row from before the login name was scrambled.
 bool storedLoginIsClearText(const QString& field1);
 

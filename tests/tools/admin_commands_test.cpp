@@ -1,4 +1,5 @@
 #include "admin/admin_commands.h"
+#include "db/server_connection.h"
 #include "platform/errors.h"
 #include "platform/local_store.h"
 #include "platform/server_catalog.h"
@@ -132,6 +133,46 @@ TEST(AdminCommands, SetsUpAServerFromNothing)
     for (const char* command : {"create-server", "add-database", "restore-database", "create-local-store",
                                 "set-product-version"})
         EXPECT_TRUE(help.out.contains(QLatin1String(command))) << command;
+}
+
+} // namespace
+} // namespace corvalis
+
+namespace corvalis {
+namespace {
+
+TEST(AdminCommands, StoresServerSettingsOnlyForAPasswordTheServerTakes)
+{
+    test::ProgramFolderFixture fx;
+    const QString keyFile = fx.path(QStringLiteral("keys/admin.key"));
+    const QStringList common{QStringLiteral("store-server-settings"), QStringLiteral("--program-folder"), fx.folder(),
+                             QStringLiteral("--server"), QStringLiteral("hoserver"), QStringLiteral("--key-file"), keyFile};
+    const Outcome wrong = runAdmin(common + QStringList{QStringLiteral("--sa-password"), QStringLiteral("nope")});
+    EXPECT_EQ(wrong.code, admin::failed);
+    EXPECT_TRUE(wrong.err.contains(QStringLiteral("Login failed"))) << wrong.err.toStdString();
+    EXPECT_FALSE(fx.context().localStore().serinfo());
+
+    const Outcome right = runAdmin(
+        common + QStringList{QStringLiteral("--sa-password"), QString::fromLatin1(test::ProgramFolderFixture::saPassword)});
+    ASSERT_EQ(right.code, admin::ok) << right.err.toStdString();
+    fx.context().keyFile = keyFile;
+    ASSERT_TRUE(readStoredSettings(fx.context()));
+    EXPECT_EQ(fx.context().saPassword, QString::fromLatin1(test::ProgramFolderFixture::saPassword));
+}
+
+TEST(AdminCommands, SetsMeridalsWorkingDay)
+{
+    test::ProgramFolderFixture fx;
+    fx.server().createMeridal();
+    const QStringList common{QStringLiteral("set-working-day"), QStringLiteral("--program-folder"), fx.folder(),
+                             QStringLiteral("--server"), QStringLiteral("HOSERVER"), QStringLiteral("--date")};
+    EXPECT_EQ(runAdmin(common + QStringList{QStringLiteral("12/12/2026")}).code, admin::failed);
+    ASSERT_EQ(runAdmin(common + QStringList{QStringLiteral("2026-12-12")}).code, admin::ok);
+    const auto row = fx.server().connection().firstRow(Sql("SELECT * FROM post.last_working_day"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->value(0).toString(), QStringLiteral("2026-12-12 00:00:00"));
+    EXPECT_EQ(row->value(2).toString(), QStringLiteral("Y"));
+    EXPECT_EQ(row->value(3).toString(), row->value(0).toString());
 }
 
 } // namespace

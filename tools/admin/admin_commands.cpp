@@ -1,6 +1,9 @@
 #include "admin/admin_commands.h"
 
+#include "db/server_connection.h"
 #include "platform/errors.h"
+#include "platform/secret_box.h"
+#include "seed/server_builder.h"
 #include "platform/local_store.h"
 #include "platform/server_catalog.h"
 #include "platform/server_folder.h"
@@ -30,6 +33,10 @@ const QList<Command>& commands()
          "replace a server's database by a copy of a database file"},
         {"create-local-store", {"program-folder"}, "create the program folder's local store (pcode.sqlite)"},
         {"set-product-version", {"program-folder", "server", "version"}, "set the version the server reports"},
+        {"store-server-settings", {"program-folder", "server", "sa-password"},
+         "store the server settings in the local store, as the tool's server settings window does"},
+        {"set-working-day", {"program-folder", "server", "date"},
+         "set Meridal's working day (YYYY-MM-DD), begun, as Meridal's day begin does"},
     };
     return list;
 }
@@ -98,6 +105,24 @@ QString runCommand(const QString& command, const QCommandLineParser& parser)
                              .arg(QDir::toNativeSeparators(LocalStore::pathIn(folder)))
                        : QStringLiteral("Local store %1 created.").arg(QDir::toNativeSeparators(LocalStore::pathIn(folder)));
     }
+    if (command == QLatin1String("store-server-settings")) {
+        const QString password = parser.value(QStringLiteral("sa-password"));
+        SqlConnection::Options options;
+        options.password = password.trimmed();
+        SqlConnection::open(folder, serverName, options); // refuses a wrong password before anything is stored
+        const QString keyFile = parser.isSet(QStringLiteral("key-file")) ? parser.value(QStringLiteral("key-file"))
+                                                                         : SecretBox::defaultKeyFile();
+        LocalStore::open(folder)->saveSerinfo(serinfoRow(serverName, password, keyFile));
+        return QStringLiteral("Server settings for %1 stored in %2.")
+            .arg(serverName.trimmed(), QDir::toNativeSeparators(LocalStore::pathIn(folder)));
+    }
+    if (command == QLatin1String("set-working-day")) {
+        const QDate day = QDate::fromString(parser.value(QStringLiteral("date")).trimmed(), Qt::ISODate);
+        if (!day.isValid())
+            throw Error(QStringLiteral("\"%1\" is not a date of the form YYYY-MM-DD.").arg(parser.value(QStringLiteral("date"))));
+        seed::ServerBuilder(existingServer(folder, serverName)).setWorkingDay(QDateTime(day, QTime(0, 0)));
+        return QStringLiteral("Meridal's working day on %1 is %2.").arg(serverName.trimmed(), day.toString(Qt::ISODate));
+    }
     // set-product-version
     const ServerFolder server = existingServer(folder, serverName);
     const QString version = parser.value(QStringLiteral("version")).trimmed();
@@ -120,6 +145,7 @@ QString usage()
                                                                                                      : option.toUpper());
         text += line + QStringLiteral("\n      ") + QLatin1String(c.summary) + QLatin1Char('\n');
     }
+    text += QStringLiteral("\nstore-server-settings seals the password under the user's key file; --key-file FILE names another.\n");
     text += QStringLiteral("\nA server is the folder servers/<name>/ of the program folder, one database file per database.\n");
     return text;
 }
@@ -129,7 +155,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     QCommandLineParser parser;
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     parser.addOption(help);
-    for (const char* name : {"program-folder", "server", "sa-password", "database", "file", "version"})
+    for (const char* name : {"program-folder", "server", "sa-password", "database", "file", "version", "date",
+                             "key-file"})
         parser.addOption({QString::fromLatin1(name), QString(), QStringLiteral("value")});
     parser.addPositionalArgument(QStringLiteral("command"), QString());
 
