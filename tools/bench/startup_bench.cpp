@@ -1,0 +1,166 @@
+// Benchmarks of what a counter clerk waits for every day: the start-up
+// sequence's repairs over a grown database, and writing and opening a large
+// report.
+// Run: build/tools/corvalis-bench [--benchmark_filter=...]
+
+#include "app/menu_state.h"
+#include "app/startup_pending.h"
+#include "app/startup_repairs.h"
+#include "db/app_context.h"
+#include "db/server_connection.h"
+#include "platform/local_store.h"
+#include "seed/demo_seeder.h"
+#include "seed/server_builder.h"
+#include "platform/print_launcher.h"
+#include "ui/report_writer.h"
+#include "ui/windows/imtview.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+
+namespace corvalis {
+namespace {
+
+class SilentPrompter final : public Prompter {
+public:
+    MessageAnswer show(const Message&) override { return MessageAnswer::No; }
+};
+
+class NoWindows final : public WindowHost {
+public:
+    void showReport(const QString&) override {}
+    void showServerSettings() override {}
+};
+
+const QString serverName = QStringLiteral("BENCH");
+const QString password = QStringLiteral("Bench#1");
+
+// A seeded head office of the given size, made once per size for the run.
+struct SeededSite {
+    explicit SeededSite(int payments)
+        : clock(QDateTime(QDate(2026, 12, 12), QTime(10, 0))),
+          locale(QStringLiteral("dd/MM/yyyy"), QStringLiteral("bench"))
+    {
+        LocalStore::create(dir.path());
+        seed::ServerBuilder builder(dir.path(), serverName, password, HashCost::Minimum);
+        seed::SeedOptions options;
+        options.date = clock.today();
+        options.payments = payments;
+        options.offices = 30;
+        options.withRepairs = true;
+        seed::seedHeadOffice(builder, options);
+        context = std::make_unique<AppContext>(dir.path(), clock, prompter, locale, windows,
+                                               QDir(dir.path()).filePath(QStringLiteral("bench.key")));
+        context->serverName = serverName;
+        context->saPassword = password;
+        ConnectServer(*context);
+    }
+    QTemporaryDir dir;
+    FixedClock clock;
+    FixedLocaleInfo locale;
+    SilentPrompter prompter;
+    NoWindows windows;
+    std::unique_ptr<AppContext> context;
+};
+
+// The sites close their connections before the application object goes.
+std::map<int, std::unique_ptr<SeededSite>>& sites()
+{
+    static std::map<int, std::unique_ptr<SeededSite>> all;
+    return all;
+}
+
+SeededSite& site(int payments)
+{
+    auto& s = sites()[payments];
+    if (!s)
+        s = std::make_unique<SeededSite>(payments);
+    return *s;
+}
+
+// The repairs and pending-work queries of one start; after the first
+// iteration the data is consistent, which is what a clerk meets each day.
+void BM_StartupRepairs(benchmark::State& state)
+{
+    SeededSite& s = site(int(state.range(0)));
+    AppContext& c = *s.context;
+    MenuState menu;
+    for (auto _ : state) {
+        startup::returnSettledFtosFromBackupTray(c);
+        startup::restoreExtractionMarks(c);
+        startup::deleteMappingsWithoutOldAccount(c);
+        startup::dropSwappedMappings(c);
+        startup::numberRestOfClosedFtos(c);
+        startup::numberSealedPaymentsOfTransmittedFtos(c);
+        startup::reopenTransmittedFtosWithoutOutcome(c);
+        startup::closeCompleteFtos(c);
+        startup::completeSettledFtos(c);
+        startup::sealNumberedFtos(c);
+        if (!startup::reportPendingInTool(c, menu)) {
+            startup::closeSealedHeaders(c);
+            startup::reportPendingInMeridal(c, menu);
+        }
+    }
+    state.counters["payments"] = double(state.range(0));
+}
+BENCHMARK(BM_StartupRepairs)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A report of about 50 MB: 400,000 lines of 127 characters.
+void BM_FiftyMegabyteReport(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString line = report::field(QStringLiteral("27070002"), 10) + report::field(QStringLiteral("1234567890"), 12)
+        + report::field(QStringLiteral("KA123456789"), 20) + report::field(QStringLiteral("ASHA DEVI"), 25)
+        + report::field(QStringLiteral("KA2707003/2026/000123"), 30) + report::field(QStringLiteral("27070002"), 20)
+        + report::field(QStringLiteral("1500.00"), 10, report::Align::Right);
+    for (auto _ : state) {
+        report::ReportFile file(dir.path(), QStringLiteral("Processed_tran_day.txt"));
+        file.setHeader(report::headers::threeBlankLines(QStringLiteral("Report"), report::rule(120), {}, report::rule(120)));
+        for (int i = 0; i < 400000; ++i)
+            file.addRow(line);
+        file.commit();
+    }
+    state.SetBytesProcessed(state.iterations() * 400000 * (line.size() + 2));
+}
+BENCHMARK(BM_FiftyMegabyteReport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+class NoPrinter final : public PrintLauncher {
+public:
+    void print(const QString&) override {}
+};
+
+// Opening that report in the viewer.
+void BM_ViewerOpensFiftyMegabytes(benchmark::State& state)
+{
+    SeededSite& s = site(2000);
+    report::ReportFile file(s.dir.path(), QStringLiteral("big.txt"));
+    const QString line = QString(125, QLatin1Char('x'));
+    for (int i = 0; i < 400000; ++i)
+        file.addRow(line);
+    s.context->reportFilePath = file.commit();
+    NoPrinter printer;
+    for (auto _ : state) {
+        imtview viewer(*s.context, printer);
+        benchmark::DoNotOptimize(&viewer);
+    }
+}
+BENCHMARK(BM_ViewerOpensFiftyMegabytes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+} // namespace corvalis
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    corvalis::sites().clear();
+    return 0;
+}
