@@ -2,6 +2,7 @@
 
 #include "app/windows/gui_support.h"
 #include "db/app_context.h"
+#include "ui/windows/logo.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -41,6 +42,10 @@ Loginfrm::Loginfrm(AppContext& context, QWidget* parent) : QDialog(parent), cont
     layout->addWidget(uc2, 2, 1);
     layout->addWidget(Command1, 3, 0);
     layout->addWidget(Command2, 3, 1);
+    auto* Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(logoPixmap());
+    layout->addWidget(Image1, 4, 0);
 
     connect(uc1, &QComboBox::currentTextChanged, this, [this] { uc1_Change(); });
     connect(uc2, &QLineEdit::textChanged, this, [this] { uc2_Change(); });

@@ -2,6 +2,7 @@
 
 #include "app/windows/gui_support.h"
 #include "db/app_context.h"
+#include "ui/windows/logo.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -46,6 +47,10 @@ ServerDet::ServerDet(AppContext& context, QWidget* parent) : QDialog(parent), co
     layout->addWidget(Label4, 1, 0);
     layout->addWidget(t3, 1, 1);
     layout->addWidget(Label5, 2, 0, 1, 2);
+    auto* Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(logoPixmap());
+    layout->addWidget(Image1, 4, 0);
     layout->addWidget(scmd, 3, 0);
     layout->addWidget(ccmd, 3, 1);
 

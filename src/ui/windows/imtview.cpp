@@ -4,13 +4,12 @@
 #include "platform/errors.h"
 #include "platform/print_launcher.h"
 #include "platform/windows1252.h"
+#include "ui/windows/logo.h"
 
 #include <QFile>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -27,21 +26,6 @@ QFont reportFont()
     font.setFixedPitch(true);
     font.setPointSizeF(9.75);
     return font;
-}
-
-// The small mark beside the buttons.
-QPixmap logo()
-{
-    QPixmap pixmap(48, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(160, 20, 20), 2));
-    painter.setBrush(QColor(255, 230, 120));
-    painter.drawRect(QRectF(2, 4, 44, 24));
-    painter.drawLine(QPointF(2, 4), QPointF(24, 18));
-    painter.drawLine(QPointF(46, 4), QPointF(24, 18));
-    return pixmap;
 }
 
 // The whole file decoded at once: one read, one conversion, one hand-over
@@ -78,7 +62,7 @@ imtview::imtview(AppContext& context, PrintLauncher& launcher, QWidget* parent)
     Command1->setObjectName(QStringLiteral("Command1"));
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(logo());
+    Image1->setPixmap(logoPixmap());
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Image1);

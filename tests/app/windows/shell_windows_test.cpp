@@ -96,6 +96,31 @@ TEST(ServerDetWindow, SaveSetsUpTheServerAndStoresTheSettings)
     EXPECT_TRUE(again.t3->text().isEmpty());
 }
 
+TEST(LoginWindow, WithoutSettingsTheServerSettingsWindowComesFirst)
+{
+    ProgramFolderFixture fx;
+    seedHeadOffice(fx);
+    fx.windows().onServerSettings = [&] {
+        ServerDet settings(fx.context());
+        settings.Form_Load();
+        settings.txt1->setText(QStringLiteral("HOSERVER"));
+        settings.t3->setText(saPassword);
+        fx.prompter().answer(MessageAnswer::No);
+        settings.scmd_Click();
+    };
+    Loginfrm window(fx.context());
+    ASSERT_EQ(window.Form_Load(), Login::Start::Ready);
+    const auto& m = fx.prompter().messages();
+    ASSERT_FALSE(m.empty());
+    EXPECT_EQ(m.front().text, QStringLiteral("SQL Information not found. Press any key to continue..."));
+    EXPECT_EQ(m.front().title, QStringLiteral("Info Done"));
+    EXPECT_EQ(m.front().icon, MessageIcon::Information);
+    EXPECT_EQ(fx.windows().serverSettingsShown, 1);
+    ASSERT_EQ(window.uc1->count(), 1);
+    EXPECT_EQ(window.uc1->itemText(0), QStringLiteral("ANITA"));
+    EXPECT_TRUE(fx.context().localStore().serinfo().has_value());
+}
+
 TEST(LoginWindow, ListsPersonsAndLogsInWithTheFirstEightCharacters)
 {
     ProgramFolderFixture fx;
