@@ -10,19 +10,8 @@
 
 namespace corvalis {
 
-namespace {
-
-void runChecksAndRepairs(AppContext& context, MenuState& menu)
+void repairAndReportPendingWork(AppContext& context, MenuState& menu)
 {
-    ConnectServer(context);
-    if (startup::toolTablesPresent(context))
-        startup::checkWorkingDay(context);
-    else
-        context.windows.showServerSettings(); // its Save creates the tables
-    startup::ensureSchemaUpToDate(context);
-    startup::clearSealsOfOpenPayments(context);
-    startup::checkHeadOffice(context, menu);
-
     startup::returnSettledFtosFromBackupTray(context);
     startup::restoreExtractionMarks(context);
     startup::deleteMappingsWithoutOldAccount(context);
@@ -37,6 +26,22 @@ void runChecksAndRepairs(AppContext& context, MenuState& menu)
         startup::closeSealedHeaders(context);
         startup::reportPendingInMeridal(context, menu);
     }
+}
+
+namespace {
+
+void runChecksAndRepairs(AppContext& context, MenuState& menu)
+{
+    ConnectServer(context);
+    if (startup::toolTablesPresent(context))
+        startup::checkWorkingDay(context);
+    else
+        context.windows.showServerSettings(); // its Save creates the tables
+    startup::ensureSchemaUpToDate(context);
+    startup::clearSealsOfOpenPayments(context);
+    startup::checkHeadOffice(context, menu);
+
+    repairAndReportPendingWork(context, menu);
 
     context.closeConnection();
     CreateSqlLogins(context);

@@ -18,4 +18,9 @@ class MenuState;
 // next start.
 void runStartup(AppContext& context, MenuState& menu);
 
+// The second half of the start-up over an open connection: the repairs of
+// half-finished work in their order, then the pending-work reports with
+// their effect on the menu. Failures are left to the caller.
+void repairAndReportPendingWork(AppContext& context, MenuState& menu);
+
 } // namespace corvalis

@@ -4,8 +4,7 @@
 // Run: build/tools/corvalis-bench [--benchmark_filter=...]
 
 #include "app/menu_state.h"
-#include "app/startup_pending.h"
-#include "app/startup_repairs.h"
+#include "app/startup_sequence.h"
 #include "db/app_context.h"
 #include "db/server_connection.h"
 #include "platform/local_store.h"
@@ -90,20 +89,7 @@ void BM_StartupRepairs(benchmark::State& state)
     AppContext& c = *s.context;
     MenuState menu;
     for (auto _ : state) {
-        startup::returnSettledFtosFromBackupTray(c);
-        startup::restoreExtractionMarks(c);
-        startup::deleteMappingsWithoutOldAccount(c);
-        startup::dropSwappedMappings(c);
-        startup::numberRestOfClosedFtos(c);
-        startup::numberSealedPaymentsOfTransmittedFtos(c);
-        startup::reopenTransmittedFtosWithoutOutcome(c);
-        startup::closeCompleteFtos(c);
-        startup::completeSettledFtos(c);
-        startup::sealNumberedFtos(c);
-        if (!startup::reportPendingInTool(c, menu)) {
-            startup::closeSealedHeaders(c);
-            startup::reportPendingInMeridal(c, menu);
-        }
+        repairAndReportPendingWork(c, menu);
     }
     state.counters["payments"] = double(state.range(0));
 }
