@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace corvalis {
 
@@ -52,6 +53,15 @@ void maskPasswordBox(QLineEdit* box, QChar mask)
     style->setParent(box);
     box->setStyle(style);
     box->setEchoMode(QLineEdit::Password);
+}
+
+QPushButton* plainButton(const QString& caption, const QString& objectName, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(objectName);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
 }
 
 void endApplication(AppContext& context)

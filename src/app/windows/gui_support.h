@@ -8,6 +8,7 @@
 
 class QWidget;
 class QLineEdit;
+class QPushButton;
 
 namespace corvalis {
 
@@ -34,6 +35,10 @@ private:
     QChar mask_;
 };
 void maskPasswordBox(QLineEdit* box, QChar mask);
+
+// A push button that Enter never presses by default: in the tool's windows
+// Enter moves the focus from field to field.
+QPushButton* plainButton(const QString& caption, const QString& objectName, QWidget* parent);
 
 // Ends the application: every window closes and the event loop, when it
 // runs, returns.

@@ -27,14 +27,8 @@ Loginfrm::Loginfrm(AppContext& context, QWidget* parent) : QDialog(parent), cont
     uc2 = new QLineEdit(this);
     uc2->setObjectName(QStringLiteral("uc2"));
     maskPasswordBox(uc2, QLatin1Char('*'));
-    Command1 = new QPushButton(QStringLiteral("&OK"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command2 = new QPushButton(QStringLiteral("&CLOSE"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    for (QPushButton* b : {Command1, Command2}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    Command1 = plainButton(QStringLiteral("&OK"), QStringLiteral("Command1"), this);
+    Command2 = plainButton(QStringLiteral("&CLOSE"), QStringLiteral("Command2"), this);
     layout->addWidget(Label3, 0, 0, 1, 2);
     layout->addWidget(Label1, 1, 0);
     layout->addWidget(uc1, 1, 1);

@@ -32,14 +32,8 @@ ServerDet::ServerDet(AppContext& context, QWidget* parent) : QDialog(parent), co
     t3 = new QLineEdit(this);
     t3->setObjectName(QStringLiteral("t3"));
     maskPasswordBox(t3, QLatin1Char('#'));
-    scmd = new QPushButton(QStringLiteral("&Save"), this);
-    scmd->setObjectName(QStringLiteral("scmd"));
-    ccmd = new QPushButton(QStringLiteral("&Exit"), this);
-    ccmd->setObjectName(QStringLiteral("ccmd"));
-    for (QPushButton* b : {scmd, ccmd}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    scmd = plainButton(QStringLiteral("&Save"), QStringLiteral("scmd"), this);
+    ccmd = plainButton(QStringLiteral("&Exit"), QStringLiteral("ccmd"), this);
     Label5 = new QLabel(this);
     Label5->setObjectName(QStringLiteral("Label5"));
     layout->addWidget(Label2, 0, 0);
