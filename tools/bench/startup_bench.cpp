@@ -1,8 +1,8 @@
 // Benchmarks of what a counter clerk waits for every day: the start-up
 // sequence's repairs over a grown database, and writing and opening a large
 // report.
-// Run: build/tools/corvalis-bench [--benchmark_filter=...]
 
+#include "bench/bench_support.h"
 #include "app/menu_state.h"
 #include "app/startup_sequence.h"
 #include "db/app_context.h"
@@ -24,62 +24,8 @@
 namespace corvalis {
 namespace {
 
-class SilentPrompter final : public Prompter {
-public:
-    MessageAnswer show(const Message&) override { return MessageAnswer::No; }
-};
-
-class NoWindows final : public WindowHost {
-public:
-    void showReport(const QString&) override {}
-    void showServerSettings() override {}
-};
-
-const QString serverName = QStringLiteral("BENCH");
-const QString password = QStringLiteral("Bench#1");
-
-// A seeded head office of the given size, made once per size for the run.
-struct SeededSite {
-    explicit SeededSite(int payments)
-        : clock(QDateTime(QDate(2026, 12, 12), QTime(10, 0))),
-          locale(QStringLiteral("dd/MM/yyyy"), QStringLiteral("bench"))
-    {
-        LocalStore::create(dir.path());
-        seed::ServerBuilder builder(dir.path(), serverName, password, HashCost::Minimum);
-        seed::SeedOptions options;
-        options.date = clock.today();
-        options.payments = payments;
-        options.offices = 30;
-        options.withRepairs = true;
-        seed::seedHeadOffice(builder, options);
-        context = std::make_unique<AppContext>(dir.path(), clock, prompter, locale, windows,
-                                               QDir(dir.path()).filePath(QStringLiteral("bench.key")));
-        context->serverName = serverName;
-        context->saPassword = password;
-        ConnectServer(*context);
-    }
-    QTemporaryDir dir;
-    FixedClock clock;
-    FixedLocaleInfo locale;
-    SilentPrompter prompter;
-    NoWindows windows;
-    std::unique_ptr<AppContext> context;
-};
-
-// The sites close their connections before the application object goes.
-std::map<int, std::unique_ptr<SeededSite>>& sites()
-{
-    static std::map<int, std::unique_ptr<SeededSite>> all;
-    return all;
-}
-
-SeededSite& site(int payments)
-{
-    auto& s = sites()[payments];
-    if (!s)
-        s = std::make_unique<SeededSite>(payments);
-    return *s;
-}
+using bench::site;
+using bench::SeededSite;
 
 // The repairs and pending-work queries of one start; after the first
 // iteration the data is consistent, which is what a clerk meets each day.
@@ -138,15 +84,3 @@ BENCHMARK(BM_ViewerOpensFiftyMegabytes)->Unit(benchmark::kMillisecond)->Iteratio
 
 } // namespace
 } // namespace corvalis
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    corvalis::sites().clear();
-    return 0;
-}

@@ -1,0 +1,72 @@
+#pragma once
+
+// What every benchmark of corvalis-bench shares: a seeded program folder
+// with its application context, silent windows, and a place to register a
+// measurement that prints its own result lines.
+
+#include "db/app_context.h"
+#include "platform/clock.h"
+#include "platform/locale_info.h"
+#include "platform/prompter.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+namespace corvalis::bench {
+
+class SilentPrompter final : public Prompter {
+public:
+    MessageAnswer show(const Message&) override { return MessageAnswer::No; }
+};
+
+class NoWindows final : public WindowHost {
+public:
+    void showReport(const QString&) override {}
+    void showServerSettings() override {}
+};
+
+inline const QString serverName = QStringLiteral("BENCH");
+inline const QString password = QStringLiteral("Bench#1");
+
+// A seeded head office of the given size, made once per size for the run.
+struct SeededSite {
+    explicit SeededSite(int payments);
+    QTemporaryDir dir;
+    FixedClock clock;
+    FixedLocaleInfo locale;
+    SilentPrompter prompter;
+    NoWindows windows;
+    std::unique_ptr<AppContext> context;
+};
+SeededSite& site(int payments);
+void closeSites();
+
+// The options of the run that measurements read (besides google benchmark's).
+struct RunOptions {
+    QString programFolder; // --program-folder DIR: files stay there after the run
+    long long payments = 0; // --payments N: 0 for each measurement's default
+    QString only;           // --only NAME: run the measurements whose name contains it
+};
+const RunOptions& runOptions();
+
+// A measurement that prints its own lines ("start-up at N history rows: X s").
+// Register one per file with a static Registration; they run after the
+// google benchmarks, in the order of their names.
+using Measurement = std::function<void(const RunOptions&)>;
+struct Registration {
+    Registration(const char* name, Measurement run);
+};
+
+// Seconds of wall time that `work` takes.
+double secondsOf(const std::function<void()>& work);
+// The process's peak resident memory so far, in MB.
+double peakMegabytes();
+
+namespace detail {
+void setRunOptions(RunOptions options);
+void runMeasurements();
+} // namespace detail
+
+} // namespace corvalis::bench
