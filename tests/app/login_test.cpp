@@ -1,9 +1,11 @@
 #include "app/login.h"
 #include "db/server_connection.h"
 #include "platform/errors.h"
+#include "platform/secret_box.h"
 #include "support/fixtures.h"
 
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace corvalis {
@@ -91,6 +93,54 @@ TEST(LoginStart, WithoutSettingsItAsksForThemAndListsOverTheirConnection)
     EXPECT_EQ(fx.prompter().messages().front().title, QStringLiteral("Info Done"));
     EXPECT_EQ(fx.windows().serverSettingsShown, 1);
     EXPECT_EQ(login.persons(), QStringList{QStringLiteral("ANITA")});
+}
+
+// A sealed password that cannot be opened here locks nobody out: it is
+// treated as settings never entered.
+TEST(LoginStart, AnUnreadableSealedPasswordLeadsThroughTheSettingsWindowToTheList)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& keyFile)> spoil;
+    };
+    const Case cases[] = {
+        {"key file missing", [](const QString& keyFile) { QFile::remove(keyFile); }},
+        {"key file damaged",
+         [](const QString& keyFile) {
+             QFile file(keyFile);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write("damaged");
+         }},
+        {"key file of another user",
+         [](const QString& keyFile) {
+             QFile::remove(keyFile);
+             SecretBox(keyFile).seal(QStringLiteral("another key"));
+         }},
+        {"key file others may read",
+         [](const QString& keyFile) {
+             QFile::setPermissions(keyFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+         }},
+    };
+    for (const Case& c : cases) {
+        ProgramFolderFixture fx;
+        fx.server().createMeridal();
+        fx.server().createMoneyOrderTables();
+        fx.server().addPerson({QStringLiteral("ANITA"), QStringLiteral("pw"), QStringLiteral("u"), QStringLiteral("counter")});
+        storeSettings(fx.context(), QStringLiteral("HOSERVER"), QString::fromLatin1(ProgramFolderFixture::saPassword));
+        c.spoil(fx.context().keyFile);
+        fx.windows().onServerSettings = [&] { fx.connect(); };
+        Login login(fx.context());
+        Login::Start start = Login::Start::DatabaseMissing;
+        ASSERT_NO_THROW(start = login.start()) << c.name;
+        EXPECT_EQ(start, Login::Start::Ready) << c.name;
+        ASSERT_EQ(fx.prompter().messages().size(), 1u) << c.name;
+        const Message& m = fx.prompter().messages().front();
+        EXPECT_TRUE(m.text.endsWith(QStringLiteral("Enter the server settings again."))) << c.name;
+        EXPECT_EQ(m.title, QStringLiteral("Info Done")) << c.name;
+        EXPECT_EQ(fx.windows().serverSettingsShown, 1) << c.name;
+        EXPECT_EQ(login.persons(), QStringList{QStringLiteral("ANITA")}) << c.name;
+        EXPECT_FALSE(fx.context().quitRequested) << c.name;
+    }
 }
 
 TEST(LoginStart, AClearTextLoginRowOpensTheSettingsThenEnds)
