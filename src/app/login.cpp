@@ -91,7 +91,11 @@ bool Login::check(const QString& person, const QString& password)
     ConnectServer(context_);
     const QString stored = FileExists(significantPassword(password)).trimmed();
     const bool matches = context_.connection().hasRow(
-        Sql("SELECT person_password FROM bpro.person_table WHERE person_name = ? AND person_password = ?",
+        // The name is matched as the server matched it, ignoring case; the
+        // stored password form exactly, or many typed passwords would open
+        // one account.
+        Sql("SELECT person_password FROM bpro.person_table"
+            " WHERE person_name = ? AND person_password = ? COLLATE BINARY",
             {person.trimmed(), stored}));
     if (!matches) {
         context_.prompter.show({QStringLiteral("Invalid/Wrong Password Please Try Again..."), titles::passError,

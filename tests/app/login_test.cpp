@@ -1,4 +1,5 @@
 #include "app/login.h"
+#include "app/password_transform.h"
 #include "db/server_connection.h"
 #include "platform/errors.h"
 #include "platform/secret_box.h"
@@ -73,6 +74,35 @@ TEST_F(LoginTest, ChecksOnlyTheFirstEightCharacters)
             EXPECT_EQ(m.icon, MessageIcon::Question);
         }
     }
+}
+
+// A typed password whose stored form differs from that of the given one in
+// letter case alone.
+QString caseTwinOf(const QString& password)
+{
+    QString twin;
+    for (const QChar c : password) {
+        const QChar stored = FileExists(QString(c)).at(0);
+        const QChar swapped = stored.isUpper() ? stored.toLower() : stored.toUpper();
+        QChar pick = c;
+        for (char16_t u = 0x20; u <= 0x7E && swapped != stored; ++u)
+            if (FileExists(QString(QChar(u))).at(0) == swapped)
+                pick = QChar(u);
+        twin.append(pick);
+    }
+    return twin;
+}
+
+TEST_F(LoginTest, TheStoredFormIsComparedExactly)
+{
+    Login login(fx.context());
+    login.start();
+    const QString twin = caseTwinOf(QStringLiteral("secret12"));
+    ASSERT_NE(twin, QStringLiteral("secret12"));
+    ASSERT_EQ(FileExists(twin).compare(FileExists(QStringLiteral("secret12")), Qt::CaseInsensitive), 0);
+    EXPECT_FALSE(login.check(QStringLiteral("ANITA"), twin));
+    EXPECT_TRUE(fx.context().loggedInUser.isEmpty());
+    EXPECT_TRUE(login.check(QStringLiteral("Anita"), QStringLiteral("secret12")));
 }
 
 TEST_F(LoginTest, SignificantPasswordKeepsAtMostEightCharacters)
