@@ -12,6 +12,7 @@
 
 namespace corvalis::reports {
 
+using report::AmountForm;
 using report::Column;
 using report::Format;
 using report::LineLayout;
@@ -109,9 +110,9 @@ QStringList paymentHeadings(const Variant& v)
 
 const LineLayout& ftoLine()
 {
-    static const LineLayout layout{Column::left(13, Format::Date),   Column::left(80),
-                                   Column::right(5, Format::Count),  Column::right(13, Format::Plain),
-                                   Column::right(13, Format::Date),  Column::blanks(2),
+    static const LineLayout layout{Column::left(13, Format::Date),         Column::left(80),
+                                   Column::right(5, Format::Count),        Column::money(13, AmountForm::Plain),
+                                   Column::right(13, Format::Date),        Column::blanks(2),
                                    Column::unpadded()};
     return layout;
 }
@@ -121,7 +122,7 @@ LineLayout paymentFirstLine(int accountWidth)
     // The status follows the two blanks as it is: one of its texts starts
     // with a blank of its own.
     return LineLayout{Column::left(27).cut(25), Column::left(accountWidth), Column::left(27).cut(25),
-                      Column::right(15, Format::Plain), Column::blanks(2)};
+                      Column::money(15, AmountForm::Plain), Column::blanks(2)};
 }
 
 const LineLayout& paymentSecondLine()
@@ -253,7 +254,7 @@ bool runFtoStatusReport(AppContext& context, FtoSearch search, const QString& ty
     // before anything is written.
     struct FtoLine {
         QString text;
-        QVariant amount;
+        std::optional<Money> amount;
         QString serial;
         QString ftoNumber;
         QVariant received;
@@ -266,9 +267,10 @@ bool runFtoStatusReport(AppContext& context, FtoSearch search, const QString& ty
         const QString serial = r.value(9).toString();
         if (fto_status::ftoNotProcessed(facts))
             notProcessed.insert(serial);
-        lines.push_back({ftoLine().line({r.value(0), r.value(1), r.value(2), r.value(3), r.value(4),
+        const auto amount = sqlvalue::money(r.value(3));
+        lines.push_back({ftoLine().line({r.value(0), r.value(1), r.value(2), report::amount(amount), r.value(4),
                                          fto_status::ftoStatus(facts)}),
-                         r.value(3), serial, r.value(1).toString().trimmed(), r.value(0)});
+                         amount, serial, r.value(1).toString().trimmed(), r.value(0)});
     });
 
     std::optional<Sql> payments;
@@ -319,9 +321,9 @@ bool runFtoStatusReport(AppContext& context, FtoSearch search, const QString& ty
                 isNull(r.value(5)) ? QString() : r.value(5).toString(), notProcessed.contains(r.value(10).toString()),
                 isNull(r.value(5)) || isNull(r.value(6)) || isNull(r.value(7)) || isNull(r.value(8)),
                 differs(r.value(7), r.value(9))};
-            file.addRow(first.line({r.value(0), r.value(1), r.value(2), r.value(4)})
-                        + fto_status::paymentStatus(facts, variant.notProcessedText));
-            file.addRow(paymentSecondLine().line({r.value(3)}));
+            file.addRecord({first.line({r.value(0), r.value(1), r.value(2), report::amount(sqlvalue::money(r.value(4)))})
+                                + fto_status::paymentStatus(facts, variant.notProcessedText),
+                            paymentSecondLine().line({r.value(3)})});
         });
         file.endGroup({QString(), QString(),
                        QStringLiteral("(***)- For this Status Kindly send your dedaridiz database backup with FTO "

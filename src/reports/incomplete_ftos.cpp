@@ -16,6 +16,7 @@
 
 namespace corvalis::reports {
 
+using report::AmountForm;
 using report::Column;
 using report::Format;
 
@@ -86,8 +87,8 @@ QString asText(const QVariant& value)
 
 QString amountText(const QVariant& value)
 {
-    const auto amount = report::amountOf(value);
-    return amount ? amount->plain() : asText(value);
+    const auto amount = sqlvalue::money(value);
+    return amount ? amount->plain() : QString();
 }
 
 bool incomplete(const QVariant& numberRecd, const QVariant& accounted, const QVariant& returned)
@@ -104,10 +105,10 @@ const report::LineLayout& incompleteLine()
 {
     static const report::LineLayout layout{
         Column::left(13, Format::Date),  Column::left(72),
-        Column::right(5, Format::Count), Column::right(13, Format::Plain),
-        Column::right(5, Format::Count), Column::right(13, Format::Plain),
-        Column::right(5, Format::Count), Column::right(13, Format::Plain),
-        Column::right(5, Format::Count), Column::right(13, Format::Plain),
+        Column::right(5, Format::Count), Column::money(13, AmountForm::Plain),
+        Column::right(5, Format::Count), Column::money(13, AmountForm::Plain),
+        Column::right(5, Format::Count), Column::money(13, AmountForm::Plain),
+        Column::right(5, Format::Count), Column::money(13, AmountForm::Plain),
         Column::blanks(2),               Column::unpadded(Format::Date)};
     return layout;
 }
@@ -177,9 +178,9 @@ void runIncompleteFtoReport(AppContext& context, IncompleteOrder order, const QD
 
     connection.forEachRow(closedFtoQuery(salt, order), [&](const Row& r) {
         if (incomplete(r.value(2), r.value(4), r.value(6))) {
-            report.addRow(incompleteLine().line({r.value(0), r.value(1), r.value(2), r.value(3), r.value(4),
-                                                 r.value(5), r.value(6), r.value(7), r.value(8), r.value(9),
-                                                 r.value(10)}));
+            const auto money = [&](int column) { return report::amount(sqlvalue::money(r.value(column))); };
+            report.addRow(incompleteLine().line({r.value(0), r.value(1), r.value(2), money(3), r.value(4), money(5),
+                                                 r.value(6), money(7), r.value(8), money(9), r.value(10)}));
             return;
         }
         const QString serial = r.value(11).toString();

@@ -13,8 +13,8 @@
 
 namespace corvalis::reports {
 
+using report::AmountForm;
 using report::Column;
-using report::Format;
 
 bool serverIsNumeric(const QString& text)
 {
@@ -64,7 +64,8 @@ std::vector<JunkPayment> junkPayments(SqlConnection& connection)
         if (!isJunkAccount(r.value(2).toString()))
             return;
         found.push_back({r.value(0).toLongLong(), r.value(1).toString(),
-                         {r.value(3), r.value(4), r.value(1), r.value(5), r.value(6), r.value(2), r.value(7)}});
+                         {r.value(3), r.value(4), r.value(1), r.value(5), r.value(6), r.value(2),
+                          report::amount(sqlvalue::money(r.value(7)))}});
     });
     return found;
 }
@@ -74,7 +75,7 @@ const report::LineLayout& junkLine()
     static const report::LineLayout layout{
         Column::right(37).cut(35), Column::right(12),        Column::blanks(2),
         Column::left(30),          Column::left(17).cut(15), Column::left(17).cut(15),
-        Column::right(20),         Column::blanks(2),        Column::unpadded(Format::Plain)};
+        Column::right(20),         Column::blanks(2),        Column::money(0, AmountForm::Plain, report::Align::Left)};
     return layout;
 }
 

@@ -9,6 +9,7 @@
 
 namespace corvalis::reports {
 
+using report::AmountForm;
 using report::Column;
 using report::Format;
 
@@ -39,7 +40,7 @@ Sql trackableFtoQuery()
 const report::LineLayout& paymentFirstLine()
 {
     static const report::LineLayout layout{Column::left(22).cut(20), Column::left(14), Column::left(27).cut(25),
-                                           Column::right(12, Format::Fixed2), Column::blanks(2),
+                                           Column::money(12, AmountForm::Fixed2), Column::blanks(2),
                                            Column::unpadded().cut(80)};
     return layout;
 }
@@ -51,11 +52,17 @@ const report::LineLayout& paymentSecondLine()
     return layout;
 }
 
+const report::RecordLayout& paymentRecord()
+{
+    static const report::RecordLayout record{paymentFirstLine(), paymentSecondLine()};
+    return record;
+}
+
 const report::LineLayout& summaryLine()
 {
     static const report::LineLayout layout{Column::left(13, Format::Date), Column::left(72).cut(70),
                                            Column::left(37).cut(35), Column::right(5, Format::Count),
-                                           Column::right(13, Format::Plain)};
+                                           Column::money(13, AmountForm::Plain)};
     return layout;
 }
 
@@ -108,8 +115,8 @@ bool runRegeneratedFtoStatus(AppContext& context, const QString& msgSerial)
                 .arg(found->payments),
             {serial}),
         [&](const Row& r) {
-            file.addRow(paymentFirstLine().line({r.value(0), r.value(1), r.value(2), r.value(3), r.value(4)}));
-            file.addRow(paymentSecondLine().line({r.value(5), r.value(6), r.value(7)}));
+            file.addRecord(paymentRecord(), {r.value(0), r.value(1), r.value(2), report::amount(sqlvalue::money(r.value(3))),
+                                             r.value(4), r.value(5), r.value(6), r.value(7)});
         });
     if (!file.hasRows()) {
         notTracked(context, QStringLiteral("The selected FTO has no payments..."));
@@ -139,7 +146,10 @@ void runRegeneratedFtoSummary(AppContext& context, const QDate& asOn)
                            " WHERE (f.Flag IS NULL OR f.DateUpd IS NULL) AND w.Flag IS NULL AND %1"
                            " GROUP BY f.MsgSerial, w.OldFTONumber ORDER BY f.FTONumber, w.OldFTONumber, f.MsgSerial")
                 .arg(regenerated)),
-        [&](const Row& r) { file.addRow(summaryLine().line({r.value(0), r.value(1), r.value(2), r.value(3), r.value(4)})); });
+        [&](const Row& r) {
+            file.addRow(summaryLine().line(
+                {r.value(0), r.value(1), r.value(2), r.value(3), report::amount(sqlvalue::money(r.value(4)))}));
+        });
     report::showReport(context, file.commit());
 }
 

@@ -7,8 +7,8 @@ namespace {
 
 using reports::FtoSearch;
 using namespace reports::fto_status;
-using test::on;
-using test::stored;
+using test::at;
+using test::stamp;
 
 TEST(FtoStatusRules, FtoLineStatus)
 {
@@ -68,7 +68,7 @@ TEST_F(FtoStatusReport, BySerialListsTheFtoAndItsPaymentsWithTheirSeals)
 {
     const QString serial = addFto({.msgSerial = QStringLiteral("1b4e28ba-2fa1-11d2-883f-0016d3cca427"),
                                    .ftoNumber = QStringLiteral("GJ3806001_011226FTO_000101"),
-                                   .tdate2 = on(2026, 12, 1),
+                                   .tdate2 = at(2026, 12, 1),
                                    .numberRecd = 3,
                                    .amountPaise = 185050});
     addPayment(serial, QStringLiteral("REF00003"), 10000, QStringLiteral("P"),
@@ -82,7 +82,7 @@ TEST_F(FtoStatusReport, BySerialListsTheFtoAndItsPaymentsWithTheirSeals)
     transmit(serial);
     // Changed after its seal was written.
     db().execute(Sql("UPDATE dedaridiz.WorkerRecords SET ProcessDate = ? WHERE ReferenceNo = 'REF00003'",
-                     {stored(2026, 12, 4)}));
+                     {stamp(2026, 12, 4)}));
 
     // Typed in lower case with blanks around it.
     EXPECT_TRUE(reports::runFtoStatusReport(context(), FtoSearch::BySerial,
@@ -95,7 +95,7 @@ TEST_F(FtoStatusReport, BySerialListsTheFtoAndItsPaymentsWithTheirSeals)
 
 TEST_F(FtoStatusReport, ByBankStatementListsEveryFtoFoundWithTheirTotalAndEachPaymentByItsOwnFto)
 {
-    const QString closed = addFto({.ftoNumber = QStringLiteral("DBT_N041621383790_A"), .tdate2 = on(2026, 12, 5),
+    const QString closed = addFto({.ftoNumber = QStringLiteral("DBT_N041621383790_A"), .tdate2 = at(2026, 12, 5),
                                    .numberRecd = 2, .amountPaise = 50000});
     addPayment(closed, QStringLiteral("Q0001"), 30000, QStringLiteral("P"),
                {.workerName = QStringLiteral("Q One"), .workerAccount = QStringLiteral("3880000011")});
@@ -103,7 +103,7 @@ TEST_F(FtoStatusReport, ByBankStatementListsEveryFtoFoundWithTheirTotalAndEachPa
                {.workerName = QStringLiteral("Q Two"), .workerAccount = QStringLiteral("3880000012")});
     close(closed);
     db().execute(Sql("UPDATE dedaridiz.FilesReceived SET cntrname = 'Counter' WHERE MsgSerial = ?", {closed}));
-    const QString parked = addFto({.ftoNumber = QStringLiteral("DBT_N041621383790_B"), .tdate2 = on(2026, 12, 6),
+    const QString parked = addFto({.ftoNumber = QStringLiteral("DBT_N041621383790_B"), .tdate2 = at(2026, 12, 6),
                                    .numberRecd = 1, .amountPaise = 12345});
     addPayment(parked, QStringLiteral("Q0003"), 12345, QStringLiteral("D"),
                {.workerName = QStringLiteral("Q Three"), .workerAccount = QStringLiteral("388000000012345")});
@@ -118,14 +118,14 @@ TEST_F(FtoStatusReport, ByBankStatementListsEveryFtoFoundWithTheirTotalAndEachPa
 
 TEST_F(FtoStatusReport, ByFtoNumberListsThePaymentsOfTheChosenFto)
 {
-    const QString untouched = addFto({.ftoNumber = QStringLiteral("GJ_FTO_000701"), .tdate2 = on(2026, 12, 2),
+    const QString untouched = addFto({.ftoNumber = QStringLiteral("GJ_FTO_000701"), .tdate2 = at(2026, 12, 2),
                                       .numberRecd = 2, .amountPaise = 7500});
     addPayment(untouched, QStringLiteral("F0001"), 5000, {},
                {.workerName = QStringLiteral("F One"), .workerAccount = QStringLiteral("38800000001234567890")});
     addPayment(untouched, QStringLiteral("F0002"), 2500, QStringLiteral("P"),
                {.workerName = QStringLiteral("F Two"), .workerAccount = QStringLiteral("3880000022")});
-    const QString extracted = addFto({.ftoNumber = QStringLiteral("GJ_FTO_000702"), .tdate2 = on(2026, 12, 2),
-                                      .numberRecd = 1, .amountPaise = 1000, .dateUpd = stored(2026, 12, 4)});
+    const QString extracted = addFto({.ftoNumber = QStringLiteral("GJ_FTO_000702"), .tdate2 = at(2026, 12, 2),
+                                      .numberRecd = 1, .amountPaise = 1000, .dateUpd = stamp(2026, 12, 4)});
     addPayment(extracted, QStringLiteral("F0003"), 1000);
 
     std::vector<reports::FtoMatch> offered;

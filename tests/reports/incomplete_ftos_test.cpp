@@ -9,8 +9,8 @@ namespace corvalis {
 namespace {
 
 using reports::IncompleteOrder;
-using test::on;
-using test::stored;
+using test::at;
+using test::stamp;
 
 TEST(DiscrepancyLine, JoinsTrimsBlanksControlsAndScramblesOverItsLength)
 {
@@ -98,34 +98,34 @@ protected:
 TEST_F(IncompleteReport, ListsIncompleteFtosAndWritesEverySealMismatchForTheSupportCell)
 {
     const QString P = QStringLiteral("P");
-    closedFto("FTO_I1", on(2026, 12, 1), stored(2026, 12, 3), {}, 3);
+    closedFto("FTO_I1", at(2026, 12, 1), stamp(2026, 12, 3), {}, 3);
     const QString i1 = db().scalar(Sql("SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE FTONumber = 'FTO_I1'")).toString();
     addPayment(i1, QStringLiteral("I1A"), 10000, P);
     addPayment(i1, QStringLiteral("I1B"), 5000, QStringLiteral("I"));
     addPayment(i1, QStringLiteral("I1C"), 2500);
     db().execute(Sql("UPDATE dedaridiz.FilesReceived SET AmountRecd = 17500 WHERE MsgSerial = ?", {i1}));
     // Received two payments, holds none.
-    const QString i2 = addFto({.ftoNumber = QStringLiteral("FTO_I2"), .tdate = on(2026, 12, 2), .numberRecd = 2,
+    const QString i2 = addFto({.ftoNumber = QStringLiteral("FTO_I2"), .tdate = at(2026, 12, 2), .numberRecd = 2,
                                .amountPaise = 5000});
-    close(i2, stored(2026, 12, 4));
+    close(i2, stamp(2026, 12, 4));
     // A changed header, and one of its payments changed too.
-    const QString i3 = closedFto("FTO_I3", on(2026, 12, 1), stored(2026, 12, 3), {{"I3A", P}, {"I3B", P}});
+    const QString i3 = closedFto("FTO_I3", at(2026, 12, 1), stamp(2026, 12, 3), {{"I3A", P}, {"I3B", P}});
     db().execute(Sql("UPDATE dedaridiz.FilesReceived SET cntrname = 'Counter' WHERE MsgSerial = ?", {i3}));
     db().execute(Sql("UPDATE dedaridiz.WorkerRecords SET RejectionReason = 'changed' WHERE ReferenceNo = 'I3B'"));
     // An intact header over a changed payment.
-    const QString i4 = closedFto("FTO_I4", on(2026, 12, 1), stored(2026, 12, 3), {{"I4A", P}, {"I4B", P}});
+    const QString i4 = closedFto("FTO_I4", at(2026, 12, 1), stamp(2026, 12, 3), {{"I4A", P}, {"I4B", P}});
     db().execute(Sql("UPDATE dedaridiz.WorkerRecords SET ProcessDate = ? WHERE ReferenceNo = 'I4A'",
-                     {stored(2026, 12, 5)}));
-    closedFto("FTO_I5", on(2026, 12, 1), stored(2026, 12, 3), {{"I5A", P}});
+                     {stamp(2026, 12, 5)}));
+    closedFto("FTO_I5", at(2026, 12, 1), stamp(2026, 12, 3), {{"I5A", P}});
     // Transmitted, and still open: neither is looked at.
-    const QString i6 = closedFto("FTO_I6", on(2026, 12, 1), stored(2026, 12, 3), {{"I6A", P}}, 2);
+    const QString i6 = closedFto("FTO_I6", at(2026, 12, 1), stamp(2026, 12, 3), {{"I6A", P}}, 2);
     transmit(i6);
     db().execute(Sql("UPDATE dedaridiz.FilesReceived SET cntrname = 'x' WHERE MsgSerial = ?", {i6}));
     const QString i7 = addFto({.ftoNumber = QStringLiteral("FTO_I7"), .numberRecd = 4});
     addPayment(i7, QStringLiteral("I7A"), 100);
     // Closed with no payments to have, and a changed header without a seal.
-    closedFto("FTO_I8", on(2026, 12, 1), stored(2026, 12, 3), {}, 0);
-    const QString i9 = closedFto("FTO_I9", on(2026, 12, 1), stored(2026, 12, 3), {{"I9A", P}});
+    closedFto("FTO_I8", at(2026, 12, 1), stamp(2026, 12, 3), {}, 0);
+    const QString i9 = closedFto("FTO_I9", at(2026, 12, 1), stamp(2026, 12, 3), {{"I9A", P}});
     db().execute(Sql("UPDATE dedaridiz.FilesReceived SET UpdChk = NULL, cntrname = 'y' WHERE MsgSerial = ?", {i9}));
 
     reports::runIncompleteFtoReport(context(), IncompleteOrder::FtoNumber, QDate(2026, 12, 12));
@@ -167,7 +167,7 @@ TEST_F(IncompleteReport, ACleanRunReplacesBothFilesWithEmptyOnesAndSaysNothing)
 {
     writeTextFile(file("Nottransmite.txt"), {QStringLiteral("earlier")});
     writeTextFile(file("Incomplete.txt"), {QStringLiteral("earlier")});
-    closedFto("FTO_C1", on(2026, 12, 1), stored(2026, 12, 3), {{"C1A", QStringLiteral("P")}, {"C1B", QStringLiteral("R")}});
+    closedFto("FTO_C1", at(2026, 12, 1), stamp(2026, 12, 3), {{"C1A", QStringLiteral("P")}, {"C1B", QStringLiteral("R")}});
 
     reports::runIncompleteFtoReport(context(), IncompleteOrder::ReceivedDate, QDate(2026, 12, 12));
 
@@ -180,9 +180,9 @@ TEST_F(IncompleteReport, ACleanRunReplacesBothFilesWithEmptyOnesAndSaysNothing)
 TEST_F(IncompleteReport, TheChosenOrderSortsTheLines)
 {
     // Received first, numbered last, processed in between.
-    closedFto("FTO_B", on(2026, 11, 1), stored(2026, 12, 5), {}, 1);
-    closedFto("FTO_A", on(2026, 11, 3), stored(2026, 12, 4), {}, 1);
-    closedFto("FTO_C", on(2026, 11, 2), stored(2026, 12, 6), {}, 1);
+    closedFto("FTO_B", at(2026, 11, 1), stamp(2026, 12, 5), {}, 1);
+    closedFto("FTO_A", at(2026, 11, 3), stamp(2026, 12, 4), {}, 1);
+    closedFto("FTO_C", at(2026, 11, 2), stamp(2026, 12, 6), {}, 1);
     struct Case {
         IncompleteOrder order;
         QStringList numbers;

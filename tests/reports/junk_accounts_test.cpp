@@ -6,7 +6,7 @@
 namespace corvalis {
 namespace {
 
-using test::stored;
+using test::stamp;
 
 TEST(JunkAccountTest, KnownAccounts)
 {

@@ -5,8 +5,8 @@
 namespace corvalis {
 namespace {
 
-using test::on;
-using test::stored;
+using test::at;
+using test::stamp;
 
 class RegeneratedFtos : public test::ReportsTest {
 protected:
@@ -50,7 +50,7 @@ TEST_F(RegeneratedFtos, OffersUnextractedRegeneratedFtosOfBothTraysWithSerialsWh
     const QString parked = addFto({.ftoNumber = QStringLiteral("FTO_C")});
     regenerated(parked, "T4", 100, "OLD4", "R4");
     sendToBackupTray(parked);
-    const QString extracted = addFto({.ftoNumber = QStringLiteral("FTO_D"), .dateUpd = stored(2026, 12, 2)});
+    const QString extracted = addFto({.ftoNumber = QStringLiteral("FTO_D"), .dateUpd = stamp(2026, 12, 2)});
     regenerated(extracted, "T5", 100, "OLD5", "R5");
     const QString plain = addFto({.ftoNumber = QStringLiteral("FTO_E")});
     addPayment(plain, QStringLiteral("T6"), 100);
@@ -97,22 +97,22 @@ TEST_F(RegeneratedFtos, NothingToTrackOrNothingFoundGivesAMessage)
 
 TEST_F(RegeneratedFtos, SummaryCountsOpenRegeneratedPaymentsPerFtoAndOldFto)
 {
-    const QString g1 = addFto({.ftoNumber = QStringLiteral("FTO_G1"), .tdate = on(2026, 12, 1)});
+    const QString g1 = addFto({.ftoNumber = QStringLiteral("FTO_G1"), .tdate = at(2026, 12, 1)});
     regenerated(g1, "S3", 5050, "OLD_FTO_2", "R3");
     regenerated(g1, "S1", 10000, "OLD_FTO_1", "R1");
     regenerated(g1, "S2", 20000, "OLD_FTO_1", "R2");
     regenerated(g1, "S4", 99900, "OLD_FTO_1", "R4", QStringLiteral("P"));
     addPayment(g1, QStringLiteral("S5"), 100);
     // Extracted but not closed: still listed.
-    const QString g2 = addFto({.ftoNumber = QStringLiteral("FTO_G2"), .tdate = on(2026, 12, 2),
-                               .dateUpd = stored(2026, 12, 3)});
+    const QString g2 = addFto({.ftoNumber = QStringLiteral("FTO_G2"), .tdate = at(2026, 12, 2),
+                               .dateUpd = stamp(2026, 12, 3)});
     regenerated(g2, "S6", 1000, "OLD_FTO_LONG_NUMBER_0123456789_ABCDEFG", "R6");
     // Closed: left out.
-    const QString g3 = addFto({.ftoNumber = QStringLiteral("FTO_G3"), .tdate = on(2026, 12, 2)});
+    const QString g3 = addFto({.ftoNumber = QStringLiteral("FTO_G3"), .tdate = at(2026, 12, 2)});
     regenerated(g3, "S7", 1000, "OLD_FTO_3", "R7");
     close(g3);
     // Backup tray: not counted.
-    const QString g4 = addFto({.ftoNumber = QStringLiteral("FTO_G0"), .tdate = on(2026, 12, 2)});
+    const QString g4 = addFto({.ftoNumber = QStringLiteral("FTO_G0"), .tdate = at(2026, 12, 2)});
     regenerated(g4, "S8", 1000, "OLD_FTO_4", "R8");
     sendToBackupTray(g4);
 

@@ -1,25 +1,19 @@
 #pragma once
 
+#include "db/fto_changes.h"
 #include "db/seals.h"
 #include "db/settings.h"
-#include "db/tables.h"
+#include "db/states.h"
 #include "platform/sql_values.h"
 #include "platform/text_file.h"
 #include "support/fixtures.h"
+#include "support/fto_builders.h"
 #include "support/golden.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
-#include <ostream>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace corvalis::test {
-
-inline QDateTime on(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0)); }
-inline QString stored(int y, int m, int d) { return sqlvalue::dateTime(QDate(y, m, d)); }
 
 // The money-order tables and the tool's, an office list with one sub
 // office, and the shared connection open as after a login. The clock reads
@@ -63,21 +57,19 @@ protected:
         p.amountPaise = paise;
         p.flag = flag;
         if (flag.isValid() && !p.processDate.isValid())
-            p.processDate = stored(2026, 12, 3);
+            p.processDate = stamp(2026, 12, 3);
         env.server().addPayment(p);
     }
 
     // Closes an FTO as the processing does: flag, date, counter, clerk, form
-    // number and both seals.
-    void close(const QString& serial, const QString& day = stored(2026, 12, 3))
+    // numbers and both seals.
+    void close(const QString& serial, const QString& day = stamp(2026, 12, 3))
     {
-        db().execute(Sql("UPDATE dedaridiz.FilesReceived SET Flag = 'P', DateUpd = ?, RejectionReason = '',"
-                         " cntrname = 'Kestal', clerkname = 'ANITA', Formno = 1 WHERE MsgSerial = ?",
-                         {day, serial}));
-        db().execute(Sql("UPDATE dedaridiz.WorkerRecords SET Formno = 1 WHERE MsgSerial = ? AND Flag IS NOT NULL",
-                         {serial}));
-        db().execute(seals::sealFtos(salt(), QStringLiteral("MsgSerial = ?"), {serial}));
-        db().execute(seals::sealPayments(salt(), QStringLiteral("MsgSerial = ? AND Flag IS NOT NULL"), {serial}));
+        Transaction transaction(db());
+        fto::closeFtos(db(), {serial}, {states::counterKestal, QStringLiteral("ANITA"), sqlvalue::parseDateTime(day)},
+                       salt());
+        fto::sealPayments(db(), {serial}, salt(), fto::Payments::WithOutcome);
+        transaction.commit();
     }
 
     void transmit(const QString& serial)
@@ -86,22 +78,7 @@ protected:
                          {sqlvalue::newGuid(), serial}));
     }
 
-    // Moves an FTO, header and payments, into the backup tray.
-    void sendToBackupTray(const QString& serial)
-    {
-        const QString headers = tables::filesReceived().columnNames().join(QStringLiteral(", "));
-        const QString payments = tables::workerRecords().columnNames().join(QStringLiteral(", "));
-        db().execute(Sql(QStringLiteral("INSERT INTO dedaridiz.FilesReceivedback (%1) SELECT %1 FROM"
-                                        " dedaridiz.FilesReceived WHERE MsgSerial = ?")
-                             .arg(headers),
-                         {serial}));
-        db().execute(Sql(QStringLiteral("INSERT INTO dedaridiz.WorkerRecordsback (%1) SELECT %1 FROM"
-                                        " dedaridiz.WorkerRecords WHERE MsgSerial = ?")
-                             .arg(payments),
-                         {serial}));
-        db().execute(Sql("DELETE FROM dedaridiz.WorkerRecords WHERE MsgSerial = ?", {serial}));
-        db().execute(Sql("DELETE FROM dedaridiz.FilesReceived WHERE MsgSerial = ?", {serial}));
-    }
+    void sendToBackupTray(const QString& serial) { builder.sendToBackupTray(serial); }
 
     // The report shown last, by name, and that it was shown.
     void expectShown(const char* name)
@@ -112,6 +89,7 @@ protected:
     }
 
     ProgramFolderFixture env;
+    FtoBuilder builder{env.server(), env.context().setting(setting::sealSalt)};
 };
 
 } // namespace corvalis::test
