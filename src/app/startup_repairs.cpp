@@ -110,8 +110,10 @@ void dropSwappedMappings(AppContext& context)
     report::ReportFile file(context.programFolder, QStringLiteral("wrong_import_of_Old_ac_mapping.txt"));
     file.setHeader(report::headers::oneBlankLine(QStringLiteral("Wrong import done for this SOLIDs "),
                                                  report::rule(13), {QStringLiteral(" SOLID")}));
+    // Each SOL ID trimmed, alone on its line.
+    const report::LineLayout solIdLine{report::Column::unpadded()};
     for (const QString& solId : solIds)
-        file.addRow(solId);
+        file.addRow(solIdLine.line({solId}));
     report::showReport(context, file.commit());
 
     SqlConnection& c = context.connection();
