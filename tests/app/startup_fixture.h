@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/menu_state.h"
+#include "db/menu_state.h"
 #include "db/seals.h"
 #include "db/settings.h"
 #include "db/tables.h"
