@@ -1,6 +1,6 @@
 #include "app/startup_pending.h"
 
-#include "app/menu_state.h"
+#include "db/menu_state.h"
 #include "db/app_context.h"
 #include "platform/money.h"
 #include "platform/sql_values.h"
