@@ -27,11 +27,6 @@ QString sealSalt(AppContext& context) { return context.setting(setting::sealSalt
 
 const QString inList = inBoundList;
 
-// The processing date an FTO takes from its payments: the earliest one, so
-// that the choice is the same on every run.
-const QString firstProcessDate = QStringLiteral(
-    "(SELECT min(pd.ProcessDate) FROM dedaridiz.WorkerRecords pd WHERE pd.MsgSerial = FilesReceived.MsgSerial)");
-
 } // namespace
 
 void returnSettledFtosFromBackupTray(AppContext& context)
@@ -192,9 +187,7 @@ void completeSettledFtos(AppContext& context)
     const QString salt = sealSalt(context);
     Transaction transaction(c);
     if (!unsealed.isEmpty()) {
-        c.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET DateUpd = %1 WHERE MsgSerial %2")
-                          .arg(firstProcessDate, inList),
-                      {boundList(unsealed)}));
+        fto::dateFromPayments(c, unsealed);
         fto::sealFtos(c, unsealed, salt);
     }
     // The payments of every untransmitted FTO carrying the number of a
