@@ -64,16 +64,14 @@ void deleteMappingsWithoutOldAccount(AppContext& context)
 {
     SqlConnection& c = context.connection();
     Transaction transaction(c);
-    c.execute(Sql("DELETE FROM dedaridiz.Finaclemaster"
-                  " WHERE Meridal_Account_Number IS NULL OR rtrim(Meridal_Account_Number, ' ') = ''"));
+    c.execute(Sql(QStringLiteral("DELETE FROM dedaridiz.Finaclemaster WHERE %1").arg(states::mappingWithoutOldAccount())));
     transaction.commit();
 }
 
 void dropSwappedMappings(AppContext& context)
 {
     // Trailing blanks do not count, as the server compared texts.
-    const QString swapped =
-        QStringLiteral("rtrim(Meridal_Account_Number, ' ') = rtrim(SOL_ID, ' ') COLLATE NOCASE");
+    const QString swapped = states::mappingSwapped();
     const QStringList solIds = firstColumn(
         context.connection(),
         Sql(QStringLiteral("SELECT DISTINCT rtrim(Meridal_Account_Number, ' ') COLLATE NOCASE AS solid"
@@ -131,10 +129,12 @@ void numberSealedPaymentsOfTransmittedFtos(AppContext& context)
 {
     SqlConnection& c = context.connection();
     Transaction transaction(c);
+    // Driven from the unnumbered payments, which stay few, rather than from
+    // the transmitted FTOs, which are the whole history.
     c.execute(Sql("UPDATE dedaridiz.WorkerRecords SET Formno = 1"
-                  " WHERE UpdateChk IS NOT NULL AND Formno IS NULL AND Flag <> 'E'"
-                  " AND MsgSerial IN (SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE f.MsgSerial2 IS NOT NULL"
-                  "   AND f.UpdChk IS NOT NULL AND f.DateUpd IS NOT NULL)"));
+                  " WHERE Formno IS NULL AND UpdateChk IS NOT NULL AND Flag <> 'E'"
+                  " AND EXISTS (SELECT 1 FROM dedaridiz.FilesReceived f WHERE f.MsgSerial = WorkerRecords.MsgSerial"
+                  "   AND f.MsgSerial2 IS NOT NULL AND f.UpdChk IS NOT NULL AND f.DateUpd IS NOT NULL)"));
     transaction.commit();
 }
 
