@@ -158,6 +158,7 @@ protected:
         return QDir(env.folder()).entryList({prefix + QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
     }
 
+public:
     ProgramFolderFixture env;
 
 private:
