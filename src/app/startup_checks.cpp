@@ -1,6 +1,6 @@
 #include "app/startup_checks.h"
 
-#include "app/menu_state.h"
+#include "db/menu_state.h"
 #include "db/app_context.h"
 #include "db/tables.h"
 #include "db/upgrade_schema.h"

@@ -1,6 +1,6 @@
 #include "app/startup_pending.h"
 
-#include "app/menu_state.h"
+#include "db/menu_state.h"
 #include "db/app_context.h"
 #include "platform/money.h"
 #include "platform/sql_values.h"
@@ -15,7 +15,7 @@ const QStringList dayRoadEntries = {QStringLiteral("Ecbsdata"), QStringLiteral("
 
 // FTOs in the order they were received; the FTO number and serial keep the
 // order the same on every run.
-const QString pendingColumns = QStringLiteral("SELECT strftime('%d/%m/%Y', f.Tdate2), f.FTONumber, f.AmountRecd"
+const QString pendingColumns = QStringLiteral("SELECT f.Tdate2, f.FTONumber, f.AmountRecd"
                                               " FROM dedaridiz.FilesReceived f");
 const QString pendingOrder = QStringLiteral(" ORDER BY f.Tdate2, f.FTONumber, f.MsgSerial");
 
@@ -28,8 +28,7 @@ bool showPendingList(AppContext& context, const QString& fileName, const QString
         title, report::rule(81),
         {QStringLiteral(" Transdate |   FTO Number                                              | Amount |")}));
     context.connection().forEachRow(query, [&](const Row& row) {
-        const QString amount = row.value(2).isNull() ? QString() : Money::fromPaise(row.value(2).toLongLong()).dotted();
-        file.addRow(pendingLine(row.value(0).toString(), row.value(1).toString(), amount));
+        file.addRow(pendingLine(row.value(0), row.value(1).toString(), sqlvalue::money(row.value(2))));
     });
     if (!file.hasRows())
         return false;
@@ -39,10 +38,11 @@ bool showPendingList(AppContext& context, const QString& fileName, const QString
 
 } // namespace
 
-QString pendingLine(const QString& receivedDate, const QString& ftoNumber, const QString& amount)
+QString pendingLine(const QVariant& received, const QString& ftoNumber, std::optional<Money> amount)
 {
-    return report::field(receivedDate.trimmed(), 13) + report::field(ftoNumber.trimmed(), 70)
-        + report::field(amount, 12, report::Align::Right);
+    static const report::LineLayout layout{report::Column::left(13, report::Format::Date), report::Column::left(70),
+                                           report::Column::money(12, report::AmountForm::Dotted)};
+    return layout.line({received, ftoNumber, report::amount(amount)});
 }
 
 bool reportPendingInTool(AppContext& context, MenuState& menu)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/money.h"
+
 #include <QString>
+#include <QVariant>
+#include <optional>
 
 namespace corvalis {
 
@@ -12,9 +16,10 @@ class MenuState;
 // is the one that can be taken.
 namespace startup {
 
-// A line of the pending lists: the received date (dd/mm/yyyy), the FTO
-// number and the amount received (".00" form), in 13, 70 and 12 columns.
-QString pendingLine(const QString& receivedDate, const QString& ftoNumber, const QString& amount);
+// A line of the pending lists: the received date (a stored datetime, shown
+// dd/mm/yyyy), the FTO number and the amount received (".00" form), in 13,
+// 70 and 12 columns.
+QString pendingLine(const QVariant& received, const QString& ftoNumber, std::optional<Money> amount);
 
 // Credits of an earlier day left unposted in this tool: lists their FTOs,
 // leaves only Backup-Restore and Update Processed Data of the day's road

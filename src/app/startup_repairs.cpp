@@ -1,24 +1,21 @@
 #include "app/startup_repairs.h"
 
 #include "db/app_context.h"
+#include "db/fto_changes.h"
 #include "db/seals.h"
 #include "db/states.h"
 #include "db/tables.h"
 #include "platform/sql_values.h"
 #include "ui/report_writer.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 
 namespace corvalis::startup {
 
 namespace {
 
-// A set of serials or FTO numbers handed to one statement as a bound JSON
-// list: the rows a repair works on are chosen once, before its first change
-// moves them out of the state that chose them.
-const QString inList = QStringLiteral("IN (SELECT value FROM json_each(?))");
-
+// The rows a repair works on are chosen once, before its first change
+// moves them out of the state that chose them, and handed to its
+// statements as one bound list.
 QStringList firstColumn(SqlConnection& connection, const Sql& query)
 {
     QStringList values;
@@ -26,12 +23,9 @@ QStringList firstColumn(SqlConnection& connection, const Sql& query)
     return values;
 }
 
-QString jsonList(const QStringList& values)
-{
-    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(values)).toJson(QJsonDocument::Compact));
-}
-
 QString sealSalt(AppContext& context) { return context.setting(setting::sealSalt); }
+
+const QString inList = inBoundList;
 
 // The processing date an FTO takes from its payments: the earliest one, so
 // that the choice is the same on every run.
@@ -49,22 +43,10 @@ void returnSettledFtosFromBackupTray(AppContext& context)
                " ORDER BY b.MsgSerial"));
     if (serials.isEmpty())
         return;
-    const QString list = jsonList(serials);
     // Every header column moves, the PFMS ones too, so nothing stays behind
     // in the backup row that is deleted.
-    const QString headerColumns = tables::filesReceived().columnNames().join(QStringLiteral(", "));
-    const QString paymentColumns = tables::workerRecords().columnNames().join(QStringLiteral(", "));
     Transaction transaction(c);
-    c.execute(Sql(QStringLiteral("INSERT INTO dedaridiz.FilesReceived (%1) SELECT %1 FROM dedaridiz.FilesReceivedback"
-                                 " WHERE MsgSerial %2")
-                      .arg(headerColumns, inList),
-                  {list}));
-    c.execute(Sql(QStringLiteral("INSERT INTO dedaridiz.WorkerRecords (%1) SELECT %1 FROM dedaridiz.WorkerRecordsback"
-                                 " WHERE MsgSerial %2 ORDER BY rowid")
-                      .arg(paymentColumns, inList),
-                  {list}));
-    c.execute(Sql(QStringLiteral("DELETE FROM dedaridiz.WorkerRecordsback WHERE MsgSerial %1").arg(inList), {list}));
-    c.execute(Sql(QStringLiteral("DELETE FROM dedaridiz.FilesReceivedback WHERE MsgSerial %1").arg(inList), {list}));
+    fto::moveFtos(c, serials, fto::Tray::Master);
     transaction.commit();
 }
 
@@ -110,8 +92,10 @@ void dropSwappedMappings(AppContext& context)
     report::ReportFile file(context.programFolder, QStringLiteral("wrong_import_of_Old_ac_mapping.txt"));
     file.setHeader(report::headers::oneBlankLine(QStringLiteral("Wrong import done for this SOLIDs "),
                                                  report::rule(13), {QStringLiteral(" SOLID")}));
+    // Each SOL ID trimmed, alone on its line.
+    const report::LineLayout solIdLine{report::Column::unpadded()};
     for (const QString& solId : solIds)
-        file.addRow(solId);
+        file.addRow(solIdLine.line({solId}));
     report::showReport(context, file.commit());
 
     SqlConnection& c = context.connection();
@@ -134,7 +118,7 @@ void numberRestOfClosedFtos(AppContext& context)
                " ORDER BY f.MsgSerial"));
     if (serials.isEmpty())
         return;
-    const QString list = jsonList(serials);
+    const QString list = boundList(serials);
     const QString salt = sealSalt(context);
     Transaction transaction(c);
     // The payments already numbered all carry the FTO's form number; where
@@ -144,7 +128,7 @@ void numberRestOfClosedFtos(AppContext& context)
                                  " AND n.Formno IS NOT NULL) WHERE Formno IS NULL AND MsgSerial %1")
                       .arg(inList),
                   {list}));
-    c.execute(seals::sealPayments(salt, QStringLiteral("MsgSerial %1").arg(inList), {list}));
+    fto::sealPayments(c, serials, salt);
     transaction.commit();
 }
 
@@ -181,51 +165,41 @@ void reopenTransmittedFtosWithoutOutcome(AppContext& context)
 void closeCompleteFtos(AppContext& context)
 {
     SqlConnection& c = context.connection();
-    const QStringList serials = firstColumn(
-        c, Sql(QStringLiteral("SELECT c.MsgSerial FROM (%1) c WHERE EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w"
-                              " WHERE w.MsgSerial = c.MsgSerial) ORDER BY c.MsgSerial")
-                   .arg(states::closableFtoQuery())));
+    const QStringList serials = fto::closableFtos(c);
     if (serials.isEmpty())
         return;
-    const QString list = jsonList(serials);
-    const QString salt = sealSalt(context);
     Transaction transaction(c);
-    c.execute(Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET Formno = 1 WHERE MsgSerial %1").arg(inList),
-                  {list}));
-    c.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET Flag = ?, RejectionReason = '', DateUpd = %1,"
-                                 " cntrname = ?, clerkname = ?, Formno = 1 WHERE MsgSerial %2")
-                      .arg(firstProcessDate, inList),
-                  {states::processedFlag, states::counterKestal, context.loggedInUser.trimmed(), list}));
-    c.execute(seals::sealFtos(salt, QStringLiteral("MsgSerial %1").arg(inList), {list}));
+    fto::closeFtos(c, serials, {states::counterKestal, context.loggedInUser, std::nullopt}, sealSalt(context));
     transaction.commit();
 }
 
 void completeSettledFtos(AppContext& context)
 {
-    const QString settled = QStringLiteral(
-        "f.MsgSerial2 IS NULL AND f.Flag IS NOT NULL AND f.NumberRecd = (SELECT count(*) FROM"
-        " dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial AND w.Flag IS NOT NULL AND w.Flag <> 'E')");
     SqlConnection& c = context.connection();
-    const QStringList unsealed = firstColumn(
-        c, Sql(QStringLiteral("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE %1"
-                              " AND (f.DateUpd IS NULL OR f.UpdChk IS NULL) ORDER BY f.MsgSerial")
-                   .arg(settled)));
+    QStringList unsealed;
+    QStringList numbers;
+    c.forEachRow(Sql(QStringLiteral("SELECT f.MsgSerial, f.FTONumber, f.DateUpd IS NULL OR f.UpdChk IS NULL"
+                                    " FROM dedaridiz.FilesReceived f WHERE f.MsgSerial2 IS NULL AND f.Flag IS NOT NULL"
+                                    " AND %1 ORDER BY f.MsgSerial")
+                         .arg(states::everyPaymentOf(QStringLiteral("f"), states::paymentSettled(QStringLiteral("w"))))),
+                 [&](const Row& row) {
+                     if (row.value(2).toBool())
+                         unsealed.append(row.value(0).toString());
+                     numbers.append(row.value(1).toString().trimmed());
+                 });
+    if (numbers.isEmpty())
+        return;
     const QString salt = sealSalt(context);
     Transaction transaction(c);
     if (!unsealed.isEmpty()) {
-        const QString list = jsonList(unsealed);
         c.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET DateUpd = %1 WHERE MsgSerial %2")
                           .arg(firstProcessDate, inList),
-                      {list}));
-        c.execute(seals::sealFtos(salt, QStringLiteral("MsgSerial %1").arg(inList), {list}));
+                      {boundList(unsealed)}));
+        fto::sealFtos(c, unsealed, salt);
     }
     // The payments of every untransmitted FTO carrying the number of a
     // settled one, as the FTO number is what ties them.
-    c.execute(seals::sealPayments(
-        salt, QStringLiteral("MsgSerial IN (SELECT s.MsgSerial FROM dedaridiz.FilesReceived s WHERE s.MsgSerial2 IS NULL"
-                             " AND s.FTONumber IN (SELECT trim(f.FTONumber, ' ') FROM dedaridiz.FilesReceived f"
-                             " WHERE %1))")
-                  .arg(settled)));
+    fto::sealPaymentsOfFtosNumbered(c, numbers, salt);
     transaction.commit();
 }
 
@@ -243,15 +217,10 @@ void sealNumberedFtos(AppContext& context)
                "   AND w.Formno IS NOT NULL AND w.UpdateChk IS NOT NULL AND w.Flag IS NOT NULL)"));
     if (numbers.isEmpty())
         return;
-    const QString list = jsonList(numbers);
     const QString salt = sealSalt(context);
     Transaction transaction(c);
-    c.execute(seals::sealPayments(
-        salt, QStringLiteral("MsgSerial IN (SELECT s.MsgSerial FROM dedaridiz.FilesReceived s WHERE s.MsgSerial2 IS NULL"
-                             " AND s.FTONumber %1)")
-                  .arg(inList),
-        {list}));
-    c.execute(seals::sealFtos(salt, QStringLiteral("MsgSerial2 IS NULL AND FTONumber %1").arg(inList), {list}));
+    fto::sealPaymentsOfFtosNumbered(c, numbers, salt);
+    fto::sealFtosNumbered(c, numbers, salt);
     transaction.commit();
 }
 
@@ -268,7 +237,7 @@ void closeSealedHeaders(AppContext& context)
                " ORDER BY f.MsgSerial"));
     if (serials.isEmpty())
         return;
-    const QString list = jsonList(serials);
+    const QString list = boundList(serials);
     const QString salt = sealSalt(context);
     // The form number and processing day come from one numbered payment:
     // the one of the earliest day, then of the lowest form number.

@@ -3,6 +3,7 @@
 #include "app/startup_checks.h"
 #include "app/startup_pending.h"
 #include "app/startup_repairs.h"
+#include "db/actions.h"
 #include "db/app_context.h"
 #include "db/server_connection.h"
 #include "db/sql_logins.h"
@@ -47,15 +48,6 @@ void runChecksAndRepairs(AppContext& context, MenuState& menu)
     CreateSqlLogins(context);
 }
 
-// The statement the sequence had built last: the one that failed, or the
-// last one the shared connection ran when the failure was not a statement's.
-QString lastStatementOf(const AppContext& context, const Error& error)
-{
-    if (const auto* sqlError = dynamic_cast<const SqlError*>(&error))
-        return sqlError->statement();
-    return context.serverConnection ? context.serverConnection->lastStatement() : QString();
-}
-
 } // namespace
 
 void runStartup(AppContext& context, MenuState& menu)
@@ -64,9 +56,9 @@ void runStartup(AppContext& context, MenuState& menu)
     try {
         runChecksAndRepairs(context, menu);
     } catch (const Error& error) {
-        context.prompter.critical(error.description() + lastStatementOf(context, error)
-                                      + QStringLiteral("Enter correct Servername and Password"),
-                                  titles::utility);
+        reportFailure(context, titles::utility, error, [](const QString& description, const QString& statement) {
+            return description + statement + QStringLiteral("Enter correct Servername and Password");
+        });
         context.windows.showServerSettings();
         try {
             CreateSqlLogins(context);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/menu_state.h"
 #include "db/settings.h"
 #include "platform/clock.h"
 #include "platform/local_store.h"
@@ -46,6 +47,9 @@ struct AppContext {
     QString loggedInUser;
     QString reportFilePath;
     bool quitRequested = false;
+    // The main frame's menu: the start-up and the task windows enable and
+    // disable its entries here, the frame shows them.
+    MenuState menu;
 
     // pcode.sqlite, opened on first use. Throws when the file is missing.
     LocalStore& localStore();

@@ -36,13 +36,30 @@ QString paymentOpen(const QString& w) { return QStringLiteral("(%1.Flag IS NULL)
 
 QString paymentClosed(const QString& w) { return QStringLiteral("(%1.UpdateChk IS NOT NULL)").arg(w); }
 
+QString paymentHasOutcome(const QString& w) { return QStringLiteral("(%1.Flag IS NOT NULL)").arg(w); }
+
+QString paymentSettled(const QString& w)
+{
+    return QStringLiteral("(%1.Flag IS NOT NULL AND %1.Flag <> '%2')").arg(w, notYetProcessed);
+}
+
+QString creditUnposted(const QString& t)
+{
+    return QStringLiteral("(%1.Status = '%2' OR %1.ProcessedDate IS NULL)").arg(t, staged);
+}
+
+QString everyPaymentOf(const QString& f, const QString& paymentCondition)
+{
+    return QStringLiteral("(%1.NumberRecd = (SELECT count(*) FROM dedaridiz.WorkerRecords w"
+                          " WHERE w.MsgSerial = %1.MsgSerial AND %2))")
+        .arg(f, paymentCondition);
+}
+
 QString closableFtoQuery()
 {
-    return QStringLiteral(
-        "SELECT f.FTONumber, f.MsgSerial FROM dedaridiz.FilesReceived f"
-        " WHERE f.MsgSerial2 IS NULL AND f.NumberRecd ="
-        " (SELECT count(*) FROM dedaridiz.WorkerRecords w"
-        "  WHERE w.MsgSerial = f.MsgSerial AND w.Formno IS NULL AND w.Flag IS NOT NULL)");
+    return QStringLiteral("SELECT f.FTONumber, f.MsgSerial FROM dedaridiz.FilesReceived f WHERE f.MsgSerial2 IS NULL"
+                          " AND %1")
+        .arg(everyPaymentOf(QStringLiteral("f"), QStringLiteral("w.Formno IS NULL AND w.Flag IS NOT NULL")));
 }
 
 } // namespace corvalis::states

@@ -37,6 +37,19 @@ QString ftoNotTransmitted(const QString& f);
 
 QString paymentOpen(const QString& w);
 QString paymentClosed(const QString& w);
+// A payment with an outcome of any kind, the money-order side's included.
+QString paymentHasOutcome(const QString& w);
+// An outcome that counts as settled: any but 'E' (not yet processed).
+QString paymentSettled(const QString& w);
+
+// A credit Finacle has not posted yet: still to be credited, or without its
+// processed date.
+QString creditUnposted(const QString& t);
+
+// "Every payment of the FTO ...": the FTO received as many payments as it has
+// payments meeting `paymentCondition`, which is written over the alias `w`
+// (e.g. paymentHasOutcome("w")).
+QString everyPaymentOf(const QString& f, const QString& paymentCondition);
 
 // The FTOs ready to be closed: not transmitted, and as many payments with an
 // outcome and no form number as were received. Returns FTONumber and the

@@ -5,6 +5,8 @@
 #include "platform/server_catalog.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -41,6 +43,16 @@ QString quoteIdentifier(const QString& name)
     QString quoted = name;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString boundList(const QStringList& values)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(values)).toJson(QJsonDocument::Compact));
+}
+
+QString boundList(const QVariantList& values)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromVariantList(values)).toJson(QJsonDocument::Compact));
 }
 
 SqlConnection::SqlConnection(ServerFolder server, QString login)
@@ -337,13 +349,21 @@ void SqlConnection::commit()
 
 void SqlConnection::rollback()
 {
+    // The statement that failed stays the last one: the messages show it.
+    const QString failed = lastStatement_;
     --depth_;
-    if (depth_ == 0) {
-        execute(Sql("ROLLBACK"));
-    } else {
-        execute(Sql(QStringLiteral("ROLLBACK TO SAVEPOINT level%1").arg(depth_)));
-        execute(Sql(QStringLiteral("RELEASE SAVEPOINT level%1").arg(depth_)));
+    try {
+        if (depth_ == 0) {
+            execute(Sql("ROLLBACK"));
+        } else {
+            execute(Sql(QStringLiteral("ROLLBACK TO SAVEPOINT level%1").arg(depth_)));
+            execute(Sql(QStringLiteral("RELEASE SAVEPOINT level%1").arg(depth_)));
+        }
+    } catch (...) {
+        lastStatement_ = failed;
+        throw;
     }
+    lastStatement_ = failed;
 }
 
 Transaction::Transaction(SqlConnection& connection) : connection_(connection) { connection_.begin(); }

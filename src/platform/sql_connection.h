@@ -157,6 +157,14 @@ private:
     bool done_ = false;
 };
 
+// A list of values handed to one statement as one bound JSON text, read
+// there with json_each: `MsgSerial IN (SELECT value FROM json_each(?))`.
+// The statement text stays the same whatever the list holds.
+QString boundList(const QStringList& values);
+QString boundList(const QVariantList& values);
+// "IN (SELECT value FROM json_each(?))": bind boundList(...) to its '?'.
+inline const QString inBoundList = QStringLiteral("IN (SELECT value FROM json_each(?))");
+
 // Quotes an identifier for SQL text. Only names checked against the catalog
 // or fixed in the code are ever quoted into a statement.
 QString quoteIdentifier(const QString& name);

@@ -1,6 +1,9 @@
 #include "platform/sql_values.h"
 
+#include "platform/errors.h"
+
 #include <QUuid>
+#include <cmath>
 
 namespace corvalis::sqlvalue {
 
@@ -47,5 +50,33 @@ QString rightTrimmed(const QString& value)
 }
 
 QString displayDate(const QDate& day) { return day.toString(QStringLiteral("dd/MM/yyyy")); }
+
+std::optional<Money> money(const QVariant& stored)
+{
+    if (stored.isNull() || !stored.isValid())
+        return std::nullopt;
+    switch (stored.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return Money::fromPaise(stored.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        // An expression over money columns may come back as a real.
+        const double paise = stored.toDouble();
+        if (std::isfinite(paise) && paise == std::trunc(paise))
+            return Money::fromPaise(std::llround(paise));
+        break;
+    }
+    default:
+        break;
+    }
+    throw Error(QStringLiteral("\"%1\" is not a stored amount.").arg(stored.toString()));
+}
 
 } // namespace corvalis::sqlvalue

@@ -3,7 +3,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 #include <optional>
+
+#include "platform/money.h"
 
 // The stored forms every database of the server stand-in shares.
 namespace corvalis::sqlvalue {
@@ -27,6 +30,11 @@ QString newGuid();
 
 // char(n) values are stored without trailing blanks.
 QString rightTrimmed(const QString& value);
+
+// money and decimal columns: INTEGER paise. Nothing for a null; throws
+// corvalis::Error for a value that is no whole number of paise (a text, a
+// fraction), so an amount is never guessed to be rupees.
+std::optional<Money> money(const QVariant& stored);
 
 // "dd/MM/yyyy": how a date is shown on screen, in reports and in TransDate.
 QString displayDate(const QDate& day);

@@ -85,58 +85,34 @@ QString wholeRupees(Money amount)
     return QString::number(paise < 0 && rupees != 0 ? -rupees : rupees);
 }
 
-// The value in its column's format; a value the format cannot read is printed
-// as its own text rather than refused.
-QString formatted(const QVariant& value, Format format)
+QString amountText(Money amount, AmountForm form)
 {
-    const QString text = trimBlanks(value.toString());
-    switch (format) {
-    case Format::Text:
-        return text;
-    case Format::Date: {
-        const auto date = dateOf(value);
-        return date ? date->toString(QStringLiteral("dd/MM/yyyy")) : text;
+    switch (form) {
+    case AmountForm::Fixed2:
+        return amount.fixed2();
+    case AmountForm::Dotted:
+        return amount.dotted();
+    case AmountForm::Plain:
+        return amount.plain();
+    case AmountForm::Whole:
+        return wholeRupees(amount);
     }
-    case Format::Fixed2:
-    case Format::Dotted:
-    case Format::Plain:
-    case Format::Whole: {
-        const auto amount = amountOf(value);
-        if (!amount)
-            return text;
-        switch (format) {
-        case Format::Fixed2:
-            return amount->fixed2();
-        case Format::Dotted:
-            return amount->dotted();
-        case Format::Plain:
-            return amount->plain();
-        default:
-            return wholeRupees(*amount);
-        }
-    }
-    case Format::Count:
-        if (isWholeNumber(value))
-            return QString::number(value.toLongLong());
-        return text;
-    }
-    return text;
+    return amount.fixed2();
+}
+
+bool holdsAmount(const QVariant& value) { return value.metaType() == QMetaType::fromType<Money>(); }
+
+// A field is named by its own name, else by its place in the line.
+QString fieldName(const Column& column, int index)
+{
+    return column.name().isEmpty() ? QStringLiteral("column %1").arg(index + 1) : column.name();
 }
 
 } // namespace
 
-std::optional<Money> amountOf(const QVariant& value)
-{
-    if (value.isNull() || !value.isValid())
-        return std::nullopt;
-    if (isWholeNumber(value))
-        return Money::fromPaise(value.toLongLong());
-    // Every number of a money column is in paise, also one an expression
-    // turned into a real.
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-        return Money::fromPaise(std::llround(value.toDouble()));
-    return Money::parse(value.toString());
-}
+QVariant amount(Money value) { return QVariant::fromValue(value); }
+
+QVariant amount(std::optional<Money> value) { return value ? amount(*value) : QVariant(); }
 
 Column Column::left(int width, Format format)
 {
@@ -154,6 +130,22 @@ Column Column::right(int width, Format format)
     return c;
 }
 
+Column Column::money(int width, AmountForm form, Align align)
+{
+    Column c = left(width);
+    c.align_ = align;
+    c.amountForm_ = form;
+    return c;
+}
+
+Column Column::rowNumber(int width, Align align)
+{
+    Column c = left(width, Format::Count);
+    c.align_ = align;
+    c.kind_ = Kind::RowNumber;
+    return c;
+}
+
 Column Column::unpadded(Format format) { return left(0, format); }
 
 Column Column::blanks(int count) { return literal(QString(count, QLatin1Char(' '))); }
@@ -161,7 +153,7 @@ Column Column::blanks(int count) { return literal(QString(count, QLatin1Char(' '
 Column Column::literal(const QString& text)
 {
     Column c;
-    c.fixed_ = true;
+    c.kind_ = Kind::Fixed;
     c.fixedText_ = text;
     c.width_ = int(text.size());
     return c;
@@ -190,32 +182,90 @@ Column Column::nullAs(const QString& text) const
     return c;
 }
 
-QString Column::render(const QVariant& value) const
+Column Column::named(const QString& name) const
 {
-    if (fixed_)
-        return fixedText_;
-    QString text;
-    if (value.isNull() || !value.isValid())
-        text = nullText_;
-    else if (cutOrder_ == CutOrder::CutThenTrim)
-        // The text as it came is cut first, so leading blanks count in the n.
-        text = trimBlanks((format_ == Format::Text ? value.toString() : formatted(value, format_)).left(cutTo_));
-    else if (cutOrder_ == CutOrder::TrimThenCut)
-        text = formatted(value, format_).left(cutTo_);
-    else
-        text = formatted(value, format_);
-    return field(text, width_, align_);
+    Column c = *this;
+    c.name_ = name;
+    return c;
 }
 
-QString LineLayout::line(const QVariantList& values) const
+// The value in its column's format; a value the format cannot read is printed
+// as its own text rather than refused, except in a money column.
+QString Column::formatted(const QVariant& value) const
+{
+    if (amountForm_) {
+        if (!holdsAmount(value))
+            throw Error(QStringLiteral("The money column %1 was given \"%2\", not an amount.")
+                            .arg(name_.isEmpty() ? QStringLiteral("of a report line") : name_, value.toString()));
+        return amountText(value.value<Money>(), *amountForm_);
+    }
+    const QString text = trimBlanks(value.toString());
+    switch (format_) {
+    case Format::Text:
+        return text;
+    case Format::Date: {
+        const auto date = dateOf(value);
+        return date ? date->toString(QStringLiteral("dd/MM/yyyy")) : text;
+    }
+    case Format::Count:
+        if (isWholeNumber(value))
+            return QString::number(value.toLongLong());
+        return text;
+    }
+    return text;
+}
+
+QString Column::content(const QVariant& value) const
+{
+    if (kind_ == Kind::Fixed)
+        return fixedText_;
+    if (value.isNull() || !value.isValid())
+        return nullText_;
+    if (cutOrder_ == CutOrder::CutThenTrim)
+        // The text as it came is cut first, so leading blanks count in the n.
+        return trimBlanks((format_ == Format::Text && !amountForm_ ? value.toString() : formatted(value)).left(cutTo_));
+    if (cutOrder_ == CutOrder::TrimThenCut)
+        return formatted(value).left(cutTo_);
+    return formatted(value);
+}
+
+QString Column::render(const QVariant& value) const { return field(content(value), width_, align_); }
+
+LineLayout LineLayout::fixedWidth(int length, std::vector<Column> columns)
+{
+    LineLayout layout(std::move(columns));
+    layout.fixedWidth_ = true;
+    for (std::size_t i = 0; i < layout.columns_.size(); ++i)
+        if (!layout.columns_[i].isPadded())
+            throw Error(QStringLiteral("Field %1 of a fixed-width line has no width.")
+                            .arg(fieldName(layout.columns_[i], int(i))));
+    if (layout.width() != length)
+        throw Error(QStringLiteral("The fields of a fixed-width line add up to %1 characters, not %2.")
+                        .arg(layout.width())
+                        .arg(length));
+    return layout;
+}
+
+QString LineLayout::line(const QVariantList& values, qint64 rowNumber) const
 {
     if (values.size() != valueCount())
         throw Error(QStringLiteral("A report line takes %1 values, not %2.").arg(valueCount()).arg(values.size()));
     QString out;
     out.reserve(width());
     qsizetype next = 0;
-    for (const Column& column : columns_)
-        out += column.takesValue() ? column.render(values.at(next++)) : column.render({});
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const Column& column = columns_[i];
+        const QVariant value = column.takesValue() ? values.at(next++)
+                               : column.isRowNumber() ? QVariant(rowNumber)
+                                                      : QVariant();
+        const QString text = column.content(value);
+        if (fixedWidth_ && text.size() > column.width())
+            throw Error(QStringLiteral("The value \"%1\" is wider than the %2 characters of field %3.")
+                            .arg(text)
+                            .arg(column.width())
+                            .arg(fieldName(column, int(i))));
+        out += column.isPadded() ? column.render(value) : text;
+    }
     return out;
 }
 
@@ -232,6 +282,38 @@ int LineLayout::width() const
     int n = 0;
     for (const Column& column : columns_)
         n += column.width();
+    return n;
+}
+
+int LineLayout::positionOf(const QString& name) const
+{
+    int position = 1;
+    for (const Column& column : columns_) {
+        if (column.name() == name)
+            return position;
+        position += column.width();
+    }
+    return 0;
+}
+
+QStringList RecordLayout::lines(const QVariantList& values, qint64 rowNumber) const
+{
+    if (values.size() != valueCount())
+        throw Error(QStringLiteral("A report record takes %1 values, not %2.").arg(valueCount()).arg(values.size()));
+    QStringList out;
+    qsizetype next = 0;
+    for (const LineLayout& line : lines_) {
+        out.append(line.line(values.mid(next, line.valueCount()), rowNumber));
+        next += line.valueCount();
+    }
+    return out;
+}
+
+int RecordLayout::valueCount() const
+{
+    int n = 0;
+    for (const LineLayout& line : lines_)
+        n += line.valueCount();
     return n;
 }
 
@@ -256,15 +338,35 @@ void ReportFile::writeLines(const QStringList& lines)
         writer_->writeLine(line);
 }
 
-void ReportFile::addRow(const QString& line)
+void ReportFile::writeRecord(const QStringList& lines)
 {
     if (rows_ == 0 || (repeatEvery_ > 0 && rows_ % repeatEvery_ == 0))
         writeLines(header_);
+    if (keyHeading_ && writtenKey_ != key_) {
+        if (writtenKey_ || firstKey_ == FirstKey::Heading)
+            writeLines(keyHeading_(key_));
+        writtenKey_ = key_;
+    }
     if (groupRows_ == 0)
         writeLines(groupHeading_);
-    writer_->writeLine(line);
+    writeLines(lines);
     ++rows_;
     ++groupRows_;
+}
+
+void ReportFile::addRow(const QString& line) { writeRecord({line}); }
+
+void ReportFile::addRecord(const QStringList& lines) { writeRecord(lines); }
+
+void ReportFile::addRecord(const RecordLayout& layout, const QVariantList& values)
+{
+    writeRecord(layout.lines(values, nextRowNumber()));
+}
+
+void ReportFile::headingOnKeyChange(std::function<QStringList(const QString&)> heading, FirstKey first)
+{
+    keyHeading_ = std::move(heading);
+    firstKey_ = first;
 }
 
 void ReportFile::addTotals(const QStringList& lines)

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -32,27 +33,38 @@ QString timestampedName(const QString& prefix, const QDateTime& now);
 
 // How a value is turned into the text of its column.
 enum class Format {
-    Text,   // the value's own text
-    Date,   // dd/MM/yyyy, from a stored datetime, a date, or a dd/MM/yyyy text
-    Fixed2, // an amount as "0.00"
-    Dotted, // an amount as ".00": no digit before the point below one rupee
-    Plain,  // an amount as the server returns it: "1500", "1500.5"
-    Whole,  // an amount rounded to whole rupees, half away from zero: "0"
-    Count,  // a whole number
+    Text,  // the value's own text
+    Date,  // dd/MM/yyyy, from a stored datetime, a date, or a dd/MM/yyyy text
+    Count, // a whole number
 };
 
-// An amount read from a result column: stored money is INTEGER paise, so any
-// number is paise; a text (a value read from a file) is read as rupees. Nothing for a null or for a
-// value that is not an amount.
-std::optional<Money> amountOf(const QVariant& value);
+// How a money column prints its amount.
+enum class AmountForm {
+    Fixed2, // "0.00"
+    Dotted, // ".00": no digit before the point below one rupee
+    Plain,  // as the server returns it: "1500", "1500.5"
+    Whole,  // rounded to whole rupees, half away from zero: "0"
+};
+
+// The value of a money column. A money column takes nothing else: a number
+// or a text is refused, so rupees and paise can never be confused. Nothing
+// (a null column) gives a null value.
+QVariant amount(Money value);
+QVariant amount(std::optional<Money> value);
 
 // One column of a data line. Values are trimmed of blanks, formatted, cut
 // where the report says so, and padded to the width; a value wider than its
-// width is printed whole. A gap or a literal takes no value of the row.
+// width is printed whole, unless the line is strict (LineLayout::fixedWidth).
+// A gap or a literal takes no value of the row; a row-number column takes
+// the record's number from the writer.
 class Column {
 public:
     static Column left(int width, Format format = Format::Text);
     static Column right(int width, Format format = Format::Text);
+    // An amount (a value made by report::amount), right-aligned unless asked.
+    static Column money(int width, AmountForm form, Align align = Align::Right);
+    // The running number of the record, from 1.
+    static Column rowNumber(int width, Align align = Align::Right);
     // The value as it is, not padded: the last column of many lines.
     static Column unpadded(Format format = Format::Text);
     static Column blanks(int count);
@@ -64,22 +76,37 @@ public:
     Column cutBeforeTrim(int n) const;
     // What a null value prints; empty by default, so the column is all blanks.
     Column nullAs(const QString& text) const;
+    // The field's name, as errors about its values name it.
+    Column named(const QString& name) const;
 
-    bool takesValue() const { return !fixed_; }
+    bool takesValue() const { return kind_ == Kind::Value; }
+    bool isRowNumber() const { return kind_ == Kind::RowNumber; }
+    bool isPadded() const { return width_ > 0 || kind_ == Kind::Fixed; }
     int width() const { return width_; }
-    // The text of the column for one value (ignored by gaps and literals).
+    const QString& name() const { return name_; }
+
+    // The value's text before padding (the literal of a gap or a literal).
+    // Throws corvalis::Error when a money column is given anything but an
+    // amount.
+    QString content(const QVariant& value) const;
+    // The text of the column for one value, padded to its width.
     QString render(const QVariant& value) const;
 
 private:
+    enum class Kind { Value, RowNumber, Fixed };
     enum class CutOrder { None, TrimThenCut, CutThenTrim };
+    QString formatted(const QVariant& value) const;
+
+    Kind kind_ = Kind::Value;
     int width_ = 0;
     Align align_ = Align::Left;
     Format format_ = Format::Text;
+    std::optional<AmountForm> amountForm_;
     CutOrder cutOrder_ = CutOrder::None;
     int cutTo_ = 0;
     QString nullText_;
-    bool fixed_ = false;
     QString fixedText_;
+    QString name_;
 };
 
 // The columns of one kind of data line, in order, with no separators.
@@ -88,15 +115,43 @@ public:
     LineLayout(std::initializer_list<Column> columns) : columns_(columns) {}
     explicit LineLayout(std::vector<Column> columns) : columns_(std::move(columns)) {}
 
-    // One value for every column that takes one, in order. Throws
-    // corvalis::Error when the count differs: a fault of the report's code.
-    QString line(const QVariantList& values) const;
+    // A record of a file format: every column has its fixed width, the line
+    // is exactly `length` characters, and a value wider than its field is
+    // refused (corvalis::Error naming the field and the value) instead of
+    // printed whole. Throws corvalis::Error when the widths do not add up to
+    // `length` or a column has no width.
+    static LineLayout fixedWidth(int length, std::vector<Column> columns);
+
+    // One value for every column that takes one, in order; `rowNumber` fills
+    // the row-number columns. Throws corvalis::Error when the count differs
+    // (a fault of the report's code) and, on a fixed-width line, when a value
+    // does not fit.
+    QString line(const QVariantList& values, qint64 rowNumber = 0) const;
     int valueCount() const;
     // The length of a line whose values all fit their columns.
     int width() const;
+    bool isFixedWidth() const { return fixedWidth_; }
+    // Where the named column starts, counted from 1; 0 when there is none.
+    int positionOf(const QString& name) const;
 
 private:
     std::vector<Column> columns_;
+    bool fixedWidth_ = false;
+};
+
+// A record printed on several lines (a payment and its reference number
+// under it): the row's values are dealt to the lines in order, each line
+// taking as many as it has columns for.
+class RecordLayout {
+public:
+    RecordLayout(LineLayout line) : lines_{std::move(line)} {}
+    RecordLayout(std::initializer_list<LineLayout> lines) : lines_(lines) {}
+
+    QStringList lines(const QVariantList& values, qint64 rowNumber = 0) const;
+    int valueCount() const;
+
+private:
+    std::vector<LineLayout> lines_;
 };
 
 // The count and sum of amounts a report or a group prints under its rows.
@@ -108,7 +163,8 @@ struct Tally {
         ++count;
         total += amount;
     }
-    void add(const QVariant& amount) { add(amountOf(amount).value_or(Money())); }
+    // A null amount counts its row and adds nothing.
+    void add(std::optional<Money> amount) { add(amount.value_or(Money())); }
 };
 
 // A rule, the lines, the rule again: how totals stand.
@@ -132,9 +188,25 @@ public:
     // (0, the default: the header is written once).
     void repeatHeaderEvery(int rows) { repeatEvery_ = rows; }
 
-    // Writes the header first when this is the first row, and the pending
-    // group header when this is the group's first row.
+    // Writes the header first when this is the first row, the pending
+    // group header when this is the group's first row, and the key's heading
+    // when the key changed.
     void addRow(const QString& line);
+    // One record of several lines: counts as one row.
+    void addRecord(const QStringList& lines);
+    // The values through the layout, as record number nextRowNumber().
+    void addRecord(const RecordLayout& layout, const QVariantList& values);
+    qint64 nextRowNumber() const { return rows_ + 1; }
+
+    // Rows ordered by a key (a SOL ID, an office): before the first row of a
+    // key that differs from the key of the row written last, `heading(key)`
+    // is written. The first key of the report gets the heading only when
+    // asked; usually the report header stands for it.
+    enum class FirstKey { NoHeading, Heading };
+    void headingOnKeyChange(std::function<QStringList(const QString& key)> heading,
+                            FirstKey first = FirstKey::NoHeading);
+    // The key of the rows that follow.
+    void setKey(const QString& key) { key_ = key; }
     // Lines after the rows (totals between rules); written only when at least
     // one row was.
     void addTotals(const QStringList& lines);
@@ -158,8 +230,14 @@ public:
 private:
     void writeLines(const QStringList& lines);
 
+    void writeRecord(const QStringList& lines);
+
     QString path_;
     QStringList header_;
+    std::function<QStringList(const QString&)> keyHeading_;
+    FirstKey firstKey_ = FirstKey::NoHeading;
+    QString key_;
+    std::optional<QString> writtenKey_;
     QStringList groupHeading_;
     std::unique_ptr<TextFileWriter> writer_;
     qint64 rows_ = 0;

@@ -22,26 +22,28 @@ protected:
 TEST(PendingLine, PlacesDateNumberAndAmountInTheirColumns)
 {
     struct Case {
-        const char* date;
+        QVariant received;
         const char* number;
-        const char* amount;
+        std::optional<Money> amount;
         const char* line;
     };
     const Case cases[] = {
-        {"10/12/2026", "AB1", ".50", "10/12/2026   AB1                                                                            .50"},
-        {"", "  AB1  ", "", "             AB1                                                                               "},
-        {"10/12/2026", "AB1", "123456789012.50", "10/12/2026   AB1                                                                   123456789012.50"},
+        {QStringLiteral("2026-12-10 00:00:00"), "AB1", Money::fromPaise(50),
+         "10/12/2026   AB1                                                                            .50"},
+        {QVariant(), "  AB1  ", std::nullopt,
+         "             AB1                                                                               "},
+        {QStringLiteral("2026-12-10 00:00:00"), "AB1", Money::fromPaise(12345678901250),
+         "10/12/2026   AB1                                                                   123456789012.50"},
     };
     for (const Case& c : cases) {
-        const QString line = startup::pendingLine(QString::fromLatin1(c.date), QString::fromLatin1(c.number),
-                                                  QString::fromLatin1(c.amount));
+        const QString line = startup::pendingLine(c.received, QString::fromLatin1(c.number), c.amount);
         EXPECT_EQ(line, QString::fromLatin1(c.line));
     }
-    EXPECT_EQ(startup::pendingLine(QStringLiteral("10/12/2026"), QStringLiteral("AB1"), QStringLiteral("1.00")).size(),
-              95);
+    const QVariant received = QStringLiteral("2026-12-10 00:00:00");
+    EXPECT_EQ(startup::pendingLine(received, QStringLiteral("AB1"), Money::fromPaise(100)).size(), 95);
     // Wider than its column: printed whole, the columns after it move right.
     const QString longNumber = QString(75, QLatin1Char('9'));
-    EXPECT_EQ(startup::pendingLine(QStringLiteral("10/12/2026"), longNumber, QStringLiteral("1.00")),
+    EXPECT_EQ(startup::pendingLine(received, longNumber, Money::fromPaise(100)),
               QStringLiteral("10/12/2026   ") + longNumber + QStringLiteral("        1.00"));
 }
 

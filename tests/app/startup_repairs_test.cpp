@@ -311,6 +311,36 @@ TEST_F(StartupRepairs, SealedHeaderWithoutClosingIsClosed)
         EXPECT_EQ(fto(s, QStringLiteral("*")), before[i++]) << i;
 }
 
+TEST_F(StartupRepairs, FtoNumbersMatchIgnoringTrailingBlanks)
+{
+    const QString number = QStringLiteral("GJ3806001_011226FTO_424242");
+    // Step 9: a settled FTO whose number was stored with trailing blanks,
+    // and another FTO of that number; both have stale payment seals.
+    const QString settled = addFto({.ftoNumber = number + QStringLiteral("   "), .dateUpd = yesterday, .flag = P,
+                                    .formno = 1},
+                                   {{P, yesterday, 0, 1}});
+    seal(settled);
+    db().execute(Sql("UPDATE dedaridiz.WorkerRecords SET UpdateChk = 0 WHERE MsgSerial = ?", {settled}));
+    const QString sameNumber = addFto({.ftoNumber = number, .numberRecd = 2}, {{P, yesterday, 0, 1}});
+    ASSERT_EQ(header(settled, QStringLiteral("FTONumber")), QStringList{number + QStringLiteral("   ")});
+
+    startup::completeSettledFtos(context());
+
+    EXPECT_EQ(freshPaymentSeals(settled), 1);
+    EXPECT_EQ(freshPaymentSeals(sameNumber), 1);
+
+    // Step 10: numbered payments and a header without seals, the number
+    // stored with a trailing blank.
+    const QString numbered = addFto({.ftoNumber = QStringLiteral("GJ3806001_011226FTO_515151 "), .dateUpd = yesterday,
+                                     .flag = P, .formno = 1},
+                                    {{P, yesterday, QVariant(), 1}});
+
+    startup::sealNumberedFtos(context());
+
+    EXPECT_TRUE(ftoSealFresh(numbered));
+    EXPECT_EQ(freshPaymentSeals(numbered), 1);
+}
+
 TEST_F(StartupRepairs, ConsistentDataIsLeftAsItIs)
 {
     seedConsistentData();

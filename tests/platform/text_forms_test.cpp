@@ -1,4 +1,5 @@
 #include "db/credential_shift.h"
+#include "platform/errors.h"
 #include "platform/money.h"
 #include "platform/sql_values.h"
 #include "platform/text_file.h"
@@ -55,6 +56,21 @@ TEST(SqlValues, CanonicalForms)
     EXPECT_EQ(range.from, QStringLiteral("2026-12-31 00:00:00"));
     EXPECT_EQ(range.until, QStringLiteral("2027-01-01 00:00:00"));
     EXPECT_EQ(sqlvalue::rightTrimmed(QStringLiteral(" ab  ")), QStringLiteral(" ab"));
+}
+
+TEST(SqlValues, StoredMoneyIsPaiseAndNothingElse)
+{
+    // As QSQLITE hands them back: INTEGER as a long long, a SUM or an
+    // expression possibly as a real.
+    EXPECT_EQ(sqlvalue::money(QVariant(qint64(150050)))->paise(), 150050);
+    EXPECT_EQ(sqlvalue::money(QVariant(50))->paise(), 50);
+    EXPECT_EQ(sqlvalue::money(QVariant(150000.0))->paise(), 150000);
+    EXPECT_FALSE(sqlvalue::money(QVariant()).has_value());
+    EXPECT_FALSE(sqlvalue::money(QVariant(QMetaType::fromType<qint64>())).has_value());
+    // A text could be rupees or paise, a fraction is no stored amount.
+    for (const QVariant& bad : {QVariant(QStringLiteral("1500.00")), QVariant(QStringLiteral("150000")),
+                                QVariant(1500.5)})
+        EXPECT_THROW(sqlvalue::money(bad), Error) << bad.toString().toStdString();
 }
 
 TEST(Windows1252, EveryByteSurvivesARoundTrip)

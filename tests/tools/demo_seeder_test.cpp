@@ -450,6 +450,69 @@ TEST_F(SeederTest, OneSeedGivesTheSameData)
     EXPECT_NE(dump(db()), dump(other.server().connection()));
 }
 
+TEST_F(SeederTest, HistorySpreadsOverTwoFinancialYearsAndLeavesTheOpenWorkAsItIs)
+{
+    SeedOptions o = smallOptions();
+    o.history = 3000;
+    const SeedSummary s = seedWith(o);
+    EXPECT_EQ(s.historyRows, 3000);
+
+    // The history: credits of transmitted FTOs closed from Finacle's results,
+    // older than every FTO of the open work, from April of last year on.
+    const QString historyRows = QStringLiteral(
+        "FROM dedaridiz.FinacleTransactions t JOIN dedaridiz.FilesReceived f ON f.MsgSerial = t.Msgserial"
+        " WHERE f.Tdate < '2026-11-26'");
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) ") + historyRows), 3000);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) ") + historyRows
+                    + QStringLiteral(" AND (f.MsgSerial2 IS NULL OR f.cntrname <> 'Kestal' OR t.ProcessedDate IS NULL"
+                                     " OR t.Status NOT IN ('P', 'I') OR t.ProcessedDate < '2025-04-01')")),
+              0);
+    // Both financial years have credits: April 2025 to March 2026, and April 2026 on.
+    for (const char* range : {"t.ProcessedDate < '2026-04-01'", "t.ProcessedDate >= '2026-04-01'"})
+        EXPECT_GT(count(QStringLiteral("SELECT count(*) ") + historyRows + QStringLiteral(" AND ") + QLatin1String(range)),
+                  600)
+            << range;
+    // About fifty credits an FTO.
+    const qint64 historyFtos = count(QStringLiteral("SELECT count(DISTINCT t.Msgserial) ") + historyRows);
+    EXPECT_GE(historyFtos, 3000 / 75);
+    EXPECT_LE(historyFtos, 3000 / 25 + 1);
+    EXPECT_EQ(count("SELECT count(*) FROM dedaridiz.FilesReceived WHERE Tdate < '2026-11-26'"), historyFtos);
+
+    // Closed and sealed like any other closed FTO: nothing for the start-up to repair.
+    for (const RepairCase& c : repairCases)
+        EXPECT_EQ(count(caseQuery(c)), 0) << c.name;
+    const QString worker = QStringLiteral("binary_checksum(MsgSerial, ReferenceNo, Flag, ProcessDate, RejectionReason,"
+                                          " 'QM48TRAVL@BKZWD')");
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dedaridiz.WorkerRecords WHERE Flag IN ('P', 'I')"
+                                   " AND (UpdateChk IS NULL OR UpdateChk <> %1)").arg(worker)),
+              0);
+    EXPECT_EQ(count("SELECT count(*) FROM dedaridiz.FinacleTransactions WHERE (Status = 'P') <> (filenumber > 0)"
+                    " AND NOT (Status = 'I' AND FinacleNumber IS NOT NULL)"),
+              0);
+
+    // The open work is the same as without a history.
+    const auto openWork = [](SqlConnection& c) {
+        QStringList lines;
+        c.forEachRow(Sql("SELECT f.MsgSerial, f.FTONumber, f.DateUpd, count(w.ReferenceNo), sum(w.Amount)"
+                         " FROM dedaridiz.FilesReceived f JOIN dedaridiz.WorkerRecords w ON w.MsgSerial = f.MsgSerial"
+                         " WHERE f.Tdate >= '2026-11-26' GROUP BY f.MsgSerial ORDER BY f.rowid"),
+                     [&](const Row& r) {
+                         QStringList fields;
+                         for (const QVariant& v : r)
+                             fields.append(v.toString());
+                         lines.append(fields.join(QLatin1Char('|')));
+                     });
+        return lines;
+    };
+    test::ProgramFolderFixture without;
+    o.history = 0;
+    o.workbook = without.path(QStringLiteral("m.xls"));
+    const SeedSummary plain = seed::seedHeadOffice(without.server(), o);
+    EXPECT_EQ(openWork(db()), openWork(without.server().connection()));
+    EXPECT_EQ(s.payments, plain.payments + 3000);
+    EXPECT_EQ(openWork(db()).size(), plain.ftos() - stateCount(plain, seedstate::inBackupTray));
+}
+
 TEST_F(SeederTest, RefusesWhatItCannotHonour)
 {
     const auto withChange = [](auto change) {
@@ -462,6 +525,7 @@ TEST_F(SeederTest, RefusesWhatItCannotHonour)
         {"one sub office", withChange([](SeedOptions& o) { o.offices = 1; })},
         {"fewer FTOs than states", withChange([](SeedOptions& o) { o.ftos = 5; })},
         {"fewer than two payments an FTO", withChange([](SeedOptions& o) { o.payments = 31; })},
+        {"a negative history", withChange([](SeedOptions& o) { o.history = -1; })},
     };
     for (const auto& [name, options] : cases) {
         EXPECT_THROW(seedWith(options), Error) << name;

@@ -21,11 +21,11 @@ TEST(GoldenReport, PendingInKestalTool)
     file.setHeader(report::headers::oneBlankLine(
         QStringLiteral("FTOs pending for  processing  in Finacle Kestal Tool"), rule,
         {QStringLiteral(" Transdate |   FTO Number                                              | Amount |")}));
-    const report::LineLayout line{Column::left(13, Format::Date), Column::left(70), Column::right(12, Format::Dotted)};
+    const report::LineLayout line{Column::left(13, Format::Date), Column::left(70), Column::money(12, report::AmountForm::Dotted)};
     const std::vector<QVariantList> rows{
-        {QStringLiteral("2026-12-10 00:00:00"), QStringLiteral("AP1234567_101226FTO_000123"), qint64(150000)},
-        {QStringLiteral("2026-12-11 00:00:00"), QStringLiteral("GPO-77  "), qint64(50)},
-        {QStringLiteral("2026-12-11 00:00:00"), QStringLiteral("SignNREGA-2026-12-11-FTO-9"), qint64(1234567890)},
+        {QStringLiteral("2026-12-10 00:00:00"), QStringLiteral("AP1234567_101226FTO_000123"), report::amount(Money::fromPaise(150000))},
+        {QStringLiteral("2026-12-11 00:00:00"), QStringLiteral("GPO-77  "), report::amount(Money::fromPaise(50))},
+        {QStringLiteral("2026-12-11 00:00:00"), QStringLiteral("SignNREGA-2026-12-11-FTO-9"), report::amount(Money::fromPaise(1234567890))},
     };
     for (const QVariantList& row : rows)
         file.addRow(line.line(row));

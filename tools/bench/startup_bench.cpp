@@ -3,7 +3,7 @@
 // report.
 
 #include "bench/bench_support.h"
-#include "app/menu_state.h"
+#include "db/menu_state.h"
 #include "app/startup_sequence.h"
 #include "db/app_context.h"
 #include "db/server_connection.h"

@@ -1,5 +1,6 @@
 #include "seed/demo_seeder.h"
 
+#include "db/meridal_tables.h"
 #include "db/seals.h"
 #include "db/states.h"
 #include "db/tables.h"
@@ -115,7 +116,25 @@ struct PlannedFto {
     State state = State::Pending;
     Repair repair = Repair::None;
     int payments = 0;
+    QDate historyDay; // an FTO of the history: the day Finacle's results were posted
 };
+
+// History FTOs are numbered apart from the open work's, so that the open work
+// is the same whatever the size of the history.
+constexpr int historySeqStart = 500000;
+// The history ends before the open work's oldest transmitted FTO arrived.
+constexpr int historyGapDays = 16;
+// Only the first rejected credits are paid again in a re-generated FTO.
+constexpr std::size_t rejectedKept = 5000;
+// Accounts of one office: the same workers are paid week after week, so the
+// registers do not grow with the number of payments.
+constexpr int accountsPerOfficeLimit = 4000;
+
+// April to March.
+QDate financialYearStart(const QDate& day)
+{
+    return QDate(day.month() >= 4 ? day.year() : day.year() - 1, 4, 1);
+}
 
 const char* const placeNames[] = {"Varunapur", "Ambali", "Belagola", "Chikkur", "Dodderi", "Gowdanahalli",
                                   "Hosakote", "Kallur", "Madhugiri", "Nidagal", "Ramapura", "Sasalu",
@@ -180,7 +199,7 @@ QString midnight(const QDate& day) { return sqlvalue::dateTime(day); }
 class Seeder {
 public:
     Seeder(ServerBuilder& builder, const SeedOptions& options)
-        : b_(builder), c_(builder.connection()), o_(options), rng_(options.seed)
+        : b_(builder), c_(builder.connection()), o_(options), rng_(options.seed), historyRng_(options.seed ^ 0x4157u)
     {
     }
 
@@ -209,6 +228,10 @@ private:
     void writeAccountRegisters();
     void writeToolTables();
     void writeFtos(const std::vector<PlannedFto>& ftos);
+    void writeHistory();
+    void writeFto(const PlannedFto& fto, int seq);
+    void addPosting(int office, const QString& acctno, qint64 amount, const QDate& day, const QString& remarks,
+                    const QString& transtype);
     void writeSeals();
     void applyRepairs();
     void writeLedgers();
@@ -222,6 +245,7 @@ private:
     SqlConnection& c_;
     SeedOptions o_;
     std::mt19937 rng_;
+    std::mt19937 historyRng_; // the history's own, so the open work does not depend on its size
     SeedSummary summary_;
 
     std::vector<Office> offices_;
@@ -230,15 +254,15 @@ private:
     int workbookOffice_ = -1;
     int nextAccountSeq_ = 1;
 
-    struct Posting {
-        int office;
-        QString acctno;
-        qint64 amount;
-        QDate day;
-        QString remarks;
-        QString transtype;
-    };
-    std::vector<Posting> postings_;
+    // The statements every FTO is written with; rows go to the database as
+    // they are made, so memory does not grow with the number of payments.
+    struct Statements;
+    std::unique_ptr<Statements> statements_;
+    int transmittedSeen_ = 0;
+    int pendingSeen_ = 0;
+    int pendingTotal_ = 0;
+    bool invalidPoCodeWritten_ = false;
+    bool junkWritten_ = false;
 
     struct Rejected {
         QString ftoNumber;
@@ -258,9 +282,11 @@ void Seeder::checkOptions() const
     if (o_.offices < 2 || o_.offices > 200)
         throw Error(QStringLiteral("The number of sub offices must be between 2 and 200 (one of them stays unmapped)."));
     const int need = minimumFtos(o_);
-    const int ftos = o_.ftos > 0 ? o_.ftos : std::max(need, std::min(o_.payments / 50, 5000));
+    const int ftos = o_.ftos > 0 ? o_.ftos : std::max(need, o_.payments / 50);
     if (ftos < need)
         throw Error(QStringLiteral("At least %1 FTOs are needed for one of each state; %2 were asked for.").arg(need).arg(ftos));
+    if (o_.history < 0)
+        throw Error(QStringLiteral("The number of history rows cannot be negative."));
     if (o_.payments < 2 * ftos)
         throw Error(QStringLiteral("At least two payments per FTO are needed: %1 payments for %2 FTOs.")
                         .arg(o_.payments)
@@ -298,7 +324,8 @@ void Seeder::makeOffices()
 
 void Seeder::makeAccounts()
 {
-    const int perOffice = std::max(8, o_.payments * 2 / (3 * int(offices_.size())));
+    const int perOffice =
+        std::min(accountsPerOfficeLimit, std::max(8, int(qint64(o_.payments) * 2 / (3 * qint64(offices_.size())))));
     accountsByOffice_.resize(offices_.size());
     for (int office = 0; office < int(offices_.size()); ++office) {
         for (int i = 0; i < perOffice; ++i) {
@@ -339,7 +366,7 @@ int minimumFtosImpl(const SeedOptions& options)
 
 std::vector<PlannedFto> Seeder::plan() const
 {
-    const int total = o_.ftos > 0 ? o_.ftos : std::max(minimumFtos(o_), std::min(o_.payments / 50, 5000));
+    const int total = o_.ftos > 0 ? o_.ftos : std::max(minimumFtos(o_), o_.payments / 50);
     struct Share {
         State state;
         double fraction;
@@ -498,259 +525,307 @@ void Seeder::writeToolTables()
     summary_.finacleAccounts = master.count();
 }
 
-void Seeder::writeFtos(const std::vector<PlannedFto>& ftos)
-{
-    const QString headerColumns = QStringLiteral(
-        "Tdate, MsgSerial, NumberRecd, AmountRecd, RcdChk, DateUpd, UpdChk, Tdate2, MsgSerial2, Flag, RejectionReason,"
-        " cntrname, clerkname, Formno, AgencyName, FTONumber");
-    const QString paymentColumns = QStringLiteral(
-        "MsgSerial, TransDate, ReferenceNo, WorkerName, pocode, Poname, Address, Amount, RcdChk, Flag, ProcessDate,"
-        " RejectionReason, UpdateChk, WorkerAccount, sopincode, Formno, OldFTONumber, OldReferenceNo");
-    const QString headerMarks = QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?");
-    const QString paymentMarks = QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?");
-    BulkInsert headers(c_, QStringLiteral("INSERT INTO dedaridiz.FilesReceived (%1) VALUES (%2)").arg(headerColumns, headerMarks));
-    BulkInsert backHeaders(c_, QStringLiteral("INSERT INTO dedaridiz.FilesReceivedback (%1) VALUES (%2)")
-                                   .arg(headerColumns, headerMarks));
-    BulkInsert payments(c_, QStringLiteral("INSERT INTO dedaridiz.WorkerRecords (%1) VALUES (%2)").arg(paymentColumns, paymentMarks));
-    BulkInsert backPayments(c_, QStringLiteral("INSERT INTO dedaridiz.WorkerRecordsback (%1) VALUES (%2)")
-                                    .arg(paymentColumns, paymentMarks));
-    const QString stagingColumns = QStringLiteral(
-        "MeridalNo, FinacleNumber, CIF_ID, Sol_ID, TransDate, Msgserial, ReferenceNo, pocode, Amount, FTONumber,"
-        " PreparedDate, Status, ProcessedDate, Remarks, filenumber");
-    const QString stagingMarks = QStringLiteral("?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?");
-    BulkInsert staging(c_, QStringLiteral("INSERT INTO dedaridiz.FinacleTrantemp (%1) VALUES (%2)").arg(stagingColumns, stagingMarks));
-    BulkInsert history(c_, QStringLiteral("INSERT INTO dedaridiz.FinacleTransactions (%1) VALUES (%2)")
-                               .arg(stagingColumns, stagingMarks));
-
-    const QDate today = o_.date;
-    int seq = 0;
-    int transmittedSeen = 0;
-    int pendingSeen = 0;
-    int pendingTotal = 0;
-    for (const PlannedFto& f : ftos)
-        pendingTotal += f.state == State::Pending && f.repair == Repair::None ? 1 : 0;
-    bool invalidPoCodeWritten = false;
-    bool junkWritten = false;
-
-    for (const PlannedFto& fto : ftos) {
-        ++seq;
-        const State state = fto.state;
-        const bool counterSettled = state == State::Transmitted && fto.repair == Repair::None && transmittedSeen++ % 5 == 1;
-        const bool regenerated = state == State::Pending && fto.repair == Repair::None && ++pendingSeen == pendingTotal
-                                 && !rejected_.empty();
-        const bool closedByTool = state == State::Transmitted || state == State::Processed;
-
-        // Days: arrival, and for worked FTOs the day Finacle's results were posted.
-        QDate processDay;
-        QDate arrival;
-        switch (state) {
-        case State::Transmitted:
-            processDay = today.addDays(-uniform(3, 12));
-            arrival = processDay.addDays(-uniform(1, 3));
-            break;
-        case State::Processed:
-        case State::PartlyProcessed:
-            processDay = today.addDays(-uniform(1, 2));
-            arrival = processDay.addDays(-uniform(0, 2));
-            break;
-        case State::Unposted:
-            arrival = today.addDays(-2);
-            break;
-        case State::Extracted:
-            arrival = today.addDays(-uniform(0, 1));
-            break;
-        case State::InBackupTray:
-            arrival = today.addDays(-uniform(1, 3));
-            break;
-        case State::Pending:
-            arrival = chance(0.8) ? today : today.addDays(-uniform(1, 2));
-            break;
-        }
-        const QDateTime tdate(arrival, QTime(uniform(7, 9), uniform(0, 59), uniform(0, 59)));
-        const QDateTime tdate2 = tdate.addSecs(uniform(60, 900));
-        const QDateTime processAt(processDay, QTime(uniform(15, 18), uniform(0, 59), uniform(0, 59)));
-        const QString serial = guid();
-        const int agency = uniform(1, 60);
-        const QString ftoNumber = QStringLiteral("KA2707003_GP%1_%2FTO_%3_%4")
-                                      .arg(agency, 4, 10, QLatin1Char('0'))
-                                      .arg(tdate.toString(QStringLiteral("ddMMyy")))
-                                      .arg(seq, 6, 10, QLatin1Char('0'))
-                                      .arg(uniform(1, 9999), 4, 10, QLatin1Char('0'));
-        const QString agencyName = QStringLiteral("Gram Panchayat %1").arg(QLatin1String(pick(placeNames)));
-        const QString clerk = clerks[uniform(0, 1)];
-
-        // Offices: a primary one and perhaps a second.
-        // Closed from Finacle's results means every payment was at a mapped office.
-        const bool allMapped = (closedByTool && !counterSettled) || state == State::Unposted
-                               || fto.repair == Repair::MissingExtractMark;
-        const int primary = pickOffice(allMapped || state == State::PartlyProcessed || state == State::Extracted, false);
-        int secondary = -1;
-        if (state == State::PartlyProcessed)
-            secondary = pickOffice(false, true);
-        else if (chance(0.3))
-            secondary = pickOffice(allMapped, false);
-
-        // An FTO's payments, decided before its header so the header carries their count and sum.
-        struct Payment {
-            QVariantList row;
-            const Account* account;
-            QString flag;
-            QString reason;
-            bool staged = false;   // a credit row of this tool
-            bool inTtum = false;   // numbered into an upload file
-        };
-        std::vector<Payment> list;
-        qint64 total = 0;
-        for (int i = 0; i < fto.payments; ++i) {
-            int office = primary;
-            if (secondary >= 0 && (i == 1 || (i > 1 && chance(0.3))))
-                office = secondary;
-            const Office& o = offices_[std::size_t(office)];
-            const bool open = state == State::Pending || state == State::InBackupTray || state == State::Extracted
-                              || state == State::Unposted || (state == State::PartlyProcessed && !o.mapped());
-            const Account* account = &pickAccount(office, true);
-            QString workerAccount = account->workerAccount();
-            QString workerName = account->name;
-            qint64 amount = qint64(uniform(3, 14)) * 34900 + (chance(0.05) ? 50 : 0);
-            QString oldFto;
-            QString oldReference;
-            if (regenerated && i < int(rejected_.size())) {
-                // Paid again in a new FTO after it failed in a transmitted one.
-                const Rejected& r = rejected_[std::size_t(i)];
-                oldFto = r.ftoNumber;
-                oldReference = r.referenceNo;
-                amount = r.amount;
-                workerName = accounts_[std::size_t(r.account)].name;
-                account = &pickAccount(accounts_[std::size_t(r.account)].office, false);
-                workerAccount = account->workerAccount();
-                office = account->office;
-            } else if (state == State::Pending && fto.repair == Repair::None
-                       && (chance(0.005) || (!junkWritten && i == 0 && pendingSeen == 1))) {
-                workerAccount = QString::fromLatin1(pick(junkAccounts));
-                junkWritten = true;
-            }
-            const Office& payOffice = offices_[std::size_t(office)];
-            const QString referenceNo = QStringLiteral("KA2707003%1%2%3")
-                                            .arg(tdate.toString(QStringLiteral("yyMMdd")))
-                                            .arg(seq, 6, 10, QLatin1Char('0'))
-                                            .arg(i + 1, 5, 10, QLatin1Char('0'));
-            Payment p;
-            p.account = account;
-            p.reason = emptyText;
-            QVariant flag, processDate, reason, formno;
-            if (!open) {
-                if (state == State::Transmitted && !counterSettled && (chance(0.01) || !invalidPoCodeWritten)) {
-                    p.flag = QStringLiteral("R");
-                    p.reason = invalidPoCode;
-                    invalidPoCodeWritten = true;
-                } else if (counterSettled) {
-                    p.flag = states::paid;
-                } else if (!account->matches()) {
-                    p.flag = states::invalidAccount;
-                    p.reason = invalidAccount;
-                    p.staged = true;
-                } else if (chance(0.03)) {
-                    p.flag = states::invalidAccount;
-                    p.reason = QString::fromLatin1(pick(finacleReasons));
-                    p.staged = p.inTtum = true;
-                } else {
-                    p.flag = states::paid;
-                    p.staged = p.inTtum = true;
-                }
-                flag = p.flag;
-                processDate = stamp(processAt);
-                reason = p.reason;
-                formno = closedByTool ? QVariant(1) : QVariant();
-            }
-            p.row = {serial, sqlvalue::displayDate(arrival), referenceNo, workerName, payOffice.pocode, payOffice.poname,
-                     QStringLiteral("%1 village, %2").arg(QLatin1String(pick(placeNames)), payOffice.poname),
-                     amount, uniform(-2000000000, 2000000000), flag, processDate, reason, QVariant(), workerAccount,
-                     payOffice.pincode, formno, textOrNull(oldFto), textOrNull(oldReference)};
-            total += amount;
-            list.push_back(p);
-        }
-
-        // The header.
-        QVariant dateUpd, msgSerial2, flag, reason, cntrname, clerkname, formno;
-        if (closedByTool) {
-            dateUpd = stamp(processAt);
-            flag = states::processedFlag;
-            reason = emptyText;
-            cntrname = counterSettled ? states::counterManual : states::counterKestal;
-            clerkname = clerk;
-            formno = 1;
-            if (state == State::Transmitted)
-                msgSerial2 = guid();
-        } else if (state == State::Extracted) {
-            dateUpd = midnight(today);
-        } else if (state == State::Unposted) {
-            dateUpd = midnight(today.addDays(-1));
-        }
-        const QVariantList header{stamp(tdate), serial, int(list.size()), total, uniform(-2000000000, 2000000000), dateUpd,
-                                  QVariant(), stamp(tdate2), msgSerial2, flag, reason, cntrname, clerkname, formno,
-                                  agencyName, ftoNumber};
-        (state == State::InBackupTray ? backHeaders : headers).add(header);
-
-        for (const Payment& p : list) {
-            (state == State::InBackupTray ? backPayments : payments).add(p.row);
-            const Account& a = *p.account;
-            const Office& office = offices_[std::size_t(a.office)];
-            const QString pocode = p.row[4].toString();
-            const QString referenceNo = p.row[2].toString();
-            const qint64 amount = p.row[7].toLongLong();
-            const QString workerAccount = p.row[13].toString();
-            const QVariant finacle = a.matches() ? QVariant(a.finacle) : QVariant();
-            const QVariant cif = a.matches() ? QVariant(a.cif) : QVariant();
-
-            if (p.staged) {
-                int filenumber = 0;
-                if (p.inTtum)
-                    filenumber = 1 + ttumRowsOfDay_[processDay]++ / 5000;
-                const bool rejectedAtExtraction = !p.inTtum;
-                history.add({workerAccount, rejectedAtExtraction ? QVariant() : finacle,
-                             rejectedAtExtraction ? QVariant() : cif, office.solId, p.row[1], serial, referenceNo, pocode,
-                             amount, ftoSubstring(ftoNumber), midnight(processDay),
-                             p.flag == states::paid ? states::posted : states::rejected, stamp(processAt), p.reason,
-                             filenumber});
-            }
-            if (state == State::Extracted && office.mapped()) {
-                staging.add({workerAccount, finacle, cif, office.solId, p.row[1], serial, referenceNo, pocode, amount,
-                             ftoSubstring(ftoNumber), midnight(today), a.matches() ? states::staged : states::rejected,
-                             QVariant(), a.matches() ? QVariant() : QVariant(invalidAccount), QVariant()});
-            }
-            if (state == State::Unposted && office.mapped()) {
-                history.add({workerAccount, finacle, cif, office.solId, p.row[1], serial, referenceNo, pocode, amount,
-                             ftoSubstring(ftoNumber), midnight(today.addDays(-1)),
-                             a.matches() ? states::staged : states::rejected, QVariant(),
-                             a.matches() ? QVariant() : QVariant(invalidAccount), a.matches() ? 1 : 0});
-            }
-            if (fto.repair == Repair::MissingExtractMark && office.mapped() && a.matches()) {
-                history.add({workerAccount, finacle, cif, office.solId, p.row[1], serial, referenceNo, pocode, amount,
-                             ftoSubstring(ftoNumber), midnight(today), states::staged, QVariant(), QVariant(), 1});
-            }
-            if (p.flag == states::paid && !processDay.isNull() && chance(0.98))
-                postings_.push_back({a.office, workerAccount, amount, processDay,
-                                     QStringLiteral("DAZOD %1").arg(ftoNumber), QStringLiteral("DN")});
-            if (state == State::Transmitted && p.flag == states::invalidAccount && fto.repair == Repair::None)
-                rejected_.push_back({ftoNumber, referenceNo, int(p.account - accounts_.data()), amount});
-        }
-        summary_.payments += int(list.size());
-        if (fto.repair != Repair::None) {
-            repairFtos_.emplace_back(serial, fto.repair);
-            ++summary_.ftosByState[QStringLiteral("Repair:") + repairName(fto.repair)];
-        } else {
-            ++summary_.ftosByState[stateName(state)];
-        }
+struct Seeder::Statements {
+    explicit Statements(SqlConnection& c)
+        : headers(c, insertInto(QStringLiteral("dedaridiz.FilesReceived"), headerColumns)),
+          backHeaders(c, insertInto(QStringLiteral("dedaridiz.FilesReceivedback"), headerColumns)),
+          payments(c, insertInto(QStringLiteral("dedaridiz.WorkerRecords"), paymentColumns)),
+          backPayments(c, insertInto(QStringLiteral("dedaridiz.WorkerRecordsback"), paymentColumns)),
+          staging(c, insertInto(QStringLiteral("dedaridiz.FinacleTrantemp"), stagingColumns)),
+          history(c, insertInto(QStringLiteral("dedaridiz.FinacleTransactions"), stagingColumns)),
+          postings(c, insertInto(QStringLiteral("temp.seed_posting"), postingColumns))
+    {
     }
 
+    static QString insertInto(const QString& table, const char* columns)
+    {
+        const QString list = QString::fromLatin1(columns);
+        QStringList marks;
+        for (qsizetype n = list.count(QLatin1Char(',')) + 1; n > 0; --n)
+            marks.append(QStringLiteral("?"));
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, list, marks.join(QStringLiteral(", ")));
+    }
+
+    static constexpr const char* headerColumns =
+        "Tdate, MsgSerial, NumberRecd, AmountRecd, RcdChk, DateUpd, UpdChk, Tdate2, MsgSerial2, Flag, RejectionReason,"
+        " cntrname, clerkname, Formno, AgencyName, FTONumber";
+    static constexpr const char* paymentColumns =
+        "MsgSerial, TransDate, ReferenceNo, WorkerName, pocode, Poname, Address, Amount, RcdChk, Flag, ProcessDate,"
+        " RejectionReason, UpdateChk, WorkerAccount, sopincode, Formno, OldFTONumber, OldReferenceNo";
+    static constexpr const char* stagingColumns =
+        "MeridalNo, FinacleNumber, CIF_ID, Sol_ID, TransDate, Msgserial, ReferenceNo, pocode, Amount, FTONumber,"
+        " PreparedDate, Status, ProcessedDate, Remarks, filenumber";
+    // Ledger postings wait here until every ledger can be attached in turn.
+    static constexpr const char* postingColumns = "office, acctno, Amount, lotdate, remarks, transtype";
+
+    BulkInsert headers, backHeaders, payments, backPayments, staging, history, postings;
+};
+
+void Seeder::addPosting(int office, const QString& acctno, qint64 amount, const QDate& day, const QString& remarks,
+                        const QString& transtype)
+{
+    statements_->postings.add({office, acctno, amount, midnight(day), remarks, transtype});
+}
+
+void Seeder::writeFtos(const std::vector<PlannedFto>& ftos)
+{
+    c_.execute(Sql(QStringLiteral("CREATE TEMP TABLE seed_posting (%1)").arg(QString::fromLatin1(Statements::postingColumns))));
+    statements_ = std::make_unique<Statements>(c_);
+    for (const PlannedFto& f : ftos)
+        pendingTotal_ += f.state == State::Pending && f.repair == Repair::None ? 1 : 0;
+    int seq = 0;
+    for (const PlannedFto& fto : ftos)
+        writeFto(fto, ++seq);
+
     // Deposits of other kinds, so the ledgers are not all wages.
+    const QDate today = o_.date;
     for (int office = 0; office < int(offices_.size()); ++office)
         for (int n = 0; n < 3; ++n) {
             const auto& pool = accountsByOffice_[std::size_t(office)];
             const Account& a = accounts_[std::size_t(pool[std::size_t(uniform(0, int(pool.size()) - 1))])];
-            postings_.push_back({office, a.oldAccount, qint64(uniform(1, 50)) * 10000, today.addDays(-uniform(1, 5)),
-                                 QStringLiteral("CASH DEPOSIT"), QStringLiteral("CR")});
+            addPosting(office, a.oldAccount, qint64(uniform(1, 50)) * 10000, today.addDays(-uniform(1, 5)),
+                       QStringLiteral("CASH DEPOSIT"), QStringLiteral("CR"));
         }
+}
+
+void Seeder::writeHistory()
+{
+    if (o_.history == 0)
+        return;
+    // Transmitted FTOs closed from Finacle's results, day after day from the
+    // start of the last financial year, each payment one credit row.
+    std::swap(rng_, historyRng_);
+    const QDate first = financialYearStart(o_.date).addYears(-1);
+    const qint64 span = first.daysTo(o_.date.addDays(-historyGapDays));
+    int written = 0;
+    int seq = historySeqStart;
+    while (written < o_.history) {
+        const int left = o_.history - written;
+        int size = std::min(left, uniform(25, 75));
+        if (left - size < 2)
+            size = left;
+        writeFto({State::Transmitted, Repair::None, size, first.addDays(span * written / o_.history)}, ++seq);
+        written += size;
+    }
+    std::swap(rng_, historyRng_);
+    summary_.historyRows = written;
+}
+
+void Seeder::writeFto(const PlannedFto& fto, int seq)
+{
+    Statements& w = *statements_;
+    const QDate today = o_.date;
+    const bool history = fto.historyDay.isValid();
+    const State state = fto.state;
+    const bool counterSettled = state == State::Transmitted && fto.repair == Repair::None && !history
+                                && transmittedSeen_++ % 5 == 1;
+    const bool regenerated = state == State::Pending && fto.repair == Repair::None && ++pendingSeen_ == pendingTotal_
+                             && !rejected_.empty();
+    const bool closedByTool = state == State::Transmitted || state == State::Processed;
+
+    // Days: arrival, and for worked FTOs the day Finacle's results were posted.
+    QDate processDay;
+    QDate arrival;
+    switch (state) {
+    case State::Transmitted:
+        processDay = history ? fto.historyDay : today.addDays(-uniform(3, 12));
+        arrival = processDay.addDays(-uniform(1, 3));
+        break;
+    case State::Processed:
+    case State::PartlyProcessed:
+        processDay = today.addDays(-uniform(1, 2));
+        arrival = processDay.addDays(-uniform(0, 2));
+        break;
+    case State::Unposted:
+        arrival = today.addDays(-2);
+        break;
+    case State::Extracted:
+        arrival = today.addDays(-uniform(0, 1));
+        break;
+    case State::InBackupTray:
+        arrival = today.addDays(-uniform(1, 3));
+        break;
+    case State::Pending:
+        arrival = chance(0.8) ? today : today.addDays(-uniform(1, 2));
+        break;
+    }
+    const QDateTime tdate(arrival, QTime(uniform(7, 9), uniform(0, 59), uniform(0, 59)));
+    const QDateTime tdate2 = tdate.addSecs(uniform(60, 900));
+    const QDateTime processAt(processDay, QTime(uniform(15, 18), uniform(0, 59), uniform(0, 59)));
+    const QString serial = guid();
+    const int agency = uniform(1, 60);
+    const QString ftoNumber = QStringLiteral("KA2707003_GP%1_%2FTO_%3_%4")
+                                  .arg(agency, 4, 10, QLatin1Char('0'))
+                                  .arg(tdate.toString(QStringLiteral("ddMMyy")))
+                                  .arg(seq, 6, 10, QLatin1Char('0'))
+                                  .arg(uniform(1, 9999), 4, 10, QLatin1Char('0'));
+    const QString agencyName = QStringLiteral("Gram Panchayat %1").arg(QLatin1String(pick(placeNames)));
+    const QString clerk = clerks[uniform(0, 1)];
+
+    // Offices: a primary one and perhaps a second.
+    // Closed from Finacle's results means every payment was at a mapped office.
+    const bool allMapped = (closedByTool && !counterSettled) || state == State::Unposted
+                           || fto.repair == Repair::MissingExtractMark;
+    const int primary = pickOffice(allMapped || state == State::PartlyProcessed || state == State::Extracted, false);
+    int secondary = -1;
+    if (state == State::PartlyProcessed)
+        secondary = pickOffice(false, true);
+    else if (chance(0.3))
+        secondary = pickOffice(allMapped, false);
+
+    // An FTO's payments, decided before its header so the header carries their count and sum.
+    struct Payment {
+        QVariantList row;
+        const Account* account;
+        QString flag;
+        QString reason;
+        bool staged = false;   // a credit row of this tool
+        bool inTtum = false;   // numbered into an upload file
+    };
+    std::vector<Payment> list;
+    qint64 total = 0;
+    for (int i = 0; i < fto.payments; ++i) {
+        int office = primary;
+        if (secondary >= 0 && (i == 1 || (i > 1 && chance(0.3))))
+            office = secondary;
+        const Office& o = offices_[std::size_t(office)];
+        const bool open = state == State::Pending || state == State::InBackupTray || state == State::Extracted
+                          || state == State::Unposted || (state == State::PartlyProcessed && !o.mapped());
+        const Account* account = &pickAccount(office, true);
+        QString workerAccount = account->workerAccount();
+        QString workerName = account->name;
+        qint64 amount = qint64(uniform(3, 14)) * 34900 + (chance(0.05) ? 50 : 0);
+        QString oldFto;
+        QString oldReference;
+        if (regenerated && i < int(rejected_.size())) {
+            // Paid again in a new FTO after it failed in a transmitted one.
+            const Rejected& r = rejected_[std::size_t(i)];
+            oldFto = r.ftoNumber;
+            oldReference = r.referenceNo;
+            amount = r.amount;
+            workerName = accounts_[std::size_t(r.account)].name;
+            account = &pickAccount(accounts_[std::size_t(r.account)].office, false);
+            workerAccount = account->workerAccount();
+            office = account->office;
+        } else if (state == State::Pending && fto.repair == Repair::None
+                   && (chance(0.005) || (!junkWritten_ && i == 0 && pendingSeen_ == 1))) {
+            workerAccount = QString::fromLatin1(pick(junkAccounts));
+            junkWritten_ = true;
+        }
+        const Office& payOffice = offices_[std::size_t(office)];
+        const QString referenceNo = QStringLiteral("KA2707003%1%2%3")
+                                        .arg(tdate.toString(QStringLiteral("yyMMdd")))
+                                        .arg(seq, 6, 10, QLatin1Char('0'))
+                                        .arg(i + 1, 5, 10, QLatin1Char('0'));
+        Payment p;
+        p.account = account;
+        p.reason = emptyText;
+        QVariant flag, processDate, reason, formno;
+        if (!open) {
+            if (state == State::Transmitted && !counterSettled && !history
+                && (chance(0.01) || !invalidPoCodeWritten_)) {
+                p.flag = QStringLiteral("R");
+                p.reason = invalidPoCode;
+                invalidPoCodeWritten_ = true;
+            } else if (counterSettled) {
+                p.flag = states::paid;
+            } else if (!account->matches()) {
+                p.flag = states::invalidAccount;
+                p.reason = invalidAccount;
+                p.staged = true;
+            } else if (chance(0.03)) {
+                p.flag = states::invalidAccount;
+                p.reason = QString::fromLatin1(pick(finacleReasons));
+                p.staged = p.inTtum = true;
+            } else {
+                p.flag = states::paid;
+                p.staged = p.inTtum = true;
+            }
+            flag = p.flag;
+            processDate = stamp(processAt);
+            reason = p.reason;
+            formno = closedByTool ? QVariant(1) : QVariant();
+        }
+        p.row = {serial, sqlvalue::displayDate(arrival), referenceNo, workerName, payOffice.pocode, payOffice.poname,
+                 QStringLiteral("%1 village, %2").arg(QLatin1String(pick(placeNames)), payOffice.poname),
+                 amount, uniform(-2000000000, 2000000000), flag, processDate, reason, QVariant(), workerAccount,
+                 payOffice.pincode, formno, textOrNull(oldFto), textOrNull(oldReference)};
+        total += amount;
+        list.push_back(p);
+    }
+
+    // The header.
+    QVariant dateUpd, msgSerial2, flag, reason, cntrname, clerkname, formno;
+    if (closedByTool) {
+        dateUpd = stamp(processAt);
+        flag = states::processedFlag;
+        reason = emptyText;
+        cntrname = counterSettled ? states::counterManual : states::counterKestal;
+        clerkname = clerk;
+        formno = 1;
+        if (state == State::Transmitted)
+            msgSerial2 = guid();
+    } else if (state == State::Extracted) {
+        dateUpd = midnight(today);
+    } else if (state == State::Unposted) {
+        dateUpd = midnight(today.addDays(-1));
+    }
+    const QVariantList header{stamp(tdate), serial, int(list.size()), total, uniform(-2000000000, 2000000000), dateUpd,
+                              QVariant(), stamp(tdate2), msgSerial2, flag, reason, cntrname, clerkname, formno,
+                              agencyName, ftoNumber};
+    (state == State::InBackupTray ? w.backHeaders : w.headers).add(header);
+
+    for (const Payment& p : list) {
+        (state == State::InBackupTray ? w.backPayments : w.payments).add(p.row);
+        const Account& a = *p.account;
+        const Office& office = offices_[std::size_t(a.office)];
+        const QString pocode = p.row[4].toString();
+        const QString referenceNo = p.row[2].toString();
+        const qint64 amount = p.row[7].toLongLong();
+        const QString workerAccount = p.row[13].toString();
+        const QVariant finacle = a.matches() ? QVariant(a.finacle) : QVariant();
+        const QVariant cif = a.matches() ? QVariant(a.cif) : QVariant();
+
+        if (p.staged) {
+            int filenumber = 0;
+            if (p.inTtum)
+                filenumber = 1 + ttumRowsOfDay_[processDay]++ / 5000;
+            const bool rejectedAtExtraction = !p.inTtum;
+            w.history.add({workerAccount, rejectedAtExtraction ? QVariant() : finacle,
+                         rejectedAtExtraction ? QVariant() : cif, office.solId, p.row[1], serial, referenceNo, pocode,
+                         amount, ftoSubstring(ftoNumber), midnight(processDay),
+                         p.flag == states::paid ? states::posted : states::rejected, stamp(processAt), p.reason,
+                         filenumber});
+        }
+        if (state == State::Extracted && office.mapped()) {
+            w.staging.add({workerAccount, finacle, cif, office.solId, p.row[1], serial, referenceNo, pocode, amount,
+                         ftoSubstring(ftoNumber), midnight(today), a.matches() ? states::staged : states::rejected,
+                         QVariant(), a.matches() ? QVariant() : QVariant(invalidAccount), QVariant()});
+        }
+        if (state == State::Unposted && office.mapped()) {
+            w.history.add({workerAccount, finacle, cif, office.solId, p.row[1], serial, referenceNo, pocode, amount,
+                         ftoSubstring(ftoNumber), midnight(today.addDays(-1)),
+                         a.matches() ? states::staged : states::rejected, QVariant(),
+                         a.matches() ? QVariant() : QVariant(invalidAccount), a.matches() ? 1 : 0});
+        }
+        if (fto.repair == Repair::MissingExtractMark && office.mapped() && a.matches()) {
+            w.history.add({workerAccount, finacle, cif, office.solId, p.row[1], serial, referenceNo, pocode, amount,
+                         ftoSubstring(ftoNumber), midnight(today), states::staged, QVariant(), QVariant(), 1});
+        }
+        if (p.flag == states::paid && !processDay.isNull() && chance(0.98))
+            addPosting(a.office, workerAccount, amount, processDay, QStringLiteral("DAZOD %1").arg(ftoNumber),
+                       QStringLiteral("DN"));
+        if (state == State::Transmitted && p.flag == states::invalidAccount && fto.repair == Repair::None && !history
+            && rejected_.size() < rejectedKept)
+            rejected_.push_back({ftoNumber, referenceNo, int(p.account - accounts_.data()), amount});
+    }
+    summary_.payments += int(list.size());
+    if (fto.repair != Repair::None) {
+        repairFtos_.emplace_back(serial, fto.repair);
+        ++summary_.ftosByState[QStringLiteral("Repair:") + repairName(fto.repair)];
+    } else {
+        ++summary_.ftosByState[stateName(state)];
+    }
 }
 
 void Seeder::writeSeals()
@@ -838,24 +913,23 @@ void Seeder::applyRepairs()
 
 void Seeder::writeLedgers()
 {
-    std::stable_sort(postings_.begin(), postings_.end(),
-                     [](const Posting& a, const Posting& b) { return a.office < b.office; });
-    auto next = postings_.begin();
-    while (next != postings_.end()) {
-        const int office = next->office;
+    statements_.reset();
+    c_.execute(Sql("CREATE INDEX temp.seed_posting_office ON seed_posting (office)"));
+    for (int office = 0; office < int(offices_.size()); ++office) {
         const Office& o = offices_[std::size_t(office)];
         // Each sub office keeps its ledger in a database of its own; the head
         // office's is in post.
-        auto ledger = c_.attach(o.head ? QStringLiteral("post") : o.dbname, Access::ReadWrite);
+        auto ledger = c_.attach(o.head ? meridal::post : o.dbname, Access::ReadWrite);
         Transaction transaction(c_);
-        BulkInsert insert(c_, QStringLiteral("INSERT INTO %1.ledger (acctno, Amount, lotdate, remarks, transtype, pocode)"
-                                             " VALUES (?, ?, ?, ?, ?, ?)")
-                                  .arg(quoteIdentifier(ledger.alias())));
-        for (; next != postings_.end() && next->office == office; ++next)
-            insert.add({next->acctno, next->amount, midnight(next->day), next->remarks, next->transtype, o.pocode});
+        summary_.ledgerPostings += c_.execute(
+            Sql(QStringLiteral("INSERT INTO %1.%2 (acctno, Amount, lotdate, remarks, transtype, pocode)"
+                               " SELECT acctno, Amount, lotdate, remarks, transtype, ? FROM temp.seed_posting"
+                               " WHERE office = ? ORDER BY rowid")
+                    .arg(quoteIdentifier(ledger.alias()), meridal::ledger().name),
+                {o.pocode, office}));
         transaction.commit();
-        summary_.ledgerPostings += insert.count();
     }
+    c_.execute(Sql("DROP TABLE temp.seed_posting"));
 }
 
 void Seeder::writeWorkbook()
@@ -916,6 +990,7 @@ SeedSummary Seeder::run()
         writeAccountRegisters();
         writeToolTables();
         writeFtos(ftos);
+        writeHistory();
         writeSeals();
         applyRepairs();
         transaction.commit();

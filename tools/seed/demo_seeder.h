@@ -16,7 +16,11 @@ struct SeedOptions {
     QDate date;              // the working day: Meridal's day is begun on it
     int offices = 6;         // sub offices besides the head office
     int ftos = 0;            // 0: one FTO per 50 payments, at least one of each state
-    int payments = 2000;     // worker payments over all FTOs
+    int payments = 2000;     // worker payments of the open work, over all FTOs
+    // Credit rows of FinacleTransactions from transmitted FTOs of earlier
+    // days, spread over the last financial year and this one, about 50 to an
+    // FTO. The open work is the same whatever the history's size.
+    int history = 0;
     quint32 seed = 1;        // the same seed gives the same data
     QString workbook;        // where to write the account-mapping workbook; empty: none
 
@@ -46,7 +50,8 @@ struct SeedSummary {
     QString workbookSolId;              // the office whose new mappings the workbook holds
     int workbookRows = 0;               // data rows of the workbook's sheet
     std::map<QString, int> ftosByState; // seedstate names; repair cases as "Repair:<case>"
-    int payments = 0;                   // rows of WorkerRecords and WorkerRecordsback
+    int payments = 0;                   // rows of WorkerRecords and WorkerRecordsback, the history's too
+    int historyRows = 0;                // FinacleTransactions rows of the history
     int finacleAccounts = 0;            // rows of Finaclemaster
     int ledgerPostings = 0;
     QStringList personNames;            // Meridal persons who may log in

@@ -50,7 +50,12 @@ int main(int argc, char** argv)
         {QStringLiteral("program-folder"), QStringLiteral("The program folder that holds servers/."), QStringLiteral("dir")},
         {QStringLiteral("server"), QStringLiteral("The server's name."), QStringLiteral("name")},
         {QStringLiteral("date"), QStringLiteral("The working day, YYYY-MM-DD."), QStringLiteral("date")},
-        {QStringLiteral("payments"), QStringLiteral("Worker payments over all FTOs (default 2000)."), QStringLiteral("n")},
+        {QStringLiteral("payments"), QStringLiteral("Worker payments of the open work over all FTOs (default 2000)."),
+         QStringLiteral("n")},
+        {QStringLiteral("history"),
+         QStringLiteral("Credit rows (FinacleTransactions) of transmitted FTOs of earlier days, over two financial years "
+                        "(default 0); the open work stays the same."),
+         QStringLiteral("n")},
         {QStringLiteral("offices"), QStringLiteral("Sub offices besides the head office (default 6)."), QStringLiteral("n")},
         {QStringLiteral("ftos"), QStringLiteral("FTOs (default: one per 50 payments)."), QStringLiteral("n")},
         {QStringLiteral("workbook"), QStringLiteral("Also write the bank's account-mapping workbook (.xls) here."),
@@ -79,6 +84,7 @@ int main(int argc, char** argv)
         if (!options.date.isValid())
             throw Error(QStringLiteral("--date needs a day written YYYY-MM-DD, not \"%1\".").arg(parser.value(QStringLiteral("date"))));
         options.payments = positiveNumber(parser, QStringLiteral("payments"), options.payments);
+        options.history = positiveNumber(parser, QStringLiteral("history"), options.history);
         options.offices = positiveNumber(parser, QStringLiteral("offices"), options.offices);
         options.ftos = positiveNumber(parser, QStringLiteral("ftos"), options.ftos);
         options.seed = quint32(positiveNumber(parser, QStringLiteral("seed"), int(options.seed)));
@@ -110,6 +116,8 @@ int main(int argc, char** argv)
             out << "  " << state << ": " << count << " FTO(s)\n";
         out << "  payments " << summary.payments << ", Finacle accounts " << summary.finacleAccounts
             << ", ledger postings " << summary.ledgerPostings << "\n";
+        if (summary.historyRows > 0)
+            out << "  history: " << summary.historyRows << " credit rows\n";
         out << "  persons who may log in: " << summary.personNames.join(QStringLiteral(", ")) << "\n";
         if (!options.workbook.isEmpty())
             out << "  workbook " << options.workbook << ": " << summary.workbookRows << " rows for SOL ID "

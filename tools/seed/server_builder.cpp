@@ -1,6 +1,7 @@
 #include "seed/server_builder.h"
 
 #include "app/password_transform.h"
+#include "db/meridal_tables.h"
 #include "db/tables.h"
 #include "platform/errors.h"
 #include "platform/sql_values.h"
@@ -8,55 +9,6 @@
 namespace corvalis::seed {
 
 namespace {
-
-ColumnDef col(const char* name, const char* type) { return {QString::fromLatin1(name), QString::fromLatin1(type), false}; }
-
-TableDef meridalTable(const char* name, std::vector<ColumnDef> columns)
-{
-    return TableDef{QString::fromLatin1(name), std::move(columns), {}, {}};
-}
-
-const TableDef& ledgerTable()
-{
-    static const TableDef def = meridalTable("ledger", {col("acctno", "varchar(20)"), col("Amount", "money"),
-                                                        col("lotdate", "datetime"), col("remarks", "varchar(100)"),
-                                                        col("transtype", "varchar(5)"), col("pocode", "varchar(15)")});
-    return def;
-}
-
-std::vector<TableDef> postTables()
-{
-    return {
-        meridalTable("poinfo", {col("pocode", "varchar(15)"), col("poname", "varchar(50)"), col("pocategory", "varchar(1)"),
-                                col("pincode", "varchar(6)")}),
-        meridalTable("sodb_name", {col("pocode", "varchar(15)"), col("dbname", "varchar(20)")}),
-        meridalTable("default_po_name", {col("pocode", "varchar(15)"), col("poname", "varchar(50)"),
-                                         col("pocategory", "varchar(1)")}),
-        // Read by position: working date, the day before, day-begin flag, the working date again.
-        meridalTable("last_working_day", {col("workingdate", "datetime"), col("lastdate", "datetime"),
-                                          col("daybegin", "varchar(1)"), col("workingdate2", "datetime")}),
-        ledgerTable(),
-        meridalTable("bo_details", {col("acctno", "varchar(20)"), col("branch_name", "varchar(50)"),
-                                    col("scheme", "varchar(10)")}),
-        meridalTable("indexreg", {col("acctno", "varchar(20)"), col("name1", "varchar(100)")}),
-    };
-}
-
-std::vector<TableDef> bproTables()
-{
-    return {
-        meridalTable("person_table", {col("person_name", "varchar(50)"), col("person_password", "varchar(50)")}),
-        meridalTable("person_user_mapping_table", {col("person_name", "varchar(50)"), col("user_name", "varchar(50)")}),
-        meridalTable("user_table", {col("user_name", "varchar(50)"), col("user_class", "varchar(20)")}),
-        meridalTable("disabled_person_table", {col("person_name", "varchar(50)")}),
-    };
-}
-
-IndexDef ledgerIndex()
-{
-    return {QStringLiteral("IX_ledger_lotdate"), QStringLiteral("ledger"),
-            {QStringLiteral("lotdate"), QStringLiteral("transtype")}};
-}
 
 QVariant orNull(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
@@ -87,11 +39,11 @@ void ServerBuilder::createMeridal()
     server_admin::addDatabase(server_, QStringLiteral("post"));
     server_admin::addDatabase(server_, QStringLiteral("bpro"));
     attachAll();
-    for (const TableDef& table : postTables())
-        connection_->execute(Sql(table.createSql(QStringLiteral("post"))));
-    connection_->execute(Sql(ledgerIndex().createSql(QStringLiteral("post"))));
-    for (const TableDef& table : bproTables())
-        connection_->execute(Sql(table.createSql(QStringLiteral("bpro"))));
+    for (const TableDef& table : meridal::postTables())
+        connection_->execute(Sql(table.createSql(meridal::post)));
+    connection_->execute(Sql(meridal::ledgerIndex().createSql(meridal::post)));
+    for (const TableDef& table : meridal::bproTables())
+        connection_->execute(Sql(table.createSql(meridal::bpro)));
     ServerCatalog(*connection_).createLogin(QStringLiteral("DAV"), meridalLoginPassword(), cost_);
 }
 
@@ -106,8 +58,8 @@ void ServerBuilder::addOffice(const OfficeSpec& office)
         return;
     server_admin::addDatabase(server_, office.dbname);
     auto ledger = connection_->attach(office.dbname, Access::ReadWrite);
-    connection_->execute(Sql(ledgerTable().createSql(ledger.alias())));
-    connection_->execute(Sql(ledgerIndex().createSql(ledger.alias())));
+    connection_->execute(Sql(meridal::ledger().createSql(ledger.alias())));
+    connection_->execute(Sql(meridal::ledgerIndex().createSql(ledger.alias())));
 }
 
 void ServerBuilder::setOwnOffice(const QString& pocode)

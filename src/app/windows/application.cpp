@@ -39,19 +39,11 @@ void GuiWindowHost::showReport(const QString& reportFile)
     throwIfEnded(*context_);
 }
 
-void registerShellWindows()
-{
-    auto& registry = LodgeMain::windowRegistry();
-    registry.insert(QStringLiteral("ServerInfo"), [](AppContext& context, QWidget* parent) { showServerDet(context, parent); });
-    registry.insert(QStringLiteral("exit"), [](AppContext&, QWidget*) {});
-}
-
 Application::Application(const QString& programFolder)
     : prompter_(std::make_unique<MessageBoxPrompter>()), printer_(std::make_unique<SitePrintLauncher>(programFolder))
 {
     context_ = std::make_unique<AppContext>(programFolder, clock_, *prompter_, locale_, host_, SecretBox::defaultKeyFile());
     host_.attach(*context_, *printer_);
-    registerShellWindows();
 }
 
 Application::~Application() = default;

@@ -50,7 +50,4 @@ private:
     std::unique_ptr<AppContext> context_;
 };
 
-// Registers the windows of the frame's own items.
-void registerShellWindows();
-
 } // namespace corvalis

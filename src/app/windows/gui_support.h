@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/actions.h"
 #include "platform/prompter.h"
 
 #include <QChar>
@@ -48,6 +49,17 @@ void endApplication(AppContext& context);
 // handled end the application, the error shown first, as the tool always did.
 template <class Handler>
 void runHandler(AppContext& context, Handler&& handler);
+
+// Runs a task or report window's handler that reports its failures and goes
+// on (runReportingErrors): the error is shown under the title, the window
+// stays usable; the end of the program still ends the application. Returns
+// whether the handler ran to its end.
+template <class Handler>
+bool runReportingHandler(AppContext& context, const QString& title, Handler&& handler,
+                         const FailureText& text = failure_text::description);
+// The same under "Meridal - Utility".
+template <class Handler>
+bool runReportingHandler(AppContext& context, Handler&& handler);
 
 } // namespace corvalis
 

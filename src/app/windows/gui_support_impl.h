@@ -18,4 +18,18 @@ void runHandler(AppContext& context, Handler&& handler)
     }
 }
 
+template <class Handler>
+bool runReportingHandler(AppContext& context, const QString& title, Handler&& handler, const FailureText& text)
+{
+    bool completed = false;
+    runHandler(context, [&] { completed = runReportingErrors(context, title, handler, text); });
+    return completed;
+}
+
+template <class Handler>
+bool runReportingHandler(AppContext& context, Handler&& handler)
+{
+    return runReportingHandler(context, titles::utility, std::forward<Handler>(handler));
+}
+
 } // namespace corvalis

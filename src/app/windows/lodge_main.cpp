@@ -3,6 +3,7 @@
 #include "app/main_menu.h"
 #include "app/startup_sequence.h"
 #include "app/windows/gui_support.h"
+#include "app/windows/task_windows.h"
 #include "db/app_context.h"
 
 #include <QAction>
@@ -11,10 +12,8 @@
 
 namespace corvalis {
 
-QHash<QString, LodgeMain::WindowOpener>& LodgeMain::windowRegistry()
-{
-    static QHash<QString, WindowOpener> registry;
-    return registry;
+namespace {
+const QString exitEntry = QStringLiteral("exit");
 }
 
 LodgeMain::LodgeMain(AppContext& context, QWidget* parent) : QMainWindow(parent), context_(context)
@@ -24,7 +23,12 @@ LodgeMain::LodgeMain(AppContext& context, QWidget* parent) : QMainWindow(parent)
     resize(900, 600);
     buildMenu();
     applyMenuState();
+    context_.menu.setListener([this] { applyMenuState(); });
 }
+
+LodgeMain::~LodgeMain() { context_.menu.setListener({}); }
+
+MenuState& LodgeMain::menuState() { return context_.menu; }
 
 void LodgeMain::buildMenu()
 {
@@ -49,27 +53,23 @@ void LodgeMain::buildMenu()
 void LodgeMain::applyMenuState()
 {
     for (auto it = actions_.cbegin(); it != actions_.cend(); ++it)
-        it.value()->setEnabled(menu_.isEnabled(it.key()) && windowRegistry().contains(it.key()));
+        it.value()->setEnabled(context_.menu.isEnabled(it.key())
+                               && (it.key() == exitEntry || taskWindowFor(it.key())));
 }
 
 void LodgeMain::openEntry(const QString& entry)
 {
     runHandler(context_, [&] {
-        if (entry == QLatin1String("exit")) {
+        if (entry == exitEntry)
             exit_Click();
-            return;
-        }
-        const auto opener = windowRegistry().value(entry);
-        if (opener)
-            opener(context_, this);
-        applyMenuState();
+        else
+            openTaskWindow(context_, entry, this);
     });
 }
 
 void LodgeMain::MDIForm_Load()
 {
-    runHandler(context_, [this] { runStartup(context_, menu_); });
-    applyMenuState();
+    runHandler(context_, [this] { runStartup(context_, context_.menu); });
 }
 
 void LodgeMain::exit_Click() { exitCheck(context_); }

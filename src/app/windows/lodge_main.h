@@ -1,10 +1,9 @@
 #pragma once
 
-#include "app/menu_state.h"
+#include "db/menu_state.h"
 
 #include <QHash>
 #include <QMainWindow>
-#include <functional>
 
 class QAction;
 
@@ -17,28 +16,24 @@ struct AppContext;
 class LodgeMain : public QMainWindow {
     Q_OBJECT
 public:
-    using WindowOpener = std::function<void(AppContext&, QWidget* parent)>;
-
     explicit LodgeMain(AppContext& context, QWidget* parent = nullptr);
-
-    // Each task window registers how it opens; an entry whose window is not
-    // there is shown disabled.
-    static QHash<QString, WindowOpener>& windowRegistry();
+    ~LodgeMain() override;
 
     // MDIForm_Load: the start-up checks, repairs and pending-work reports.
     void MDIForm_Load();
     void exit_Click();
 
     QAction* action(const QString& entry) const { return actions_.value(entry); }
-    MenuState& menuState() { return menu_; }
-    // Shows the enabled state of the menu entries.
+    MenuState& menuState();
+    // Shows the enabled state of the menu entries: an entry is usable when
+    // the menu state allows it and a window is registered for it
+    // (task_windows.cpp); Exit is the frame's own.
     void applyMenuState();
 
 private:
     void buildMenu();
     void openEntry(const QString& entry);
     AppContext& context_;
-    MenuState menu_;
     QHash<QString, QAction*> actions_;
 };
 

@@ -158,7 +158,6 @@ protected:
         UpgradeSchema(fx.context());
         fx.prompter().clear();
         fx.context().loggedInUser = QStringLiteral("ANITA");
-        registerShellWindows();
     }
     ProgramFolderFixture fx;
 };

@@ -1,0 +1,46 @@
+#include "app/windows/task_windows.h"
+
+#include "app/windows/server_det.h"
+#include "db/app_context.h"
+#include "platform/errors.h"
+
+#include <QHash>
+
+namespace corvalis {
+
+namespace {
+
+std::unique_ptr<QDialog> loadedServerDet(AppContext& context, QWidget* parent)
+{
+    auto window = std::make_unique<ServerDet>(context, parent);
+    window->Form_Load();
+    return window;
+}
+
+// Every window the menu opens, by menu entry: adding a window is one line
+// here. The frame's own Exit needs none.
+const QHash<QString, TaskWindowFactory>& registeredWindows()
+{
+    static const QHash<QString, TaskWindowFactory> windows = {
+        {QStringLiteral("ServerInfo"), loadedServerDet},
+    };
+    return windows;
+}
+
+} // namespace
+
+TaskWindowFactory taskWindowFor(const QString& entry) { return registeredWindows().value(entry); }
+
+void openTaskWindow(AppContext& context, const QString& entry, QWidget* parent)
+{
+    const TaskWindowFactory factory = taskWindowFor(entry);
+    if (!factory)
+        return;
+    std::unique_ptr<QDialog> window = factory(context, parent);
+    if (window && !context.quitRequested)
+        window->exec();
+    if (context.quitRequested)
+        throw ProgramEnded();
+}
+
+} // namespace corvalis

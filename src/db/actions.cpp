@@ -1,0 +1,31 @@
+#include "db/actions.h"
+
+#include "platform/sql_connection.h"
+
+namespace corvalis {
+
+namespace failure_text {
+QString description(const QString& description, const QString&) { return description; }
+QString descriptionThenStatement(const QString& description, const QString& statement)
+{
+    return description + statement;
+}
+QString statementThenDescription(const QString& description, const QString& statement)
+{
+    return statement + description;
+}
+} // namespace failure_text
+
+QString lastStatementOf(const AppContext& context, const Error& error)
+{
+    if (const auto* sqlError = dynamic_cast<const SqlError*>(&error))
+        return sqlError->statement();
+    return context.serverConnection ? context.serverConnection->lastStatement() : QString();
+}
+
+void reportFailure(AppContext& context, const QString& title, const Error& error, const FailureText& text)
+{
+    context.prompter.critical(text(error.description(), lastStatementOf(context, error)), title);
+}
+
+} // namespace corvalis

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/sql_connection.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The changes that move an FTO from one state to the next: closing it with
+// its seals, sealing payments, moving it between the trays. Every task that
+// closes, seals or moves FTOs does it through these, so each rule has one
+// home. Each function changes rows only: the caller holds the Transaction
+// that makes its user action whole, and a call outside one is refused.
+// Serials are MsgSerial values as stored (upper case, no braces).
+namespace corvalis::fto {
+
+// ---- which FTOs ----
+
+// The FTOs the closable-FTO query returns that have at least one payment,
+// by serial in ascending order.
+QStringList closableFtos(SqlConnection& connection);
+
+// ---- closing ----
+
+struct Closing {
+    QString counter; // states::counterKestal, or states::counterManual when settled by hand
+    QString clerk;   // the logged-in person; stored trimmed
+    // The processing date the headers take. Without one each FTO takes the
+    // earliest ProcessDate of its payments, the same on every run.
+    std::optional<QDateTime> date;
+};
+
+// Closes the FTOs: every payment gets Formno 1; each header Flag 'P', an
+// empty RejectionReason, the processing date, the counter, the clerk and
+// Formno 1; then the headers' FtoSeal.
+void closeFtos(SqlConnection& connection, const QStringList& serials, const Closing& closing, const QString& salt);
+
+// Closes one FTO settled by hand, keeping what it already holds: payments
+// without a form number get 1 and every payment its WorkerSeal; the header
+// gets the date, Formno 1, the counter with the clerk, and Flag 'P' with an
+// empty RejectionReason only where each is still missing; then its FtoSeal,
+// always. `closing.date` is required.
+void closeFtoKeepingValues(SqlConnection& connection, const QString& serial, const Closing& closing,
+                           const QString& salt);
+
+// ---- seals ----
+
+enum class Payments { All, WithOutcome };
+
+// FtoSeal on the headers of the FTOs.
+void sealFtos(SqlConnection& connection, const QStringList& serials, const QString& salt);
+// WorkerSeal on the payments of the FTOs (all of them, or those with an outcome).
+void sealPayments(SqlConnection& connection, const QStringList& serials, const QString& salt,
+                  Payments which = Payments::All);
+// The same for every untransmitted FTO carrying one of the FTO numbers: the
+// number is what ties FTOs received more than once.
+void sealFtosNumbered(SqlConnection& connection, const QStringList& ftoNumbers, const QString& salt);
+void sealPaymentsOfFtosNumbered(SqlConnection& connection, const QStringList& ftoNumbers, const QString& salt);
+
+// ---- trays ----
+
+enum class Tray {
+    Master, // FilesReceived with WorkerRecords: what the extraction reads
+    Backup, // FilesReceivedback with WorkerRecordsback: FTOs parked until their funds arrive
+};
+
+// Moves the FTOs into `to` from the other tray: every header column (the
+// PFMS ones too) and every payment column, payments in their stored order;
+// then removes them from the tray they left. A serial already in the target
+// tray fails the move (the header's key). Returns the headers moved.
+int moveFtos(SqlConnection& connection, const QStringList& serials, Tray to);
+
+} // namespace corvalis::fto
