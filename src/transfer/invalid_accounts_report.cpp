@@ -10,7 +10,6 @@ namespace corvalis::transfer {
 namespace {
 
 using report::Column;
-using report::Format;
 
 const QString sectionRule = report::rule(94);
 
@@ -35,13 +34,15 @@ const report::LineLayout closedLine{Column::left(12),
                                     Column::left(12),
                                     Column::left(10),
                                     Column::left(23),
-                                    Column::right(10, Format::Whole),
+                                    Column::money(10, report::AmountForm::Whole),
                                     Column::blanks(2),
                                     Column::unpadded()};
 
 // Old account, holder name, office code, FTO number, amount.
 const report::LineLayout invalidLine{Column::left(18), Column::left(37).cutBeforeTrim(35), Column::left(17),
-                                     Column::left(23), Column::right(10, Format::Whole)};
+                                     Column::left(23), Column::money(10, report::AmountForm::Whole)};
+
+QVariant storedAmount(const QVariant& stored) { return report::amount(sqlvalue::money(stored)); }
 
 QString unpostedRejections(const StagingDay& day)
 {
@@ -66,7 +67,10 @@ std::optional<QString> writeInvalidAccountsReport(AppContext& context, const Sta
                 + unpostedRejections(day)
                 + QStringLiteral(" ORDER BY t.MeridalNo, t.ReferenceNo, d.Finacle_Account_Number"),
             day.binds()),
-        [&](const Row& row) { file.addRow(closedLine.line(row)); });
+        [&](const Row& row) {
+            file.addRow(closedLine.line({row.value(0), row.value(1), row.value(2), row.value(3), storedAmount(row.value(4)),
+                                         row.value(5)}));
+        });
     const bool closedRows = file.groupRowCount() > 0;
     file.endGroup();
 
@@ -81,7 +85,9 @@ std::optional<QString> writeInvalidAccountsReport(AppContext& context, const Sta
                            " AND w.WorkerAccount = t.MeridalNo AND w.UpdateChk IS NULL WHERE ")
                 + unpostedRejections(day) + QStringLiteral(" ORDER BY t.MeridalNo, t.ReferenceNo"),
             day.binds()),
-        [&](const Row& row) { file.addRow(invalidLine.line(row)); });
+        [&](const Row& row) {
+            file.addRow(invalidLine.line({row.value(0), row.value(1), row.value(2), row.value(3), storedAmount(row.value(4))}));
+        });
     file.endGroup();
 
     if (!file.hasRows())
