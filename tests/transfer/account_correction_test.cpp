@@ -2,7 +2,7 @@
 
 #include "support/golden.h"
 #include "transfer/staging_day.h"
-#include "transfer_fixture.h"
+#include "daily_work_fixture.h"
 
 namespace corvalis {
 namespace {
@@ -12,7 +12,7 @@ using transfer::AccountCorrection;
 const QString infoData = QStringLiteral("Info Data");
 const QString yesterday = test::midnightOf(2026, 12, 11);
 
-class AccountCorrectionTest : public test::TransferTest {
+class AccountCorrectionTest : public test::DailyWorkTest {
 protected:
     AccountCorrection::Outcome correct() { return AccountCorrection(context()).run(); }
 

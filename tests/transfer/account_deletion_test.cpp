@@ -1,6 +1,6 @@
 #include "transfer/account_deletion.h"
 
-#include "transfer_fixture.h"
+#include "daily_work_fixture.h"
 
 namespace corvalis {
 namespace {
@@ -8,7 +8,7 @@ namespace {
 using transfer::AccountDeletion;
 using By = AccountDeletion::By;
 
-class AccountDeletionTest : public test::TransferTest {
+class AccountDeletionTest : public test::DailyWorkTest {
 protected:
     AccountDeletionTest()
     {

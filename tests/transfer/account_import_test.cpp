@@ -5,7 +5,7 @@
 #include "seed/xls_writer.h"
 #include "support/golden.h"
 #include "transfer/sheet_link.h"
-#include "transfer_fixture.h"
+#include "daily_work_fixture.h"
 
 namespace corvalis {
 namespace {
@@ -28,7 +28,7 @@ QVariantList sbRow(const QString& composite, const QVariant& finacle, const QVar
     return {composite, finacle, cif, product, QStringLiteral("SBGEN"), solId, name};
 }
 
-class AccountImportTest : public test::TransferTest {
+class AccountImportTest : public test::DailyWorkTest {
 public:
     QString workbook(const std::vector<QVariantList>& rows, const QString& file = QStringLiteral("map.xls"),
                      const QStringList& columns = mappingColumns, const QString& sheet = QStringLiteral("Sheet1"))

@@ -1,11 +1,11 @@
 #include "transfer/account_matcher.h"
 
-#include "transfer_fixture.h"
+#include "daily_work_fixture.h"
 
 namespace corvalis {
 namespace {
 
-using test::TransferTest;
+using test::DailyWorkTest;
 
 struct Mapping {
     const char* oldAccount;
@@ -62,7 +62,7 @@ const std::vector<MatchCase> cases = {
 
 void PrintTo(const MatchCase& c, std::ostream* out) { *out << c.name; }
 
-class AccountMatcher : public TransferTest, public ::testing::WithParamInterface<MatchCase> {};
+class AccountMatcher : public DailyWorkTest, public ::testing::WithParamInterface<MatchCase> {};
 
 TEST_P(AccountMatcher, GivesTheCreditItsAccountByTheRules)
 {
@@ -92,7 +92,7 @@ TEST_P(AccountMatcher, GivesTheCreditItsAccountByTheRules)
 
 INSTANTIATE_TEST_SUITE_P(Rules, AccountMatcher, ::testing::ValuesIn(cases));
 
-TEST_F(TransferTest, MatchingKeepsAnEarlierAccountWhereNoRuleFinds)
+TEST_F(DailyWorkTest, MatchingKeepsAnEarlierAccountWhereNoRuleFinds)
 {
     stage(QStringLiteral("FinacleTrantemp"), QStringLiteral("R1"),
           {{QStringLiteral("MeridalNo"), QStringLiteral("3880000001")},

@@ -1,7 +1,7 @@
 #include "transfer/extraction.h"
 
 #include "support/golden.h"
-#include "transfer_fixture.h"
+#include "daily_work_fixture.h"
 
 namespace corvalis {
 namespace {
@@ -14,7 +14,7 @@ const QString utility = QStringLiteral("Meridal - Utility");
 const QString yesterday = test::midnightOf(2026, 12, 11);
 const QString processGeneratedFirst = QStringLiteral("First process the File which is already Generated then Re-try...");
 
-class ExtractionTest : public test::TransferTest {
+class ExtractionTest : public test::DailyWorkTest {
 protected:
     Outcome extract()
     {

@@ -1,13 +1,13 @@
 #include "transfer/office_mapping.h"
 
-#include "transfer_fixture.h"
+#include "daily_work_fixture.h"
 
 namespace corvalis {
 namespace {
 
 using transfer::OfficeMapping;
 
-class OfficeMappingTest : public test::TransferTest {
+class OfficeMappingTest : public test::DailyWorkTest {
 protected:
     OfficeMappingTest()
     {

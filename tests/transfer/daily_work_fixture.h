@@ -40,12 +40,12 @@ struct Payment {
 // both mapped, and a sub office without a SOL ID (SO2); dedaridiz with the
 // money-order and the tool's tables; the shared connection open. The clock
 // reads 12/12/2026 10:30.
-class TransferTest : public ::testing::Test {
+class DailyWorkTest : public ::testing::Test {
 protected:
     static constexpr const char* hoSol = "38800100";
     static constexpr const char* soSol = "38812000";
 
-    TransferTest()
+    DailyWorkTest()
     {
         env.server().createMoneyOrderTables();
         env.server().createToolTables();
