@@ -12,12 +12,12 @@ QString shifted(const QString& text, int delta, int count)
     out.reserve(n);
     for (int i = 0; i < n; ++i) {
         const int code = cp1252::codeOf(text.at(i));
-        // A code outside the page, or shifted out of 0..255, is kept as it
-        // is; no caller hands over such text.
-        if (code < 0 || code + delta < 0 || code + delta > 255)
+        // A shifted code wraps within the byte, both ways, so every line
+        // can be restored; a character outside the page is kept as it is.
+        if (code < 0)
             out.append(text.at(i));
         else
-            out.append(cp1252::charOf(code + delta));
+            out.append(cp1252::charOf((code + delta) & 0xFF));
     }
     return out;
 }

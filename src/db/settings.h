@@ -18,6 +18,7 @@ namespace setting {
 inline constexpr SettingKey sealSalt{"SealSalt", "QM48TRAVL@BKZWD"};
 inline constexpr SettingKey recordSalt{"RecordSalt", "HOLVDRKEN@PZQ"};
 inline constexpr SettingKey dazodLoginPassword{"DazodLoginPassword", "T@58kvd93"};
+inline constexpr SettingKey manualPayFileKey{"ManualPayFileKey", "wpfk@7361"};
 inline constexpr SettingKey supportAddress{"SupportAddress", "dazodsupport@tarnel.brenmoor.in"};
 } // namespace setting
 

@@ -145,6 +145,28 @@ const TableDef& finacleTransactions()
     return def;
 }
 
+const TableDef& manualPay()
+{
+    static const TableDef def{QStringLiteral("manual_pay"),
+                              {col("REF_NO", "varchar(50)", true), col("FLAG", "varchar(1)"), col("DT_TRAN", "datetime"),
+                               col("Acctno", "varchar(20)", true), col("AMOUNT", "int", true),
+                               col("Remarks", "varchar(80)", true), col("Pro_TRAN", "datetime"),
+                               col("xml_date", "datetime"), col("muser", "varchar(15)")},
+                              QStringLiteral("PK_manual_pay"),
+                              {QStringLiteral("REF_NO")}};
+    return def;
+}
+
+const TableDef& teXmlfile()
+{
+    static const TableDef def = [] {
+        TableDef d = filesReceived().renamed(QStringLiteral("te_xmlfile"), {}).withKey({});
+        d.columns.push_back(col("process", "varchar(12)"));
+        return d;
+    }();
+    return def;
+}
+
 int workerRecordsMoneyOrderColumns() { return 16; }
 int trayHeaderColumns() { return 16; }
 

@@ -26,6 +26,10 @@ const TableDef& finacleMaster();
 const TableDef& finacleDelete();
 const TableDef& finacleTrantemp();
 const TableDef& finacleTransactions();
+// The manual-payment file's: payments already sent in one (key REF_NO), and
+// the FTO headers chosen for the next file (FilesReceived's columns, then process).
+const TableDef& manualPay();
+const TableDef& teXmlfile();
 
 // The money-order layout of WorkerRecords before the tool added its two columns.
 int workerRecordsMoneyOrderColumns();   // 16

@@ -349,13 +349,21 @@ void SqlConnection::commit()
 
 void SqlConnection::rollback()
 {
+    // The statement that failed stays the last one: the messages show it.
+    const QString failed = lastStatement_;
     --depth_;
-    if (depth_ == 0) {
-        execute(Sql("ROLLBACK"));
-    } else {
-        execute(Sql(QStringLiteral("ROLLBACK TO SAVEPOINT level%1").arg(depth_)));
-        execute(Sql(QStringLiteral("RELEASE SAVEPOINT level%1").arg(depth_)));
+    try {
+        if (depth_ == 0) {
+            execute(Sql("ROLLBACK"));
+        } else {
+            execute(Sql(QStringLiteral("ROLLBACK TO SAVEPOINT level%1").arg(depth_)));
+            execute(Sql(QStringLiteral("RELEASE SAVEPOINT level%1").arg(depth_)));
+        }
+    } catch (...) {
+        lastStatement_ = failed;
+        throw;
     }
+    lastStatement_ = failed;
 }
 
 Transaction::Transaction(SqlConnection& connection) : connection_(connection) { connection_.begin(); }

@@ -97,6 +97,18 @@ TEST(CredentialShift, RoundTripsEveryPrintablePassword)
     EXPECT_EQ(encrypts(QStringLiteral("A"), 1, 1), QStringLiteral("B"));
 }
 
+TEST(CredentialShift, WrapsWithinTheByteBothWays)
+{
+    // 0xFD, 0xFE and 0xFF raised by 3 come round to 0x00, 0x01 and 0x02.
+    const QString high = QStringLiteral("\u00fd\u00fe\u00ff");
+    const QString low = QString(QChar(0)) + QChar(1) + QChar(2);
+    EXPECT_EQ(encrypts(high, credentialShift, 3), low);
+    EXPECT_EQ(decrypts(low, credentialShift, 3), high);
+    // Into and out of the page's high half: '~' (0x7E) becomes 0x81.
+    EXPECT_EQ(encrypts(QStringLiteral("~"), credentialShift, 1), QString(cp1252::charOf(0x81)));
+    EXPECT_EQ(decrypts(QStringLiteral("\u20ac"), credentialShift, 1), QStringLiteral("}"));
+}
+
 TEST(TextFile, WritesCodePageLinesWithCrLfAndReadsThemBack)
 {
     QTemporaryDir dir;

@@ -1,0 +1,210 @@
+#include "reports/incomplete_ftos.h"
+
+#include "db/app_context.h"
+#include "db/credential_shift.h"
+#include "db/seals.h"
+#include "db/settings.h"
+#include "platform/money.h"
+#include "platform/sql_values.h"
+#include "platform/text_file.h"
+#include "reports/report_support.h"
+#include "ui/report_writer.h"
+
+#include <QDir>
+#include <QHash>
+#include <vector>
+
+namespace corvalis::reports {
+
+using report::AmountForm;
+using report::Column;
+using report::Format;
+
+namespace {
+
+QString orderColumn(IncompleteOrder order)
+{
+    switch (order) {
+    case IncompleteOrder::ReceivedDate:
+        return QStringLiteral("f.Tdate");
+    case IncompleteOrder::FtoNumber:
+        return QStringLiteral("f.FTONumber");
+    case IncompleteOrder::ProcessedDate:
+        return QStringLiteral("f.DateUpd");
+    }
+    return QStringLiteral("f.FTONumber");
+}
+
+// Every closed, untransmitted FTO of the master tray with its payments
+// counted by outcome (null counts when it has no payment) and its seal
+// recomputed.
+Sql closedFtoQuery(const QString& salt, IncompleteOrder order)
+{
+    const QString counted = QStringLiteral("CASE WHEN count(w.MsgSerial) = 0 THEN NULL ELSE sum(%1) END");
+    const QString paid = QStringLiteral("w.Flag = 'P'");
+    const QString returned = QStringLiteral("w.Flag <> 'P'");
+    const QString open = QStringLiteral("w.MsgSerial IS NOT NULL AND w.Flag IS NULL");
+    const auto nos = [&](const QString& when) {
+        return counted.arg(QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END").arg(when));
+    };
+    const auto amount = [&](const QString& when) {
+        return counted.arg(QStringLiteral("CASE WHEN %1 THEN w.Amount ELSE 0 END").arg(when));
+    };
+    return Sql(QStringLiteral("SELECT f.Tdate, f.FTONumber, f.NumberRecd, f.AmountRecd, %1, %2, %3, %4, %5, %6,"
+                              " f.DateUpd, f.MsgSerial, f.UpdChk, %7, f.cntrname, f.clerkname, f.Formno"
+                              " FROM dedaridiz.FilesReceived f"
+                              " LEFT JOIN dedaridiz.WorkerRecords w ON w.MsgSerial = f.MsgSerial"
+                              " WHERE f.MsgSerial2 IS NULL AND f.Flag = 'P'"
+                              " GROUP BY f.MsgSerial ORDER BY %8, f.MsgSerial")
+                   .arg(nos(paid), amount(paid), nos(returned), amount(returned), nos(open), amount(open),
+                        seals::ftoSealExpression(QStringLiteral("f")), orderColumn(order)),
+               {salt});
+}
+
+// The payments of closed, untransmitted FTOs whose stored seal no longer
+// matches, every FTO at once.
+Sql brokenPaymentSealQuery(const QString& salt)
+{
+    const QString seal = seals::workerSealExpression(QStringLiteral("w"));
+    return Sql(QStringLiteral("SELECT w.MsgSerial, w.ReferenceNo, w.WorkerName, w.pocode, w.Amount, w.Flag,"
+                              " w.ProcessDate, w.RejectionReason, w.UpdateChk, w.WorkerAccount, w.Formno, %1"
+                              " FROM dedaridiz.FilesReceived f JOIN dedaridiz.WorkerRecords w"
+                              " ON w.MsgSerial = f.MsgSerial"
+                              " WHERE f.MsgSerial2 IS NULL AND f.Flag = 'P' AND w.UpdateChk IS NOT NULL"
+                              " AND w.UpdateChk <> %1 ORDER BY w.MsgSerial, w.ReferenceNo")
+                   .arg(seal),
+               {salt, salt});
+}
+
+// A value in the text form the server hands back: money as its plain
+// amount, everything else as stored; a null as nothing.
+QString asText(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    return value.toString();
+}
+
+QString amountText(const QVariant& value)
+{
+    const auto amount = sqlvalue::money(value);
+    return amount ? amount->plain() : QString();
+}
+
+bool incomplete(const QVariant& numberRecd, const QVariant& accounted, const QVariant& returned)
+{
+    if (numberRecd.isNull())
+        return false;
+    // An FTO without a single payment row is incomplete when it should have some.
+    if (accounted.isNull())
+        return numberRecd.toLongLong() > 0;
+    return accounted.toLongLong() + returned.toLongLong() != numberRecd.toLongLong();
+}
+
+const report::LineLayout& incompleteLine()
+{
+    static const report::LineLayout layout{
+        Column::left(13, Format::Date),  Column::left(72),
+        Column::right(5, Format::Count), Column::money(13, AmountForm::Plain),
+        Column::right(5, Format::Count), Column::money(13, AmountForm::Plain),
+        Column::right(5, Format::Count), Column::money(13, AmountForm::Plain),
+        Column::right(5, Format::Count), Column::money(13, AmountForm::Plain),
+        Column::blanks(2),               Column::unpadded(Format::Date)};
+    return layout;
+}
+
+QStringList incompleteHeader(IncompleteOrder order, const QDate& asOn)
+{
+    return officeLineHeader(
+        QStringLiteral("Incomplete Processed FTO's held up as on ") + sqlvalue::displayDate(asOn)
+            + QStringLiteral(" Order By ") + incompleteOrderWords(order),
+        report::rule(143),
+        {QStringLiteral(" Received  |                                                        |    Received      |  Accounted      |   Returned       |  Un Processed   |Processed | "),
+         QStringLiteral("   Date    |         FTO Number                                     |------------------|-----------------|------------------|-----------------|  Date    | "),
+         QStringLiteral("           |                                                        | Nos  |    Amount | Nos |     Amount| Nos |      Amount| Nos |     Amount|          |")},
+        report::rule(143));
+}
+
+} // namespace
+
+QString incompleteOrderWords(IncompleteOrder order)
+{
+    switch (order) {
+    case IncompleteOrder::ReceivedDate:
+        return QStringLiteral("Received Datewise");
+    case IncompleteOrder::FtoNumber:
+        return QStringLiteral("FTO Numberwise");
+    case IncompleteOrder::ProcessedDate:
+        return QStringLiteral("FTO Processed Datewise");
+    }
+    return {};
+}
+
+QString discrepancyLine(const QStringList& values, int& length)
+{
+    QStringList fields;
+    fields.reserve(values.size());
+    for (QString value : values) {
+        for (QChar& c : value)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                c = QLatin1Char(' ');
+        fields.append(value.trimmed());
+    }
+    const QString line = fields.join(QLatin1Char(',')).trimmed();
+    length = int(line.size());
+    return encrypts(line, credentialShift, length);
+}
+
+void runIncompleteFtoReport(AppContext& context, IncompleteOrder order, const QDate& asOn)
+{
+    SqlConnection& connection = sharedConnection(context);
+    const QString salt = context.setting(setting::sealSalt);
+
+    QHash<QString, std::vector<QStringList>> brokenPayments;
+    connection.forEachRow(brokenPaymentSealQuery(salt), [&](const Row& r) {
+        brokenPayments[r.value(0).toString()].push_back(
+            {asText(r.value(1)), asText(r.value(2)), asText(r.value(3)), amountText(r.value(4)), asText(r.value(5)),
+             asText(r.value(6)), asText(r.value(7)), asText(r.value(8)), asText(r.value(9)), asText(r.value(10)),
+             asText(r.value(11))});
+    });
+
+    report::ReportFile report(context.programFolder, QStringLiteral("Incomplete.txt"));
+    report.setHeader(incompleteHeader(order, asOn));
+    const QString discrepancyPath = QDir(context.programFolder).filePath(QStringLiteral("Nottransmite.txt"));
+    TextFileWriter discrepancies(discrepancyPath);
+    const auto writeDiscrepancy = [&](const QStringList& values) {
+        discrepancies.writeLine(discrepancyLine(values, context.cryptLength));
+    };
+
+    connection.forEachRow(closedFtoQuery(salt, order), [&](const Row& r) {
+        if (incomplete(r.value(2), r.value(4), r.value(6))) {
+            const auto money = [&](int column) { return report::amount(sqlvalue::money(r.value(column))); };
+            report.addRow(incompleteLine().line({r.value(0), r.value(1), r.value(2), money(3), r.value(4), money(5),
+                                                 r.value(6), money(7), r.value(8), money(9), r.value(10)}));
+            return;
+        }
+        const QString serial = r.value(11).toString();
+        const bool headerBroken = !r.value(12).isNull() && r.value(12).toLongLong() != r.value(13).toLongLong();
+        const auto payments = brokenPayments.constFind(serial);
+        if (!headerBroken && payments == brokenPayments.constEnd())
+            return;
+        writeDiscrepancy({asText(r.value(0)), serial, asText(r.value(2)), amountText(r.value(3)), asText(r.value(10)),
+                          asText(r.value(12)), asText(r.value(14)), asText(r.value(15)), asText(r.value(16)),
+                          asText(r.value(1)), asText(r.value(13))});
+        if (payments != brokenPayments.constEnd())
+            for (const QStringList& payment : *payments)
+                writeDiscrepancy(payment);
+    });
+
+    discrepancies.commit();
+    const QString reportPath = report.commit();
+    if (discrepancies.lineCount() > 0)
+        context.prompter.info(QStringLiteral("There are some Critical Discrpancies. Send this ")
+                              + QDir::toNativeSeparators(discrepancyPath) + QStringLiteral(" file to ")
+                              + context.setting(setting::supportAddress) + QStringLiteral(" for solution....."));
+    if (report.hasRows())
+        context.prompter.info(QStringLiteral("Kindly run the Diagnostic Option under Tool menu to clear this issue....."));
+    report::showReport(context, reportPath);
+}
+
+} // namespace corvalis::reports

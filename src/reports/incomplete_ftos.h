@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace corvalis {
+
+struct AppContext;
+
+namespace reports {
+
+// The order of "Incomplete.txt", chosen by the window's option buttons.
+enum class IncompleteOrder { ReceivedDate, FtoNumber, ProcessedDate };
+
+// The words of the report's title for an order.
+QString incompleteOrderWords(IncompleteOrder order);
+
+// Every closed FTO not yet transmitted: one whose payments do not add up to
+// its received count is listed in "Incomplete.txt"; every other one has its
+// seal and its payments' seals verified, and each mismatch goes to the
+// scrambled discrepancy file "Nottransmite.txt". Shows the notices and the
+// report. Changes no data.
+void runIncompleteFtoReport(AppContext& context, IncompleteOrder order, const QDate& asOn);
+
+// One line of the discrepancy file: each value trimmed, a control character
+// read as a blank so that a line never splits, joined by ",", trimmed
+// again, and scrambled with the credential shift over its length, which is
+// returned in `length`.
+QString discrepancyLine(const QStringList& values, int& length);
+
+} // namespace reports
+} // namespace corvalis

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace corvalis {
+
+struct AppContext;
+class SqlConnection;
+
+namespace reports {
+
+// How a report window meets a connection it cannot open: most end the
+// program as ConnectServer does; some report it and stay open.
+enum class ConnectFailure { EndsProgram, Thrown };
+
+// The shared connection, opened from ServerName and SaPassword when none is
+// open. With ConnectFailure::Thrown a failure throws corvalis::Error.
+SqlConnection& sharedConnection(AppContext& context, ConnectFailure onFailure = ConnectFailure::EndsProgram);
+
+// The office-line heading shape with no office filled in: " Office Name : "
+// directly followed by " - ", an empty line, the title, a rule, the column
+// headings and the closing rule (which some reports draw shorter).
+QStringList officeLineHeader(const QString& title, const QString& firstRule, const QStringList& columns,
+                             const QString& lastRule);
+
+} // namespace reports
+} // namespace corvalis

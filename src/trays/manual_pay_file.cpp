@@ -1,0 +1,319 @@
+#include "trays/manual_pay_file.h"
+
+#include "db/app_context.h"
+#include "db/settings.h"
+#include "db/tables.h"
+#include "platform/errors.h"
+#include "platform/sql_connection.h"
+#include "platform/sql_values.h"
+#include "trays/file_cipher.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
+
+namespace corvalis::manualpay {
+
+namespace {
+
+const QString& db() { return tables::database; }
+
+void appendEscaped(QByteArray& out, const QString& text)
+{
+    for (const char32_t code : text.toUcs4()) {
+        switch (code) {
+        case U'&': out.append("&amp;"); break;
+        case U'<': out.append("&lt;"); break;
+        case U'>': out.append("&gt;"); break;
+        default:
+            if (code < 0x80)
+                out.append(char(code));
+            else
+                out.append("&#").append(QByteArray::number(quint32(code))).append(';');
+        }
+    }
+}
+
+void appendElement(QByteArray& out, const char* name, const QString& text)
+{
+    if (text.isEmpty()) {
+        out.append('<').append(name).append("/>");
+        return;
+    }
+    out.append('<').append(name).append('>');
+    appendEscaped(out, text);
+    out.append("</").append(name).append('>');
+}
+
+// The date forms of the file: stored datetimes written mm/dd/yyyy. A date
+// the row lacks cannot be written: the run fails as a text conversion of a
+// null did.
+QString monthFirst(const QVariant& stored)
+{
+    const auto at = stored.isNull() ? std::nullopt : sqlvalue::parseDateTime(stored.toString());
+    if (!at)
+        throw Error(QStringLiteral("Invalid use of Null"));
+    return at->date().toString(QStringLiteral("MM/dd/yyyy"));
+}
+
+QString requiredText(const QVariant& value)
+{
+    if (value.isNull())
+        throw Error(QStringLiteral("Invalid use of Null"));
+    return value.toString().trimmed();
+}
+
+// The Remarks column holds the reason and "-M": a reason too long for it is
+// cut so that the whole mark still fits.
+int reasonRoom() { return *declaredWidth(tables::manualPay().findColumn(QStringLiteral("Remarks"))->type) - 2; }
+
+// The payments of the chosen FTOs, each from the payments table that goes
+// with the header table holding the FTO.
+QString chosenPayments(SqlConnection& c)
+{
+    const QString columns = QStringLiteral("WorkerAccount, Amount, TransDate, ReferenceNo, ProcessDate, RejectionReason, Flag");
+    QString sql = QStringLiteral("SELECT %1 FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial IN"
+                                 " (SELECT x.MsgSerial FROM dedaridiz.te_xmlfile x WHERE EXISTS"
+                                 " (SELECT 1 FROM dedaridiz.FilesReceived f WHERE f.MsgSerial = x.MsgSerial))")
+                      .arg(columns);
+    if (c.tableExists(db(), tables::filesReceivedArchive().name) && c.tableExists(db(), tables::workerRecordsArchive().name))
+        sql += QStringLiteral(" UNION ALL SELECT %1 FROM dedaridiz.WorkerRecords_archive a WHERE a.MsgSerial IN"
+                              " (SELECT x.MsgSerial FROM dedaridiz.te_xmlfile x WHERE NOT EXISTS"
+                              " (SELECT 1 FROM dedaridiz.FilesReceived f WHERE f.MsgSerial = x.MsgSerial) AND EXISTS"
+                              " (SELECT 1 FROM dedaridiz.FilesReceived_archive fa WHERE fa.MsgSerial = x.MsgSerial))")
+                   .arg(columns);
+    return sql;
+}
+
+// TransDate (dd/mm/yyyy) read month first, as the server read it: characters
+// 4-5, 1-2 and the last four.
+const QString transDateStored = QStringLiteral(
+    "(substr(p.TransDate, -4, 4) || '-' || substr(p.TransDate, 4, 2) || '-' || substr(p.TransDate, 1, 2)"
+    " || ' 00:00:00')");
+
+void refuseUnreadableTransDates(SqlConnection& c, const QString& payments)
+{
+    const auto bad = c.firstRow(Sql(QStringLiteral("SELECT p.TransDate FROM (%1) p WHERE p.TransDate IS NOT NULL"
+                                                   " AND date(%2) IS NOT substr(%2, 1, 10) LIMIT 1")
+                                        .arg(payments, transDateStored)));
+    if (bad)
+        throw SqlError(QStringLiteral("Conversion failed when converting date and/or time from character string."),
+                       c.lastStatement());
+}
+
+void copyChosenPayments(SqlConnection& c)
+{
+    const QString payments = chosenPayments(c);
+    refuseUnreadableTransDates(c, payments);
+    // Money becomes whole rupees as the server converted it: rounded, halves away from zero.
+    c.execute(Sql(QStringLiteral(
+                      "INSERT INTO dedaridiz.manual_pay (Acctno, AMOUNT, DT_TRAN, REF_NO, Pro_TRAN, Remarks, FLAG)"
+                      " SELECT p.WorkerAccount,"
+                      " CASE WHEN p.Amount >= 0 THEN (p.Amount + 50) / 100 ELSE (p.Amount - 50) / 100 END,"
+                      " %2, p.ReferenceNo, p.ProcessDate,"
+                      " CASE WHEN p.RejectionReason <> '' THEN substr(rtrim(p.RejectionReason), 1, %3) || '-M'"
+                      " ELSE '' END, p.Flag FROM (%1) p")
+                      .arg(payments, transDateStored)
+                      .arg(reasonRoom())));
+}
+
+QString officeCode(SqlConnection& c)
+{
+    const auto row = c.firstRow(Sql("SELECT Pocode FROM dedaridiz.Environment"));
+    if (!row)
+        return QStringLiteral("NOcode");
+    return row->value(0).toString().trimmed();
+}
+
+Payment paymentOf(const Row& row)
+{
+    return {monthFirst(row.value(0)), requiredText(row.value(1)), requiredText(row.value(2)),
+            requiredText(row.value(3)), requiredText(row.value(4)), monthFirst(row.value(5)),
+            requiredText(row.value(6))};
+}
+
+// A file in the program folder that is removed unless it was put in place.
+class PendingFile {
+public:
+    explicit PendingFile(QString path) : path_(std::move(path)) {}
+    ~PendingFile()
+    {
+        if (!placed_)
+            QFile::remove(path_);
+    }
+    const QString& path() const { return path_; }
+    // Replaces `target` by this file.
+    void placeAs(const QString& target)
+    {
+        if (QFile::exists(target) && !QFile::remove(target))
+            throw Error(QStringLiteral("Permission denied: %1").arg(target));
+        if (!QFile::rename(path_, target))
+            throw Error(QStringLiteral("Path/File access error: %1").arg(target));
+        placed_ = true;
+    }
+
+private:
+    QString path_;
+    bool placed_ = false;
+};
+
+// Writes the document to a temporary file beside the target and enciphers
+// it into another; nothing carries the file's own name yet.
+void writeEnciphered(const QByteArray& document, const QString& xmlPath, const PendingFile& enciphered,
+                     const QString& key)
+{
+    QTemporaryFile plain(xmlPath + QStringLiteral(".XXXXXX"));
+    if (!plain.open() || plain.write(document) != document.size() || !plain.flush())
+        throw Error(QStringLiteral("Path/File access error: %1 (%2)").arg(xmlPath, plain.errorString()));
+    plain.close();
+    encipherFile(plain.fileName(), enciphered.path(), key, cipher::randomSalt());
+}
+
+// A failure of the run with what its message shows: the description and
+// the statement built last, taken before the rollback runs.
+struct RunFailure {
+    QString text;
+};
+
+Outcome run(AppContext& context, const QDate& xmlDate, const std::function<void()>& processing, const QString& office,
+            QString& placed);
+
+Outcome runInTransaction(AppContext& context, const QDate& xmlDate, const std::function<void()>& processing,
+                         const QString& office, QString& placed)
+{
+    SqlConnection& c = context.connection();
+    Transaction transaction(c);
+    try {
+        const Outcome outcome = run(context, xmlDate, processing, office, placed);
+        transaction.commit();
+        return outcome;
+    } catch (const Error& e) {
+        throw RunFailure{e.description() + c.lastStatement()};
+    }
+}
+
+Outcome run(AppContext& context, const QDate& xmlDate, const std::function<void()>& processing, const QString& office,
+            QString& placed)
+{
+    SqlConnection& c = context.connection();
+    copyChosenPayments(c);
+    c.execute(Sql("UPDATE dedaridiz.manual_pay SET muser = ? WHERE xml_date IS NULL",
+                  {context.loggedInUser.trimmed().left(14)}));
+    const QString stamp = sqlvalue::dateTime(xmlDate);
+    c.execute(Sql("UPDATE dedaridiz.manual_pay SET xml_date = ? WHERE xml_date IS NULL", {stamp}));
+    // Every row of the date, those of an earlier file of the same day too.
+    const std::vector<Row> rows =
+        c.rows(Sql("SELECT DT_TRAN, REF_NO, Acctno, AMOUNT, FLAG, Pro_TRAN, Remarks, xml_date"
+                   " FROM dedaridiz.manual_pay WHERE xml_date = ? ORDER BY REF_NO",
+                   {stamp}));
+    if (rows.empty()) {
+        context.prompter.info(QStringLiteral("No data available for xml creation..."), QStringLiteral("Export NIC Data"));
+        return Outcome::NoData;
+    }
+    QDate fileDate = sqlvalue::parseDateTime(rows.front().value(7).toString()).value_or(QDateTime()).date();
+    // A date field left at the server's zero date names the file by today;
+    // this run's rows already carry the field's date, and earlier files'
+    // rows keep theirs.
+    if (fileDate == QDate(1900, 1, 1))
+        fileDate = context.clock.today();
+    if (processing)
+        processing();
+
+    std::vector<Payment> payments;
+    payments.reserve(rows.size());
+    for (const Row& row : rows)
+        payments.push_back(paymentOf(row));
+    const QDir folder(context.programFolder);
+    const QString xmlPath = folder.filePath(xmlFileName(office, fileDate));
+    const QString target = folder.filePath(encipheredName(xmlFileName(office, fileDate)));
+    PendingFile enciphered(target + QStringLiteral(".partial"));
+    writeEnciphered(xmlDocument(payments), xmlPath, enciphered, context.setting(setting::manualPayFileKey));
+    c.execute(Sql("DELETE FROM dedaridiz.te_xmlfile"));
+
+    // The file takes its name last; the commit right after it is the only
+    // step that can still fail, and then the file goes again.
+    enciphered.placeAs(target);
+    placed = target;
+    return Outcome::Created;
+}
+
+} // namespace
+
+QByteArray xmlDocument(const std::vector<Payment>& payments)
+{
+    QByteArray out("<?xml version=\"1.0\"?>\r\n<NewDataSet>");
+    out.reserve(qsizetype(payments.size()) * 300 + 64);
+    for (const Payment& p : payments) {
+        out.append("<Table>");
+        appendElement(out, "DT_TRAN", p.dtTran);
+        appendElement(out, "REF_NO", p.refNo);
+        appendElement(out, "CR_IFSC", QString());
+        appendElement(out, "CR_ACCOUNT", p.account);
+        appendElement(out, "CURRENCY", QStringLiteral("Rupee"));
+        appendElement(out, "AMOUNT", p.amount);
+        appendElement(out, "FLAG", p.flag);
+        appendElement(out, "UTR_NO", QString());
+        appendElement(out, "PROCESS_DT", p.processDate);
+        appendElement(out, "REJECTION_REASON", p.remarks);
+        out.append("</Table>");
+    }
+    out.append("</NewDataSet>\r\n");
+    return out;
+}
+
+QString xmlFileName(const QString& pocode, const QDate& day)
+{
+    return pocode.trimmed() + QStringLiteral("_res_manualpay_") + day.toString(QStringLiteral("ddMMyyyy"))
+        + QStringLiteral(".xml");
+}
+
+QString encipheredName(const QString& xmlName) { return xmlName.chopped(3) + cipher::extension; }
+
+void prepareTables(SqlConnection& c)
+{
+    const TableDef& manualPay = tables::manualPay();
+    const QString acctno = QStringLiteral("Acctno");
+    Transaction transaction(c);
+    if (!c.tableExists(db(), manualPay.name))
+        c.execute(Sql(manualPay.withColumnType(acctno, QStringLiteral("varchar(15)")).createSql(db())));
+    if (c.columnWidth(db(), manualPay.name, acctno) != 20)
+        rebuildTable(c, db(), manualPay, tables::indexes());
+    // Rows of payments still in WorkerRecords are forgotten; those of
+    // archived FTOs stay as the record of what was sent.
+    c.execute(Sql("DELETE FROM dedaridiz.manual_pay WHERE REF_NO IN (SELECT ReferenceNo FROM dedaridiz.WorkerRecords)"));
+    if (!c.tableExists(db(), tables::teXmlfile().name))
+        c.execute(Sql(tables::teXmlfile().createSql(db())));
+    transaction.commit();
+}
+
+void dropChosenFtosAlreadySent(SqlConnection& c)
+{
+    Transaction transaction(c);
+    c.execute(Sql("DELETE FROM dedaridiz.te_xmlfile WHERE MsgSerial IN (SELECT w.MsgSerial FROM dedaridiz.WorkerRecords w"
+                  " WHERE w.Flag IS NOT NULL AND w.ReferenceNo IN (SELECT m.REF_NO FROM dedaridiz.manual_pay m))"));
+    transaction.commit();
+}
+
+Outcome generate(AppContext& context, const QDate& xmlDate, const std::function<void()>& processing)
+{
+    // Read before the run's own handling: a failure here is not the run's.
+    const QString office = officeCode(context.connection());
+    QString target;
+    try {
+        const Outcome outcome = runInTransaction(context, xmlDate, processing, office, target);
+        if (outcome == Outcome::Created) {
+            // Only the enciphered file stays in the folder.
+            QFile::remove(target.chopped(3) + QStringLiteral("xml"));
+            context.prompter.info(QStringLiteral("File created in the path  %1...").arg(QDir::toNativeSeparators(target)),
+                                  QStringLiteral("FTO Manual Payment"));
+        }
+        return outcome;
+    } catch (const RunFailure& failure) {
+        if (!target.isEmpty())
+            QFile::remove(target);
+        context.prompter.critical(failure.text, titles::utility);
+        return Outcome::Failed;
+    }
+}
+
+} // namespace corvalis::manualpay

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace corvalis {
+
+struct AppContext;
+class SqlConnection;
+
+namespace manualpay {
+
+// One payment of the file, as manual_pay holds it.
+struct Payment {
+    QString dtTran;     // mm/dd/yyyy
+    QString refNo;
+    QString account;
+    QString amount;     // whole rupees
+    QString flag;
+    QString processDate; // mm/dd/yyyy
+    QString remarks;
+};
+
+// The document: the xml declaration, CR LF, then NewDataSet with one Table
+// per payment on one line, CR LF. Only ASCII is written: '&', '<' and '>'
+// are escaped and any other character is a numeric character reference, so
+// the file reads the same whatever code page its reader assumes.
+QByteArray xmlDocument(const std::vector<Payment>& payments);
+
+// "<pocode>_res_manualpay_<ddmmyyyy>.xml"; its enciphered form ends in "moh".
+QString xmlFileName(const QString& pocode, const QDate& day);
+QString encipheredName(const QString& xmlName);
+
+// Makes manual_pay (and widens its account column) and te_xmlfile when
+// missing, and forgets manual_pay rows whose payment is still in
+// WorkerRecords. One transaction.
+void prepareTables(SqlConnection& connection);
+// Drops from te_xmlfile the FTOs whose flagged payments already went out in a file.
+void dropChosenFtosAlreadySent(SqlConnection& connection);
+
+enum class Outcome { Created, NoData, Failed };
+
+// Generate XML: copies the payments of every FTO in te_xmlfile (each from
+// the payments table of the header table that holds it) into manual_pay,
+// stamps them with the clerk and the date, writes the file of every row of
+// that date enciphered into the program folder and empties te_xmlfile. All
+// of it, database and file, happens or none of it. `processing` is called
+// once the file is about to be written. Messages go to the prompter.
+Outcome generate(AppContext& context, const QDate& xmlDate, const std::function<void()>& processing = {});
+
+} // namespace manualpay
+} // namespace corvalis

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/sql_connection.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace corvalis::trays {
+
+// The table an FTO shown in a tray was read from. A move, a removal and the
+// manual-payment file work on that table and that serial, never on a lookup
+// of the FTO number.
+enum class Source { FilesReceived, FilesReceivedArchive, FilesReceivedBack, TeXmlfile };
+
+// One FTO as a tray shows it, with what identifies it in the database.
+struct TrayRow {
+    QString ftoNumber;    // trimmed
+    QString receivedDate; // dd/mm/yyyy, empty without a date
+    QString numberRecd;
+    QString amount;       // as the server gives it: "1500", "1500.5"
+    QString msgSerial;
+    Source source = Source::FilesReceived;
+
+    // The amount as a number of paise; 0 when empty.
+    qint64 amountPaise() const;
+};
+
+using TrayRows = std::vector<TrayRow>;
+
+// The tray columns of a header table; select them and read them with trayRow.
+QString trayColumns(const QString& alias = {});
+TrayRow trayRow(const Row& row, Source source);
+TrayRows trayRows(SqlConnection& connection, const Sql& query, Source source);
+
+// The serials of rows as one bound JSON list, read with json_each.
+QString serialList(const TrayRows& rows);
+inline const QString inSerialList = QStringLiteral("IN (SELECT value FROM json_each(?))");
+
+} // namespace corvalis::trays

@@ -1,0 +1,145 @@
+#include "trays/xml_file_trays.h"
+
+#include "db/app_context.h"
+#include "db/server_connection.h"
+#include "db/tables.h"
+#include "platform/errors.h"
+#include "platform/sql_values.h"
+#include "trays/manual_pay_file.h"
+
+namespace corvalis::xmlfile {
+
+using trays::inSerialList;
+using trays::serialList;
+using trays::trayColumns;
+using trays::trayRows;
+
+namespace {
+
+const QString loadFailureMessage =
+    QStringLiteral("DAZOD Login not Exists. First Run Sorvik Tool and Rerun this tool...");
+
+// A transmitted 'sign' FTO not yet chosen, none of whose flagged payments
+// went out in a file already. `payments` is the payments table that goes
+// with the header table `f`.
+QString stillChoosable(const QString& payments)
+{
+    return QStringLiteral(
+               "f.MsgSerial2 IS NOT NULL AND substr(f.FTONumber, 1, 4) = 'sign' COLLATE NOCASE"
+               " AND NOT EXISTS (SELECT 1 FROM dedaridiz.te_xmlfile x WHERE x.MsgSerial = f.MsgSerial)"
+               " AND NOT EXISTS (SELECT 1 FROM dedaridiz.%1 w WHERE w.MsgSerial = f.MsgSerial AND w.Flag IS NOT NULL"
+               " AND w.ReferenceNo IN (SELECT m.REF_NO FROM dedaridiz.manual_pay m))")
+        .arg(payments);
+}
+
+TrayRows chosenFtos(SqlConnection& c)
+{
+    return trayRows(c, Sql(QStringLiteral("SELECT %1 FROM dedaridiz.te_xmlfile").arg(trayColumns())), Source::TeXmlfile);
+}
+
+QString likeEscaped(const QString& text)
+{
+    QString out;
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('%') || ch == QLatin1Char('_') || ch == QLatin1Char('\\'))
+            out.append(QLatin1Char('\\'));
+        out.append(ch);
+    }
+    return out;
+}
+
+TrayRows searchIn(SqlConnection& c, const QString& headers, const QString& payments, const QString& text, Source source)
+{
+    // "FTO", any one character, then the typed text taken literally.
+    const QString pattern = QStringLiteral("%FTO_") + likeEscaped(text) + QStringLiteral("%");
+    return trayRows(c,
+                    Sql(QStringLiteral("SELECT %1 FROM dedaridiz.%2 f WHERE f.FTONumber LIKE ? ESCAPE '\\' AND %3")
+                            .arg(trayColumns(QStringLiteral("f")), headers, stillChoosable(payments)),
+                        {pattern}),
+                    source);
+}
+
+const TableDef& headerTable(Source source)
+{
+    return source == Source::FilesReceivedArchive ? tables::filesReceivedArchive() : tables::filesReceived();
+}
+
+} // namespace
+
+TrayRows load(AppContext& context)
+{
+    ConnectServer(context);
+    SqlConnection& c = context.connection();
+    TrayRows chosen;
+    try {
+        manualpay::prepareTables(c);
+        chosen = chosenFtos(c);
+        manualpay::dropChosenFtosAlreadySent(c);
+    } catch (const Error&) {
+        context.prompter.info(loadFailureMessage + c.lastStatement(), titles::infoDone);
+    }
+    return chosen;
+}
+
+Trays refill(AppContext& context, const QDate& from, const QDate& to)
+{
+    SqlConnection& c = context.connection();
+    Trays trays;
+    trays.processed = trayRows(
+        c,
+        Sql(QStringLiteral("SELECT %1 FROM dedaridiz.FilesReceived f WHERE f.DateUpd >= ? AND f.DateUpd < ? AND %2")
+                .arg(trayColumns(QStringLiteral("f")), stillChoosable(QStringLiteral("WorkerRecords"))),
+            {sqlvalue::dateTime(from), sqlvalue::dateTime(to.addDays(1))}),
+        Source::FilesReceived);
+    trays.chosen = chosenFtos(c);
+    return trays;
+}
+
+Search search(AppContext& context, const QString& typed)
+{
+    const QString text = typed.trimmed();
+    if (text.size() < 3) {
+        context.prompter.info(tooShortSearchMessage, titles::utility);
+        return {true, {}};
+    }
+    SqlConnection& c = context.connection();
+    Search result;
+    result.found = searchIn(c, QStringLiteral("FilesReceived"), QStringLiteral("WorkerRecords"), text,
+                            Source::FilesReceived);
+    if (result.found.empty())
+        result.found = searchIn(c, QStringLiteral("FilesReceived_archive"), QStringLiteral("WorkerRecords_archive"),
+                                text, Source::FilesReceivedArchive);
+    if (result.found.empty())
+        context.prompter.info(QStringLiteral("No FTO matches found for ") + text, titles::message);
+    return result;
+}
+
+void choose(AppContext& context, const TrayRows& rows)
+{
+    SqlConnection& c = context.connection();
+    const QString columns = tables::filesReceived().firstColumns(tables::trayHeaderColumns()).columnNames().join(", ");
+    Transaction transaction(c);
+    for (const Source source : {Source::FilesReceived, Source::FilesReceivedArchive}) {
+        TrayRows from;
+        for (const TrayRow& row : rows)
+            if (row.source == source)
+                from.push_back(row);
+        if (from.empty())
+            continue;
+        c.execute(Sql(QStringLiteral("INSERT INTO dedaridiz.te_xmlfile (%1) SELECT %1 FROM dedaridiz.%2 WHERE MsgSerial %3")
+                          .arg(columns, headerTable(source).name, inSerialList),
+                      {serialList(from)}));
+    }
+    transaction.commit();
+}
+
+void unchoose(AppContext& context, const TrayRows& rows)
+{
+    SqlConnection& c = context.connection();
+    Transaction transaction(c);
+    c.execute(Sql(QStringLiteral("DELETE FROM dedaridiz.te_xmlfile WHERE MsgSerial %1").arg(inSerialList),
+                  {serialList(rows)}));
+    transaction.commit();
+}
+
+} // namespace corvalis::xmlfile

@@ -1,0 +1,218 @@
+#include "db/settings.h"
+#include "support/golden.h"
+#include "trays/file_cipher.h"
+#include "trays/manual_pay_file.h"
+#include "trays/trays_fixture.h"
+#include "trays/xml_file_trays.h"
+
+namespace corvalis::test {
+namespace {
+
+using manualpay::Outcome;
+
+class ManualPayFile : public TraysTest {
+protected:
+    ManualPayFile() { manualpay::prepareTables(context().connection()); }
+
+    // Two FTOs chosen for the file: one in FilesReceived, one archived.
+    void chooseTwoFtos()
+    {
+        current = addTransmitted(QStringLiteral("Sign_MP1722003_060713FTO_89211_p2w.xml"),
+                                 {{QStringLiteral("REF00001"), 150000, QStringLiteral("P"), trayStamp(2016, 3, 7), {}},
+                                  {QStringLiteral("REF00002"), 15050, QStringLiteral("I"), trayStamp(2016, 3, 7),
+                                   QStringLiteral("Invalid AC Number & <closed>")}});
+        archived = addTransmitted(QStringLiteral("Sign_MP1722003_060713FTO_89300_p2w.xml"),
+                                  {{QStringLiteral("REF00003"), 25, QStringLiteral("R"), trayStamp(2016, 3, 8),
+                                    QString::fromUtf8("Conta encerrada \u00e9"), QStringLiteral("06/03/2016")}});
+        archive(archived);
+        const auto current_ = xmlfile::search(context(), QStringLiteral("89211"));
+        const auto archived_ = xmlfile::search(context(), QStringLiteral("89300"));
+        xmlfile::choose(context(), current_.found);
+        xmlfile::choose(context(), archived_.found);
+        ASSERT_EQ(count(QStringLiteral("te_xmlfile")), 2);
+    }
+
+    QString target() const { return env.path(QStringLiteral("388001_res_manualpay_12122026.moh")); }
+
+    QByteArray decipheredTarget()
+    {
+        int kind = 0;
+        ScriptedPrompter quiet;
+        const QString back = env.path(QStringLiteral("deciphered.xml"));
+        CryptFile(quiet, target(), back, QStringLiteral("wpfk@7361"), kind);
+        QFile f(back);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+
+    QString current, archived;
+    const QDate day{2026, 12, 12};
+};
+
+TEST_F(ManualPayFile, TheFileHoldsEveryChosenPaymentByteForByte)
+{
+    chooseTwoFtos();
+    int processingShown = 0;
+    EXPECT_EQ(manualpay::generate(context(), day, [&] { ++processingShown; }), Outcome::Created);
+    EXPECT_EQ(processingShown, 1);
+
+    EXPECT_EQ(folderFiles(), (QStringList{QStringLiteral("388001_res_manualpay_12122026.moh"),
+                                          QStringLiteral("pcode.sqlite")}));
+    const QString produced = env.path(QStringLiteral("deciphered.xml"));
+    decipheredTarget();
+    expectMatchesGolden(produced, QStringLiteral("manual_pay_388001_12122026.xml"));
+    EXPECT_EQ(prompter().texts().last(),
+              QStringLiteral("File created in the path  %1...").arg(QDir::toNativeSeparators(target())));
+    EXPECT_EQ(prompter().messages().back().title, QStringLiteral("FTO Manual Payment"));
+    EXPECT_EQ(count(QStringLiteral("te_xmlfile")), 0);
+
+    const auto stored = rows(QStringLiteral("SELECT REF_NO, FLAG, DT_TRAN, Acctno, AMOUNT, Remarks, Pro_TRAN, xml_date,"
+                                            " muser FROM dedaridiz.manual_pay ORDER BY REF_NO"));
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(rowTexts(stored[1]),
+              (QStringList{"REF00002", "I", "2016-03-05 00:00:00", "388000000002", "151",
+                           "Invalid AC Number & <closed>-M", "2016-03-07 00:00:00", "2026-12-12 00:00:00",
+                           "Ramakrishnan V"}));
+    EXPECT_EQ(rowTexts(stored[0]).at(5), QString()) << "a paid payment has no remark";
+}
+
+TEST_F(ManualPayFile, TheKeyIsASetting)
+{
+    context().localStore().setSetting(QString::fromLatin1(setting::manualPayFileKey.name), QStringLiteral("other key"));
+    chooseTwoFtos();
+    ASSERT_EQ(manualpay::generate(context(), day), Outcome::Created);
+    int kind = 0;
+    ScriptedPrompter quiet;
+    CryptFile(quiet, target(), env.path(QStringLiteral("back.xml")), QStringLiteral("other key"), kind);
+    EXPECT_TRUE(quiet.messages().empty());
+    EXPECT_TRUE(QFile::exists(env.path(QStringLiteral("back.xml"))));
+}
+
+TEST_F(ManualPayFile, AFailedRunLeavesTablesAndFolderAsTheyWere)
+{
+    chooseTwoFtos();
+    // A payment already sent in an earlier file: the copy refuses the whole set.
+    db().execute(Sql("INSERT INTO dedaridiz.manual_pay (REF_NO, FLAG, DT_TRAN, Acctno, AMOUNT, Remarks, xml_date)"
+                     " VALUES ('REF00003', 'P', '2016-03-06 00:00:00', '1', 1, '', '2026-11-01 00:00:00')"));
+    const QStringList tablesBefore = snapshot({QStringLiteral("manual_pay"), QStringLiteral("te_xmlfile")});
+    const QStringList filesBefore = folderFiles();
+
+    EXPECT_EQ(manualpay::generate(context(), day), Outcome::Failed);
+    EXPECT_EQ(snapshot({QStringLiteral("manual_pay"), QStringLiteral("te_xmlfile")}), tablesBefore);
+    EXPECT_EQ(folderFiles(), filesBefore);
+    ASSERT_FALSE(prompter().messages().empty());
+    const Message& m = prompter().messages().back();
+    EXPECT_EQ(m.title, QStringLiteral("Meridal - Utility"));
+    EXPECT_EQ(m.icon, MessageIcon::Critical);
+    EXPECT_TRUE(m.text.contains(QStringLiteral("INSERT INTO dedaridiz.manual_pay"))) << m.text.toStdString();
+}
+
+TEST_F(ManualPayFile, RowsThatCannotBeWrittenFailTheWholeRun)
+{
+    struct Case {
+        const char* what;
+        TrayPay pay;
+    };
+    const std::vector<Case> cases = {
+        {"a date that is no date", {QStringLiteral("REFX1"), 100, QStringLiteral("P"), trayStamp(2016, 3, 7), {},
+                                    QStringLiteral("31/02/2016")}},
+        {"no processing date", {QStringLiteral("REFX2"), 100, QStringLiteral("P"), {}, {}}},
+        {"no outcome", {QStringLiteral("REFX3"), 100, {}, trayStamp(2016, 3, 7), {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execute(Sql("DELETE FROM dedaridiz.te_xmlfile"));
+        const QString serial = addTransmitted(QStringLiteral("Sign_X_FTO_%1_p2w.xml").arg(c.pay.reference), {c.pay});
+        xmlfile::choose(context(), xmlfile::search(context(), c.pay.reference).found);
+        ASSERT_EQ(count(QStringLiteral("te_xmlfile")), 1);
+        prompter().clear();
+        EXPECT_EQ(manualpay::generate(context(), day), Outcome::Failed);
+        EXPECT_EQ(count(QStringLiteral("manual_pay")), 0);
+        EXPECT_EQ(count(QStringLiteral("te_xmlfile")), 1);
+        EXPECT_FALSE(QFile::exists(target()));
+    }
+}
+
+TEST_F(ManualPayFile, NothingChosenAndNothingOfTheDateGivesNoFile)
+{
+    EXPECT_EQ(manualpay::generate(context(), day), Outcome::NoData);
+    EXPECT_EQ(prompter().texts(), QStringList{QStringLiteral("No data available for xml creation...")});
+    EXPECT_EQ(prompter().messages().back().title, QStringLiteral("Export NIC Data"));
+    EXPECT_FALSE(QFile::exists(target()));
+}
+
+TEST_F(ManualPayFile, ASecondFileOfTheDayHoldsTheEarlierRowsToo)
+{
+    chooseTwoFtos();
+    ASSERT_EQ(manualpay::generate(context(), day), Outcome::Created);
+    const QString later = addTransmitted(QStringLiteral("Sign_MP1722003_060713FTO_89400_p2w.xml"),
+                                         {{QStringLiteral("REF00004"), 100, QStringLiteral("P"), trayStamp(2016, 3, 9), {}}});
+    xmlfile::choose(context(), xmlfile::search(context(), QStringLiteral("89400")).found);
+    ASSERT_EQ(manualpay::generate(context(), day), Outcome::Created);
+    const QByteArray xml = decipheredTarget();
+    for (const char* ref : {"REF00001", "REF00002", "REF00003", "REF00004"})
+        EXPECT_TRUE(xml.contains(QByteArray("<REF_NO>") + ref + "</REF_NO>")) << ref;
+}
+
+TEST_F(ManualPayFile, WithoutAnEnvironmentRowTheFileIsNamedNOcode)
+{
+    chooseTwoFtos();
+    db().execute(Sql("DELETE FROM dedaridiz.Environment"));
+    ASSERT_EQ(manualpay::generate(context(), day), Outcome::Created);
+    EXPECT_TRUE(QFile::exists(env.path(QStringLiteral("NOcode_res_manualpay_12122026.moh"))));
+}
+
+TEST_F(ManualPayFile, ALongReasonIsCutSoThatItsMarkFits)
+{
+    const QString reason = QString(90, QLatin1Char('r'));
+    addTransmitted(QStringLiteral("Sign_MP_FTO_77777_p2w.xml"),
+                   {{QStringLiteral("REFL"), 100, QStringLiteral("I"), trayStamp(2016, 3, 7), reason}});
+    xmlfile::choose(context(), xmlfile::search(context(), QStringLiteral("77777")).found);
+    ASSERT_EQ(manualpay::generate(context(), day), Outcome::Created);
+    EXPECT_EQ(db().scalar(Sql("SELECT Remarks FROM dedaridiz.manual_pay")).toString(),
+              QString(78, QLatin1Char('r')) + QStringLiteral("-M"));
+}
+
+TEST_F(ManualPayFile, TheServersZeroDateNamesTheFileByToday)
+{
+    chooseTwoFtos();
+    ASSERT_EQ(manualpay::generate(context(), QDate(1900, 1, 1)), Outcome::Created);
+    EXPECT_TRUE(QFile::exists(target())) << "named by the clock's day, 12/12/2026";
+}
+
+TEST(ManualPayDocument, EscapesAndWritesEmptyElementsShort)
+{
+    const QByteArray xml = manualpay::xmlDocument({{QStringLiteral("01/02/2026"), QStringLiteral("R&1"),
+                                                    QStringLiteral("A<B>"), QStringLiteral("5"), QStringLiteral("P"),
+                                                    QStringLiteral("01/03/2026"), QString::fromUtf8("\u20ac \U0001F600")}});
+    EXPECT_EQ(xml, QByteArray("<?xml version=\"1.0\"?>\r\n<NewDataSet><Table><DT_TRAN>01/02/2026</DT_TRAN>"
+                              "<REF_NO>R&amp;1</REF_NO><CR_IFSC/><CR_ACCOUNT>A&lt;B&gt;</CR_ACCOUNT>"
+                              "<CURRENCY>Rupee</CURRENCY><AMOUNT>5</AMOUNT><FLAG>P</FLAG><UTR_NO/>"
+                              "<PROCESS_DT>01/03/2026</PROCESS_DT><REJECTION_REASON>&#8364; &#128512;"
+                              "</REJECTION_REASON></Table></NewDataSet>\r\n"));
+    EXPECT_EQ(manualpay::xmlDocument({}), QByteArray("<?xml version=\"1.0\"?>\r\n<NewDataSet></NewDataSet>\r\n"));
+}
+
+class ManualPayTables : public TraysTest {};
+
+TEST_F(ManualPayTables, AreMadeWidenedAndCleared)
+{
+    SqlConnection& c = context().connection();
+    // An older manual_pay with the narrow account column and two sent payments:
+    // one still in WorkerRecords, one of an archived FTO.
+    c.execute(Sql(tables::manualPay().withColumnType(QStringLiteral("Acctno"), QStringLiteral("varchar(15)"))
+                      .createSql(tables::database)));
+    addTransmitted(QStringLiteral("Sign_A_FTO_11111_p2w.xml"), {{QStringLiteral("REFLIVE"), 100, QStringLiteral("P"), trayStamp(2016, 3, 7), {}}});
+    c.execute(Sql("INSERT INTO dedaridiz.manual_pay (REF_NO, Acctno, AMOUNT, Remarks) VALUES ('REFLIVE', '1', 1, ''),"
+                  " ('REFGONE', '2', 2, '')"));
+
+    manualpay::prepareTables(c);
+    EXPECT_EQ(c.columnWidth(tables::database, QStringLiteral("manual_pay"), QStringLiteral("Acctno")), 20);
+    EXPECT_EQ(rowTexts(rows(QStringLiteral("SELECT REF_NO FROM dedaridiz.manual_pay")).at(0)),
+              QStringList{QStringLiteral("REFGONE")});
+    EXPECT_EQ(c.columns(tables::database, QStringLiteral("te_xmlfile")).size(), 21u);
+    EXPECT_EQ(c.primaryKeyColumns(tables::database, QStringLiteral("manual_pay")), QStringList{QStringLiteral("REF_NO")});
+}
+
+} // namespace
+} // namespace corvalis::test

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "db/server_connection.h"
+#include "db/tables.h"
+#include "platform/server_catalog.h"
+#include "platform/sql_values.h"
+#include "support/fixtures.h"
+#include "trays/tray_rows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace corvalis::test {
+
+inline QString trayStamp(int y, int m, int d) { return sqlvalue::dateTime(QDate(y, m, d)); }
+
+// Values as text, a null as "<null>".
+inline QStringList rowTexts(const Row& row)
+{
+    QStringList out;
+    for (const QVariant& v : row)
+        out << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+    return out;
+}
+
+// One payment of an FTO made by a test; the rest of the row is filled in.
+struct TrayPay {
+    QString reference;
+    qint64 paise = 10000;
+    QVariant flag;
+    QVariant processDate;
+    QVariant rejectionReason;
+    QString transDate = QStringLiteral("05/03/2016");
+    QString account;
+};
+
+// A head office with Meridal, dedaridiz with the money-order tables and the
+// tool's tables, the server settings stored, the clerk logged in and the
+// shared connection open. The clock reads 12/12/2026 10:30; the computer is
+// "hoserver", the stored server "HOSERVER".
+class TraysTest : public ::testing::Test {
+protected:
+    TraysTest()
+    {
+        auto& s = env.server();
+        s.createMeridal();
+        s.addOffice({QStringLiteral("HO1"), QStringLiteral("Anand HO"), QStringLiteral("388001"), QStringLiteral("H"),
+                     QStringLiteral("POST")});
+        s.setOwnOffice(QStringLiteral("HO1"));
+        s.setWorkingDay(QDateTime(QDate(2026, 12, 12), QTime(0, 0)));
+        s.createMoneyOrderTables();
+        s.createToolTables();
+        db().execute(Sql("INSERT INTO dedaridiz.Environment (Poname, Pocode, Computername, ovrapath, pocode1, flag)"
+                         " VALUES ('Anand HO', 388001, '', '', 'HO1', 3)"));
+        ServerCatalog(db()).createLogin(QStringLiteral("DAV"), QStringLiteral("dav pass"), HashCost::Minimum);
+        ServerCatalog(db()).createLogin(QStringLiteral("dazod"), QStringLiteral("T@58kvd93"), HashCost::Minimum);
+        AppContext& c = env.context();
+        storeSettings(c, QString::fromLatin1(ProgramFolderFixture::serverName),
+                      QString::fromLatin1(ProgramFolderFixture::saPassword));
+        c.loggedInUser = QStringLiteral("  Ramakrishnan Venkatesh ");
+        env.connect();
+    }
+
+    AppContext& context() { return env.context(); }
+    ScriptedPrompter& prompter() { return env.prompter(); }
+    SqlConnection& db() { return env.server().connection(); }
+
+    // An FTO in FilesReceived with its payments in WorkerRecords.
+    QString addFto(seed::FtoSpec spec, const std::vector<TrayPay>& pays = {})
+    {
+        if (!spec.tdate.isValid())
+            spec.tdate = QDateTime(QDate(2016, 3, 1), QTime(9, 15));
+        const QString serial = env.server().addFto(spec);
+        for (const TrayPay& p : pays) {
+            seed::PaymentSpec payment;
+            payment.msgSerial = serial;
+            payment.referenceNo = p.reference.isEmpty() ? QStringLiteral("REF%1").arg(++payments_, 5, 10, QLatin1Char('0'))
+                                                        : p.reference;
+            payment.workerName = QStringLiteral("Worker");
+            payment.pocode = QStringLiteral("SO1");
+            payment.poname = QStringLiteral("Vidyanagar SO");
+            // By default the account repeats the reference's digits.
+            QString digits = payment.referenceNo;
+            digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+            payment.workerAccount =
+                p.account.isEmpty() ? QStringLiteral("388%1").arg(digits.toLongLong(), 9, 10, QLatin1Char('0')) : p.account;
+            payment.amountPaise = p.paise;
+            payment.transDate = p.transDate;
+            payment.flag = p.flag;
+            payment.processDate = p.processDate;
+            payment.rejectionReason = p.rejectionReason;
+            env.server().addPayment(payment);
+        }
+        if (!spec.numberRecd)
+            env.server().totalFto(serial);
+        return serial;
+    }
+
+    // A transmitted, processed FTO as the XML window offers it.
+    QString addTransmitted(const QString& ftoNumber, const std::vector<TrayPay>& pays,
+                           const QString& dateUpd = trayStamp(2016, 3, 7))
+    {
+        seed::FtoSpec spec;
+        spec.ftoNumber = ftoNumber;
+        spec.msgSerial2 = sqlvalue::newGuid();
+        spec.flag = QStringLiteral("P");
+        spec.dateUpd = dateUpd;
+        spec.formno = 1;
+        spec.cntrname = QStringLiteral("Kestal");
+        return addFto(spec, pays);
+    }
+
+    // Moves an FTO, header and payments, from the master tray into `header`
+    // and `payment` tables (the archive or the backup tray).
+    void moveTo(const QString& serial, const QString& header, const QString& payment)
+    {
+        db().execute(Sql(QStringLiteral("INSERT INTO dedaridiz.%1 SELECT * FROM dedaridiz.FilesReceived WHERE MsgSerial = ?")
+                             .arg(header),
+                         {serial}));
+        db().execute(Sql(QStringLiteral("INSERT INTO dedaridiz.%1 SELECT * FROM dedaridiz.WorkerRecords WHERE MsgSerial = ?")
+                             .arg(payment),
+                         {serial}));
+        db().execute(Sql("DELETE FROM dedaridiz.WorkerRecords WHERE MsgSerial = ?", {serial}));
+        db().execute(Sql("DELETE FROM dedaridiz.FilesReceived WHERE MsgSerial = ?", {serial}));
+    }
+    void archive(const QString& serial)
+    {
+        moveTo(serial, QStringLiteral("FilesReceived_archive"), QStringLiteral("WorkerRecords_archive"));
+    }
+
+    std::vector<Row> rows(const QString& sql, const QVariantList& binds = {}) { return db().rows(Sql(sql, binds)); }
+    int count(const QString& table)
+    {
+        return db().scalar(Sql(QStringLiteral("SELECT count(*) FROM dedaridiz.%1").arg(table))).toInt();
+    }
+
+    // Every row of the tables, for "nothing changed".
+    QStringList snapshot(const QStringList& tableNames)
+    {
+        QStringList out;
+        for (const QString& table : tableNames) {
+            out << table;
+            for (const Row& row : db().rows(Sql(QStringLiteral("SELECT * FROM dedaridiz.%1 ORDER BY rowid").arg(table))))
+                out << rowTexts(row).join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
+    QStringList folderFiles() { return QDir(env.folder()).entryList(QDir::Files, QDir::Name); }
+
+    static QStringList ftoNumbers(const trays::TrayRows& rows)
+    {
+        QStringList out;
+        for (const trays::TrayRow& row : rows)
+            out << row.ftoNumber;
+        return out;
+    }
+
+    ProgramFolderFixture env;
+
+private:
+    int payments_ = 0;
+};
+
+} // namespace corvalis::test
