@@ -9,8 +9,10 @@ today=$(date +%F)
 server=$(hostname | tr '[:lower:]' '[:upper:]')
 sa_password='Demo#Sa26'
 
-bash "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
+bash "$root/scripts/install-deps.sh" --demo
+# Configured exactly as the test command configures it, so that either
+# command can follow the other on the same build folder.
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
 cmake --build "$build" -j "$(nproc)" --target corvalis corvalis-admin corvalis-seed
 
 admin="$build/tools/corvalis-admin"
@@ -32,13 +34,23 @@ fi
 # Meridal's working day must be today, or the tool refuses to start.
 "$admin" set-working-day --program-folder "$demo" --server "$server" --date "$today"
 cp "$build/corvalis" "$demo/corvalis"
+# The tool refuses to start unless the short date reads dd/MM/yyyy, as on the
+# office's desktops; LC_ALL would override the date format, so it goes.
+cat > "$demo/corvalis.sh" <<'START'
+#!/bin/sh
+unset LC_ALL
+LC_TIME=en_GB.UTF-8 exec "$(dirname "$0")/corvalis" "$@"
+START
+chmod +x "$demo/corvalis.sh"
 
-echo "Demo program folder: $demo (server $server)"
+echo "Demo program folder: $demo (server $server, sa password $sa_password)"
 echo "Log in as ANITA with the password demo1234."
-if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && "${QT_QPA_PLATFORM:-}" != offscreen ]]; then
-  echo "There is no display here. Run it on a desktop, under a virtual one"
-  echo "  (xvfb-run $demo/corvalis), or offscreen: QT_QPA_PLATFORM=offscreen $demo/corvalis"
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+  echo "There is no display here. Start the tool"
+  echo "  in a window a VNC viewer shows (connect it to port 5900 of this machine):"
+  echo "    QT_QPA_PLATFORM=vnc $demo/corvalis.sh"
+  echo "  or under a virtual display that nobody sees (it runs until it is ended):"
+  echo "    xvfb-run -a $demo/corvalis.sh"
   exit 0
 fi
-# The tool needs the dd/MM/yyyy short date of the office's desktops.
-LC_TIME=en_GB.UTF-8 exec "$demo/corvalis"
+exec "$demo/corvalis.sh"

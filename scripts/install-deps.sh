@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian 12 machine lacks to build and test the tool.
+# Installs what a fresh Debian 12 machine lacks to build and test the tool;
+# with --demo also what the demo needs to show its windows without a desktop
+# (a virtual display, Qt's display plugins and a font).
 # Packages already present are skipped, so a second run does nothing.
 set -euo pipefail
 
@@ -9,6 +11,9 @@ packages=(
   libsqlite3-dev libfreexl-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
+if [[ "${1:-}" == --demo ]]; then
+  packages+=(xvfb xauth qt6-qpa-plugins fonts-dejavu-core)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -23,28 +23,47 @@ Login::Start Login::start()
     if (!row) {
         context_.prompter.info(QStringLiteral("SQL Information not found. Press any key to continue..."),
                                titles::infoDone);
-        context_.windows.showServerSettings();
-        if (!context_.serverConnection)
-            context_.endProgram();
-        listPersons();
-        return Start::Ready;
+        return startFromServerSettings();
     }
     if (storedLoginIsClearText(row->login)) {
         context_.windows.showServerSettings();
         context_.endProgram();
     }
-    connectWithStoredSettings(row->serverName);
+    const std::optional<QString> password = storedPassword(row->password);
+    if (!password)
+        return startFromServerSettings();
+    connectWithStoredSettings(row->serverName, *password);
     if (!context_.connection().databaseExists(QStringLiteral("dedaridiz")))
         return Start::DatabaseMissing;
     listPersons();
     return Start::Ready;
 }
 
-void Login::connectWithStoredSettings(const QString& storedServer)
+Login::Start Login::startFromServerSettings()
+{
+    context_.windows.showServerSettings();
+    if (!context_.serverConnection)
+        context_.endProgram();
+    listPersons();
+    return Start::Ready;
+}
+
+std::optional<QString> Login::storedPassword(const QString& sealed)
+{
+    try {
+        return SecretBox(context_.keyFile).open(sealed);
+    } catch (const SecretUnreadable& e) {
+        // As good as no settings at all: say why, then they are entered again.
+        context_.prompter.info(e.description(), titles::infoDone);
+        return std::nullopt;
+    }
+}
+
+void Login::connectWithStoredSettings(const QString& storedServer, const QString& password)
 {
     try {
         context_.serverName = storedServer.toUpper();
-        context_.saPassword = SecretBox(context_.keyFile).open(context_.localStore().serinfo()->password);
+        context_.saPassword = password;
         context_.cryptLength = int(context_.saPassword.size());
         context_.typedSaPassword = context_.saPassword;
         context_.serverConnection.reset();
@@ -72,7 +91,11 @@ bool Login::check(const QString& person, const QString& password)
     ConnectServer(context_);
     const QString stored = FileExists(significantPassword(password)).trimmed();
     const bool matches = context_.connection().hasRow(
-        Sql("SELECT person_password FROM bpro.person_table WHERE person_name = ? AND person_password = ?",
+        // The name is matched as the server matched it, ignoring case; the
+        // stored password form exactly, or many typed passwords would open
+        // one account.
+        Sql("SELECT person_password FROM bpro.person_table"
+            " WHERE person_name = ? AND person_password = ? COLLATE BINARY",
             {person.trimmed(), stored}));
     if (!matches) {
         context_.prompter.show({QStringLiteral("Invalid/Wrong Password Please Try Again..."), titles::passError,

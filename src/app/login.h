@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace corvalis {
 
@@ -18,7 +19,8 @@ public:
     };
 
     // The window's start: reads the stored settings (opening the server
-    // settings window when there are none), connects, checks that dedaridiz
+    // settings window when there are none or the sealed password cannot be
+    // read), connects, checks that dedaridiz
     // exists and lists the persons who may log in. Ends the program where
     // the start refuses to go on.
     Start start();
@@ -33,7 +35,10 @@ public:
     static QString significantPassword(const QString& typed);
 
 private:
-    void connectWithStoredSettings(const QString& storedServer);
+    Start startFromServerSettings();
+    // The stored sa password, or nothing (reported) when it cannot be read.
+    std::optional<QString> storedPassword(const QString& sealed);
+    void connectWithStoredSettings(const QString& storedServer, const QString& password);
     void listPersons();
     AppContext& context_;
     QStringList persons_;

@@ -14,6 +14,10 @@
 #include <QSqlRecord>
 #include <QUrl>
 #include <QUuid>
+#include <QScopeGuard>
+#include <deque>
+#include <exception>
+#include <utility>
 #include <sqlite3.h>
 
 namespace corvalis {
@@ -85,7 +89,11 @@ void SqlConnection::openMainFile(const QString& file, bool create)
         throw Error(QStringLiteral("Cannot open the database file %1: %2").arg(file, db_.lastError().text()));
     registerChecksumFunction(handle());
     // A file that is there but not a database must fail now, not at the first query.
-    scalar(Sql("SELECT count(*) FROM main.sqlite_schema"));
+    try {
+        scalar(Sql("SELECT count(*) FROM main.sqlite_schema"));
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("The database file %1 is damaged or is not a database: %2").arg(file, e.description()));
+    }
 }
 
 std::unique_ptr<SqlConnection> SqlConnection::openFile(const QString& file, bool create)
@@ -165,11 +173,45 @@ bool SqlConnection::next(QSqlQuery& query, const Sql& statement) const
 
 int SqlConnection::execute(const Sql& statement) { return run(statement).numRowsAffected(); }
 
+struct SqlConnection::OpenResult {
+    QSqlQuery& query;
+    const Sql& statement;
+    std::deque<Row> rest; // filled when the result had to be closed early
+    bool closed = false;
+};
+
 void SqlConnection::forEachRow(const Sql& statement, const std::function<void(const Row&)>& visit)
 {
     QSqlQuery query = run(statement);
-    while (next(query, statement))
-        visit(rowOf(query));
+    OpenResult result{query, statement};
+    openResults_.push_back(&result);
+    const auto forget = qScopeGuard([&] { std::erase(openResults_, &result); });
+    for (;;) {
+        Row row;
+        if (!result.closed) {
+            if (!next(query, statement))
+                break;
+            row = rowOf(query);
+        } else {
+            if (result.rest.empty())
+                break;
+            row = std::move(result.rest.front());
+            result.rest.pop_front();
+        }
+        visit(row);
+    }
+}
+
+void SqlConnection::finishOpenResults()
+{
+    for (OpenResult* result : openResults_) {
+        if (result->closed)
+            continue;
+        while (next(result->query, result->statement))
+            result->rest.push_back(rowOf(result->query));
+        result->query.finish();
+        result->closed = true;
+    }
 }
 
 std::vector<Row> SqlConnection::rows(const Sql& statement)
@@ -277,10 +319,24 @@ void SqlConnection::attachDatabase(const QString& database, Access access)
     if (!server_.hasDatabase(alias))
         throw Error(QStringLiteral("Cannot open database \"%1\": it does not exist on server %2.")
                         .arg(database.trimmed(), server_.name()));
-    execute(Sql(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoteIdentifier(alias)),
-                {attachUri(server_.databaseFile(alias), access)}));
+    const QString file = server_.databaseFile(alias);
+    try {
+        execute(Sql(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoteIdentifier(alias)), {attachUri(file, access)}));
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("Database \"%1\" of server %2 is damaged or cannot be opened (file %3): %4")
+                        .arg(alias, server_.name(), file, e.description()));
+    }
     // A file that is there but not a database must fail now, not at the first query.
-    scalar(Sql(QStringLiteral("SELECT count(*) FROM %1.sqlite_schema").arg(quoteIdentifier(alias))));
+    try {
+        scalar(Sql(QStringLiteral("SELECT count(*) FROM %1.sqlite_schema").arg(quoteIdentifier(alias))));
+    } catch (const Error& e) {
+        try {
+            execute(Sql(QStringLiteral("DETACH DATABASE %1").arg(quoteIdentifier(alias))));
+        } catch (const Error&) {
+        }
+        throw Error(QStringLiteral("Database \"%1\" of server %2 is damaged or is not a database (file %3): %4")
+                        .arg(alias, server_.name(), file, e.description()));
+    }
     missingDatabases_.removeAll(alias);
 }
 
@@ -307,24 +363,59 @@ SqlConnection::AttachGuard SqlConnection::attach(const QString& database, Access
 
 void SqlConnection::detach(const QString& alias)
 {
-    execute(Sql(QStringLiteral("DETACH DATABASE %1").arg(quoteIdentifier(alias))));
+    // A database read inside a transaction is held by it until it ends.
+    if (depth_ > 0) {
+        if (!detachAfterTransaction_.contains(alias))
+            detachAfterTransaction_.append(alias);
+        return;
+    }
+    finishOpenResults();
+    try {
+        execute(Sql(QStringLiteral("DETACH DATABASE %1").arg(quoteIdentifier(alias))));
+    } catch (const Error& e) {
+        throw SqlError(QStringLiteral("Database '%1' could not be detached: %2").arg(alias, e.description()),
+                       lastStatement_);
+    }
+}
+
+void SqlConnection::detachAfterTransaction()
+{
+    const QStringList aliases = std::exchange(detachAfterTransaction_, {});
+    for (const QString& alias : aliases)
+        detach(alias);
+}
+
+SqlConnection::AttachGuard::AttachGuard(SqlConnection* connection, QString alias, bool owned)
+    : connection_(connection), alias_(std::move(alias)), owned_(owned), uncaught_(std::uncaught_exceptions())
+{
 }
 
 SqlConnection::AttachGuard::AttachGuard(AttachGuard&& other) noexcept
-    : connection_(other.connection_), alias_(std::move(other.alias_)), owned_(other.owned_)
+    : connection_(other.connection_), alias_(std::move(other.alias_)), owned_(other.owned_), uncaught_(other.uncaught_)
 {
     other.owned_ = false;
 }
 
-SqlConnection::AttachGuard::~AttachGuard()
+void SqlConnection::AttachGuard::close()
 {
     if (!owned_)
         return;
-    try {
-        connection_->detach(alias_);
-    } catch (const Error&) {
-        // A database still in use stays attached until the connection closes.
+    owned_ = false;
+    connection_->detach(alias_);
+}
+
+SqlConnection::AttachGuard::~AttachGuard() noexcept(false)
+{
+    if (std::uncaught_exceptions() > uncaught_) {
+        // The error on its way is the one to report; the database stays
+        // attached until the connection closes.
+        try {
+            close();
+        } catch (const Error&) {
+        }
+        return;
     }
+    close();
 }
 
 // ---- transactions ----
@@ -341,10 +432,43 @@ void SqlConnection::begin()
 void SqlConnection::commit()
 {
     --depth_;
+    try {
+        if (depth_ == 0)
+            execute(Sql("COMMIT"));
+        else
+            execute(Sql(QStringLiteral("RELEASE SAVEPOINT level%1").arg(depth_)));
+    } catch (const Error&) {
+        abandonFailedCommit();
+        throw;
+    }
     if (depth_ == 0)
-        execute(Sql("COMMIT"));
-    else
-        execute(Sql(QStringLiteral("RELEASE SAVEPOINT level%1").arg(depth_)));
+        detachAfterTransaction();
+}
+
+// A COMMIT the database refused (a deferred constraint, a busy file) can
+// leave the transaction open: it is rolled back here, so that nothing of it
+// stays half done and the next BEGIN works. The refusal itself is what the
+// caller is told.
+void SqlConnection::abandonFailedCommit()
+{
+    const QString failed = lastStatement_;
+    try {
+        if (depth_ > 0) {
+            execute(Sql(QStringLiteral("ROLLBACK TO SAVEPOINT level%1").arg(depth_)));
+            execute(Sql(QStringLiteral("RELEASE SAVEPOINT level%1").arg(depth_)));
+        } else if (sqlite3_get_autocommit(handle()) == 0) {
+            execute(Sql("ROLLBACK"));
+        }
+    } catch (const Error&) {
+        // The refusal is the error to report.
+    }
+    lastStatement_ = failed;
+    if (depth_ == 0) {
+        try {
+            detachAfterTransaction();
+        } catch (const Error&) {
+        }
+    }
 }
 
 void SqlConnection::rollback()
@@ -354,7 +478,11 @@ void SqlConnection::rollback()
     --depth_;
     try {
         if (depth_ == 0) {
-            execute(Sql("ROLLBACK"));
+            // SQLite may have ended the transaction already with the error
+            // that brought us here.
+            if (sqlite3_get_autocommit(handle()) == 0)
+                execute(Sql("ROLLBACK"));
+            detachAfterTransaction();
         } else {
             execute(Sql(QStringLiteral("ROLLBACK TO SAVEPOINT level%1").arg(depth_)));
             execute(Sql(QStringLiteral("RELEASE SAVEPOINT level%1").arg(depth_)));

@@ -75,6 +75,8 @@ public:
     QVariant scalar(const Sql& statement);
     bool hasRow(const Sql& statement);
     // Reads a result forward only, row by row, without holding it in memory.
+    // When `visit` ends an attachment, the rest of the result is read into
+    // memory first: a database cannot be detached while a result is open.
     void forEachRow(const Sql& statement, const std::function<void(const Row&)>& visit);
 
     // The display text of the statement run last: error messages show it.
@@ -93,22 +95,28 @@ public:
     QString tableName(const QString& database, const QString& table);
 
     // Attaches a database of the server for as long as the guard lives; a
-    // database already attached is left as it is. Finish every query on it
-    // before the guard ends.
+    // database already attached is left as it is. Guards are made one at a
+    // time, so a loop over any number of databases stays within SQLite's
+    // limit of attachments; inside a transaction the database stays attached
+    // until the transaction ends. A detach that fails throws from the
+    // guard's end (or from close()), unless another error is already on its
+    // way: keep guards as local variables.
     class AttachGuard {
     public:
         AttachGuard(AttachGuard&& other) noexcept;
         AttachGuard& operator=(AttachGuard&&) = delete;
-        ~AttachGuard();
+        ~AttachGuard() noexcept(false);
         const QString& alias() const { return alias_; }
+        // Detaches now; throws corvalis::Error when the detach fails.
+        void close();
 
     private:
         friend class SqlConnection;
-        AttachGuard(SqlConnection* connection, QString alias, bool owned)
-            : connection_(connection), alias_(std::move(alias)), owned_(owned) {}
+        AttachGuard(SqlConnection* connection, QString alias, bool owned);
         SqlConnection* connection_;
         QString alias_;
         bool owned_;
+        int uncaught_;
     };
     // Throws corvalis::Error when the database does not exist on the server.
     AttachGuard attach(const QString& database, Access access);
@@ -129,6 +137,12 @@ private:
     void openMainFile(const QString& file, bool create);
     void attachDatabase(const QString& database, Access access);
     void detach(const QString& alias);
+    void detachAfterTransaction();
+    // Reads the rest of every open result into memory and closes it, so that
+    // no statement holds a database any longer.
+    void finishOpenResults();
+    void abandonFailedCommit();
+    struct OpenResult;
     [[noreturn]] void fail(const QString& driverText, const QString& statement) const;
     QSqlQuery run(const Sql& statement);
     bool next(QSqlQuery& query, const Sql& statement) const;
@@ -139,6 +153,8 @@ private:
     QSqlDatabase db_;
     QString lastStatement_;
     QStringList missingDatabases_;
+    QStringList detachAfterTransaction_;
+    std::vector<OpenResult*> openResults_;
     int depth_ = 0;
 };
 

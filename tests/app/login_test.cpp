@@ -1,9 +1,12 @@
 #include "app/login.h"
+#include "app/password_transform.h"
 #include "db/server_connection.h"
 #include "platform/errors.h"
+#include "platform/secret_box.h"
 #include "support/fixtures.h"
 
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace corvalis {
@@ -73,6 +76,35 @@ TEST_F(LoginTest, ChecksOnlyTheFirstEightCharacters)
     }
 }
 
+// A typed password whose stored form differs from that of the given one in
+// letter case alone.
+QString caseTwinOf(const QString& password)
+{
+    QString twin;
+    for (const QChar c : password) {
+        const QChar stored = FileExists(QString(c)).at(0);
+        const QChar swapped = stored.isUpper() ? stored.toLower() : stored.toUpper();
+        QChar pick = c;
+        for (char16_t u = 0x20; u <= 0x7E && swapped != stored; ++u)
+            if (FileExists(QString(QChar(u))).at(0) == swapped)
+                pick = QChar(u);
+        twin.append(pick);
+    }
+    return twin;
+}
+
+TEST_F(LoginTest, TheStoredFormIsComparedExactly)
+{
+    Login login(fx.context());
+    login.start();
+    const QString twin = caseTwinOf(QStringLiteral("secret12"));
+    ASSERT_NE(twin, QStringLiteral("secret12"));
+    ASSERT_EQ(FileExists(twin).compare(FileExists(QStringLiteral("secret12")), Qt::CaseInsensitive), 0);
+    EXPECT_FALSE(login.check(QStringLiteral("ANITA"), twin));
+    EXPECT_TRUE(fx.context().loggedInUser.isEmpty());
+    EXPECT_TRUE(login.check(QStringLiteral("Anita"), QStringLiteral("secret12")));
+}
+
 TEST_F(LoginTest, SignificantPasswordKeepsAtMostEightCharacters)
 {
     EXPECT_EQ(Login::significantPassword(QStringLiteral("123456789")), QStringLiteral("12345678"));
@@ -91,6 +123,54 @@ TEST(LoginStart, WithoutSettingsItAsksForThemAndListsOverTheirConnection)
     EXPECT_EQ(fx.prompter().messages().front().title, QStringLiteral("Info Done"));
     EXPECT_EQ(fx.windows().serverSettingsShown, 1);
     EXPECT_EQ(login.persons(), QStringList{QStringLiteral("ANITA")});
+}
+
+// A sealed password that cannot be opened here locks nobody out: it is
+// treated as settings never entered.
+TEST(LoginStart, AnUnreadableSealedPasswordLeadsThroughTheSettingsWindowToTheList)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& keyFile)> spoil;
+    };
+    const Case cases[] = {
+        {"key file missing", [](const QString& keyFile) { QFile::remove(keyFile); }},
+        {"key file damaged",
+         [](const QString& keyFile) {
+             QFile file(keyFile);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write("damaged");
+         }},
+        {"key file of another user",
+         [](const QString& keyFile) {
+             QFile::remove(keyFile);
+             SecretBox(keyFile).seal(QStringLiteral("another key"));
+         }},
+        {"key file others may read",
+         [](const QString& keyFile) {
+             QFile::setPermissions(keyFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+         }},
+    };
+    for (const Case& c : cases) {
+        ProgramFolderFixture fx;
+        fx.server().createMeridal();
+        fx.server().createMoneyOrderTables();
+        fx.server().addPerson({QStringLiteral("ANITA"), QStringLiteral("pw"), QStringLiteral("u"), QStringLiteral("counter")});
+        storeSettings(fx.context(), QStringLiteral("HOSERVER"), QString::fromLatin1(ProgramFolderFixture::saPassword));
+        c.spoil(fx.context().keyFile);
+        fx.windows().onServerSettings = [&] { fx.connect(); };
+        Login login(fx.context());
+        Login::Start start = Login::Start::DatabaseMissing;
+        ASSERT_NO_THROW(start = login.start()) << c.name;
+        EXPECT_EQ(start, Login::Start::Ready) << c.name;
+        ASSERT_EQ(fx.prompter().messages().size(), 1u) << c.name;
+        const Message& m = fx.prompter().messages().front();
+        EXPECT_TRUE(m.text.endsWith(QStringLiteral("Enter the server settings again."))) << c.name;
+        EXPECT_EQ(m.title, QStringLiteral("Info Done")) << c.name;
+        EXPECT_EQ(fx.windows().serverSettingsShown, 1) << c.name;
+        EXPECT_EQ(login.persons(), QStringList{QStringLiteral("ANITA")}) << c.name;
+        EXPECT_FALSE(fx.context().quitRequested) << c.name;
+    }
 }
 
 TEST(LoginStart, AClearTextLoginRowOpensTheSettingsThenEnds)

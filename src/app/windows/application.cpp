@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/secret_box.h"
 #include "ui/windows/imtview.h"
+#include "ui/windows/key_policy.h"
 
 #include <QApplication>
 
@@ -44,6 +45,7 @@ Application::Application(const QString& programFolder)
 {
     context_ = std::make_unique<AppContext>(programFolder, clock_, *prompter_, locale_, host_, SecretBox::defaultKeyFile());
     host_.attach(*context_, *printer_);
+    keys::installKeyPolicy();
 }
 
 Application::~Application() = default;

@@ -37,8 +37,9 @@ private:
 };
 void maskPasswordBox(QLineEdit* box, QChar mask);
 
-// A push button that Enter never presses by default: in the tool's windows
-// Enter moves the focus from field to field.
+// A push button that is never a window's default: Enter presses it only when
+// it has the focus (ui/windows/key_policy.h), and moves the focus from field
+// to field elsewhere.
 QPushButton* plainButton(const QString& caption, const QString& objectName, QWidget* parent);
 
 // Ends the application: every window closes and the event loop, when it

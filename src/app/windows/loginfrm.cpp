@@ -2,11 +2,12 @@
 
 #include "app/windows/gui_support.h"
 #include "db/app_context.h"
+#include "ui/windows/input_widgets.h"
+#include "ui/windows/key_policy.h"
 #include "ui/windows/logo.h"
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,9 +22,7 @@ Loginfrm::Loginfrm(AppContext& context, QWidget* parent) : QDialog(parent), cont
     auto* Label3 = new QLabel(QStringLiteral("Tool for Creation of HTTUM data for DAZOD payment"), this);
     auto* Label1 = new QLabel(QStringLiteral("Meridal User Name"), this);
     auto* Label2 = new QLabel(QStringLiteral("Password"), this);
-    uc1 = new QComboBox(this);
-    uc1->setObjectName(QStringLiteral("uc1"));
-    uc1->setEditable(false);
+    uc1 = pickList(QStringLiteral("uc1"), this);
     uc2 = new QLineEdit(this);
     uc2->setObjectName(QStringLiteral("uc2"));
     maskPasswordBox(uc2, QLatin1Char('*'));
@@ -45,8 +44,11 @@ Loginfrm::Loginfrm(AppContext& context, QWidget* parent) : QDialog(parent), cont
     connect(uc2, &QLineEdit::textChanged, this, [this] { uc2_Change(); });
     connect(Command1, &QPushButton::clicked, this, [this] { runHandler(context_, [this] { Command1_Click(); }); });
     connect(Command2, &QPushButton::clicked, this, [this] { reject(); });
-    uc1->installEventFilter(this);
-    uc2->installEventFilter(this);
+    checkChoiceOnEnter(uc1, context_.prompter, QStringLiteral("User Name should not be blank...."), QString(), [this] {
+        uc1->setEnabled(false);
+        uc2->setFocus();
+    });
+    keys::onEnter(uc2, [this] { (Command1->isEnabled() ? Command1 : Command2)->setFocus(); });
 }
 
 Login::Start Loginfrm::Form_Load()
@@ -76,28 +78,6 @@ void Loginfrm::uc2_Change()
     if (cut != uc2->text())
         uc2->setText(cut);
     Command1->setEnabled(true);
-}
-
-bool Loginfrm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == uc1) {
-                if (uc1->currentText().trimmed().isEmpty()) {
-                    context_.prompter.info(QStringLiteral("User Name should not be blank...."));
-                    uc1->setFocus();
-                } else {
-                    uc1->setEnabled(false);
-                    uc2->setFocus();
-                }
-            } else if (watched == uc2) {
-                (Command1->isEnabled() ? Command1 : Command2)->setFocus();
-            }
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void Loginfrm::Command1_Click()

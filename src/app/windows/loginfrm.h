@@ -28,9 +28,6 @@ public:
 
     void Command1_Click();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void uc1_Change();
     void uc2_Change();

@@ -2,23 +2,16 @@
 
 #include "app/windows/gui_support.h"
 #include "db/app_context.h"
+#include "ui/windows/busy_label.h"
+#include "ui/windows/key_policy.h"
 #include "ui/windows/logo.h"
 
-#include <QApplication>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace corvalis {
-
-namespace {
-struct BusyPointer {
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-};
-} // namespace
 
 ServerDet::ServerDet(AppContext& context, QWidget* parent) : QDialog(parent), context_(context), settings_(context)
 {
@@ -52,8 +45,7 @@ ServerDet::ServerDet(AppContext& context, QWidget* parent) : QDialog(parent), co
     connect(t3, &QLineEdit::textChanged, this, [this](const QString& text) { context_.typedSaPassword = text; });
     connect(scmd, &QPushButton::clicked, this, [this] { runHandler(context_, [this] { scmd_Click(); }); });
     connect(ccmd, &QPushButton::clicked, this, [this] { runHandler(context_, [this] { ccmd_Click(); }); });
-    txt1->installEventFilter(this);
-    t3->installEventFilter(this);
+    keys::enterMovesFocusAlong({txt1, t3, scmd});
 }
 
 void ServerDet::Form_Load()
@@ -64,24 +56,9 @@ void ServerDet::Form_Load()
     txt1->setText(settings_.load());
 }
 
-bool ServerDet::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == txt1)
-                t3->setFocus();
-            else if (watched == t3)
-                scmd->setFocus();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void ServerDet::scmd_Click()
 {
-    Label5->setText(QStringLiteral("Processing please wait..."));
+    showBusy(Label5, QStringLiteral("Processing please wait..."));
     ccmd->setEnabled(false);
     {
         BusyPointer busy;
@@ -97,7 +74,7 @@ void ServerDet::scmd_Click()
         }
         ccmd->setEnabled(true);
         scmd->setEnabled(false);
-        Label5->setText(QStringLiteral("Processing Please wait......"));
+        showBusy(Label5, QStringLiteral("Processing Please wait......"));
         if (settings_.save(txt1->text(), t3->text())) {
             txt1->setEnabled(false);
             t3->setEnabled(false);

@@ -30,9 +30,6 @@ public:
     void scmd_Click();
     void ccmd_Click();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     AppContext& context_;
     ServerSettings settings_;

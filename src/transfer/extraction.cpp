@@ -1,0 +1,324 @@
+#include "transfer/extraction.h"
+
+#include "db/app_context.h"
+#include "platform/errors.h"
+#include "platform/sql_values.h"
+#include "transfer/account_matcher.h"
+#include "transfer/heldup_report.h"
+#include "transfer/invalid_accounts_report.h"
+#include "transfer/staging_day.h"
+#include "ui/report_writer.h"
+
+namespace corvalis::transfer {
+
+namespace {
+
+const QString improperAdvice = QStringLiteral("Use ImproperProcessing Option under Tools main menu to resolve this issue");
+const QString processGeneratedFirst = QStringLiteral("First process the File which is already Generated then Re-try...");
+
+// The payments a copy stages: open, of an FTO untouched in the master tray,
+// at an office with a SOL ID.
+const QString openPayments = QStringLiteral(
+    " FROM dedaridiz.WorkerRecords w JOIN dedaridiz.FilesReceived f ON f.MsgSerial = w.MsgSerial"
+    " JOIN dedaridiz.Poinfo p ON p.Pocode = w.pocode"
+    " WHERE w.Formno IS NULL AND w.Flag IS NULL AND w.UpdateChk IS NULL AND w.RejectionReason IS NULL"
+    " AND f.MsgSerial2 IS NULL AND f.DateUpd IS NULL AND f.UpdChk IS NULL AND p.Sol_id IS NOT NULL");
+
+// FTOs that carry an extraction mark (or the held-up date) and no seal.
+const QString markedFtos = QStringLiteral("MsgSerial2 IS NULL AND UpdChk IS NULL AND DateUpd <= ?");
+
+// Staged credits of this or an earlier day that are neither numbered nor posted.
+const QString unfinishedStaging =
+    QStringLiteral("PreparedDate <= ? AND ProcessedDate IS NULL AND filenumber IS NULL");
+
+class Run {
+public:
+    Run(AppContext& context, const std::function<void(const QString&)>& onMatchingFto)
+        : context_(context), db_(context.connection()), day_(context.clock.today()), onMatchingFto_(onMatchingFto)
+    {
+    }
+
+    Extraction::Outcome go();
+
+private:
+    void info(const QString& text) { context_.prompter.info(text, titles::infoData); }
+    bool anyOpenFto();
+    bool alreadyPostedToday();
+    // Step of the earlier extraction marks; nothing when the run goes on.
+    std::optional<Extraction::Outcome> settleEarlierMarks();
+    std::optional<Extraction::Outcome> batchInProgress();
+    bool doubleProcessing();
+    std::optional<QString> writeDuplicateReferencesReport();
+    void copyOpenPayments();
+    void addPlaceholderAccounts();
+    void matchTodaysCredits();
+    void markExtractedFtos();
+    void tellOutcome();
+
+    AppContext& context_;
+    SqlConnection& db_;
+    StagingDay day_;
+    const std::function<void(const QString&)>& onMatchingFto_;
+};
+
+bool Run::anyOpenFto()
+{
+    return db_.hasRow(Sql("SELECT 1 FROM dedaridiz.FilesReceived WHERE (DateUpd IS NULL OR DateUpd <= ?)"
+                          " AND MsgSerial2 IS NULL AND UpdChk IS NULL LIMIT 1",
+                          {day_.midnight()}));
+}
+
+bool Run::alreadyPostedToday()
+{
+    return db_.hasRow(Sql(QStringLiteral("SELECT 1 FROM dedaridiz.FinacleTransactions t WHERE ")
+                              + day_.condition(QStringLiteral("t")) + QStringLiteral(" AND t.ProcessedDate IS NOT NULL LIMIT 1"),
+                          day_.binds()));
+}
+
+std::optional<Extraction::Outcome> Run::settleEarlierMarks()
+{
+    const QVariantList today{day_.midnight()};
+    if (!db_.hasRow(Sql(QStringLiteral("SELECT 1 FROM dedaridiz.FilesReceived WHERE ") + markedFtos
+                            + QStringLiteral(" LIMIT 1"),
+                        today)))
+        return std::nullopt;
+
+    if (db_.hasRow(Sql(QStringLiteral("SELECT 1 FROM dedaridiz.FinacleTrantemp WHERE ") + unfinishedStaging
+                           + QStringLiteral(" LIMIT 1"),
+                       today))) {
+        if (!context_.prompter.askYesNo(
+                QStringLiteral("Already FTOs extrated, are you want to redo the process once again "), titles::info)) {
+            context_.prompter.critical(
+                QStringLiteral("Already FTOs extracted . Use Generate option to generate TTUM File  ...."),
+                titles::utility);
+            return Extraction::Outcome::RedoRefused;
+        }
+        db_.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET DateUpd = NULL, UpdChk = NULL, Flag = NULL,"
+                                       " cntrname = NULL, clerkname = NULL, Formno = NULL, RejectionReason = NULL"
+                                       " WHERE MsgSerial IN (SELECT Msgserial FROM dedaridiz.FinacleTrantemp WHERE ")
+                            + unfinishedStaging + QStringLiteral(")"),
+                        today));
+        db_.execute(Sql("DELETE FROM dedaridiz.FinacleTrantemp"));
+        return std::nullopt;
+    }
+
+    // Marks whose FTOs left no trace anywhere are stale: released. Marks of
+    // FTOs with work elsewhere stay, and the user is told why nothing runs.
+    const QString marked = QStringLiteral("(SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE ") + markedFtos
+                           + QStringLiteral(")");
+    const bool traces = db_.hasRow(Sql(
+        QStringLiteral("SELECT 1 WHERE EXISTS (SELECT 1 FROM dedaridiz.FinacleTransactions WHERE Msgserial IN %1)"
+                       " OR EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords WHERE Flag IS NOT NULL AND MsgSerial IN %1)"
+                       " OR EXISTS (SELECT 1 FROM dedaridiz.FinacleTrantemp WHERE Msgserial IN %1)")
+            .arg(marked),
+        {day_.midnight(), day_.midnight(), day_.midnight()}));
+    if (traces) {
+        info(processGeneratedFirst);
+        return Extraction::Outcome::EarlierWorkPending;
+    }
+    db_.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET DateUpd = NULL WHERE ") + markedFtos, today));
+    return std::nullopt;
+}
+
+std::optional<Extraction::Outcome> Run::batchInProgress()
+{
+    if (!db_.hasRow(Sql("SELECT 1 FROM dedaridiz.FinacleTrantemp WHERE (Status = 'E' OR ProcessedDate IS NULL)"
+                        " AND PreparedDate <= ? AND filenumber IS NOT NULL LIMIT 1",
+                        {day_.midnight()})))
+        return std::nullopt;
+    if (!db_.hasRow(Sql("SELECT 1 FROM dedaridiz.FinacleTrantemp WHERE Status IN ('E', 'I') LIMIT 1"))) {
+        info(QStringLiteral("Already FTO's are processed for this Day. SO you are not allowed to extract..."));
+        return Extraction::Outcome::DayAlreadyDone;
+    }
+    info(processGeneratedFirst);
+    return Extraction::Outcome::BatchInProgress;
+}
+
+bool Run::doubleProcessing()
+{
+    return db_.hasRow(Sql("SELECT 1 FROM dedaridiz.WorkerRecords w JOIN dedaridiz.FinacleTransactions t"
+                          " ON t.ReferenceNo = w.ReferenceNo WHERE w.Flag IS NULL LIMIT 1"));
+}
+
+// Payments the copy would stage twice: their reference is staged already, or
+// two of them share one. The staging table's key would refuse the copy.
+std::optional<QString> Run::writeDuplicateReferencesReport()
+{
+    report::ReportFile file(context_.programFolder,
+                            report::timestampedName(QStringLiteral("duplicate_ref_"), context_.clock.now()));
+    file.setHeader(report::headers::oneBlankLine(
+        QStringLiteral("Payments with a reference number already extracted or repeated as on ")
+            + sqlvalue::displayDate(day_.day()),
+        report::rule(76),
+        {QStringLiteral(" Reference No.                                      | FTO Number")}));
+    const report::LineLayout line{report::Column::left(53), report::Column::unpadded()};
+    db_.forEachRow(
+        Sql(QStringLiteral("SELECT w.ReferenceNo, f.FTONumber") + openPayments
+            + QStringLiteral(" AND (EXISTS (SELECT 1 FROM dedaridiz.FinacleTrantemp s WHERE s.ReferenceNo = w.ReferenceNo)"
+                             " OR EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w2"
+                             " JOIN dedaridiz.FilesReceived f2 ON f2.MsgSerial = w2.MsgSerial"
+                             " JOIN dedaridiz.Poinfo p2 ON p2.Pocode = w2.pocode"
+                             " WHERE w2.ReferenceNo = w.ReferenceNo AND w2.rowid <> w.rowid"
+                             " AND w2.Formno IS NULL AND w2.Flag IS NULL AND w2.UpdateChk IS NULL"
+                             " AND w2.RejectionReason IS NULL AND f2.MsgSerial2 IS NULL AND f2.DateUpd IS NULL"
+                             " AND f2.UpdChk IS NULL AND p2.Sol_id IS NOT NULL))"
+                             " ORDER BY w.ReferenceNo, f.FTONumber, w.rowid")),
+        [&](const Row& row) { file.addRow(line.line(row)); });
+    if (!file.hasRows())
+        return std::nullopt;
+    return file.commit();
+}
+
+void Run::copyOpenPayments()
+{
+    db_.execute(Sql(QStringLiteral("INSERT INTO dedaridiz.FinacleTrantemp (MeridalNo, FinacleNumber, CIF_ID, Sol_ID,"
+                                   " TransDate, Msgserial, ReferenceNo, pocode, Amount, FTONumber, PreparedDate, Status,"
+                                   " ProcessedDate, Remarks, filenumber)"
+                                   " SELECT w.WorkerAccount, NULL, NULL, p.Sol_id, w.TransDate, w.MsgSerial, w.ReferenceNo,"
+                                   " w.pocode, w.Amount, substr(f.FTONumber, 18, 21), ?, 'E', NULL, NULL, NULL")
+                        + openPayments,
+                    {day_.midnight()}));
+}
+
+// An account that the history holds as a bare 10-digit number without a
+// Finacle match gets a placeholder mapping to itself, so that rule (c) of
+// the matching finds it. An account mapped already is left alone.
+void Run::addPlaceholderAccounts()
+{
+    db_.execute(Sql(
+        "INSERT INTO dedaridiz.Finaclemaster (Meridal_Account_Number, F_Meridal_Account_Number, Finacle_Account_Number,"
+        " CIF_ID, Product_Name, Product_Type, SOL_ID, HolderName)"
+        " SELECT a, s || 'SB' || a, a, '123456789', 'SBGEN', 'SB', s, 'AAAA' FROM"
+        " (SELECT rtrim(h.MeridalNo) AS a, min(h.Sol_ID) AS s FROM dedaridiz.FinacleTransactions h"
+        "  WHERE h.FinacleNumber IS NULL"
+        "  AND rtrim(h.MeridalNo) GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]'"
+        "  GROUP BY rtrim(h.MeridalNo)) AS candidate"
+        " WHERE NOT EXISTS (SELECT 1 FROM dedaridiz.Finaclemaster m WHERE m.F_Meridal_Account_Number = candidate.a)"
+        " AND NOT EXISTS (SELECT 1 FROM dedaridiz.Finaclemaster m WHERE m.Finacle_Account_Number = candidate.a)"));
+}
+
+void Run::matchTodaysCredits()
+{
+    const QString today = day_.condition(QStringLiteral("t"));
+    std::vector<QString> serials;
+    db_.forEachRow(Sql(QStringLiteral("SELECT DISTINCT t.Msgserial FROM dedaridiz.FinacleTrantemp t WHERE ") + today
+                           + QStringLiteral(" AND (t.Status = 'E' OR t.ProcessedDate IS NULL) ORDER BY t.Msgserial"),
+                       day_.binds()),
+                   [&](const Row& row) { serials.push_back(row.value(0).toString()); });
+    for (const QString& serial : serials) {
+        if (onMatchingFto_)
+            onMatchingFto_(serial);
+        matchAccounts(db_, {QStringLiteral("t.Msgserial = ? AND t.Status = 'E' AND t.ProcessedDate IS NULL AND ") + today,
+                            QVariantList{serial} + day_.binds()});
+    }
+    db_.execute(Sql(QStringLiteral("UPDATE dedaridiz.FinacleTrantemp AS t SET Status = 'I', Remarks = 'Invalid AC Number'"
+                                   " WHERE t.FinacleNumber IS NULL AND t.CIF_ID IS NULL AND t.Status = 'E'"
+                                   " AND t.ProcessedDate IS NULL AND ")
+                        + today,
+                    day_.binds()));
+}
+
+// Exactly the FTOs whose payments were staged today carry the mark.
+void Run::markExtractedFtos()
+{
+    db_.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET DateUpd = ? WHERE DateUpd IS NULL"
+                                   " AND UpdChk IS NULL AND MsgSerial2 IS NULL AND MsgSerial IN"
+                                   " (SELECT t.Msgserial FROM dedaridiz.FinacleTrantemp t WHERE ")
+                        + day_.condition(QStringLiteral("t")) + QStringLiteral(")"),
+                    QVariantList{day_.midnight()} + day_.binds()));
+}
+
+void Run::tellOutcome()
+{
+    const auto counts = db_.firstRow(Sql(QStringLiteral("SELECT count(*), total(t.Status = 'I'), total(t.Status = 'E')"
+                                                        " FROM dedaridiz.FinacleTrantemp t WHERE ")
+                                             + day_.condition(QStringLiteral("t")),
+                                         day_.binds()));
+    const qint64 all = counts->value(0).toLongLong();
+    const qint64 rejected = counts->value(1).toLongLong();
+    const qint64 staged = counts->value(2).toLongLong();
+    const QString importAdvice = QStringLiteral(
+        "Transactions are rejected.Check the rejection is correct otherwise upload the Finacle account details in the "
+        "required format using Import Finacle Accounts option and then use Update Correct Account Status ...");
+    if (all > 0 && rejected == all)
+        info(QStringLiteral("All ") + importAdvice);
+    else if (rejected > 0)
+        info(QStringLiteral("Some ") + importAdvice);
+    else if (staged > 0)
+        info(QStringLiteral("Use Generate TTUM option to generate finacle upload file ...."));
+    else
+        info(QStringLiteral("No FTO's  received  for finacle offices . Hence process the FTO through meridal for non "
+                            "finacle offices ...."));
+}
+
+Extraction::Outcome Run::go()
+{
+    std::optional<Transaction> transaction(std::in_place, db_);
+    if (!anyOpenFto()) {
+        info(QStringLiteral("No FTOs avaialble in the Master tray to extract..."));
+        return Extraction::Outcome::NoOpenFtos;
+    }
+    if (alreadyPostedToday()) {
+        context_.prompter.critical(QStringLiteral("Already FTO extracted for today. As per process FTOs will be extracted "
+                                                  "only once in a day. Hence exits ...."),
+                                   titles::utility);
+        return Extraction::Outcome::AlreadyPostedToday;
+    }
+    if (const auto stop = settleEarlierMarks())
+        return *stop;
+    if (anyFtoHeldUp(context_)) {
+        // Listed as this run sees them, after a redo; then the run is undone.
+        const auto file = writeHeldUpReport(context_);
+        transaction.reset();
+        if (file)
+            report::showReport(context_, *file);
+        return Extraction::Outcome::HeldUp;
+    }
+    db_.execute(Sql("DELETE FROM dedaridiz.FinacleTrantemp WHERE Status = 'E' AND ProcessedDate IS NULL"
+                    " AND filenumber IS NULL"));
+    if (const auto stop = batchInProgress())
+        return *stop;
+    if (doubleProcessing()) {
+        info(QStringLiteral("Trying to process duplicate transactions for the FTOs received. Use Improper processing "
+                            "under tools option and then retry.."));
+        return Extraction::Outcome::DoubleProcessing;
+    }
+    if (const auto file = writeDuplicateReferencesReport()) {
+        transaction.reset();
+        info(QStringLiteral("Some payments have a reference number that is already extracted or repeated, hence "
+                            "nothing is extracted. Use Improper processing under tools option and then retry.."));
+        report::showReport(context_, *file);
+        return Extraction::Outcome::DuplicateReferences;
+    }
+    copyOpenPayments();
+    addPlaceholderAccounts();
+    matchTodaysCredits();
+    markExtractedFtos();
+    transaction->commit();
+
+    tellOutcome();
+    if (const auto file = writeInvalidAccountsReport(context_, day_))
+        report::showReport(context_, *file);
+    return Extraction::Outcome::Extracted;
+}
+
+} // namespace
+
+Extraction::Outcome Extraction::run()
+{
+    try {
+        return extract();
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (const Error& e) {
+        const SqlError* sqlError = dynamic_cast<const SqlError*>(&e);
+        const QString statement = sqlError ? sqlError->statement() : context_.connection().lastStatement();
+        context_.prompter.critical(improperAdvice, titles::utility);
+        context_.prompter.critical(statement + e.description(), titles::utility);
+        return Outcome::Failed;
+    }
+}
+
+Extraction::Outcome Extraction::extract() { return Run(context_, onMatchingFto).go(); }
+
+} // namespace corvalis::transfer

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace corvalis {
+struct AppContext;
+}
+
+namespace corvalis::transfer {
+
+// The day's extraction: every open payment of the untouched FTOs of the
+// master tray whose office has a SOL ID is staged in FinacleTrantemp,
+// matched to its Finacle account, and its FTO marked extracted. A series of
+// guards runs first; a refused or failed run leaves every table as it was.
+class Extraction {
+public:
+    enum class Outcome {
+        NoOpenFtos,          // nothing in the master tray
+        AlreadyPostedToday,  // the day's credits are posted already
+        RedoRefused,         // an earlier extraction waits; the user kept it
+        EarlierWorkPending,  // marked FTOs with work of theirs elsewhere
+        HeldUp,              // held-up FTOs listed; nothing extracted
+        DayAlreadyDone,      // every numbered credit of the day is posted
+        BatchInProgress,     // a numbered batch is still being processed
+        DoubleProcessing,    // open payments already stand in the history
+        DuplicateReferences, // payments that would be staged twice
+        Extracted,
+        Failed,
+    };
+
+    explicit Extraction(AppContext& context) : context_(context) {}
+
+    // Called with the serial of each FTO as its credits are matched.
+    std::function<void(const QString& serial)> onMatchingFto;
+
+    // One run, messages and reports included.
+    Outcome run();
+
+private:
+    Outcome extract();
+    AppContext& context_;
+};
+
+} // namespace corvalis::transfer

@@ -1,0 +1,98 @@
+#include "transfer/invalid_accounts_report.h"
+
+#include "db/app_context.h"
+#include "platform/sql_values.h"
+#include "transfer/staging_day.h"
+#include "ui/report_writer.h"
+
+namespace corvalis::transfer {
+
+namespace {
+
+using report::Column;
+
+const QString sectionRule = report::rule(94);
+
+QStringList closedHeading(const QString& date)
+{
+    return report::headers::oneBlankLine(
+        QStringLiteral("FTOs received with closed account numbers for ") + date, sectionRule,
+        {QStringLiteral(" Meridal   | Finacle   |  SOLID  | FTO Number           | Amount    | Remarks       "),
+         QStringLiteral(" A/c. No.  |  A/c No.  |         |                      |  Rs.      |           ")});
+}
+
+QStringList invalidHeading(const QString& date)
+{
+    return report::headers::oneBlankLine(
+        QStringLiteral("FTOs received with invalid account numbers for ") + date, sectionRule,
+        {QStringLiteral(" Meridal         | Holder Name                       |  POCode        | FTO Number  | Amount      "),
+         QStringLiteral(" A/c. No.        |                                   |                |             |  Rs.   ")});
+}
+
+// Old account, Finacle account, SOL ID, FTO number, amount, remarks.
+const report::LineLayout closedLine{Column::left(12),
+                                    Column::left(12),
+                                    Column::left(10),
+                                    Column::left(23),
+                                    Column::money(10, report::AmountForm::Whole),
+                                    Column::blanks(2),
+                                    Column::unpadded()};
+
+// Old account, holder name, office code, FTO number, amount.
+const report::LineLayout invalidLine{Column::left(18), Column::left(37).cutBeforeTrim(35), Column::left(17),
+                                     Column::left(23), Column::money(10, report::AmountForm::Whole)};
+
+QVariant storedAmount(const QVariant& stored) { return report::amount(sqlvalue::money(stored)); }
+
+QString unpostedRejections(const StagingDay& day)
+{
+    return QStringLiteral("t.Status = 'I' AND t.ProcessedDate IS NULL AND ") + day.condition(QStringLiteral("t"));
+}
+
+} // namespace
+
+std::optional<QString> writeInvalidAccountsReport(AppContext& context, const StagingDay& day)
+{
+    SqlConnection& db = context.connection();
+    const QString date = sqlvalue::displayDate(day.day());
+    report::ReportFile file(context.programFolder,
+                            report::timestampedName(QStringLiteral("invalid_ac_no_"), context.clock.now()));
+
+    file.startGroup(closedHeading(date));
+    db.forEachRow(
+        Sql(QStringLiteral("SELECT t.MeridalNo, d.Finacle_Account_Number, d.SOL_ID, t.FTONumber, t.Amount, d.remarks"
+                           " FROM dedaridiz.FinacleTrantemp t JOIN dedaridiz.Finacle_delete d"
+                           " ON (t.MeridalNo = d.Meridal_Account_Number OR t.MeridalNo = d.Finacle_Account_Number)"
+                           " AND d.SOL_ID = t.Sol_ID WHERE ")
+                + unpostedRejections(day)
+                + QStringLiteral(" ORDER BY t.MeridalNo, t.ReferenceNo, d.Finacle_Account_Number"),
+            day.binds()),
+        [&](const Row& row) {
+            file.addRow(closedLine.line({row.value(0), row.value(1), row.value(2), row.value(3), storedAmount(row.value(4)),
+                                         row.value(5)}));
+        });
+    const bool closedRows = file.groupRowCount() > 0;
+    file.endGroup();
+
+    QStringList heading = invalidHeading(date);
+    if (closedRows)
+        heading = QStringList{sectionRule, QString(), QString()} + heading;
+    file.startGroup(heading);
+    db.forEachRow(
+        Sql(QStringLiteral("SELECT t.MeridalNo, w.WorkerName, t.pocode, t.FTONumber, t.Amount"
+                           " FROM dedaridiz.FinacleTrantemp t JOIN dedaridiz.WorkerRecords w"
+                           " ON w.MsgSerial = t.Msgserial AND w.ReferenceNo = t.ReferenceNo"
+                           " AND w.WorkerAccount = t.MeridalNo AND w.UpdateChk IS NULL WHERE ")
+                + unpostedRejections(day) + QStringLiteral(" ORDER BY t.MeridalNo, t.ReferenceNo"),
+            day.binds()),
+        [&](const Row& row) {
+            file.addRow(invalidLine.line({row.value(0), row.value(1), row.value(2), row.value(3), storedAmount(row.value(4))}));
+        });
+    file.endGroup();
+
+    if (!file.hasRows())
+        return std::nullopt;
+    return file.commit();
+}
+
+} // namespace corvalis::transfer

@@ -1,0 +1,83 @@
+#include "transfer/office_mapping.h"
+
+#include "db/app_context.h"
+#include "platform/errors.h"
+
+namespace corvalis::transfer {
+
+namespace {
+OfficeMapping::Office officeOf(const Row& row)
+{
+    return {row.value(0).toString().trimmed(), row.value(1).toString().trimmed(), row.value(2).toString().trimmed(),
+            row.value(3).toString().trimmed().compare(QLatin1String("H"), Qt::CaseInsensitive) == 0};
+}
+} // namespace
+
+std::vector<OfficeMapping::Office> OfficeMapping::unmappedOffices()
+{
+    std::vector<Office> offices;
+    context_.connection().forEachRow(Sql("SELECT Pocode, POName, DBName, POCategory FROM dedaridiz.Poinfo"
+                                         " WHERE Status IS NULL ORDER BY Pocode"),
+                                     [&](const Row& row) { offices.push_back(officeOf(row)); });
+    return offices;
+}
+
+std::optional<OfficeMapping::Office> OfficeMapping::office(const QString& pocode)
+{
+    const auto row = context_.connection().firstRow(
+        Sql("SELECT Pocode, POName, DBName, POCategory FROM dedaridiz.Poinfo WHERE Pocode = ?", {pocode.trimmed()}));
+    if (!row)
+        return std::nullopt;
+    return officeOf(*row);
+}
+
+bool OfficeMapping::headOfficeMapped()
+{
+    return context_.connection().hasRow(
+        Sql("SELECT 1 FROM dedaridiz.Poinfo WHERE POCategory = 'H' AND Status IS NOT NULL LIMIT 1"));
+}
+
+std::optional<OfficeMapping::Office> OfficeMapping::choose(const QString& pocode)
+{
+    const auto chosen = office(pocode);
+    if (!chosen)
+        return std::nullopt;
+    if (!chosen->headOffice && !headOfficeMapped()) {
+        context_.prompter.info(QStringLiteral("First Map the HO and then map SOs..."), titles::message);
+        return std::nullopt;
+    }
+    return chosen;
+}
+
+std::optional<QString> OfficeMapping::solIdProblem(const QString& text)
+{
+    const QString solId = text.trimmed();
+    bool digits = !solId.isEmpty();
+    for (const QChar c : solId)
+        digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (!digits)
+        return QStringLiteral("Only Number is allowed ...");
+    if (solId.size() != 8)
+        return QStringLiteral("SOL ID should be Eight Characters ...");
+    return std::nullopt;
+}
+
+bool OfficeMapping::map(const QString& pocode, const QString& solId)
+{
+    try {
+        SqlConnection& db = context_.connection();
+        Transaction transaction(db);
+        db.execute(Sql("UPDATE dedaridiz.Poinfo SET Status = 'Y', Sol_id = ? WHERE Pocode = ?",
+                       {solId.trimmed(), pocode.trimmed()}));
+        transaction.commit();
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (const Error& e) {
+        context_.prompter.critical(e.description(), titles::utility);
+        return false;
+    }
+    context_.prompter.info(QStringLiteral("Updated Sucessfully.."), titles::infoData);
+    return true;
+}
+
+} // namespace corvalis::transfer

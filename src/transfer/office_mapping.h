@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace corvalis {
+struct AppContext;
+}
+
+namespace corvalis::transfer {
+
+// Mapping the head office and its sub offices to their Finacle branches
+// (SOL IDs). Offices are told apart by their office code, so two offices of
+// one name each get their own SOL ID.
+class OfficeMapping {
+public:
+    struct Office {
+        QString pocode;
+        QString name;
+        QString dbName;
+        bool headOffice = false;
+    };
+
+    explicit OfficeMapping(AppContext& context) : context_(context) {}
+
+    // The offices not mapped yet, by office code.
+    std::vector<Office> unmappedOffices();
+    // The office chosen for mapping; nothing, after telling the user, when it
+    // is a sub office while the head office is not mapped yet.
+    std::optional<Office> choose(const QString& pocode);
+    // The office's code and ledger database, for the labels.
+    std::optional<Office> office(const QString& pocode);
+    // Nothing when the text is a SOL ID: exactly 8 digits after trimming.
+    // Otherwise the message the user is shown.
+    static std::optional<QString> solIdProblem(const QString& text);
+    // Maps the office; returns true once it is done. A failing statement is
+    // shown and changes nothing.
+    bool map(const QString& pocode, const QString& solId);
+    bool headOfficeMapped();
+
+private:
+    AppContext& context_;
+};
+
+} // namespace corvalis::transfer

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/errors.h"
+#include "platform/money.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <vector>
+
+// The TTUM upload file that Finacle reads: fixed-width lines of credits to
+// workers' accounts and one balancing debit to the head office. This is the
+// one writer of its bytes; Generate and the rewrite after rejections both
+// hand it their rows.
+namespace corvalis::ttum {
+
+inline constexpr int lineLength = 986;
+
+// One credit of a batch, as the staging table holds it.
+struct Credit {
+    QString referenceNo;
+    QString finacleNumber;
+    QString solId;
+    Money amount;
+    QString ftoNumber;
+};
+
+// A value that does not fit its field. Finacle reads the file by position,
+// so a wider value would shift every field after it: the whole run is
+// refused instead.
+class FieldTooWide : public Error {
+public:
+    using Error::Error;
+};
+
+enum class Align { Left, Right };
+
+// One field of a line: where it starts (from 1), how wide it is, and which
+// side its value keeps to.
+struct FieldSpec {
+    const char* name;
+    int position;
+    int width;
+    Align align;
+};
+
+// The fields of every line, in order; together they make the line.
+const std::vector<FieldSpec>& lineFields();
+
+// The order of credits in a file: by SOL ID, then Finacle number, then
+// reference number, compared as the server compares texts (without regard
+// to case), so that the order is total and the same on every run.
+void sortCredits(std::vector<Credit>& credits);
+
+// "150.50": a point and two decimals, no sign, no grouping.
+QString amountText(Money amount);
+
+// A credit line and the debit line, each of lineLength characters without
+// the line end. Throw FieldTooWide naming the reference number (or the
+// batch, for the debit) when a value does not fit.
+QString creditLine(const QString& hoSolId, const Credit& credit);
+QString debitLine(const QString& hoSolId, Money sum, const QDate& day, int batch);
+
+// The whole file: the credits in their order, then the debit carrying their
+// exact sum; CR LF after every line; Windows-1252.
+QByteArray fileBytes(const QString& hoSolId, const QDate& day, int batch, std::vector<Credit> credits);
+
+// A head office's SOL ID is eight digits; only then does it name files.
+bool isValidHoSolId(const QString& hoSolId);
+// "<HO SOL ID>_dazod_<batch>_<ddMMyyyyhhmm>.txt".
+QString fileName(const QString& hoSolId, int batch, const QDateTime& stamp);
+// Whether a name is exactly one of the files fileName() makes for this head
+// office, whatever its batch and stamp.
+bool isTtumFileName(const QString& hoSolId, const QString& name);
+
+} // namespace corvalis::ttum

@@ -1,0 +1,193 @@
+#include "transfer/ttum_generate.h"
+
+#include "db/app_context.h"
+#include "db/states.h"
+#include "platform/sql_values.h"
+#include "transfer/ttum_file.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QSet>
+#include <map>
+#include <memory>
+
+namespace corvalis::ttum {
+
+namespace {
+
+const QString duplicateMessage = QStringLiteral(
+    "Duplicate transactions exists while Generation of TTUM File. Send email to Tarnel, Vossel, Brenmoor screenshot "
+    "of the error and with dedaridiz datababse in zip format for solution ");
+const QString unnumberedMessage = QStringLiteral("First use Update A/c Status Option and then retry ");
+const QString unmappedMessage = QStringLiteral("First Map HO using Mapping Finacle Office and then retry ");
+const QString noBatchMessage = QStringLiteral("No Data exists for generation of TTUM File ");
+const QString createdMessage = QStringLiteral("TTUM File is created in ");
+
+// The rows of one extraction day: PreparedDate holds the day at midnight,
+// compared as a half-open range so the index serves it.
+const QString ofDay = QStringLiteral("PreparedDate >= ? AND PreparedDate < ?");
+QVariantList dayBinds(const QDate& day)
+{
+    const auto range = sqlvalue::dayRange(day);
+    return {range.from, range.until};
+}
+
+bool stagedCreditAlreadyPosted(SqlConnection& c)
+{
+    return c.hasRow(Sql("SELECT 1 FROM dedaridiz.FinacleTrantemp t WHERE EXISTS (SELECT 1 FROM"
+                        " dedaridiz.FinacleTransactions h WHERE h.ReferenceNo = t.ReferenceNo)"));
+}
+
+bool dayHasUnnumberedCredits(SqlConnection& c, const QDate& day)
+{
+    QVariantList binds = dayBinds(day);
+    binds.append(states::staged);
+    return c.hasRow(Sql(QStringLiteral("SELECT 1 FROM dedaridiz.FinacleTrantemp WHERE %1 AND filenumber IS NULL"
+                                       " AND Status = ?")
+                            .arg(ofDay),
+                        binds));
+}
+
+std::vector<int> batchNumbers(SqlConnection& c, const QDate& day)
+{
+    QVariantList binds = dayBinds(day);
+    binds.append(states::staged);
+    std::vector<int> numbers;
+    c.forEachRow(Sql(QStringLiteral("SELECT DISTINCT filenumber FROM dedaridiz.FinacleTrantemp WHERE %1 AND Status = ?"
+                                    " AND filenumber IS NOT NULL ORDER BY filenumber")
+                         .arg(ofDay),
+                     binds),
+                 [&](const Row& row) { numbers.push_back(row.value(0).toInt()); });
+    return numbers;
+}
+
+// The day's credits still to be sent, by batch number: one statement for
+// the day, not one per batch.
+std::map<int, std::vector<Credit>> creditsByBatch(SqlConnection& c, const QDate& day)
+{
+    QVariantList binds = dayBinds(day);
+    binds.append(states::staged);
+    std::map<int, std::vector<Credit>> batches;
+    c.forEachRow(Sql(QStringLiteral("SELECT filenumber, ReferenceNo, FinacleNumber, Sol_ID, Amount, FTONumber"
+                                    " FROM dedaridiz.FinacleTrantemp WHERE %1 AND Status = ? AND ProcessedDate IS NULL"
+                                    " AND filenumber IS NOT NULL")
+                         .arg(ofDay),
+                     binds),
+                 [&](const Row& row) {
+                     batches[row.value(0).toInt()].push_back(
+                         Credit{row.value(1).toString(), row.value(2).toString(), row.value(3).toString(),
+                                Money::fromPaise(row.value(4).toLongLong()), row.value(5).toString()});
+                 });
+    return batches;
+}
+
+struct PlannedFile {
+    QString path;
+    QByteArray bytes;
+};
+
+// Writes every file beside its final name first; only when all are written
+// do they take their names, so a failure leaves the earlier set as it was.
+void writeAll(const std::vector<PlannedFile>& files)
+{
+    std::vector<std::unique_ptr<QSaveFile>> open;
+    for (const PlannedFile& file : files) {
+        auto save = std::make_unique<QSaveFile>(file.path);
+        if (!save->open(QIODevice::WriteOnly) || save->write(file.bytes) != file.bytes.size())
+            throw Error(QStringLiteral("The TTUM file %1 cannot be written: %2")
+                            .arg(QDir::toNativeSeparators(file.path), save->errorString()));
+        open.push_back(std::move(save));
+    }
+    for (auto& save : open)
+        if (!save->commit())
+            throw Error(QStringLiteral("The TTUM file %1 cannot be written: %2")
+                            .arg(QDir::toNativeSeparators(save->fileName()), save->errorString()));
+}
+
+// Earlier TTUM files of this head office, and nothing else of the folder.
+void removeEarlierFiles(const QString& folder, const QString& hoSolId, const QSet<QString>& keep)
+{
+    QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files))
+        if (isTtumFileName(hoSolId, name) && !keep.contains(name))
+            QFile::remove(dir.filePath(name));
+}
+
+} // namespace
+
+std::vector<QDate> extractionDays(AppContext& context)
+{
+    std::vector<QDate> days;
+    context.connection().forEachRow(
+        Sql("SELECT DISTINCT substr(PreparedDate, 1, 10) AS day FROM dedaridiz.FinacleTrantemp"
+            " WHERE Status = ? AND PreparedDate IS NOT NULL ORDER BY day",
+            {states::staged}),
+        [&](const Row& row) {
+            const QDate day = QDate::fromString(row.value(0).toString(), QStringLiteral("yyyy-MM-dd"));
+            if (day.isValid())
+                days.push_back(day);
+        });
+    return days;
+}
+
+std::optional<QString> headOfficeSolId(AppContext& context)
+{
+    const auto row = context.connection().firstRow(
+        Sql("SELECT Sol_id FROM dedaridiz.Poinfo WHERE POCategory = 'H' ORDER BY Pocode"));
+    if (!row || row->value(0).isNull())
+        return std::nullopt;
+    return row->value(0).toString().trimmed();
+}
+
+QStringList writeTtumFiles(AppContext& context, const QDate& day, const QDateTime& stamp)
+{
+    SqlConnection& c = context.connection();
+    if (stagedCreditAlreadyPosted(c)) {
+        context.prompter.info(duplicateMessage, titles::infoData);
+        return {};
+    }
+    if (dayHasUnnumberedCredits(c, day)) {
+        context.prompter.info(unnumberedMessage, titles::infoData);
+        return {};
+    }
+    // The SOL ID names the files; anything but eight digits could name a
+    // file outside the set, or outside the folder.
+    const std::optional<QString> hoSolId = headOfficeSolId(context);
+    if (!hoSolId || !isValidHoSolId(*hoSolId)) {
+        context.prompter.info(unmappedMessage, titles::infoData);
+        return {};
+    }
+
+    const std::vector<int> batches = batchNumbers(c, day);
+    std::map<int, std::vector<Credit>> credits = creditsByBatch(c, day);
+    std::vector<PlannedFile> files;
+    QSet<QString> names;
+    for (int batch : batches) {
+        const QString name = fileName(*hoSolId, batch, stamp);
+        names.insert(name);
+        try {
+            files.push_back({QDir(context.programFolder).filePath(name),
+                             fileBytes(*hoSolId, day, batch, std::move(credits[batch]))});
+        } catch (const FieldTooWide& refusal) {
+            context.prompter.info(refusal.description(), titles::infoData);
+            return {};
+        }
+    }
+
+    writeAll(files);
+    // With no batch left (every credit rejected) the earlier files go all
+    // the same: they hold credits Finacle must not be sent again.
+    removeEarlierFiles(context.programFolder, *hoSolId, names);
+    if (files.empty()) {
+        context.prompter.info(noBatchMessage, titles::infoData);
+        return {};
+    }
+    QStringList written;
+    for (const PlannedFile& file : files) {
+        context.prompter.info(createdMessage + QDir::toNativeSeparators(file.path), titles::infoData);
+        written.append(file.path);
+    }
+    return written;
+}
+
+} // namespace corvalis::ttum

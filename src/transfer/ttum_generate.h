@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace corvalis {
+
+struct AppContext;
+
+namespace ttum {
+
+// The extraction days that still have credits to send, oldest first.
+std::vector<QDate> extractionDays(AppContext& context);
+
+// Writes the TTUM files of one extraction day, one per batch number, and
+// tells the user each file's path. The day chooses the rows and goes into
+// the debit narration; `stamp` goes into the file names. Every check runs
+// and every line is built before a file is touched; the earlier TTUM files
+// are removed only once the new set is in place. A refusal is told to the
+// user and writes nothing. Returns the paths written.
+QStringList writeTtumFiles(AppContext& context, const QDate& day, const QDateTime& stamp);
+
+// The head office's SOL ID, trimmed; nothing when no head office is mapped.
+std::optional<QString> headOfficeSolId(AppContext& context);
+
+} // namespace ttum
+} // namespace corvalis

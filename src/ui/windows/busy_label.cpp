@@ -1,0 +1,32 @@
+#include "ui/windows/busy_label.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLayout>
+
+namespace corvalis {
+
+void showBusy(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->show();
+    // A label shown or grown takes its place now, not at the next turn of
+    // the event loop; then only the label is painted, nothing else handled.
+    if (QWidget* parent = label->parentWidget(); parent && parent->layout())
+        parent->layout()->activate();
+    label->repaint();
+}
+
+void LabelProgress::clear()
+{
+    label_->clear();
+    label_->repaint();
+}
+
+void LabelProgress::hide() { label_->hide(); }
+
+BusyPointer::BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+BusyPointer::~BusyPointer() { QApplication::restoreOverrideCursor(); }
+
+} // namespace corvalis

@@ -1,0 +1,103 @@
+#include "ui/windows/key_policy.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+
+namespace corvalis::keys {
+
+namespace {
+
+// Qt's own dialogs keep the keys their users know.
+bool isStandardDialog(const QObject* dialog)
+{
+    return qobject_cast<const QMessageBox*>(dialog) || qobject_cast<const QFileDialog*>(dialog)
+        || qobject_cast<const QInputDialog*>(dialog) || qobject_cast<const QProgressDialog*>(dialog);
+}
+
+// Key events travel from the focused widget up to its window; the rules
+// look at each stop on the way before the widget itself does.
+class KeyPolicy final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !receiver->isWidgetType())
+            return false;
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        if (isEnter(key)) {
+            if (auto* button = qobject_cast<QPushButton*>(receiver)) {
+                if (button->isEnabled() && !key.isAutoRepeat())
+                    button->click();
+                return true;
+            }
+            // Enter left over by every field reaches the window: it presses no default button.
+            return qobject_cast<QDialog*>(receiver) && !isStandardDialog(receiver);
+        }
+        if (key.key() == Qt::Key_Escape)
+            return qobject_cast<QDialog*>(receiver) && !isStandardDialog(receiver);
+        return false;
+    }
+};
+
+class EnterAction final : public QObject {
+public:
+    EnterAction(QWidget* field, std::function<void()> action) : QObject(field), action_(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !isEnter(static_cast<const QKeyEvent&>(*event)))
+            return false;
+        if (auto* picker = qobject_cast<QAbstractSpinBox*>(watched))
+            picker->interpretText();
+        action_();
+        return true;
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+} // namespace
+
+void installKeyPolicy()
+{
+    static const char* const installed = "corvalisKeyPolicy";
+    if (!qApp || qApp->property(installed).toBool())
+        return;
+    qApp->installEventFilter(new KeyPolicy(qApp));
+    qApp->setProperty(installed, true);
+}
+
+bool isEnter(const QKeyEvent& event) { return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter; }
+
+void onEnter(QWidget* field, std::function<void()> action)
+{
+    field->installEventFilter(new EnterAction(field, std::move(action)));
+}
+
+void enterMovesFocus(QWidget* field, QWidget* next)
+{
+    onEnter(field, [next] { next->setFocus(); });
+}
+
+void enterMovesFocusAlong(std::initializer_list<QWidget*> chain)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* widget : chain) {
+        if (previous)
+            enterMovesFocus(previous, widget);
+        previous = widget;
+    }
+}
+
+} // namespace corvalis::keys

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <initializer_list>
+
+class QKeyEvent;
+class QWidget;
+
+namespace corvalis::keys {
+
+// The tool's key rules, set once on the application for every window:
+// - Enter on a focused push button presses that button;
+// - Enter that no field acts on does nothing: no window has a default
+//   button, so Enter in a text (the viewer's report, a box without a
+//   handler) never presses one;
+// - Esc closes no window.
+// Message boxes and the file dialog keep their own keys. Windows need not do
+// anything: plain QPushButtons and QDialogs follow the rules.
+void installKeyPolicy();
+
+// The Return key or the keypad's Enter.
+bool isEnter(const QKeyEvent& event);
+
+// Enter in `field` runs `action` in place of the field's own handling
+// (a date being typed into a picker is taken first).
+void onEnter(QWidget* field, std::function<void()> action);
+
+// Enter in `field` puts the focus on `next`: the next field, or the action
+// button, which a second Enter then presses.
+void enterMovesFocus(QWidget* field, QWidget* next);
+// The same along a chain: each widget's Enter moves to the one after it.
+void enterMovesFocusAlong(std::initializer_list<QWidget*> chain);
+
+} // namespace corvalis::keys

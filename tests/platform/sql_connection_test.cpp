@@ -1,0 +1,237 @@
+#include "platform/errors.h"
+#include "platform/sql_connection.h"
+#include "support/fixtures.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace corvalis {
+namespace {
+
+using test::ProgramFolderFixture;
+
+int count(SqlConnection& c, const char* query) { return c.scalar(Sql(query)).toInt(); }
+
+bool transactionOpen(SqlConnection& c) { return sqlite3_get_autocommit(c.handle()) == 0; }
+
+// A table whose rows must name a parent that exists by the time of COMMIT:
+// the database refuses the COMMIT itself.
+std::unique_ptr<SqlConnection> fileWithDeferredCheck(const QTemporaryDir& dir)
+{
+    auto c = SqlConnection::openFile(dir.filePath(QStringLiteral("local.sqlite")), true);
+    c->execute(Sql("PRAGMA foreign_keys = ON"));
+    c->execute(Sql("CREATE TABLE parent (id INTEGER PRIMARY KEY)"));
+    c->execute(Sql("CREATE TABLE child (parent INTEGER REFERENCES parent(id) DEFERRABLE INITIALLY DEFERRED)"));
+    return c;
+}
+
+TEST(Transactions, ARefusedCommitRollsBackAndReachesTheCaller)
+{
+    QTemporaryDir dir;
+    auto c = fileWithDeferredCheck(dir);
+    {
+        Transaction transaction(*c);
+        c->execute(Sql("INSERT INTO parent (id) VALUES (1)"));
+        c->execute(Sql("INSERT INTO child (parent) VALUES (5)"));
+        EXPECT_THROW(transaction.commit(), SqlError);
+    }
+    EXPECT_FALSE(transactionOpen(*c));
+    EXPECT_EQ(c->transactionDepth(), 0);
+    EXPECT_EQ(count(*c, "SELECT count(*) FROM parent"), 0);
+    EXPECT_EQ(count(*c, "SELECT count(*) FROM child"), 0);
+
+    // The connection is usable again.
+    Transaction again(*c);
+    c->execute(Sql("INSERT INTO parent (id) VALUES (5)"));
+    c->execute(Sql("INSERT INTO child (parent) VALUES (5)"));
+    again.commit();
+    EXPECT_EQ(count(*c, "SELECT count(*) FROM child"), 1);
+}
+
+TEST(Transactions, ARefusedCommitOfTheOuterTransactionTakesItsSavepointsWithIt)
+{
+    QTemporaryDir dir;
+    auto c = fileWithDeferredCheck(dir);
+    {
+        Transaction outer(*c);
+        {
+            Transaction inner(*c);
+            c->execute(Sql("INSERT INTO child (parent) VALUES (7)"));
+            inner.commit();
+        }
+        EXPECT_THROW(outer.commit(), SqlError);
+    }
+    EXPECT_FALSE(transactionOpen(*c));
+    EXPECT_EQ(count(*c, "SELECT count(*) FROM child"), 0);
+}
+
+class Ledgers : public ::testing::Test {
+protected:
+    // More sub offices than SQLite can hold attached at once.
+    static constexpr int offices = 14;
+
+    Ledgers()
+    {
+        fx.server().createMeridal();
+        fx.server().addOffice({QStringLiteral("HO001"), QStringLiteral("Brenmoor HO"), QStringLiteral("560001"),
+                               QStringLiteral("H"), QStringLiteral("POST")});
+        fx.server().createMoneyOrderTables();
+        for (int i = 1; i <= offices; ++i) {
+            const QString db = QStringLiteral("so%1db").arg(i);
+            fx.server().addOffice({QStringLiteral("SO%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Office %1").arg(i),
+                                   QStringLiteral("5600%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("S"), db});
+            fx.server().addLedgerPosting(db, QStringLiteral("A%1").arg(i), 100 * i,
+                                         QDateTime(QDate(2026, 12, 12), QTime(0, 0)), QStringLiteral("DAZOD"),
+                                         QStringLiteral("C"), QStringLiteral("SO%1").arg(i));
+        }
+    }
+
+    qint64 ledgerTotal(SqlConnection& db, const QString& database)
+    {
+        auto ledger = db.attach(database, Access::ReadOnly);
+        return db.scalar(Sql(QStringLiteral("SELECT sum(Amount) FROM %1.ledger").arg(quoteIdentifier(ledger.alias()))))
+            .toLongLong();
+    }
+
+    ProgramFolderFixture fx;
+};
+
+TEST_F(Ledgers, EveryOfficeIsReadWhileTheOfficeListIsBeingRead)
+{
+    SqlConnection& db = fx.connect();
+    qint64 total = 0;
+    int visited = 0;
+    db.forEachRow(Sql("SELECT dbname FROM post.sodb_name WHERE dbname <> 'POST' ORDER BY pocode"), [&](const Row& row) {
+        total += ledgerTotal(db, row.value(0).toString());
+        ++visited;
+    });
+    EXPECT_EQ(visited, offices);
+    EXPECT_EQ(total, 100 * (offices * (offices + 1) / 2));
+    for (int i = 1; i <= offices; ++i)
+        EXPECT_FALSE(db.isAttached(QStringLiteral("so%1db").arg(i))) << i;
+}
+
+TEST_F(Ledgers, EveryOfficeIsReadInsideATransactionAndDetachedAtItsEnd)
+{
+    SqlConnection& db = fx.connect();
+    qint64 total = 0;
+    {
+        Transaction transaction(db);
+        for (int i = 1; i <= 5; ++i)
+            total += ledgerTotal(db, QStringLiteral("so%1db").arg(i));
+        EXPECT_TRUE(db.isAttached(QStringLiteral("so1db")));
+        transaction.commit();
+    }
+    EXPECT_EQ(total, 100 * 15);
+    EXPECT_FALSE(db.isAttached(QStringLiteral("so1db")));
+}
+
+TEST_F(Ledgers, AFailedDetachReachesTheCaller)
+{
+    SqlConnection& db = fx.connect();
+    sqlite3_stmt* reading = nullptr;
+    const auto readBehindTheConnectionsBack = [&](const QString& alias) {
+        const QByteArray sql = QStringLiteral("SELECT * FROM %1.ledger").arg(quoteIdentifier(alias)).toUtf8();
+        ASSERT_EQ(sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &reading, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(reading), SQLITE_ROW);
+    };
+
+    {
+        auto ledger = db.attach(QStringLiteral("so1db"), Access::ReadOnly);
+        readBehindTheConnectionsBack(ledger.alias());
+        try {
+            ledger.close();
+            ADD_FAILURE() << "detached";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.description().contains(QStringLiteral("so1db"))) << e.description().toStdString();
+        }
+    }
+    sqlite3_finalize(reading);
+
+    // The guard's own end reports it too.
+    EXPECT_THROW(
+        {
+            auto ledger = db.attach(QStringLiteral("so2db"), Access::ReadOnly);
+            readBehindTheConnectionsBack(ledger.alias());
+        },
+        Error);
+    sqlite3_finalize(reading);
+}
+
+void damage(const QString& file)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(4096, 'x'));
+}
+
+TEST(DamagedFiles, TheMessageNamesTheDatabaseAndItsFile)
+{
+    struct Case {
+        const char* name;
+        QString (*file)(ProgramFolderFixture&);
+        QStringList expectedFragments;
+    };
+    const std::vector<Case> cases = {
+        {"the tool's database",
+         [](ProgramFolderFixture& fx) { return fx.server().server().databaseFile(QStringLiteral("dedaridiz")); },
+         {QStringLiteral("\"dedaridiz\""), QStringLiteral("dedaridiz.sqlite"), QStringLiteral("damaged")}},
+        {"Meridal's database",
+         [](ProgramFolderFixture& fx) { return fx.server().server().databaseFile(QStringLiteral("post")); },
+         {QStringLiteral("\"post\""), QStringLiteral("post.sqlite"), QStringLiteral("damaged")}},
+        {"the server's master",
+         [](ProgramFolderFixture& fx) { return fx.server().server().masterFile(); },
+         {QStringLiteral("master.sqlite"), QStringLiteral("damaged")}},
+    };
+    for (const Case& c : cases) {
+        ProgramFolderFixture fx;
+        fx.server().createMeridal();
+        fx.server().createMoneyOrderTables();
+        const QString file = c.file(fx);
+        damage(file);
+        SqlConnection::Options options;
+        options.password = QString::fromLatin1(ProgramFolderFixture::saPassword);
+        try {
+            SqlConnection::open(fx.folder(), QString::fromLatin1(ProgramFolderFixture::serverName), options);
+            ADD_FAILURE() << c.name << ": opened";
+        } catch (const Error& e) {
+            for (const QString& fragment : c.expectedFragments)
+                EXPECT_TRUE(e.description().contains(fragment)) << c.name << ": " << e.description().toStdString();
+        }
+    }
+}
+
+TEST(DamagedFiles, ADamagedLocalFileIsNamed)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("pcode.sqlite"));
+    damage(file);
+    try {
+        SqlConnection::openFile(file);
+        FAIL() << "opened";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.description().contains(file)) << e.description().toStdString();
+    }
+}
+
+TEST(BoundLists, ValuesReachTheStatementWhole)
+{
+    QTemporaryDir dir;
+    auto c = SqlConnection::openFile(dir.filePath(QStringLiteral("l.sqlite")), true);
+    const QStringList values = {QStringLiteral("it's"), QStringLiteral("a \"quoted\" text"), QStringLiteral("ऋ"),
+                                QStringLiteral("x') OR 1=1 --"), QString()};
+    std::vector<Row> rows = c->rows(Sql(QStringLiteral("SELECT value FROM json_each(?) ORDER BY key"), {boundList(values)}));
+    ASSERT_EQ(rows.size(), std::size_t(values.size()));
+    for (int i = 0; i < values.size(); ++i)
+        EXPECT_EQ(rows[std::size_t(i)].value(0).toString(), values[i]) << i;
+    EXPECT_EQ(c->scalar(Sql(QStringLiteral("SELECT sum(value) FROM json_each(?)"), {boundList(QVariantList{1, 20, 300})}))
+                  .toInt(),
+              321);
+    EXPECT_EQ(c->scalar(Sql(QStringLiteral("SELECT 'b' %1").arg(inBoundList), {boundList(QStringList{"a", "b"})})).toInt(),
+              1);
+}
+
+} // namespace
+} // namespace corvalis

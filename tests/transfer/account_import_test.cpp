@@ -1,0 +1,403 @@
+#include "transfer/account_import.h"
+
+#include "platform/local_store.h"
+#include "platform/text_file.h"
+#include "seed/xls_writer.h"
+#include "support/golden.h"
+#include "transfer/sheet_link.h"
+#include "daily_work_fixture.h"
+
+namespace corvalis {
+namespace {
+
+using transfer::AccountImport;
+using Outcome = AccountImport::Outcome;
+
+const QStringList mappingColumns = {QStringLiteral("meridal_account_number"), QStringLiteral("Finacle_Account_number"),
+                                    QStringLiteral("Cif_id"),                 QStringLiteral("Product_name"),
+                                    QStringLiteral("product_type"),           QStringLiteral("sol_id"),
+                                    QStringLiteral("name")};
+const QVariant none;
+const qint64 soSolNumber = 38812000;
+
+// A row of the bank's sheet; a number is a numeric cell.
+QVariantList sbRow(const QString& composite, const QVariant& finacle, const QVariant& cif = QStringLiteral("C1"),
+                   const QVariant& solId = soSolNumber, const QVariant& name = QStringLiteral("Holder"),
+                   const QString& product = QStringLiteral("SB"))
+{
+    return {composite, finacle, cif, product, QStringLiteral("SBGEN"), solId, name};
+}
+
+class AccountImportTest : public test::DailyWorkTest {
+public:
+    QString workbook(const std::vector<QVariantList>& rows, const QString& file = QStringLiteral("map.xls"),
+                     const QStringList& columns = mappingColumns, const QString& sheet = QStringLiteral("Sheet1"))
+    {
+        seed::XlsWorkbook book;
+        auto& s = book.addSheet(sheet);
+        for (int c = 0; c < columns.size(); ++c)
+            s.setCell(0, c, columns[c]);
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c)
+                s.setCell(int(r) + 1, c, rows[r][c]);
+        const QString path = env.path(file);
+        book.save(path);
+        return path;
+    }
+    Outcome import(const QString& path, bool replaceAll = false, const QString& pocode = QStringLiteral("SO1"),
+                   const QString& office = QStringLiteral("Vidyanagar SO"))
+    {
+        return AccountImport(context()).run({pocode, office, path, replaceAll});
+    }
+    QStringList mappings()
+    {
+        return column("SELECT * FROM dedaridiz.Finaclemaster ORDER BY Finacle_Account_Number");
+    }
+    bool linkLeft() { return transfer::IsExistingTable(LocalStore::pathIn(env.folder()), QStringLiteral("temp")); }
+    void expectOneMessage(const QString& text, const QString& title, MessageIcon icon)
+    {
+        ASSERT_EQ(prompter().messages().size(), 1u) << prompter().texts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(prompter().messages()[0].text, text);
+        EXPECT_EQ(prompter().messages()[0].title, title);
+        EXPECT_EQ(prompter().messages()[0].icon, icon);
+    }
+};
+
+TEST_F(AccountImportTest, AddsTheSavingsRowsOfTheOfficesSheet)
+{
+    addMapping(QStringLiteral("0000077"), QStringLiteral("1000000077"), QString::fromLatin1(hoSol));
+    addMapping(QStringLiteral(""), QStringLiteral("1000000088"), QString::fromLatin1(hoSol)); // an empty mapping
+    const QString path = workbook({
+        sbRow(QStringLiteral(" 38812000SB0000001 "), 1234567890.0, 123456789.0, soSolNumber, QStringLiteral("D'Souza")),
+        sbRow(QStringLiteral("38812000SB1234"), QStringLiteral("1000000002"), QStringLiteral("O'Neil"), soSolNumber,
+              none),
+        sbRow(QStringLiteral("38812000SB0000003"), QStringLiteral("1000000003"), QStringLiteral("C3"),
+              QStringLiteral("38812000"), QStringLiteral(""), QStringLiteral("sbgen")),
+        sbRow(QStringLiteral("38812000CA0000004"), QStringLiteral("1000000004"), QStringLiteral("C4"), soSolNumber,
+              QStringLiteral("Current"), QStringLiteral("CA")),
+    });
+
+    EXPECT_EQ(import(path), Outcome::Imported);
+
+    expectOneMessage(QStringLiteral("Finacle  data imported Successfully....."), QString(), MessageIcon::Information);
+    // By Finacle account; the stored row keeps the sheet's values, numbers in plain digits.
+    EXPECT_EQ(mappings(),
+              (QStringList{QStringLiteral("1234|38812000SB1234|1000000002|O'Neil|SB|SBGEN|38812000|A"),
+                           QStringLiteral("0000003|38812000SB0000003|1000000003|C3|sbgen|SBGEN|38812000|A"),
+                           QStringLiteral("0000077|F|1000000077|C1|SB|SBA|38800100|Holder"),
+                           QStringLiteral("0000001|38812000SB0000001|1234567890|123456789|SB|SBGEN|38812000|D'Souza")}));
+    EXPECT_FALSE(linkLeft());
+    // The copy stays for the next import to replace.
+    EXPECT_TRUE(transfer::IsExistingTable(LocalStore::pathIn(env.folder()), QStringLiteral("TEMPDATA")));
+}
+
+struct Refusal {
+    const char* name;
+    std::function<QString(AccountImportTest&)> workbook;
+    Outcome outcome;
+    QString message;
+    QString title;
+    bool messageIsStart = false;
+};
+
+class ImportRefusals : public AccountImportTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(ImportRefusals, LeaveEveryMappingAsItWas)
+{
+    const Refusal& r = GetParam();
+    addMapping(QStringLiteral("0000077"), QStringLiteral("1000000077"), QString::fromLatin1(soSol));
+    addMapping(QStringLiteral(""), QStringLiteral("1000000088"), QString::fromLatin1(soSol)); // an empty mapping
+    const QString path = r.workbook(*this);
+    const QStringList before = snapshot();
+
+    EXPECT_EQ(import(path), r.outcome);
+
+    ASSERT_EQ(prompter().messages().size(), 1u) << r.name;
+    const Message& m = prompter().messages()[0];
+    if (r.messageIsStart)
+        EXPECT_TRUE(m.text.contains(r.message)) << m.text.toStdString();
+    else
+        EXPECT_EQ(m.text, r.message);
+    EXPECT_EQ(m.title, r.title);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(linkLeft());
+    EXPECT_TRUE(env.windows().reports.isEmpty());
+}
+
+QString validBook(AccountImportTest& t, const QString& file)
+{
+    return t.workbook({sbRow(QStringLiteral("38812000SB0000001"), 1000000001.0)}, file);
+}
+
+QString fileWith(AccountImportTest& t, const QString& name, const QByteArray& bytes)
+{
+    QFile f(t.env.path(name));
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return f.fileName();
+}
+
+const QString utility = QStringLiteral("Meridal - Utility");
+const QString dataTransfer = QStringLiteral("Data transfer");
+
+const std::vector<Refusal> refusals = {
+    {"no path", [](AccountImportTest&) { return QStringLiteral("   "); }, Outcome::ChooseFile,
+     QStringLiteral("Please select the Excel file...       "), dataTransfer},
+    {"upper-case extension", [](AccountImportTest& t) { return validBook(t, QStringLiteral("MAP.XLS")); },
+     Outcome::ChooseFile, QStringLiteral("Please select Excel file...       "), dataTransfer},
+    {"not an Excel file name", [](AccountImportTest& t) { return validBook(t, QStringLiteral("map.xlsx")); },
+     Outcome::ChooseFile, QStringLiteral("Please select Excel file...       "), dataTransfer},
+    {"missing file", [](AccountImportTest& t) { return t.env.path(QStringLiteral("gone.xls")); }, Outcome::Ended,
+     QStringLiteral("does not exist"), utility, true},
+    {"empty file", [](AccountImportTest& t) { return fileWith(t, QStringLiteral("empty.xls"), {}); }, Outcome::Ended,
+     QStringLiteral("is not an Excel 97-2003 workbook"), utility, true},
+    {"text file", [](AccountImportTest& t) { return fileWith(t, QStringLiteral("text.xls"), "a,b,c\r\n1,2,3\r\n"); },
+     Outcome::Ended, QStringLiteral("is not an Excel 97-2003 workbook"), utility, true},
+    {"newer workbook renamed",
+     [](AccountImportTest& t) {
+         return fileWith(t, QStringLiteral("new.xls"), QByteArray("PK\x03\x04\x14\x00\x06\x00", 8) + QByteArray(600, 'x'));
+     },
+     Outcome::Ended, QStringLiteral("is not an Excel 97-2003 workbook"), utility, true},
+    {"no Sheet1",
+     [](AccountImportTest& t) {
+         return t.workbook({sbRow(QStringLiteral("38812000SB0000001"), 1000000001.0)}, QStringLiteral("map.xls"),
+                           mappingColumns, QStringLiteral("Accounts"));
+     },
+     Outcome::Ended, QStringLiteral("has no sheet named \"Sheet1\""), utility, true},
+    {"a column missing",
+     [](AccountImportTest& t) {
+         QStringList columns = mappingColumns;
+         columns[6] = QStringLiteral("holder");
+         return t.workbook({sbRow(QStringLiteral("38812000SB0000001"), 1000000001.0)}, QStringLiteral("map.xls"), columns);
+     },
+     Outcome::Ended, QStringLiteral("no column named \"name\""), utility, true},
+    {"another office's sheet",
+     [](AccountImportTest& t) {
+         return t.workbook({sbRow(QStringLiteral("38800100SB0000001"), 1000000001.0, QStringLiteral("C1"), 38800100LL)});
+     },
+     Outcome::Ended, QStringLiteral("This XLS file doesn't related to Vidyanagar SO, hence not updated..."), QString()},
+    {"no savings row",
+     [](AccountImportTest& t) {
+         return t.workbook({sbRow(QStringLiteral("38812000CA0000001"), 1000000001.0, QStringLiteral("C1"), soSolNumber,
+                                  QStringLiteral("X"), QStringLiteral("CA"))});
+     },
+     Outcome::Ended, QStringLiteral("Finacle data not available....."), QString()},
+};
+
+void PrintTo(const Refusal& r, std::ostream* out) { *out << r.name; }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ImportRefusals, ::testing::ValuesIn(refusals));
+
+TEST_F(AccountImportTest, AnOfficeWithoutSolIdIsRefused)
+{
+    const QString path = validBook(*this, QStringLiteral("map.xls"));
+    EXPECT_EQ(import(path, false, QStringLiteral("SO2"), QStringLiteral("Karamsad SO")), Outcome::Ended);
+    expectOneMessage(QStringLiteral("No office name selected from drop down box..."), QString(), MessageIcon::Information);
+    EXPECT_TRUE(mappings().isEmpty());
+    EXPECT_FALSE(linkLeft());
+}
+
+TEST_F(AccountImportTest, InvalidRowsAreReportedAndNothingIsImported)
+{
+    addMapping(QStringLiteral(""), QStringLiteral("1000000088"), QString::fromLatin1(soSol)); // an empty mapping
+    const QString path = workbook({
+        sbRow(QStringLiteral("38812000SB0000001"), 1000000001.0, 111111111.0, soSolNumber, QStringLiteral("Asha")),
+        sbRow(QStringLiteral("38812000SB0000002"), none, QStringLiteral("C2")),
+        sbRow(QStringLiteral("38812000SB0000003"), QStringLiteral("100000003"), QStringLiteral("C3"), soSolNumber,
+              QStringLiteral("X"), QStringLiteral("sb")),
+        sbRow(QStringLiteral("38812000SB"), 1000000004.0, QStringLiteral("C4")),
+        sbRow(QStringLiteral("38812000CA0000005"), none, QStringLiteral("C5"), soSolNumber, QStringLiteral("X"),
+              QStringLiteral("CA")),
+        sbRow(QStringLiteral("38812000CA0000006"), 1000000006.0, QStringLiteral("1234567890"), soSolNumber,
+              QStringLiteral("X"), QStringLiteral("CA")),
+        sbRow(QStringLiteral("38812000SB0000007"), 1000000007.0, QStringLiteral("C7"), 388120001LL),
+    });
+    const QStringList before = snapshot();
+
+    EXPECT_EQ(import(path), Outcome::ReportShown);
+
+    expectOneMessage(
+        QStringLiteral("Blank / Invalid data found in Meridal and Finacle account Number, CIF ID or SOLID hence exits"),
+        QString(), MessageIcon::Information);
+    ASSERT_EQ(env.windows().reports.size(), 1);
+    EXPECT_TRUE(env.windows().reports[0].endsWith(QStringLiteral("Blank_acno_121220261030.txt")));
+    test::expectMatchesGolden(env.windows().reports[0], QStringLiteral("Blank_acno_import.txt"));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(linkLeft());
+}
+
+TEST_F(AccountImportTest, ValuesTooLongForTheirColumnsAreInvalidRows)
+{
+    const QString path = workbook({
+        sbRow(QStringLiteral("38812000SB0000001234567890"), 1000000001.0),
+        {QStringLiteral("38812000SB0000002"), 1000000002.0, QStringLiteral("C2"), QStringLiteral("SBGENX"),
+         QStringLiteral("SB"), soSolNumber, QStringLiteral("X")},
+        sbRow(QStringLiteral("38812000SB0000003"), 1000000003.0, QStringLiteral("C3"), soSolNumber, QString(101, QLatin1Char('N'))),
+        sbRow(QStringLiteral("38812000SB0000004"), 1000000004.0),
+    });
+    EXPECT_EQ(import(path), Outcome::ReportShown);
+    const QStringList lines = readTextFile(env.windows().reports.value(0));
+    EXPECT_EQ(lines.size(), 13);
+    EXPECT_TRUE(mappings().isEmpty());
+}
+
+TEST_F(AccountImportTest, AFinacleAccountTwiceInTheSheet)
+{
+    const QString path = workbook({
+        sbRow(QStringLiteral("38812000SB0000001"), 1000000001.0),
+        sbRow(QStringLiteral("38812000CA0000011"), QStringLiteral("1000000001"), QStringLiteral("C1"), soSolNumber,
+              QStringLiteral("X"), QStringLiteral("CA")),
+        sbRow(QStringLiteral("38812000SB0000002"), 1000000002.0),
+        sbRow(QStringLiteral("38812000SB0000012"), QStringLiteral("1000000002")),
+        sbRow(QStringLiteral("38812000SB0000022"), 1000000002.0),
+        sbRow(QStringLiteral("38812000SB0000003"), 1000000003.0),
+    });
+
+    EXPECT_EQ(import(path), Outcome::ReportShown);
+
+    expectOneMessage(
+        QStringLiteral("Duplicate data found in the Dazod Old account New account mapping list itself hence not posted"),
+        QString(), MessageIcon::Information);
+    ASSERT_EQ(env.windows().reports.size(), 1);
+    EXPECT_TRUE(env.windows().reports[0].endsWith(QStringLiteral("duplicate_xls_121220261030.txt")));
+    test::expectMatchesGolden(env.windows().reports[0], QStringLiteral("duplicate_xls_import.txt"));
+    EXPECT_TRUE(mappings().isEmpty());
+}
+
+TEST_F(AccountImportTest, FinacleAccountsMappedAlready)
+{
+    addMapping(QStringLiteral("0000001"), QStringLiteral("1000000001"), QString::fromLatin1(soSol), QStringLiteral("C1"),
+               QStringLiteral("38812000SB0000001"));
+    addMapping(QStringLiteral("0000003"), QStringLiteral("1000000003"), QString::fromLatin1(soSol), QStringLiteral("C3"),
+               QStringLiteral("38812000SB0000003"));
+    const QString path = workbook({
+        sbRow(QStringLiteral("38812000SB0000009"), 1000000001.0, QStringLiteral("C9")),
+        sbRow(QStringLiteral("38812000SB0000002"), 1000000002.0),
+        sbRow(QStringLiteral("38812000SB0000003"), QStringLiteral("1000000003"), none),
+    });
+    const QStringList before = snapshot();
+
+    EXPECT_EQ(import(path), Outcome::ReportShown);
+
+    expectOneMessage(QStringLiteral("Duplicate data found in the Dazod Old account New account mapping list hence not posted"),
+                     QString(), MessageIcon::Information);
+    ASSERT_EQ(env.windows().reports.size(), 1);
+    EXPECT_TRUE(env.windows().reports[0].endsWith(QStringLiteral("duplicate_121220261030.txt")));
+    test::expectMatchesGolden(env.windows().reports[0], QStringLiteral("duplicate_import.txt"));
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(AccountImportTest, NewReplacesEveryOfficesMappingsAfterTwoYes)
+{
+    addMapping(QStringLiteral("0000001"), QStringLiteral("1000000001"), QString::fromLatin1(soSol));
+    addMapping(QStringLiteral("0000077"), QStringLiteral("1000000077"), QString::fromLatin1(hoSol));
+    const QString path = workbook({sbRow(QStringLiteral("38812000SB0000001"), 1000000001.0, QStringLiteral("CNEW"))});
+    prompter().answer(MessageAnswer::Yes);
+    prompter().answer(MessageAnswer::Yes);
+
+    EXPECT_EQ(import(path, true), Outcome::Imported);
+
+    EXPECT_EQ(prompter().texts(),
+              (QStringList{QStringLiteral("Delete old Data "), QStringLiteral("After Deletion Data cannot be recovered "),
+                           QStringLiteral("Finacle  data imported Successfully.....")}));
+    EXPECT_EQ(prompter().messages()[0].title, QStringLiteral("Info"));
+    EXPECT_EQ(prompter().messages()[0].icon, MessageIcon::None);
+    EXPECT_EQ(prompter().messages()[1].icon, MessageIcon::None);
+    EXPECT_EQ(mappings(), QStringList{QStringLiteral("0000001|38812000SB0000001|1000000001|CNEW|SB|SBGEN|38812000|Holder")});
+}
+
+TEST_F(AccountImportTest, NewWithANoChangesNothing)
+{
+    addMapping(QStringLiteral("0000001"), QStringLiteral("1000000001"), QString::fromLatin1(soSol));
+    const QString path = workbook({sbRow(QStringLiteral("38812000SB0000002"), 1000000002.0)});
+    for (const auto& answers : std::vector<std::vector<MessageAnswer>>{{MessageAnswer::No},
+                                                                       {MessageAnswer::Yes, MessageAnswer::No}}) {
+        prompter().clear();
+        for (MessageAnswer a : answers)
+            prompter().answer(a);
+        const QStringList before = snapshot();
+        EXPECT_EQ(import(path, true), Outcome::Ended);
+        EXPECT_EQ(prompter().messages().size(), answers.size());
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+TEST_F(AccountImportTest, NewWithoutMappingsAtTheSheetsBranchAsksNothingAndAppends)
+{
+    addMapping(QStringLiteral("0000077"), QStringLiteral("1000000077"), QString::fromLatin1(hoSol));
+    const QString path = workbook({sbRow(QStringLiteral("38812000SB0000002"), 1000000002.0)});
+
+    EXPECT_EQ(import(path, true), Outcome::Imported);
+
+    EXPECT_EQ(prompter().texts(), QStringList{QStringLiteral("Finacle  data imported Successfully.....")});
+    EXPECT_EQ(mappings().size(), 2);
+}
+
+TEST_F(AccountImportTest, AnInterruptedImportLeavesTheMappingsAsTheyWere)
+{
+    addMapping(QStringLiteral("0000077"), QStringLiteral("1000000077"), QString::fromLatin1(soSol));
+    addMapping(QStringLiteral(""), QStringLiteral("1000000088"), QString::fromLatin1(soSol)); // an empty mapping
+    std::vector<QVariantList> rows;
+    for (int i = 1; i <= 6000; ++i)
+        rows.push_back(sbRow(QStringLiteral("38812000SB%1").arg(i, 7, 10, QLatin1Char('0')), 2000000000.0 + i));
+    const QString path = workbook(rows);
+    // The server gives out near the end of the last batch of rows.
+    db().execute(Sql("CREATE TRIGGER dedaridiz.give_out BEFORE INSERT ON Finaclemaster"
+                     " WHEN NEW.Finacle_Account_Number = '2000005999' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    const QStringList before = snapshot();
+
+    EXPECT_EQ(import(path), Outcome::Ended);
+
+    ASSERT_EQ(prompter().messages().size(), 1u);
+    EXPECT_EQ(prompter().messages()[0].title, utility);
+    EXPECT_TRUE(prompter().messages()[0].text.contains(QStringLiteral("disk full")));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(linkLeft());
+}
+
+// ---- the sheet link ----
+
+TEST_F(AccountImportTest, TheTableTestFindsTablesWhateverTheirCase)
+{
+    const QString store = LocalStore::pathIn(env.folder());
+    EXPECT_TRUE(transfer::IsExistingTable(store, QStringLiteral("SERINFO")));
+    EXPECT_FALSE(transfer::IsExistingTable(store, QStringLiteral("temp")));
+    {
+        transfer::SheetLink link(context().localStore(), validBook(*this, QStringLiteral("map.xls")),
+                                 QStringLiteral("sheet1$"));
+        EXPECT_TRUE(transfer::IsExistingTable(store, QStringLiteral("temp")));
+        EXPECT_TRUE(link.hasColumn(QStringLiteral("FINACLE_ACCOUNT_NUMBER")));
+    }
+    EXPECT_FALSE(transfer::IsExistingTable(store, QStringLiteral("Temp")));
+}
+
+TEST_F(AccountImportTest, ALinkLeftByAnEarlierRunIsReplaced)
+{
+    context().localStore().connection().execute(Sql("CREATE TABLE main.TEMP (x)"));
+    transfer::SheetLink link(context().localStore(), validBook(*this, QStringLiteral("map.xls")), QStringLiteral("Sheet1$"));
+    EXPECT_EQ(link.columns(), mappingColumns);
+    EXPECT_EQ(context().localStore().connection().scalar(Sql("SELECT Finacle_Account_number FROM main.Temp")).toString(),
+              QStringLiteral("1000000001"));
+}
+
+struct CellCase {
+    QVariant cell;
+    QVariant text;
+};
+
+class CellText : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(CellText, NumbersReadInPlainDigits) { EXPECT_EQ(transfer::cellText(GetParam().cell), GetParam().text); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, CellText,
+    ::testing::Values(CellCase{QVariant(1234567890.0), QVariant(QStringLiteral("1234567890"))},
+                      CellCase{QVariant(qint64(1234567890)), QVariant(QStringLiteral("1234567890"))},
+                      CellCase{QVariant(38812000.0), QVariant(QStringLiteral("38812000"))},
+                      CellCase{QVariant(12.5), QVariant(QStringLiteral("12.5"))},
+                      CellCase{QVariant(-0.25), QVariant(QStringLiteral("-0.25"))},
+                      CellCase{QVariant(QStringLiteral(" 0012 ")), QVariant(QStringLiteral(" 0012 "))},
+                      CellCase{QVariant(), QVariant()}));
+
+} // namespace
+} // namespace corvalis

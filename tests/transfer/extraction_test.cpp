@@ -1,0 +1,393 @@
+#include "transfer/extraction.h"
+
+#include "support/golden.h"
+#include "daily_work_fixture.h"
+
+namespace corvalis {
+namespace {
+
+using transfer::Extraction;
+using Outcome = transfer::Extraction::Outcome;
+
+const QString infoData = QStringLiteral("Info Data");
+const QString utility = QStringLiteral("Meridal - Utility");
+const QString yesterday = test::midnightOf(2026, 12, 11);
+const QString processGeneratedFirst = QStringLiteral("First process the File which is already Generated then Re-try...");
+
+class ExtractionTest : public test::DailyWorkTest {
+protected:
+    Outcome extract()
+    {
+        Extraction extraction(context());
+        extraction.onMatchingFto = [this](const QString& serial) { matched << serial; };
+        return extraction.run();
+    }
+    QStringList staged(const QString& columns)
+    {
+        return column(QStringLiteral("SELECT %1 FROM dedaridiz.FinacleTrantemp ORDER BY ReferenceNo").arg(columns));
+    }
+    QVariant dateUpd(const QString& serial)
+    {
+        return db().scalar(Sql("SELECT DateUpd FROM dedaridiz.FilesReceived WHERE MsgSerial = ?", {serial}));
+    }
+    void expectOnlyMessage(const QString& text, const QString& title, MessageIcon icon)
+    {
+        ASSERT_EQ(prompter().messages().size(), 1u) << prompter().texts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(prompter().messages()[0].text, text);
+        EXPECT_EQ(prompter().messages()[0].title, title);
+        EXPECT_EQ(prompter().messages()[0].icon, icon);
+    }
+    QStringList matched;
+};
+
+// ---- the guards, in the order they run ----
+
+TEST_F(ExtractionTest, NoOpenFtoInTheMasterTray)
+{
+    addFto({{QStringLiteral("3880000001")}}, {.dateUpd = yesterday, .updChk = 5});
+    addFto({{QStringLiteral("3880000002")}}, {.msgSerial2 = sqlvalue::newGuid()});
+    const QStringList before = snapshot();
+
+    EXPECT_EQ(extract(), Outcome::NoOpenFtos);
+
+    expectOnlyMessage(QStringLiteral("No FTOs avaialble in the Master tray to extract..."), infoData,
+                      MessageIcon::Information);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(ExtractionTest, OnceADayAfterTheDayIsPosted)
+{
+    addFto({{QStringLiteral("3880000001")}});
+    stage(QStringLiteral("FinacleTransactions"), QStringLiteral("OLD1"),
+          {{QStringLiteral("Status"), QStringLiteral("P")}, {QStringLiteral("ProcessedDate"), today()}});
+    const QStringList before = snapshot();
+
+    EXPECT_EQ(extract(), Outcome::AlreadyPostedToday);
+
+    expectOnlyMessage(QStringLiteral("Already FTO extracted for today. As per process FTOs will be extracted only once "
+                                     "in a day. Hence exits ...."),
+                      utility, MessageIcon::Critical);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(ExtractionTest, AnEarlierUnnumberedExtractionKeptWhenTheUserSaysNo)
+{
+    const QString serial = addFto({{QStringLiteral("3880000001")}}, {.dateUpd = today()});
+    stage(QStringLiteral("FinacleTrantemp"), QStringLiteral("REF00001"), {{QStringLiteral("Msgserial"), serial}});
+    addFto({{QStringLiteral("3880000002")}});
+    const QStringList before = snapshot();
+    prompter().answer(MessageAnswer::No);
+
+    EXPECT_EQ(extract(), Outcome::RedoRefused);
+
+    ASSERT_EQ(prompter().messages().size(), 2u);
+    EXPECT_EQ(prompter().messages()[0].text,
+              QStringLiteral("Already FTOs extrated, are you want to redo the process once again "));
+    EXPECT_EQ(prompter().messages()[0].title, QStringLiteral("Info"));
+    EXPECT_EQ(prompter().messages()[0].buttons, MessageButtons::YesNo);
+    EXPECT_EQ(prompter().messages()[1].text,
+              QStringLiteral("Already FTOs extracted . Use Generate option to generate TTUM File  ...."));
+    EXPECT_EQ(prompter().messages()[1].title, utility);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(ExtractionTest, RedoEmptiesTheStagingAndExtractsAgain)
+{
+    addMapping(QStringLiteral("3880000001"), QStringLiteral("1000000001"), QString::fromLatin1(soSol));
+    const QString serial = addFto({{QStringLiteral("3880000001")}}, {.dateUpd = yesterday});
+    stage(QStringLiteral("FinacleTrantemp"), QStringLiteral("REF00001"),
+          {{QStringLiteral("Msgserial"), serial}, {QStringLiteral("PreparedDate"), yesterday},
+           {QStringLiteral("Status"), QStringLiteral("I")}});
+    prompter().answer(MessageAnswer::Yes);
+
+    EXPECT_EQ(extract(), Outcome::Extracted);
+
+    EXPECT_EQ(staged(QStringLiteral("ReferenceNo, FinacleNumber, Status, PreparedDate")),
+              QStringList{QStringLiteral("REF00001|1000000001|E|") + today()});
+    EXPECT_EQ(dateUpd(serial).toString(), today());
+}
+
+TEST_F(ExtractionTest, StaleMarksWithoutAnyTraceAreReleased)
+{
+    const QString serial = addFto({{QStringLiteral("3880000001")}}, {.dateUpd = yesterday});
+
+    EXPECT_EQ(extract(), Outcome::Extracted);
+
+    EXPECT_EQ(staged(QStringLiteral("Msgserial")), QStringList{serial});
+    EXPECT_EQ(dateUpd(serial).toString(), today());
+}
+
+TEST_F(ExtractionTest, MarksWithTracesElsewhereStopTheRunAndSayWhy)
+{
+    // One trace of each kind, each alone enough to keep the marks.
+    const std::vector<std::function<void(const QString&)>> traces = {
+        [&](const QString& serial) {
+            stage(QStringLiteral("FinacleTransactions"), QStringLiteral("H1"), {{QStringLiteral("Msgserial"), serial}});
+        },
+        [&](const QString& serial) {
+            db().execute(Sql("UPDATE dedaridiz.WorkerRecords SET Flag = 'P' WHERE MsgSerial = ? AND ReferenceNo ="
+                             " (SELECT min(ReferenceNo) FROM dedaridiz.WorkerRecords WHERE MsgSerial = ?)",
+                             {serial, serial}));
+        },
+        [&](const QString& serial) {
+            stage(QStringLiteral("FinacleTrantemp"), QStringLiteral("S1"),
+                  {{QStringLiteral("Msgserial"), serial}, {QStringLiteral("filenumber"), 1}});
+        },
+    };
+    for (std::size_t i = 0; i < traces.size(); ++i) {
+        SCOPED_TRACE(i);
+        db().execute(Sql("DELETE FROM dedaridiz.FinacleTransactions"));
+        db().execute(Sql("DELETE FROM dedaridiz.FinacleTrantemp"));
+        db().execute(Sql("DELETE FROM dedaridiz.WorkerRecords"));
+        db().execute(Sql("DELETE FROM dedaridiz.FilesReceived"));
+        prompter().clear();
+        const QString serial = addFto({{QStringLiteral("3880000001")}, {QStringLiteral("3880000002")}},
+                                      {.dateUpd = yesterday});
+        traces[i](serial);
+        const QStringList before = snapshot();
+
+        EXPECT_EQ(extract(), Outcome::EarlierWorkPending);
+
+        expectOnlyMessage(processGeneratedFirst, infoData, MessageIcon::Information);
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+TEST_F(ExtractionTest, HeldUpFtosAreListedAndNothingIsExtracted)
+{
+    // The redo releases the FTO of the unnumbered credits; the other marked
+    // FTO left nothing staged: it is held up, and the redo is undone too.
+    const QString redone = addFto({{QStringLiteral("3880000001")}}, {.dateUpd = today()});
+    stage(QStringLiteral("FinacleTrantemp"), QStringLiteral("REF00001"), {{QStringLiteral("Msgserial"), redone}});
+    addFto({{QStringLiteral("3880000002")}}, {.dateUpd = yesterday});
+    addFto({{QStringLiteral("3880000003")}});
+    const QStringList before = snapshot();
+    prompter().answer(MessageAnswer::Yes);
+
+    EXPECT_EQ(extract(), Outcome::HeldUp);
+
+    ASSERT_EQ(env.windows().reports.size(), 1);
+    EXPECT_TRUE(env.windows().reports[0].endsWith(QStringLiteral("heldup_FTOs121220261030.txt")));
+    EXPECT_EQ(context().reportFilePath, env.windows().reports[0]);
+    test::expectMatchesGolden(env.windows().reports[0], QStringLiteral("heldup_FTOs_extraction.txt"));
+    EXPECT_EQ(prompter().messages().size(), 1u);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(ExtractionTest, ASealedFtoWithTheHeldUpDateBlocksTheRun)
+{
+    addFto({{QStringLiteral("3880000001")}});
+    addFto({{QStringLiteral("3880000002")}}, {.dateUpd = QStringLiteral("1900-01-01 00:00:00"), .updChk = 77});
+    const QStringList before = snapshot();
+
+    EXPECT_EQ(extract(), Outcome::HeldUp);
+
+    EXPECT_EQ(env.windows().reports.size(), 1);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(ExtractionTest, ANumberedBatchStillInProgress)
+{
+    addFto({{QStringLiteral("3880000001")}});
+    stage(QStringLiteral("FinacleTrantemp"), QStringLiteral("N1"), {{QStringLiteral("filenumber"), 1}});
+    // Unnumbered credits of an earlier day are dropped by a run that goes on;
+    // this one stops, so they stay.
+    stage(QStringLiteral("FinacleTrantemp"), QStringLiteral("U1"), {{QStringLiteral("PreparedDate"), yesterday}});
+    const QStringList before = snapshot();
+
+    EXPECT_EQ(extract(), Outcome::BatchInProgress);
+
+    expectOnlyMessage(processGeneratedFirst, infoData, MessageIcon::Information);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(ExtractionTest, ADayWhoseNumberedCreditsAreAllPosted)
+{
+    addFto({{QStringLiteral("3880000001")}});
+    stage(QStringLiteral("FinacleTrantemp"), QStringLiteral("N1"),
+          {{QStringLiteral("filenumber"), 1}, {QStringLiteral("Status"), QStringLiteral("P")}});
+    const QStringList before = snapshot();
+
+    EXPECT_EQ(extract(), Outcome::DayAlreadyDone);
+
+    expectOnlyMessage(QStringLiteral("Already FTO's are processed for this Day. SO you are not allowed to extract..."),
+                      infoData, MessageIcon::Information);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(ExtractionTest, OpenPaymentsThatTheHistoryHoldsAlready)
+{
+    addFto({{QStringLiteral("3880000001")}, {QStringLiteral("3880000002")}});
+    stage(QStringLiteral("FinacleTransactions"), QStringLiteral("REF00002"),
+          {{QStringLiteral("PreparedDate"), yesterday}, {QStringLiteral("Status"), QStringLiteral("E")}});
+    stage(QStringLiteral("FinacleTrantemp"), QStringLiteral("U1"), {{QStringLiteral("PreparedDate"), yesterday}});
+    const QStringList before = snapshot();
+
+    EXPECT_EQ(extract(), Outcome::DoubleProcessing);
+
+    expectOnlyMessage(QStringLiteral("Trying to process duplicate transactions for the FTOs received. Use Improper "
+                                     "processing under tools option and then retry.."),
+                      infoData, MessageIcon::Information);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(ExtractionTest, PaymentsThatWouldBeStagedTwiceAreListedAndNothingIsCopied)
+{
+    addFto({{QStringLiteral("3880000001"), QStringLiteral("SO1"), 10000, {}, QStringLiteral("REF-SAME")},
+            {QStringLiteral("3880000002"), QStringLiteral("SO1"), 10000, {}, QStringLiteral("REF-STAGED")},
+            {QStringLiteral("3880000003")}});
+    addFto({{QStringLiteral("3880000004"), QStringLiteral("SO1"), 10000, {}, QStringLiteral("REF-SAME")}});
+    // A rejected credit a broken run left behind.
+    stage(QStringLiteral("FinacleTrantemp"), QStringLiteral("REF-STAGED"), {{QStringLiteral("Status"), QStringLiteral("I")}});
+    const QStringList before = snapshot();
+
+    EXPECT_EQ(extract(), Outcome::DuplicateReferences);
+
+    ASSERT_EQ(prompter().messages().size(), 1u);
+    EXPECT_EQ(prompter().messages()[0].title, infoData);
+    ASSERT_EQ(env.windows().reports.size(), 1);
+    test::expectMatchesGolden(env.windows().reports[0], QStringLiteral("duplicate_ref_extraction.txt"));
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(ExtractionTest, AFailingStatementUndoesTheWholeRun)
+{
+    addMapping(QStringLiteral("3880000001"), QStringLiteral("1000000001"), QString::fromLatin1(soSol));
+    addFto({{QStringLiteral("3880000001")}}, {.dateUpd = yesterday});
+    addFto({{QStringLiteral("3880000002")}});
+    // A payment without its date cannot be staged.
+    db().execute(Sql("UPDATE dedaridiz.WorkerRecords SET TransDate = NULL WHERE WorkerAccount = '3880000002'"));
+    const QStringList before = snapshot();
+
+    EXPECT_EQ(extract(), Outcome::Failed);
+
+    ASSERT_EQ(prompter().messages().size(), 2u);
+    EXPECT_EQ(prompter().messages()[0].text,
+              QStringLiteral("Use ImproperProcessing Option under Tools main menu to resolve this issue"));
+    EXPECT_EQ(prompter().messages()[0].title, utility);
+    EXPECT_TRUE(prompter().messages()[1].text.startsWith(QStringLiteral("INSERT INTO dedaridiz.FinacleTrantemp")));
+    EXPECT_TRUE(prompter().messages()[1].text.contains(QStringLiteral("NOT NULL")));
+    EXPECT_EQ(prompter().messages()[1].icon, MessageIcon::Critical);
+    EXPECT_EQ(snapshot(), before);
+}
+
+// ---- a run that extracts ----
+
+TEST_F(ExtractionTest, StagesOpenPaymentsOfMappedOfficesAndMarksTheirFtos)
+{
+    addMapping(QStringLiteral("3880000001"), QStringLiteral("1000000001"), QString::fromLatin1(soSol),
+               QStringLiteral("CIF1"));
+    addMapping(QStringLiteral("3880000005"), QStringLiteral("1000000005"), QString::fromLatin1(hoSol),
+               QStringLiteral("CIF5"));
+    const QString first = addFto({{QStringLiteral("3880000001"), QStringLiteral("SO1"), 123456},
+                                  {QStringLiteral("3880000002"), QStringLiteral("SO2")},
+                                  {QStringLiteral("3880000003"), QStringLiteral("SO1"), 100, {}, {}, QStringLiteral("P")}});
+    const QString onlyUnmapped = addFto({{QStringLiteral("3880000004"), QStringLiteral("SO2")}});
+    const QString head = addFto({{QStringLiteral("3880000005"), QStringLiteral("HO1"), 500}});
+    const QString sealed = addFto({{QStringLiteral("3880000006")}}, {.updChk = 9});
+    // An unnumbered credit of an earlier day goes before the copy.
+    stage(QStringLiteral("FinacleTrantemp"), QStringLiteral("OLD-E"), {{QStringLiteral("PreparedDate"), yesterday}});
+
+    EXPECT_EQ(extract(), Outcome::Extracted);
+
+    EXPECT_EQ(staged(QStringLiteral("*")),
+              (QStringList{QStringLiteral("3880000001|1000000001|CIF1|38812000|01/12/2026|") + first
+                               + QStringLiteral("|REF00001|SO1|123456|FTO000001|") + today() + QStringLiteral("|E|<null>|<null>|<null>"),
+                           QStringLiteral("3880000005|1000000005|CIF5|38800100|01/12/2026|") + head
+                               + QStringLiteral("|REF00005|HO1|500|FTO000003|") + today() + QStringLiteral("|E|<null>|<null>|<null>")}));
+    EXPECT_EQ(dateUpd(first).toString(), today());
+    EXPECT_EQ(dateUpd(head).toString(), today());
+    EXPECT_TRUE(dateUpd(onlyUnmapped).isNull());
+    EXPECT_TRUE(dateUpd(sealed).isNull());
+    EXPECT_EQ(matched.size(), 2);
+    EXPECT_TRUE(matched.contains(first) && matched.contains(head));
+    expectOnlyMessage(QStringLiteral("Use Generate TTUM option to generate finacle upload file ...."), infoData,
+                      MessageIcon::Information);
+    EXPECT_TRUE(env.windows().reports.isEmpty());
+    EXPECT_TRUE(reportFiles(QStringLiteral("invalid_ac_no_")).isEmpty());
+}
+
+TEST_F(ExtractionTest, UnmatchedAccountsAreRejectedAndReported)
+{
+    addMapping(QStringLiteral("3880000001"), QStringLiteral("1000000001"), QString::fromLatin1(soSol));
+    db().execute(Sql("INSERT INTO dedaridiz.Finacle_delete VALUES ('3880000077', 'X', '1000000077', 'C', 'SB', 'SB',"
+                     " '38812000', 'Holder', 'Account Closed')"));
+    addFto({{QStringLiteral("3880000001")},
+            {QStringLiteral("3880000077"), QStringLiteral("SO1"), 20049, QStringLiteral("Sita Devi")}});
+    addFto({{QStringLiteral("3880000099"), QStringLiteral("SO1"), 150050,
+             QStringLiteral("Ramesh Chhaganbhai Patel Vasudevbh Kumar")}});
+
+    EXPECT_EQ(extract(), Outcome::Extracted);
+
+    EXPECT_EQ(staged(QStringLiteral("MeridalNo, Status, Remarks")),
+              (QStringList{QStringLiteral("3880000001|E|<null>"), QStringLiteral("3880000077|I|Invalid AC Number"),
+                           QStringLiteral("3880000099|I|Invalid AC Number")}));
+    expectOnlyMessage(
+        QStringLiteral("Some Transactions are rejected.Check the rejection is correct otherwise upload the Finacle account "
+                       "details in the required format using Import Finacle Accounts option and then use Update Correct "
+                       "Account Status ..."),
+        infoData, MessageIcon::Information);
+    ASSERT_EQ(env.windows().reports.size(), 1);
+    EXPECT_TRUE(env.windows().reports[0].endsWith(QStringLiteral("invalid_ac_no_121220261030.txt")));
+    test::expectMatchesGolden(env.windows().reports[0], QStringLiteral("invalid_ac_no_extraction.txt"));
+}
+
+TEST_F(ExtractionTest, EveryCreditRejected)
+{
+    const QString allRejected = QStringLiteral(
+        "All Transactions are rejected.Check the rejection is correct otherwise upload the Finacle account details in "
+        "the required format using Import Finacle Accounts option and then use Update Correct Account Status ...");
+    addFto({{QStringLiteral("3880000001")}});
+    EXPECT_EQ(extract(), Outcome::Extracted);
+    expectOnlyMessage(allRejected, infoData, MessageIcon::Information);
+    EXPECT_EQ(env.windows().reports.size(), 1);
+}
+
+TEST_F(ExtractionTest, NothingForFinacleOffices)
+{
+    addFto({{QStringLiteral("3880000001"), QStringLiteral("SO2")}});
+    EXPECT_EQ(extract(), Outcome::Extracted);
+    expectOnlyMessage(QStringLiteral("No FTO's  received  for finacle offices . Hence process the FTO through meridal "
+                                     "for non finacle offices ...."),
+                      infoData, MessageIcon::Information);
+    EXPECT_TRUE(column("SELECT * FROM dedaridiz.FinacleTrantemp").isEmpty());
+}
+
+TEST_F(ExtractionTest, HistoryAccountsThatAreFinacleNumbersGetPlaceholders)
+{
+    // Unmatched in the history as bare 10-digit numbers.
+    stage(QStringLiteral("FinacleTransactions"), QStringLiteral("H1"),
+          {{QStringLiteral("MeridalNo"), QStringLiteral("1000000001")}, {QStringLiteral("PreparedDate"), yesterday},
+           {QStringLiteral("Status"), QStringLiteral("P")}, {QStringLiteral("ProcessedDate"), yesterday}});
+    stage(QStringLiteral("FinacleTransactions"), QStringLiteral("H2"),
+          {{QStringLiteral("MeridalNo"), QStringLiteral("100000002")}, {QStringLiteral("PreparedDate"), yesterday},
+           {QStringLiteral("Status"), QStringLiteral("P")}, {QStringLiteral("ProcessedDate"), yesterday}});
+    stage(QStringLiteral("FinacleTransactions"), QStringLiteral("H3"),
+          {{QStringLiteral("MeridalNo"), QStringLiteral("A100000003")}, {QStringLiteral("PreparedDate"), yesterday},
+           {QStringLiteral("Status"), QStringLiteral("P")}, {QStringLiteral("ProcessedDate"), yesterday}});
+    // Matched in the history: no placeholder.
+    stage(QStringLiteral("FinacleTransactions"), QStringLiteral("H4"),
+          {{QStringLiteral("MeridalNo"), QStringLiteral("1000000004")}, {QStringLiteral("FinacleNumber"), QStringLiteral("2000000004")},
+           {QStringLiteral("PreparedDate"), yesterday}, {QStringLiteral("Status"), QStringLiteral("P")},
+           {QStringLiteral("ProcessedDate"), yesterday}});
+    // Already an old-account key of a mapping: no placeholder.
+    stage(QStringLiteral("FinacleTransactions"), QStringLiteral("H5"),
+          {{QStringLiteral("MeridalNo"), QStringLiteral("1000000005")}, {QStringLiteral("PreparedDate"), yesterday},
+           {QStringLiteral("Status"), QStringLiteral("P")}, {QStringLiteral("ProcessedDate"), yesterday}});
+    addMapping(QStringLiteral("5"), QStringLiteral("3000000005"), QString::fromLatin1(soSol), QStringLiteral("C5"),
+               QStringLiteral("1000000005"));
+    // A mapping without its composite key no longer hides every placeholder.
+    addMapping(QStringLiteral("6"), QStringLiteral("3000000006"), QString::fromLatin1(soSol), QStringLiteral("C6"),
+               QVariant());
+    addFto({{QStringLiteral("1000000001")}, {QStringLiteral("1000000004")}});
+
+    EXPECT_EQ(extract(), Outcome::Extracted);
+
+    EXPECT_EQ(column("SELECT * FROM dedaridiz.Finaclemaster WHERE CIF_ID = '123456789'"),
+              QStringList{QStringLiteral("1000000001|38812000SB1000000001|1000000001|123456789|SBGEN|SB|38812000|AAAA")});
+    EXPECT_EQ(staged(QStringLiteral("MeridalNo, FinacleNumber, Status")),
+              (QStringList{QStringLiteral("1000000001|1000000001|E"), QStringLiteral("1000000004|<null>|I")}));
+}
+
+} // namespace
+} // namespace corvalis

@@ -1,0 +1,102 @@
+#include "transfer/office_mapping.h"
+
+#include "daily_work_fixture.h"
+
+namespace corvalis {
+namespace {
+
+using transfer::OfficeMapping;
+
+class OfficeMappingTest : public test::DailyWorkTest {
+protected:
+    OfficeMappingTest()
+    {
+        db().execute(Sql("DELETE FROM dedaridiz.Poinfo"));
+        addOffice(QStringLiteral("SO1"), QStringLiteral("Vidyanagar SO"), QStringLiteral("so1"), QStringLiteral("S"), {});
+        addOffice(QStringLiteral("HO1"), QStringLiteral("Anand HO"), QStringLiteral("POST"), QStringLiteral("H"), {});
+        addOffice(QStringLiteral("SO2"), QStringLiteral("Anand SO"), QStringLiteral("so2"), QStringLiteral("S"), {});
+        addOffice(QStringLiteral("SO3"), QStringLiteral("Anand SO"), QStringLiteral("so3"), QStringLiteral("S"), {});
+    }
+    QStringList offices()
+    {
+        QStringList out;
+        for (const auto& o : mapping.unmappedOffices())
+            out << o.pocode + QLatin1Char('|') + o.name + QLatin1Char('|') + o.dbName + (o.headOffice ? "|H" : "");
+        return out;
+    }
+    OfficeMapping mapping{context()};
+};
+
+TEST_F(OfficeMappingTest, OffersTheOfficesNotMappedYet)
+{
+    db().execute(Sql("UPDATE dedaridiz.Poinfo SET Sol_id = '11111111' WHERE Pocode = 'SO3'"));
+    EXPECT_EQ(offices(), (QStringList{QStringLiteral("HO1|Anand HO|POST|H"), QStringLiteral("SO1|Vidyanagar SO|so1"),
+                                      QStringLiteral("SO2|Anand SO|so2"), QStringLiteral("SO3|Anand SO|so3")}));
+    ASSERT_TRUE(mapping.map(QStringLiteral("HO1"), QStringLiteral("38800100")));
+    EXPECT_EQ(offices().size(), 3);
+}
+
+TEST_F(OfficeMappingTest, TheHeadOfficeComesFirst)
+{
+    EXPECT_FALSE(mapping.choose(QStringLiteral("SO1")));
+    EXPECT_EQ(prompter().texts(), QStringList{QStringLiteral("First Map the HO and then map SOs...")});
+    EXPECT_EQ(prompter().messages()[0].title, QStringLiteral("Message"));
+    EXPECT_FALSE(mapping.headOfficeMapped());
+
+    const auto head = mapping.choose(QStringLiteral("HO1"));
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->dbName, QStringLiteral("POST"));
+    ASSERT_TRUE(mapping.map(QStringLiteral("HO1"), QStringLiteral(" 38800100 ")));
+    EXPECT_TRUE(mapping.headOfficeMapped());
+    EXPECT_TRUE(mapping.choose(QStringLiteral("SO1")));
+    EXPECT_EQ(prompter().texts().last(), QStringLiteral("Updated Sucessfully.."));
+}
+
+TEST_F(OfficeMappingTest, OfficesOfOneNameEachGetTheirOwnSolId)
+{
+    mapping.map(QStringLiteral("HO1"), QStringLiteral("38800100"));
+    mapping.map(QStringLiteral("SO3"), QStringLiteral("38800300"));
+    EXPECT_EQ(column("SELECT Pocode, Sol_id, Status FROM dedaridiz.Poinfo ORDER BY Pocode"),
+              (QStringList{QStringLiteral("HO1|38800100|Y"), QStringLiteral("SO1|<null>|<null>"),
+                           QStringLiteral("SO2|<null>|<null>"), QStringLiteral("SO3|38800300|Y")}));
+}
+
+TEST_F(OfficeMappingTest, AFailingUpdateIsShownAndChangesNothing)
+{
+    db().execute(Sql("CREATE TRIGGER dedaridiz.no_map BEFORE UPDATE ON Poinfo BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    EXPECT_FALSE(mapping.map(QStringLiteral("HO1"), QStringLiteral("38800100")));
+    ASSERT_EQ(prompter().messages().size(), 1u);
+    EXPECT_EQ(prompter().messages()[0].title, QStringLiteral("Meridal - Utility"));
+    EXPECT_TRUE(prompter().messages()[0].text.contains(QStringLiteral("locked")));
+    EXPECT_FALSE(mapping.headOfficeMapped());
+}
+
+struct SolIdCase {
+    const char* typed;
+    const char* problem; // nullptr: accepted
+};
+
+class SolIdCheck : public ::testing::TestWithParam<SolIdCase> {};
+
+TEST_P(SolIdCheck, EightDigitsAfterTrimming)
+{
+    const auto problem = OfficeMapping::solIdProblem(QString::fromUtf8(GetParam().typed));
+    if (GetParam().problem)
+        EXPECT_EQ(problem.value_or(QString()), QString::fromLatin1(GetParam().problem)) << GetParam().typed;
+    else
+        EXPECT_FALSE(problem) << GetParam().typed;
+}
+
+const char* const onlyNumbers = "Only Number is allowed ...";
+const char* const eight = "SOL ID should be Eight Characters ...";
+
+INSTANTIATE_TEST_SUITE_P(Texts, SolIdCheck,
+                         ::testing::Values(SolIdCase{"38800100", nullptr}, SolIdCase{"  38800100 ", nullptr},
+                                           SolIdCase{"3880010", eight}, SolIdCase{"388001000", eight},
+                                           SolIdCase{"3880A100", onlyNumbers}, SolIdCase{"", onlyNumbers},
+                                           SolIdCase{"   ", onlyNumbers}, SolIdCase{"3880 100", onlyNumbers},
+                                           SolIdCase{"-3880010", onlyNumbers}, SolIdCase{"3880.100", onlyNumbers},
+                                           SolIdCase{"３８８００１００", onlyNumbers}));
+
+} // namespace
+} // namespace corvalis

@@ -1,0 +1,153 @@
+#include "transfer/ttum_file.h"
+
+#include "support/golden.h"
+#include "support/ttum_reader.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace corvalis {
+namespace {
+
+using ttum::Credit;
+
+const QString ho = QStringLiteral("12345678");
+const QDate day(2026, 12, 12);
+
+Credit credit(const QString& ref, const QString& account, const QString& sol, qint64 paise,
+              const QString& fto = QStringLiteral("MP1726006_260713FTO_1"))
+{
+    return Credit{ref, account, sol, Money::fromPaise(paise), fto};
+}
+
+QByteArray golden(const QString& name)
+{
+    QFile file(test::goldenPath(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    return file.readAll();
+}
+
+TEST(TtumFile, SmallBatchMatchesTheHandWrittenFileWhateverOrderTheRowsCameIn)
+{
+    const QByteArray bytes =
+        ttum::fileBytes(ho, day, 1,
+                        {credit("R3", "2000000002", "12345679", 15050, "  MP1737007_050214FTO_6 "),
+                         credit("R2", "1000000001", "12345678", 5), credit("R1", "1000000001", "12345678", 15000)});
+    EXPECT_EQ(bytes, golden(QStringLiteral("ttum_small_batch.txt")));
+    const test::TtumContent content = test::readTtum(bytes, QStringLiteral("small batch"));
+    ASSERT_EQ(content.credits.size(), 3u);
+    EXPECT_EQ(content.debit.paise, 30055);
+}
+
+TEST(TtumFile, AmountFieldIsAPointAndTwoDecimalsRightAlignedInSeventeen)
+{
+    struct Case {
+        qint64 paise;
+        const char* field;
+    };
+    const Case cases[] = {
+        {0, "             0.00"},
+        {5, "             0.05"},
+        {15000, "           150.00"},
+        {15050, "           150.50"},
+        {9999999999999999, "99999999999999.99"},
+    };
+    for (const Case& c : cases) {
+        const QString line = ttum::creditLine(ho, credit("R1", "1000000001", "12345678", c.paise));
+        ASSERT_EQ(line.size(), ttum::lineLength);
+        EXPECT_EQ(line.mid(28, 17), QString::fromLatin1(c.field)) << c.paise;
+    }
+}
+
+TEST(TtumFile, AnAmountWiderThanItsFieldIsRefusedNamingTheReference)
+{
+    try {
+        ttum::creditLine(ho, credit("REF77", "1000000001", "12345678", 10000000000000000));
+        FAIL() << "an 18-character amount was written";
+    } catch (const ttum::FieldTooWide& refusal) {
+        EXPECT_TRUE(refusal.description().contains(QStringLiteral("REF77"))) << refusal.description().toStdString();
+    }
+}
+
+TEST(TtumFile, ADebitWiderThanItsFieldIsRefusedThoughEveryCreditFits)
+{
+    const std::vector<Credit> credits = {credit("R1", "1000000001", "12345678", 9999999999999999),
+                                         credit("R2", "1000000002", "12345678", 1)};
+    EXPECT_THROW(ttum::fileBytes(ho, day, 4, credits), ttum::FieldTooWide);
+}
+
+TEST(TtumFile, FieldsStandAtTheirPositions)
+{
+    const QString line = ttum::creditLine(ho, credit("R1", "1000000001", "12345679", 15000));
+    EXPECT_EQ(line.left(16), QStringLiteral("1000000001      "));
+    EXPECT_EQ(line.mid(16, 3), QStringLiteral("INR"));
+    EXPECT_EQ(line.mid(19, 8), QStringLiteral("12345679"));
+    EXPECT_EQ(line.mid(27, 1), QStringLiteral("C"));
+    EXPECT_EQ(line.mid(45, 30), QStringLiteral("12345678-MP1726006_260713FTO_1"));
+    EXPECT_EQ(line.mid(75), QString(911, QLatin1Char(' ')));
+
+    const QString debit = ttum::debitLine(ho, Money::fromPaise(123), day, 1);
+    EXPECT_EQ(debit.left(16), QStringLiteral("123456780410    "));
+    EXPECT_EQ(debit.mid(19, 9), QStringLiteral("12345678D"));
+    EXPECT_EQ(debit.mid(28, 17), QStringLiteral("             1.23"));
+    EXPECT_EQ(debit.mid(45, 30), QStringLiteral("Dazod_for_12122026            "));
+}
+
+TEST(TtumFile, ALongNarrationIsCutToThirty)
+{
+    const QString line =
+        ttum::creditLine(ho, credit("R1", "1000000001", "12345678", 100, "MP1726006_260713FTO_140850_p2w"));
+    EXPECT_EQ(line.mid(45, 30), QStringLiteral("12345678-MP1726006_260713FTO_1"));
+    EXPECT_EQ(line.size(), ttum::lineLength);
+}
+
+TEST(TtumFile, AnEmptyBatchIsTheDebitLineAlone)
+{
+    const QByteArray bytes = ttum::fileBytes(ho, day, 2, {});
+    EXPECT_EQ(bytes, golden(QStringLiteral("ttum_debit_only.txt")));
+    test::readTtum(bytes, QStringLiteral("debit only"));
+}
+
+TEST(TtumFile, CreditsOrderBySolIdThenAccountThenReference)
+{
+    std::vector<Credit> credits = {credit("B", "2", "2", 1), credit("A", "2", "1", 1), credit("C", "1", "2", 1),
+                                   credit("a", "1", "2", 1)};
+    ttum::sortCredits(credits);
+    QStringList refs;
+    for (const Credit& c : credits)
+        refs << c.referenceNo;
+    EXPECT_EQ(refs, (QStringList{"A", "a", "C", "B"}));
+}
+
+TEST(TtumFile, NamesAndTheNamesThatMayBeRemoved)
+{
+    EXPECT_EQ(ttum::fileName(ho, 0, QDateTime(day, QTime(0, 0))), QStringLiteral("12345678_dazod_0_121220260000.txt"));
+    EXPECT_EQ(ttum::fileName(ho, 12, QDateTime(QDate(2027, 1, 3), QTime(17, 5))),
+              QStringLiteral("12345678_dazod_12_030120271705.txt"));
+
+    struct Case {
+        const char* name;
+        bool ttum;
+    };
+    const Case cases[] = {
+        {"12345678_dazod_1_121220260000.txt", true},
+        {"12345678_dazod_10_121220261759.txt", true},
+        {"12345678_dazod__121220260000.txt", false},      // no batch
+        {"12345678_dazod_1_12122026000.txt", false},      // 11-digit stamp
+        {"12345678_dazod_1_121220260000.txt.bak", false},
+        {"12345678_dazod_1_121220260000_notes.txt", false},
+        {"87654321_dazod_1_121220260000.txt", false},     // another office
+        {"x12345678_dazod_1_121220260000.txt", false},
+        {"12345678_dazod_a_121220260000.txt", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ttum::isTtumFileName(ho, QString::fromLatin1(c.name)), c.ttum) << c.name;
+
+    for (const char* bad : {"1234567", "123456789", "1234567a", "../12345", ""})
+        EXPECT_FALSE(ttum::isValidHoSolId(QString::fromLatin1(bad))) << bad;
+    EXPECT_TRUE(ttum::isValidHoSolId(ho));
+}
+
+} // namespace
+} // namespace corvalis

@@ -1,0 +1,177 @@
+#include "transfer/ttum_generate.h"
+
+#include "support/golden.h"
+#include "ttum_fixture.h"
+
+#include <QFile>
+
+namespace corvalis::test {
+namespace {
+
+const QDate day(2026, 12, 12);
+const QDateTime midnight(day, QTime(0, 0));
+
+void touch(const QString& path, const QByteArray& bytes = "earlier\r\n")
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+class TtumGenerateTest : public TransferTest {
+protected:
+    // Files the run must leave alone, and one TTUM file of an earlier run.
+    void placeNeighbours()
+    {
+        touch(env.path("12345678_dazod_1_111220260000.txt"));
+        touch(env.path("heldup_FTOs121220260930.txt"));
+        touch(env.path("12345678_dazod_1_121220260000_notes.txt"));
+        touch(env.path("87654321_dazod_1_121220260000.txt"));
+    }
+    static QStringList neighbours()
+    {
+        return {"12345678_dazod_1_121220260000_notes.txt", "87654321_dazod_1_121220260000.txt",
+                "heldup_FTOs121220260930.txt"};
+    }
+};
+
+TEST_F(TtumGenerateTest, OneFilePerBatchInBatchOrderEachWithItsOwnSum)
+{
+    stage({.referenceNo = "B1-2", .finacleNumber = "2000000002", .solId = "12345679", .paise = 9999});
+    stage({.referenceNo = "B1-1", .paise = 120000});
+    stage({.referenceNo = "B0", .finacleNumber = "3000000003", .paise = 2500, .ftoNumber = " FTO_0 ", .filenumber = 0});
+    // Batch 2 has rows but none still to be sent: its file is the debit alone.
+    stage({.referenceNo = "B2", .paise = 700, .filenumber = 2, .processed = stamp(day)});
+    // Never written: a rejected credit, and a credit of another day.
+    stage({.referenceNo = "B1-I", .paise = 500, .status = "I", .remarks = "Account Closed"});
+    stage({.referenceNo = "OTHER", .paise = 800, .prepared = day.addDays(-1)});
+    placeNeighbours();
+
+    const QStringList written = ttum::writeTtumFiles(context(), day, midnight);
+
+    const QStringList names = {"12345678_dazod_0_121220260000.txt", "12345678_dazod_1_121220260000.txt",
+                               "12345678_dazod_2_121220260000.txt"};
+    ASSERT_EQ(written.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(written[i], env.path(names[i]));
+    expectMatchesGolden(written[0], "ttum_batch_0.txt");
+    expectMatchesGolden(written[1], "ttum_batch_1.txt");
+    expectMatchesGolden(written[2], "ttum_debit_only.txt");
+    for (const QString& file : written)
+        readTtumFile(file);
+
+    QStringList expectedMessages;
+    for (const QString& name : names)
+        expectedMessages << "TTUM File is created in " + QDir::toNativeSeparators(env.path(name));
+    EXPECT_EQ(prompter().texts(), expectedMessages);
+    EXPECT_EQ(prompter().messages()[0].title, "Info Data");
+
+    // The earlier run's file is gone; files of other kinds and offices stay.
+    QStringList expectedFolder = names + neighbours();
+    expectedFolder.sort();
+    QStringList folder = folderFiles();
+    folder.removeAll("pcode.sqlite");
+    EXPECT_EQ(folder, expectedFolder);
+    // The writer changes no row.
+    EXPECT_EQ(db().scalar(Sql("SELECT count(*) FROM dedaridiz.FinacleTrantemp WHERE Status = 'E'")).toInt(), 5);
+}
+
+TEST_F(TtumGenerateTest, RunningTwiceOverwritesTheSameNames)
+{
+    stage({.referenceNo = "R1"});
+    ttum::writeTtumFiles(context(), day, midnight);
+    db().execute(Sql("UPDATE dedaridiz.FinacleTrantemp SET Amount = 4200"));
+    const QStringList written = ttum::writeTtumFiles(context(), day, midnight);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(readTtumFile(written[0]).debit.amount, "42.00");
+    EXPECT_EQ(ttumFilesInFolder(), QStringList{"12345678_dazod_1_121220260000.txt"});
+}
+
+TEST_F(TtumGenerateTest, RefusalsTouchNoFile)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TtumGenerateTest&)> arrange;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a staged reference already posted",
+         [](TtumGenerateTest& t) {
+             t.stage({.referenceNo = "POSTED", .filenumber = 3, .prepared = day.addDays(-5)});
+             t.stage({.referenceNo = "POSTED", .status = "P", .prepared = day.addDays(-5), .processed = stamp(day)},
+                     "FinacleTransactions");
+         },
+         "Duplicate transactions exists while Generation of TTUM File. Send email to Tarnel, Vossel, Brenmoor "
+         "screenshot of the error and with dedaridiz datababse in zip format for solution "},
+        {"a credit of the day without batch number",
+         [](TtumGenerateTest& t) { t.stage({.referenceNo = "UNNUMBERED", .filenumber = QVariant()}); },
+         "First use Update A/c Status Option and then retry "},
+        {"no SOL ID for the head office",
+         [](TtumGenerateTest& t) { t.db().execute(Sql("UPDATE dedaridiz.Poinfo SET Sol_id = NULL WHERE Pocode = 'HO1'")); },
+         "First Map HO using Mapping Finacle Office and then retry "},
+        {"no head office",
+         [](TtumGenerateTest& t) { t.db().execute(Sql("UPDATE dedaridiz.Poinfo SET POCategory = 'S'")); },
+         "First Map HO using Mapping Finacle Office and then retry "},
+        {"a SOL ID that is not eight digits",
+         [](TtumGenerateTest& t) {
+             t.db().execute(Sql("UPDATE dedaridiz.Poinfo SET Sol_id = '1234567' WHERE Pocode = 'HO1'"));
+         },
+         "First Map HO using Mapping Finacle Office and then retry "},
+    };
+    for (const Case& c : cases) {
+        TtumGenerateTest& t = *this;
+        db().execute(Sql("DELETE FROM dedaridiz.FinacleTrantemp"));
+        db().execute(Sql("DELETE FROM dedaridiz.FinacleTransactions"));
+        db().execute(Sql("UPDATE dedaridiz.Poinfo SET Sol_id = '12345678', POCategory = 'H' WHERE Pocode = 'HO1'"));
+        stage({.referenceNo = "R1"});
+        c.arrange(t);
+        touch(env.path("12345678_dazod_1_111220260000.txt"), "kept");
+        prompter().clear();
+
+        EXPECT_TRUE(ttum::writeTtumFiles(context(), day, midnight).isEmpty()) << c.what;
+        EXPECT_EQ(prompter().texts(), QStringList{c.message}) << c.what;
+        EXPECT_EQ(ttumFilesInFolder(), QStringList{"12345678_dazod_1_111220260000.txt"}) << c.what;
+        EXPECT_EQ(contentOf(env.path("12345678_dazod_1_111220260000.txt")), "kept") << c.what;
+    }
+}
+
+TEST_F(TtumGenerateTest, AnAmountTooWideRefusesTheWholeRunNamingItsReference)
+{
+    stage({.referenceNo = "FINE", .filenumber = 1});
+    stage({.referenceNo = "HUGE", .paise = 10000000000000000, .filenumber = 2});
+    touch(env.path("12345678_dazod_1_111220260000.txt"), "kept");
+
+    EXPECT_TRUE(ttum::writeTtumFiles(context(), day, midnight).isEmpty());
+    ASSERT_EQ(prompter().messages().size(), 1u);
+    EXPECT_TRUE(prompter().texts()[0].contains("HUGE")) << prompter().texts()[0].toStdString();
+    EXPECT_EQ(ttumFilesInFolder(), QStringList{"12345678_dazod_1_111220260000.txt"});
+}
+
+TEST_F(TtumGenerateTest, NoBatchLeftRemovesTheEarlierFilesAndSaysSo)
+{
+    stage({.referenceNo = "R1", .status = "I", .remarks = "Silent AC"});
+    touch(env.path("12345678_dazod_1_111220260000.txt"));
+
+    EXPECT_TRUE(ttum::writeTtumFiles(context(), day, midnight).isEmpty());
+    EXPECT_EQ(prompter().texts(), QStringList{"No Data exists for generation of TTUM File "});
+    EXPECT_TRUE(ttumFilesInFolder().isEmpty());
+}
+
+TEST_F(TtumGenerateTest, DaysOfferedAreThoseWithCreditsToSend)
+{
+    stage({.referenceNo = "A", .prepared = QDate(2026, 12, 12)});
+    stage({.referenceNo = "B", .prepared = QDate(2026, 12, 10)});
+    stage({.referenceNo = "C", .prepared = QDate(2026, 12, 10)});
+    stage({.referenceNo = "D", .status = "I", .prepared = QDate(2026, 12, 11)});
+    EXPECT_EQ(ttum::extractionDays(context()), (std::vector<QDate>{QDate(2026, 12, 10), QDate(2026, 12, 12)}));
+}
+
+} // namespace
+} // namespace corvalis::test

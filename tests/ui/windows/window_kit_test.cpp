@@ -1,0 +1,203 @@
+#include "ui/windows/busy_label.h"
+#include "ui/windows/input_widgets.h"
+#include "ui/windows/key_policy.h"
+
+#include "support/fixtures.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace corvalis {
+namespace {
+
+// A key pressed where the focus is: the event starts at `widget` and travels
+// up to its window as a real key press does.
+void press(QWidget* widget, int key)
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &up);
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// A task window: two fields, a read-only report, an action button made as the
+// tool makes them (Enter never presses it by itself) and a print button left
+// as Qt makes dialog buttons (Qt would press it on Enter anywhere).
+class KitWindow : public ::testing::Test {
+protected:
+    KitWindow()
+    {
+        keys::installKeyPolicy();
+        auto* layout = new QVBoxLayout(&window);
+        first = new QLineEdit(&window);
+        second = new QLineEdit(&window);
+        report = new QPlainTextEdit(&window);
+        report->setReadOnly(true);
+        action = new QPushButton(QStringLiteral("&OK"), &window);
+        action->setAutoDefault(false);
+        print = new QPushButton(QStringLiteral("&P r i n t"), &window);
+        label = new QLabel(&window);
+        for (QWidget* w : std::initializer_list<QWidget*>{first, second, report, action, print, label})
+            layout->addWidget(w);
+        label->hide();
+        QObject::connect(action, &QPushButton::clicked, [this] { ++pressed; });
+        QObject::connect(print, &QPushButton::clicked, [this] { ++printed; });
+        window.show();
+        QApplication::processEvents();
+    }
+
+    QDialog window;
+    QLineEdit* first;
+    QLineEdit* second;
+    QPlainTextEdit* report;
+    QPushButton* action;
+    QPushButton* print;
+    QLabel* label;
+    int pressed = 0;
+    int printed = 0;
+    test::ScriptedPrompter prompter;
+};
+
+TEST_F(KitWindow, EnterOnAFocusedButtonPressesItOnce)
+{
+    action->setFocus();
+    press(action, Qt::Key_Return);
+    EXPECT_EQ(pressed, 1);
+    press(action, Qt::Key_Enter);
+    EXPECT_EQ(pressed, 2);
+    EXPECT_TRUE(window.isVisible());
+    print->setFocus();
+    press(print, Qt::Key_Return);
+    EXPECT_EQ(printed, 1);
+    EXPECT_EQ(pressed, 2);
+    action->setEnabled(false);
+    press(action, Qt::Key_Return);
+    EXPECT_EQ(pressed, 2);
+}
+
+TEST_F(KitWindow, EnterInATextPressesNoButton)
+{
+    report->setFocus();
+    for (QWidget* field : std::initializer_list<QWidget*>{report, first, &window})
+        press(field, Qt::Key_Return);
+    EXPECT_EQ(printed, 0);
+    EXPECT_EQ(pressed, 0);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.result(), 0);
+}
+
+TEST_F(KitWindow, EscClosesNoWindow)
+{
+    for (QWidget* target : std::initializer_list<QWidget*>{first, report, action, &window})
+        press(target, Qt::Key_Escape);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(pressed, 0);
+}
+
+TEST_F(KitWindow, EnterMovesTheFocusAlongTheFieldsToTheButton)
+{
+    keys::enterMovesFocusAlong({first, second, action});
+    first->setFocus();
+    press(first, Qt::Key_Return);
+    EXPECT_EQ(window.focusWidget(), second);
+    press(second, Qt::Key_Enter);
+    EXPECT_EQ(window.focusWidget(), action);
+    EXPECT_EQ(pressed, 0);
+    press(action, Qt::Key_Return);
+    EXPECT_EQ(pressed, 1);
+}
+
+TEST_F(KitWindow, TheBusyLabelIsPaintedBeforeTheWorkStarts)
+{
+    PaintCounter counter(label);
+    // No event loop runs between the call and the work, as in a handler.
+    showBusy(label);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->text(), QStringLiteral("Processing please wait..."));
+    EXPECT_GT(label->height(), 0);
+    EXPECT_GE(counter.paints, 1);
+
+    LabelProgress progress(label);
+    const int before = counter.paints;
+    progress.show(QStringLiteral("Processing Please wait......"));
+    EXPECT_EQ(label->text(), QStringLiteral("Processing Please wait......"));
+    EXPECT_GT(counter.paints, before);
+    progress.clear();
+    EXPECT_TRUE(label->text().isEmpty());
+    EXPECT_TRUE(label->isVisible());
+    progress.hide();
+    EXPECT_FALSE(label->isVisible());
+}
+
+TEST_F(KitWindow, APickListIsPickOnlyAndChecksItsChoiceOnEnter)
+{
+    QComboBox* list = pickList(QStringLiteral("cc3"), &window);
+    window.layout()->addWidget(list);
+    EXPECT_FALSE(list->isEditable());
+    EXPECT_EQ(list->objectName(), QStringLiteral("cc3"));
+    int chosen = 0;
+    checkChoiceOnEnter(list, prompter, QStringLiteral("No File Name is selected..."), QStringLiteral("Message"),
+                       [&] { ++chosen; action->setFocus(); });
+    list->show();
+
+    action->setFocus();
+    press(list, Qt::Key_Return);
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("No File Name is selected...")});
+    EXPECT_EQ(window.focusWidget(), list);
+
+    list->addItems({QStringLiteral("11/12/2026"), QStringLiteral("12/12/2026")});
+    list->setCurrentIndex(1);
+    press(list, Qt::Key_Enter);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(prompter.texts().size(), 1);
+    EXPECT_EQ(window.focusWidget(), action);
+    EXPECT_EQ(pressed, 0);
+}
+
+TEST_F(KitWindow, TheDatePickerShowsDayMonthYear)
+{
+    QDateEdit* picker = datePicker(QStringLiteral("DTPFrom"), QDate(2026, 12, 5), &window);
+    window.layout()->addWidget(picker);
+    EXPECT_EQ(picker->objectName(), QStringLiteral("DTPFrom"));
+    EXPECT_EQ(picker->text(), QStringLiteral("05/12/2026"));
+    EXPECT_TRUE(picker->calendarPopup());
+    picker->setDate(QDate(2027, 1, 31));
+    EXPECT_EQ(picker->text(), QStringLiteral("31/01/2027"));
+
+    // A date typed and confirmed with Enter is the one the action reads.
+    QDate seen;
+    keys::onEnter(picker, [&] { seen = picker->date(); });
+    picker->setFocus();
+    picker->setKeyboardTracking(false);
+    picker->findChild<QLineEdit*>()->setText(QStringLiteral("09/03/2026"));
+    press(picker, Qt::Key_Return);
+    EXPECT_EQ(seen, QDate(2026, 3, 9));
+}
+
+} // namespace
+} // namespace corvalis
