@@ -5,6 +5,12 @@
 #include "reports/windows/frm_fto_status.h"
 #include "reports/windows/frm_incomplete.h"
 #include "reports/windows/frm_regenerated.h"
+#include "reports/windows/e_frmovradazod.h"
+#include "reports/windows/frm_duplicate_fto_recd.h"
+#include "reports/windows/frm_duplicate_paid.h"
+#include "reports/windows/frm_junk.h"
+#include "reports/windows/frm_pending.h"
+#include "reports/windows/frm_pfms.h"
 #include "trays/windows/frm_transfer.h"
 #include "trays/windows/frmxmlfile.h"
 #include "transfer/windows/frm_fto_reset.h"
@@ -78,6 +84,12 @@ const QHash<QString, TaskWindowFactory>& registeredWindows()
         {QStringLiteral("FTOJunk"), loaded<FrmDiff>},
         {QStringLiteral("Trackre"), loaded<FrmReGeneratedreport>},
         {QStringLiteral("Regen_FTO"), loaded<Frm_Rep_Re_gen>},
+        {QStringLiteral("pdazod"), loaded<e_Frmovradazod>},
+        {QStringLiteral("PFMS_fto"), loaded<FrmPFMS>},
+        {QStringLiteral("Miss"), loaded<FrmJunk>},
+        {QStringLiteral("DoubleFTO"), modalWindow<FrmDuplicatePaid>()},
+        {QStringLiteral("DoubleRecd"), loaded<FrmDuplicateFTORecd>},
+        {QStringLiteral("PProcessed"), loaded<FrmPending>},
     };
     return windows;
 }
