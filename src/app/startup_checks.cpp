@@ -83,14 +83,20 @@ void checkWorkingDay(AppContext& context)
 void ensureSchemaUpToDate(AppContext& context)
 {
     // The upgrade reconnects, so the shared connection is asked for afresh
-    // after each run of it.
-    if (!context.connection().tableExists(tables::database, QStringLiteral("Environment")))
+    // after each run of it. A run that completed but left the flag below 3
+    // (its key held back by repeated references, already reported) is not
+    // repeated in the same start.
+    bool upgraded = false;
+    if (!context.connection().tableExists(tables::database, QStringLiteral("Environment"))) {
         UpgradeSchema(context);
+        upgraded = true;
+    }
     if (!context.connection().column(tables::database, QStringLiteral("Environment"), QStringLiteral("flag"))) {
         context.connection().execute(Sql("ALTER TABLE dedaridiz.Environment ADD COLUMN flag int NULL"));
         UpgradeSchema(context);
+        upgraded = true;
     }
-    if (!context.connection().hasRow(Sql("SELECT flag FROM dedaridiz.Environment WHERE flag = 3")))
+    if (!upgraded && !context.connection().hasRow(Sql("SELECT flag FROM dedaridiz.Environment WHERE flag = 3")))
         UpgradeSchema(context);
 }
 

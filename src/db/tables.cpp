@@ -179,12 +179,16 @@ const std::vector<IndexDef>& indexes()
         {QStringLiteral("IX_WorkerRecords_MsgSerial"), QStringLiteral("WorkerRecords"), {QStringLiteral("MsgSerial")}},
         {QStringLiteral("IX_WorkerRecords_ReferenceNo"), QStringLiteral("WorkerRecords"), {QStringLiteral("ReferenceNo")}},
         {QStringLiteral("IX_WorkerRecords_ProcessDate"), QStringLiteral("WorkerRecords"), {QStringLiteral("ProcessDate")}},
+        // Unsealed payments are the open work among a growing history.
+        {QStringLiteral("IX_WorkerRecords_UpdateChk"), QStringLiteral("WorkerRecords"), {QStringLiteral("UpdateChk")}},
         {QStringLiteral("IX_WorkerRecordsback_MsgSerial"), QStringLiteral("WorkerRecordsback"), {QStringLiteral("MsgSerial")}},
         {QStringLiteral("IX_FilesReceived_archive_MsgSerial"), QStringLiteral("FilesReceived_archive"), {QStringLiteral("MsgSerial")}},
         {QStringLiteral("IX_WorkerRecords_archive_MsgSerial"), QStringLiteral("WorkerRecords_archive"), {QStringLiteral("MsgSerial")}},
         {QStringLiteral("IX_FinacleTransactions_Prepared"), QStringLiteral("FinacleTransactions"),
          {QStringLiteral("PreparedDate"), QStringLiteral("Status")}},
         {QStringLiteral("IX_FinacleTransactions_Processed"), QStringLiteral("FinacleTransactions"), {QStringLiteral("ProcessedDate")}},
+        // Credits left unposted ('E') among the history.
+        {QStringLiteral("IX_FinacleTransactions_Status"), QStringLiteral("FinacleTransactions"), {QStringLiteral("Status")}},
         {QStringLiteral("IX_FinacleTransactions_MeridalNo"), QStringLiteral("FinacleTransactions"), {QStringLiteral("MeridalNo")}},
         {QStringLiteral("IX_FinacleTransactions_Msgserial"), QStringLiteral("FinacleTransactions"), {QStringLiteral("Msgserial")}},
         {QStringLiteral("IX_FinacleTrantemp_Msgserial"), QStringLiteral("FinacleTrantemp"), {QStringLiteral("Msgserial")}},

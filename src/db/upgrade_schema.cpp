@@ -82,11 +82,40 @@ void setWidth(SqlConnection& connection, const TableDef& table, const QString& c
     rebuildTable(connection, db(), target, tables::indexes());
 }
 
+// Reference numbers that more than one posted credit carries, with how often,
+// compared as the key would compare them.
+QStringList repeatedReferences(SqlConnection& connection)
+{
+    QStringList out;
+    connection.forEachRow(Sql("SELECT ReferenceNo, count(*) FROM dedaridiz.FinacleTransactions"
+                              " GROUP BY ReferenceNo HAVING count(*) > 1 ORDER BY ReferenceNo"),
+                          [&](const Row& r) {
+                              out << QStringLiteral("%1 (%2 times)").arg(r.value(0).toString(), r.value(1).toString());
+                          });
+    return out;
+}
+
+// The user is told which references repeat; the list is cut so the message
+// stays readable however many there are.
+void reportRepeatedReferences(AppContext& context, const QStringList& repeated)
+{
+    constexpr int shown = 20;
+    QString list = repeated.mid(0, shown).join(QStringLiteral(", "));
+    if (repeated.size() > shown)
+        list += QStringLiteral(" and %1 more").arg(repeated.size() - shown);
+    context.prompter.show({QStringLiteral("These reference numbers are found on more than one Finacle credit: %1. "
+                                          "The tool goes on, but it cannot make the reference number the key of the "
+                                          "credits until they are corrected; contact Tarnel, Brenmoor.")
+                               .arg(list),
+                           titles::utility, MessageIcon::Exclamation, MessageButtons::Ok});
+}
+
 // Older installations keyed FinacleTransactions on the payment's date,
-// FTO, office and amount; the key is the payment's reference alone. A
-// duplicate reference fails the step and keeps the old key: a table left
-// without any key would take the same credit twice.
-void moveStagingKeyToReference(SqlConnection& connection)
+// FTO, office and amount; the key is the payment's reference alone. While
+// references repeat, the old key stays (a table left without any key would
+// take the same credit twice) and the rest of the upgrade goes on; returns
+// whether the key is the reference now.
+bool moveStagingKeyToReference(AppContext& context, SqlConnection& connection)
 {
     const TableDef& table = tables::finacleTransactions();
     static const QStringList oldKeyColumns = {QStringLiteral("Amount"), QStringLiteral("Msgserial"),
@@ -95,9 +124,15 @@ void moveStagingKeyToReference(SqlConnection& connection)
     for (const QString& column : connection.primaryKeyColumns(db(), table.name))
         oldKey = oldKey || oldKeyColumns.contains(column, Qt::CaseInsensitive);
     if (!oldKey)
-        return;
+        return true;
+    const QStringList repeated = repeatedReferences(connection);
+    if (!repeated.isEmpty()) {
+        reportRepeatedReferences(context, repeated);
+        return false;
+    }
     rebuildTable(connection, db(), currentLayout(connection, table.name, table.keyName).withKey(table.key),
                  tables::indexes());
+    return true;
 }
 
 void createIndexes(SqlConnection& connection)
@@ -164,15 +199,16 @@ int pinCodeNumber(const QVariant& pincode)
 }
 
 // The row is replaced in one transaction: Environment never stands empty or
-// half written, so the start-up never sees it without its flag.
-void rewriteEnvironment(SqlConnection& connection, const OwnOffice& office)
+// half written, so the start-up never sees it without its flag. The flag is
+// 3 once the layout is complete; below that the next start upgrades again.
+void rewriteEnvironment(SqlConnection& connection, const OwnOffice& office, int flag)
 {
     const int pincode = pinCodeNumber(office.pincode);
     Transaction transaction(connection);
     connection.execute(Sql("DELETE FROM dedaridiz.Environment"));
     connection.execute(Sql("INSERT INTO dedaridiz.Environment (Poname, Pocode, Computername, ovrapath, pocode1, flag)"
-                           " VALUES (?, ?, '', '', ?, 3)",
-                           {office.poname, pincode, office.pocode}));
+                           " VALUES (?, ?, '', '', ?, ?)",
+                           {office.poname, pincode, office.pocode, flag}));
     transaction.commit();
 }
 
@@ -229,7 +265,7 @@ void UpgradeSchema(AppContext& context)
     setWidth(c, tables::poinfo(), QStringLiteral("DBName"), 20);
     setWidth(c, tables::finacleTransactions(), QStringLiteral("MeridalNo"), 20);
     setWidth(c, tables::finacleTransactions(), QStringLiteral("FTONumber"), 21);
-    moveStagingKeyToReference(c);
+    const bool keyInPlace = moveStagingKeyToReference(context, c);
 
     sealInvalidOfficePayments(c, context.setting(setting::recordSalt));
     resealClosedFtos(c, context.setting(setting::sealSalt));
@@ -240,7 +276,7 @@ void UpgradeSchema(AppContext& context)
     // anything of Environment changes, so it keeps its old row.
     const OwnOffice office = readOwnOffice(c);
     addColumnsIfMissing(c, tables::environment(), QStringLiteral("flag"), {QStringLiteral("flag")});
-    rewriteEnvironment(c, office);
+    rewriteEnvironment(c, office, keyInPlace ? 3 : 1);
 
     if (!c.hasRow(Sql("SELECT 1 FROM dedaridiz.Poinfo LIMIT 1")))
         fillPoinfoFromMeridal(c);

@@ -16,7 +16,10 @@ class SqlConnection;
 //
 // Connects first through ConnectServer (a failure ends the program). Has no
 // error handling of its own: the first failing step throws to the caller and
-// the steps before it stay done.
+// the steps before it stay done. Reference numbers that repeat among the
+// posted credits only hold back their key: they are named in a message, the
+// other steps run, and the Environment flag stays 1 so that the next start
+// tries the key again.
 void UpgradeSchema(AppContext& context);
 
 // Fills Poinfo from Meridal's office list, every office unmapped: the sub

@@ -1,4 +1,5 @@
 #include "app/server_settings.h"
+#include "db/tables.h"
 #include "platform/server_catalog.h"
 #include "support/fixtures.h"
 
@@ -74,6 +75,27 @@ TEST_F(ServerSettingsTest, SaveStoresTrimmedSettingsAndKeepsTheMappingUnlessConf
     EXPECT_EQ(fx.prompter().texts().last(), QStringLiteral("Information Saved / Modified Sucessfully...."));
     const auto& last = fx.prompter().messages().back();
     EXPECT_EQ(last.title, QStringLiteral("Info Done"));
+}
+
+TEST_F(ServerSettingsTest, RepeatedReferencesDoNotKeepSaveFromStoringTheSettings)
+{
+    SqlConnection& admin = fx.server().connection();
+    admin.execute(Sql(tables::finacleTransactions()
+                          .withKey({QStringLiteral("TransDate"), QStringLiteral("Msgserial"), QStringLiteral("pocode"),
+                                    QStringLiteral("Amount")})
+                          .createSql(tables::database)));
+    for (const char* serial : {"A0000000-0000-0000-0000-000000000001", "A0000000-0000-0000-0000-000000000002"})
+        admin.execute(Sql("INSERT INTO dedaridiz.FinacleTransactions (TransDate, Msgserial, ReferenceNo, pocode, Amount,"
+                          " Status) VALUES ('11/12/2026', ?, 'REF-7', 'SO001', 100, 'P')",
+                          {QString::fromLatin1(serial)}));
+    fx.prompter().answer(MessageAnswer::No);
+
+    EXPECT_TRUE(save(QStringLiteral("hoserver"), password));
+
+    ASSERT_EQ(fx.prompter().messages().size(), 2u);
+    EXPECT_TRUE(fx.prompter().texts()[0].contains(QStringLiteral("REF-7 (2 times)")));
+    EXPECT_EQ(fx.prompter().texts()[1], QStringLiteral("Delete already CBS offices Mapped data ?"));
+    EXPECT_TRUE(fx.context().localStore().serinfo());
 }
 
 TEST_F(ServerSettingsTest, LoadShowsTheStoredNameUpperCasedButNeverThePassword)

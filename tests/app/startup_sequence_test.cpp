@@ -1,6 +1,7 @@
 #include "app/startup_sequence.h"
 
 #include "platform/errors.h"
+#include "platform/table_def.h"
 #include "startup_fixture.h"
 
 namespace corvalis {
@@ -141,6 +142,30 @@ TEST_F(StartupSequence, PendingListEnablesPostingEvenOutsideAHeadOffice)
         EXPECT_TRUE(menu.isEnabled(QString::fromLatin1(entry))) << entry;
     for (const char* entry : {"faccounts", "Ecbsdata", "corstatus", "TTUMFILE", "RTransaction"})
         EXPECT_FALSE(menu.isEnabled(QString::fromLatin1(entry))) << entry;
+}
+
+// An older installation whose posted credits repeat a reference: the key
+// stays as it was, the user is told, and the start goes on to its repairs.
+TEST_F(StartupSequence, RepeatedReferencesHoldBackOnlyTheKeyOfThePostedCredits)
+{
+    const TableDef oldKeyed = tables::finacleTransactions().withKey(
+        {QStringLiteral("TransDate"), QStringLiteral("Msgserial"), QStringLiteral("pocode"), QStringLiteral("Amount")});
+    rebuildTable(db(), tables::database, oldKeyed, tables::indexes());
+    for (int i = 0; i < 2; ++i)
+        db().execute(Sql("INSERT INTO dedaridiz.FinacleTransactions (MeridalNo, TransDate, Msgserial, ReferenceNo, pocode,"
+                         " Amount, FTONumber, Status, ProcessedDate) VALUES ('ACC1', '11/12/2026', ?, 'REF-9', 'SO1', 100, 'FTO-9', 'P', ?)",
+                         {sqlvalue::newGuid(), yesterday}));
+    db().execute(Sql("UPDATE dedaridiz.Environment SET flag = 1"));
+    const QString complete = completeFto();
+
+    EXPECT_NO_THROW(runStartup(context(), menu));
+
+    ASSERT_EQ(env.prompter().messages().size(), 1u);
+    EXPECT_TRUE(env.prompter().texts().front().contains(QStringLiteral("REF-9 (2 times)")));
+    EXPECT_EQ(db().primaryKeyColumns(tables::database, QStringLiteral("FinacleTransactions")), oldKeyed.key);
+    EXPECT_EQ(env.windows().serverSettingsShown, 0);
+    EXPECT_TRUE(closed(complete));
+    EXPECT_TRUE(loginsSetUp());
 }
 
 TEST_F(StartupSequence, AnErrorStopsTheSequenceAndOpensTheSettingsBeforeTheLoginSetUp)

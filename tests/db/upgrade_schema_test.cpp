@@ -264,22 +264,56 @@ TEST(UpgradeSchema, OldCompositeKeyMovesToTheReferenceOrStaysWhenReferencesRepea
         EXPECT_TRUE(t.admin().hasRow(Sql("SELECT 1 FROM dedaridiz.sqlite_schema WHERE name = 'IX_FinacleTransactions_MeridalNo'")));
     }
     {
-        SCOPED_TRACE("a reference twice");
+        SCOPED_TRACE("references repeated");
         Site t;
         t.createTable(oldKeyed);
         t.addStagingRow(text("REF-1"));
         t.addStagingRow(text("REF-1"));
-        const QStringList before = dumpOf(t.admin());
-        EXPECT_THROW(t.upgrade(), SqlError);
+        t.addStagingRow(text("REF-2"));
+        t.addStagingRow(text("ref-2")); // the key would compare it as REF-2
+        t.addStagingRow(text("REF-3"));
+        ASSERT_NO_THROW(t.upgrade());
         EXPECT_EQ(t.admin().primaryKeyColumns(db, text("FinacleTransactions")), oldKeyed.key);
-        const QStringList afterFailure = dumpOf(t.admin());
-        EXPECT_EQ(rowsOf(t.admin(), text("SELECT ReferenceNo FROM dedaridiz.FinacleTransactions")),
-                  (QStringList{text("REF-1"), text("REF-1")}));
-        // The key is tried again on the next run, which stops at the same step.
-        EXPECT_THROW(t.upgrade(), SqlError);
-        EXPECT_EQ(dumpOf(t.admin()), afterFailure);
-        EXPECT_NE(afterFailure, before); // the steps before it stayed done
+        EXPECT_EQ(t.admin().scalar(Sql("SELECT count(*) FROM dedaridiz.FinacleTransactions")).toInt(), 5);
+        ASSERT_EQ(t.fx.prompter().messages().size(), 1u);
+        const Message& m = t.fx.prompter().messages().front();
+        EXPECT_EQ(m.title, text("Meridal - Utility"));
+        EXPECT_TRUE(m.text.contains(text("REF-1 (2 times), REF-2 (2 times).")));
+        EXPECT_FALSE(m.text.contains(text("REF-3")));
+        EXPECT_FALSE(m.text.contains(text("FinacleTransactions"), Qt::CaseInsensitive));
+        // The steps after the key ran: the file number, the offices, the
+        // Environment row, whose flag asks the next start to try again.
+        EXPECT_TRUE(t.admin().column(db, text("FinacleTransactions"), text("filenumber")).has_value());
+        EXPECT_EQ(t.admin().scalar(Sql("SELECT count(*) FROM dedaridiz.Poinfo")).toInt(), 3);
+        EXPECT_EQ(rowsOf(t.admin(), text("SELECT pocode1, flag FROM dedaridiz.Environment")), QStringList{text("HO001|1")});
+
+        // Once the references are corrected the next run moves the key.
+        t.fx.prompter().clear();
+        t.admin().execute(Sql("UPDATE dedaridiz.FinacleTransactions SET ReferenceNo = 'REF-4'"
+                              " WHERE rowid = (SELECT max(rowid) FROM dedaridiz.FinacleTransactions WHERE ReferenceNo = 'REF-1')"));
+        t.admin().execute(Sql("DELETE FROM dedaridiz.FinacleTransactions WHERE ReferenceNo = 'ref-2' COLLATE BINARY"));
+        t.upgrade();
+        EXPECT_TRUE(t.fx.prompter().messages().empty());
+        EXPECT_EQ(t.admin().primaryKeyColumns(db, text("FinacleTransactions")), QStringList{text("ReferenceNo")});
+        EXPECT_EQ(rowsOf(t.admin(), text("SELECT flag FROM dedaridiz.Environment")), QStringList{text("3")});
     }
+}
+
+// A very long list of repeated references is cut, so the message stays readable.
+TEST(UpgradeSchema, ManyRepeatedReferencesAreNamedUpToTwenty)
+{
+    Site t;
+    t.createTable(tables::finacleTransactions().withKey({text("TransDate"), text("Msgserial"), text("pocode"), text("Amount")}));
+    for (int i = 1; i <= 23; ++i) {
+        const QString ref = QStringLiteral("R%1").arg(i, 2, 10, QLatin1Char('0'));
+        t.addStagingRow(ref);
+        t.addStagingRow(ref);
+    }
+    t.upgrade();
+    ASSERT_EQ(t.fx.prompter().messages().size(), 1u);
+    const QString& message = t.fx.prompter().messages().front().text;
+    EXPECT_TRUE(message.contains(text("R20 (2 times) and 3 more.")));
+    EXPECT_FALSE(message.contains(text("R21")));
 }
 
 TEST(UpgradeSchema, ClosedUntransmittedFtosAndInvalidOfficePaymentsAreSealed)

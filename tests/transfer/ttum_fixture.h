@@ -3,21 +3,27 @@
 #include "db/tables.h"
 #include "platform/sql_values.h"
 #include "support/fixtures.h"
+#include "support/fto_builders.h"
 #include "support/ttum_reader.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 #include <ostream>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace corvalis::test {
 
 inline QString stamp(const QDate& day, int hh = 0, int mm = 0)
 {
     return sqlvalue::dateTime(QDateTime(day, QTime(hh, mm)));
+}
+
+// Writes a file of the program folder.
+inline void touch(const QString& path, const QByteArray& bytes = "earlier\r\n")
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
 }
 
 // One staging row; what a test does not name takes a plain value.

@@ -11,13 +11,6 @@ namespace {
 const QDate day(2026, 12, 12);
 const QDateTime midnight(day, QTime(0, 0));
 
-void touch(const QString& path, const QByteArray& bytes = "earlier\r\n")
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 QByteArray contentOf(const QString& path)
 {
     QFile file(path);

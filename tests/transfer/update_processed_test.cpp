@@ -1,0 +1,201 @@
+#include "transfer/update_processed.h"
+
+#include "posting_fixture.h"
+
+namespace corvalis::test {
+namespace {
+
+using posting::Result;
+using posting::Source;
+
+const QDate day(2026, 12, 12);
+const QString now = "2026-12-12 10:30:00";
+const QString updated = "Updatad sucessfully. Don't forget to process the Pending Transactions in the FTOs through "
+                        "Meridal for Non Financle Offices";
+const QString notUpdated = "Update not happened correctly contact tarnel brenmoor for solution ";
+
+class UpdateProcessedTest : public PostingTest {
+public:
+    void answerYesTwice()
+    {
+        prompter().answer(MessageAnswer::Yes);
+        prompter().answer(MessageAnswer::Yes);
+    }
+};
+
+TEST_F(UpdateProcessedTest, StagingRunPostsWritesBackSealsAndClosesCompleteFtos)
+{
+    // A: one credit paid, one refused. B: an office without SOL ID keeps a
+    // payment out of the staging table. C: accounts that are Finacle numbers.
+    const QString a = builder.addFto({.dateUpd = stamp(day)}, {{}, {}});
+    const QString b = builder.addFto({.dateUpd = stamp(day)}, {{}, {}, {}});
+    const QString c = builder.addFto({.dateUpd = stamp(day)}, {{}});
+    stageFto(a, {}, "FinacleTrantemp", {"REF00001"});
+    stageFto(a, {.status = "I", .remarks = "Account Closed", .filenumber = 0}, "FinacleTrantemp", {"REF00002"});
+    stageFto(b, {}, "FinacleTrantemp", {"REF00003", "REF00004"});
+    stageFto(c, {.byFinacleAccount = true});
+    answerYesTwice();
+
+    ASSERT_EQ(posting::postDay(context(), Source::Staging, day), Result::Completed);
+
+    EXPECT_EQ(prompter().texts().last(), updated);
+    EXPECT_EQ(paymentRows(a), (QStringList{"REF00001|P||" + now + "|1", "REF00002|I|Account Closed|" + now + "|1"}));
+    EXPECT_EQ(header(a), "P||" + now + "|Kestal|Ravi Kumar|1");
+    EXPECT_TRUE(builder.ftoSealFresh(a));
+    EXPECT_EQ(builder.freshPaymentSeals(a), 2);
+
+    EXPECT_EQ(paymentRows(b), (QStringList{"REF00003|P||" + now + "|<null>", "REF00004|P||" + now + "|<null>",
+                                           "REF00005|<null>|<null>|<null>|<null>"}));
+    EXPECT_EQ(header(b), "<null>|<null>|<null>|<null>|<null>|<null>");
+    EXPECT_EQ(builder.freshPaymentSeals(b), 2);
+
+    EXPECT_EQ(header(c), "P||" + now + "|Kestal|Ravi Kumar|1");
+    EXPECT_TRUE(builder.ftoSealFresh(c));
+
+    EXPECT_EQ(count("SELECT count(*) FROM dedaridiz.FinacleTrantemp"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM dedaridiz.FinacleTransactions WHERE ProcessedDate = '2026-12-12 10:30:00'"),
+              5);
+}
+
+TEST_F(UpdateProcessedTest, AnotherDaysCreditsStopTheRunAndTheHistoryRunCompletesIt)
+{
+    const QString a = builder.addFto({.dateUpd = stamp(day)}, {{}});
+    const QString b = builder.addFto({.dateUpd = stamp(day.addDays(-1))}, {{}});
+    stageFto(a, {});
+    stageFto(b, {.prepared = day.addDays(-1), .filenumber = 2});
+    answerYesTwice();
+
+    EXPECT_EQ(posting::postDay(context(), Source::Staging, day), Result::Incomplete);
+    EXPECT_EQ(prompter().texts().last(), notUpdated);
+    EXPECT_EQ(count("SELECT count(*) FROM dedaridiz.FinacleTransactions"), 2);
+    EXPECT_EQ(count("SELECT count(*) FROM dedaridiz.FinacleTrantemp"), 2);
+    EXPECT_EQ(count("SELECT count(*) FROM dedaridiz.WorkerRecords WHERE Flag IS NOT NULL"), 0);
+    EXPECT_EQ(header(a), "<null>|<null>|<null>|<null>|<null>|<null>");
+
+    const auto offer = posting::loadOffer(context());
+    ASSERT_TRUE(offer);
+    EXPECT_EQ(offer->source, Source::History);
+    EXPECT_EQ(offer->days, std::vector<QDate>{day.addDays(-1)});
+
+    env.clock().set(QDateTime(day, QTime(11, 0)));
+    answerYesTwice();
+    EXPECT_EQ(posting::postDay(context(), Source::History, day.addDays(-1)), Result::Completed);
+    EXPECT_EQ(paymentRows(a), QStringList{"REF00001|P||" + now + "|1"});
+    EXPECT_EQ(paymentRows(b), QStringList{"REF00002|P||2026-12-12 11:00:00|1"});
+    EXPECT_TRUE(builder.ftoSealFresh(a));
+    EXPECT_TRUE(builder.ftoSealFresh(b));
+    EXPECT_EQ(builder.freshPaymentSeals(a) + builder.freshPaymentSeals(b), 2);
+}
+
+TEST_F(UpdateProcessedTest, TheHistoryRunReachesFinacleAccountsOnlyInItsSecondPass)
+{
+    const QString a = builder.addFto({}, {{}});
+    stageFto(a, {.byFinacleAccount = true}, "FinacleTransactions");
+    answerYesTwice();
+    EXPECT_EQ(posting::postDay(context(), Source::History, day), Result::Completed);
+    EXPECT_EQ(paymentRows(a), QStringList{"REF00001|P||" + now + "|1"});
+    EXPECT_EQ(builder.freshPaymentSeals(a), 1);
+    EXPECT_TRUE(builder.ftoSealFresh(a));
+}
+
+TEST_F(UpdateProcessedTest, ASealedPaymentKeepsItsOutcome)
+{
+    const QString a = builder.addFto({}, {{.flag = "R", .processDate = stamp(day.addDays(-3))}});
+    builder.seal(a);
+    stageFto(a, {});
+    answerYesTwice();
+    posting::postDay(context(), Source::Staging, day);
+    EXPECT_EQ(paymentRows(a), QStringList{"REF00001|R|<null>|2026-12-09 00:00:00|1"});
+    EXPECT_EQ(builder.freshPaymentSeals(a), 1);
+}
+
+TEST_F(UpdateProcessedTest, TheClerkIsCutToTheColumnsTwentyCharacters)
+{
+    context().loggedInUser = "  Abcdefghijklmnopqrstuvwxyz ";
+    const QString a = builder.addFto({}, {{}});
+    stageFto(a, {});
+    answerYesTwice();
+    posting::postDay(context(), Source::Staging, day);
+    EXPECT_EQ(builder.fto(a, "clerkname").value(0).toString(), "Abcdefghijklmnopqrst");
+    EXPECT_TRUE(builder.ftoSealFresh(a));
+}
+
+TEST_F(UpdateProcessedTest, RefusalsChangeNothing)
+{
+    const QString a = builder.addFto({.dateUpd = stamp(day)}, {{}, {}});
+    stageFto(a, {});
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::vector<MessageAnswer> answers;
+        QStringList messages;
+    };
+    const QString q1 = "Before using this option kindly ensure that TTUM files were succesfully uploaded  ";
+    const QString q2 = "After Updation you can't able to generate TTUM files";
+    const Case cases[] = {
+        {"a credit without file number",
+         [&] { db().execute(Sql("UPDATE dedaridiz.FinacleTrantemp SET filenumber = NULL WHERE ReferenceNo = 'REF00002'")); },
+         {},
+         {"Use Correct Update A/c Status , Generate TTUM File and then use this option.."}},
+        {"No to the first question", [] {}, {MessageAnswer::No}, {q1}},
+        {"No to the second question", [] {}, {MessageAnswer::Yes, MessageAnswer::No}, {q1, q2}},
+        {"nothing staged or refused",
+         [&] { db().execute(Sql("UPDATE dedaridiz.FinacleTrantemp SET Status = 'P'")); },
+         {MessageAnswer::Yes, MessageAnswer::Yes},
+         {q1, q2, "No Data exists for updation.."}},
+    };
+    for (const Case& c : cases) {
+        db().execute(Sql("UPDATE dedaridiz.FinacleTrantemp SET filenumber = 1, Status = 'E'"));
+        c.arrange();
+        const QStringList before = everything();
+        prompter().clear();
+        for (MessageAnswer answer : c.answers)
+            prompter().answer(answer);
+        EXPECT_EQ(posting::postDay(context(), Source::Staging, day), Result::Refused) << c.what;
+        EXPECT_EQ(prompter().texts(), c.messages) << c.what;
+        EXPECT_EQ(everything(), before) << c.what;
+    }
+}
+
+TEST_F(UpdateProcessedTest, AFailedStatementLeavesEveryTableAsItWas)
+{
+    const QString a = builder.addFto({.dateUpd = stamp(day)}, {{}, {}});
+    stageFto(a, {});
+    // Already in the history: the copy fails on its key.
+    stageFto(a, {.status = "P", .prepared = day.addDays(-1), .processed = stamp(day.addDays(-1))},
+             "FinacleTransactions", {"REF00002"});
+    const QStringList before = everything();
+    answerYesTwice();
+
+    EXPECT_EQ(posting::postDay(context(), Source::Staging, day), Result::Failed);
+    const Message& m = prompter().messages().back();
+    EXPECT_EQ(m.title, "Meridal - Utility");
+    EXPECT_EQ(m.icon, MessageIcon::Critical);
+    EXPECT_TRUE(m.text.contains("INSERT INTO dedaridiz.FinacleTransactions")) << m.text.toStdString();
+    EXPECT_TRUE(m.text.endsWith("contact tarnel, brenmoor for solution")) << m.text.toStdString();
+    EXPECT_EQ(everything(), before);
+}
+
+TEST_F(UpdateProcessedTest, TheOfferPrefersTheHistoryAndSaysWhenThereIsNothing)
+{
+    EXPECT_FALSE(posting::loadOffer(context()));
+    EXPECT_EQ(prompter().texts(), QStringList{"No Data exists for this date to Upload .."});
+
+    stage({.referenceNo = "T1", .prepared = day});
+    stage({.referenceNo = "T2", .status = "I", .prepared = day.addDays(-2)});
+    auto offer = posting::loadOffer(context());
+    ASSERT_TRUE(offer);
+    EXPECT_EQ(offer->source, Source::Staging);
+    EXPECT_EQ(offer->days, (std::vector<QDate>{day.addDays(-2), day}));
+
+    stage({.referenceNo = "H1", .status = "P", .prepared = day.addDays(-4), .processed = stamp(day)},
+          "FinacleTransactions");
+    stage({.referenceNo = "H2", .status = "I", .prepared = day.addDays(-3)}, "FinacleTransactions");
+    offer = posting::loadOffer(context());
+    ASSERT_TRUE(offer);
+    EXPECT_EQ(offer->source, Source::History);
+    EXPECT_EQ(offer->days, std::vector<QDate>{day.addDays(-3)});
+}
+
+} // namespace
+} // namespace corvalis::test
