@@ -1,5 +1,6 @@
 #include "app/server_settings.h"
 
+#include "db/actions.h"
 #include "db/app_context.h"
 #include "db/server_connection.h"
 #include "db/sql_logins.h"
@@ -42,24 +43,29 @@ ServerSettings::Blank ServerSettings::checkFields(const QString& serverText, con
 bool ServerSettings::save(const QString& serverText, const QString& passwordText)
 {
     lastStatement_.clear();
-    try {
-        context_.serverName = serverText.trimmed();
-        context_.typedSaPassword = passwordText.trimmed();
-        context_.serverConnection.reset();
-        context_.serverConnection = openServerAsSa(context_, serverText.trimmed(), passwordText.trimmed());
-        context_.saPassword = passwordText.trimmed();
-        CreateSqlLogins(context_);
-        UpgradeSchema(context_);
-        storeSettings(context_, serverText, passwordText);
-        offerOfficeListRefill();
-        return true;
-    } catch (const Error& e) {
-        context_.prompter.critical(e.description() + lastStatement_ + QStringLiteral("Enter correct Servername and Password"),
-                                   titles::utility);
+    // The message shows the office-list statement of this window, not the
+    // last one the connection ran: empty unless the refill failed.
+    const auto failureText = [this](const QString& description, const QString&) {
+        return description + lastStatement_ + QStringLiteral("Enter correct Servername and Password");
+    };
+    const bool saved = runReportingErrors(
+        context_, titles::utility,
+        [&] {
+            context_.serverName = serverText.trimmed();
+            context_.typedSaPassword = passwordText.trimmed();
+            context_.serverConnection.reset();
+            context_.serverConnection = openServerAsSa(context_, serverText.trimmed(), passwordText.trimmed());
+            context_.saPassword = passwordText.trimmed();
+            CreateSqlLogins(context_);
+            UpgradeSchema(context_);
+            storeSettings(context_, serverText, passwordText);
+            offerOfficeListRefill();
+        },
+        failureText);
+    if (!saved)
         context_.prompter.info(QStringLiteral("Server Name or Password is incorrect.Press any key to Continue..."),
                                titles::infoDone);
-        return false;
-    }
+    return saved;
 }
 
 void ServerSettings::offerOfficeListRefill()

@@ -3,8 +3,6 @@
 #include "platform/money.h"
 #include "platform/sql_values.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 
 namespace corvalis::trays {
 
@@ -40,12 +38,21 @@ TrayRows trayRows(SqlConnection& connection, const Sql& query, Source source)
     return rows;
 }
 
-QString serialList(const TrayRows& rows)
+QStringList serialsOf(const TrayRows& rows)
 {
-    QJsonArray serials;
+    QStringList serials;
+    serials.reserve(qsizetype(rows.size()));
     for (const TrayRow& row : rows)
         serials.append(row.msgSerial);
-    return QString::fromUtf8(QJsonDocument(serials).toJson(QJsonDocument::Compact));
+    return serials;
+}
+
+qint64 totalPaise(const TrayRows& rows)
+{
+    qint64 total = 0;
+    for (const TrayRow& row : rows)
+        total += row.amountPaise();
+    return total;
 }
 
 } // namespace corvalis::trays

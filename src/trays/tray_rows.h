@@ -33,8 +33,9 @@ QString trayColumns(const QString& alias = {});
 TrayRow trayRow(const Row& row, Source source);
 TrayRows trayRows(SqlConnection& connection, const Sql& query, Source source);
 
-// The serials of rows as one bound JSON list, read with json_each.
-QString serialList(const TrayRows& rows);
-inline const QString inSerialList = QStringLiteral("IN (SELECT value FROM json_each(?))");
+// The rows' serials, in tray order.
+QStringList serialsOf(const TrayRows& rows);
+// Their sum of amounts, in paise.
+qint64 totalPaise(const TrayRows& rows);
 
 } // namespace corvalis::trays

@@ -9,8 +9,7 @@
 
 namespace corvalis::xmlfile {
 
-using trays::inSerialList;
-using trays::serialList;
+using trays::serialsOf;
 using trays::trayColumns;
 using trays::trayRows;
 
@@ -127,8 +126,8 @@ void choose(AppContext& context, const TrayRows& rows)
         if (from.empty())
             continue;
         c.execute(Sql(QStringLiteral("INSERT INTO dedaridiz.te_xmlfile (%1) SELECT %1 FROM dedaridiz.%2 WHERE MsgSerial %3")
-                          .arg(columns, headerTable(source).name, inSerialList),
-                      {serialList(from)}));
+                          .arg(columns, headerTable(source).name, inBoundList),
+                      {boundList(serialsOf(from))}));
     }
     transaction.commit();
 }
@@ -137,8 +136,8 @@ void unchoose(AppContext& context, const TrayRows& rows)
 {
     SqlConnection& c = context.connection();
     Transaction transaction(c);
-    c.execute(Sql(QStringLiteral("DELETE FROM dedaridiz.te_xmlfile WHERE MsgSerial %1").arg(inSerialList),
-                  {serialList(rows)}));
+    c.execute(Sql(QStringLiteral("DELETE FROM dedaridiz.te_xmlfile WHERE MsgSerial %1").arg(inBoundList),
+                  {boundList(serialsOf(rows))}));
     transaction.commit();
 }
 

@@ -10,6 +10,8 @@ namespace corvalis::test {
 MessageAnswer ScriptedPrompter::show(const Message& message)
 {
     messages_.push_back(message);
+    if (onShow)
+        onShow(message);
     if (message.buttons == MessageButtons::Ok)
         return MessageAnswer::Ok;
     if (answers_.empty()) {

@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,8 @@ public:
     const std::vector<Message>& messages() const { return messages_; }
     QStringList texts() const;
     void clear() { messages_.clear(); }
+    // Runs as each message is shown, to look at the windows at that moment.
+    std::function<void(const Message&)> onShow;
 
 private:
     std::vector<Message> messages_;

@@ -65,7 +65,7 @@ protected:
         AppContext& c = env.context();
         storeSettings(c, QString::fromLatin1(ProgramFolderFixture::serverName),
                       QString::fromLatin1(ProgramFolderFixture::saPassword));
-        c.loggedInUser = QStringLiteral("  Ramakrishnan Venkatesh ");
+        c.loggedInUser = QStringLiteral("  Ramakrishnan Venkat ");
         env.connect();
     }
 

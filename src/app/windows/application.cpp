@@ -70,9 +70,7 @@ int Application::run()
     if (!loggedIn || context.quitRequested)
         return 0;
     LodgeMain frame(context);
-    frame.show();
-    frame.MDIForm_Load();
-    if (context.quitRequested)
+    if (!frame.loadThenShow())
         return 0;
     return QApplication::exec();
 }

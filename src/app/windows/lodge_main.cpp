@@ -72,6 +72,15 @@ void LodgeMain::MDIForm_Load()
     runHandler(context_, [this] { runStartup(context_, context_.menu); });
 }
 
+bool LodgeMain::loadThenShow()
+{
+    MDIForm_Load();
+    if (context_.quitRequested)
+        return false;
+    show();
+    return true;
+}
+
 void LodgeMain::exit_Click() { exitCheck(context_); }
 
 } // namespace corvalis

@@ -21,6 +21,9 @@ public:
 
     // MDIForm_Load: the start-up checks, repairs and pending-work reports.
     void MDIForm_Load();
+    // Loads the frame, then shows it unless its start-up ended the program:
+    // a refusal is never seen over an empty frame. Returns whether it shows.
+    bool loadThenShow();
     void exit_Click();
 
     QAction* action(const QString& entry) const { return actions_.value(entry); }

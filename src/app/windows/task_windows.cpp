@@ -1,6 +1,8 @@
 #include "app/windows/task_windows.h"
 
 #include "app/windows/server_det.h"
+#include "trays/windows/frm_transfer.h"
+#include "trays/windows/frmxmlfile.h"
 #include "db/app_context.h"
 #include "platform/errors.h"
 #include "transfer/windows/account_correction_window.h"
@@ -22,6 +24,24 @@ std::unique_ptr<QDialog> loadedServerDet(AppContext& context, QWidget* parent)
     return window;
 }
 
+// A load that decided against the window (not the server, nothing to work
+// on) leaves no window to show.
+std::unique_ptr<QDialog> loadedFrmTransfer(AppContext& context, QWidget* parent)
+{
+    auto window = std::make_unique<FrmTransfer>(context, parent);
+    window->Form_Load();
+    if (window->CloseFlag == QLatin1String("Y"))
+        return nullptr;
+    return window;
+}
+
+std::unique_ptr<QDialog> loadedFrmxmlfile(AppContext& context, QWidget* parent)
+{
+    auto window = std::make_unique<Frmxmlfile>(context, parent);
+    window->Form_Load();
+    return window;
+}
+
 // Every window the menu opens, by menu entry: adding a window is one line
 // here. The frame's own Exit needs none.
 const QHash<QString, TaskWindowFactory>& registeredWindows()
@@ -33,6 +53,8 @@ const QHash<QString, TaskWindowFactory>& registeredWindows()
         {QStringLiteral("Ecbsdata"), FrmWrongcode::open},
         {QStringLiteral("corstatus"), FrmCorrectAcNo::open},
         {QStringLiteral("Dacc"), FrmLedger1::open},
+        {QStringLiteral("Bakres"), loadedFrmTransfer},
+        {QStringLiteral("xmlfile"), loadedFrmxmlfile},
     };
     return windows;
 }

@@ -166,7 +166,11 @@ TEST_F(MainFrameWindow, OutsideAHeadOfficeSixToolsEntriesAreDisabled)
 {
     start(false);
     LodgeMain frame(fx.context());
-    frame.MDIForm_Load();
+    bool frameShownAtTheMessage = true;
+    fx.prompter().onShow = [&](const Message&) { frameShownAtTheMessage = frame.isVisible(); };
+    EXPECT_TRUE(frame.loadThenShow());
+    EXPECT_FALSE(frameShownAtTheMessage);
+    EXPECT_TRUE(frame.isVisible());
     EXPECT_FALSE(fx.context().quitRequested);
     EXPECT_EQ(fx.prompter().texts(),
               QStringList{QStringLiteral("This Tool will work only in Head Post offices. If HO Go to Tools->Mapping Offices...")});
@@ -177,12 +181,19 @@ TEST_F(MainFrameWindow, OutsideAHeadOfficeSixToolsEntriesAreDisabled)
     EXPECT_EQ(frame.windowTitle(), QStringLiteral("Tool for Creation of HTTUM data for Dazod Payment"));
 }
 
-TEST_F(MainFrameWindow, ADayNotBegunEndsTheProgram)
+TEST_F(MainFrameWindow, ADayNotBegunEndsTheProgramBeforeTheFrameIsShown)
 {
     start(true);
     fx.server().setWorkingDay(QDateTime(fx.clock().today(), QTime(0, 0)), false);
     LodgeMain frame(fx.context());
-    frame.MDIForm_Load();
+    QStringList shownOverTheFrame;
+    fx.prompter().onShow = [&](const Message& m) {
+        if (frame.isVisible())
+            shownOverTheFrame << m.text;
+    };
+    EXPECT_FALSE(frame.loadThenShow());
+    EXPECT_TRUE(shownOverTheFrame.isEmpty()) << shownOverTheFrame.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(frame.isVisible());
     EXPECT_TRUE(fx.context().quitRequested);
     EXPECT_EQ(fx.prompter().texts(), (QStringList{QStringLiteral("Day Begin and use this tool...."),
                                                   QStringLiteral("System Date and Meridal date don't matches....")}));

@@ -1,0 +1,155 @@
+#include "transfer/manual_settlement.h"
+
+#include "db/actions.h"
+#include "db/app_context.h"
+#include "db/fto_changes.h"
+#include "db/states.h"
+#include "platform/money.h"
+#include "platform/sql_values.h"
+
+namespace corvalis::manual {
+
+namespace {
+
+const QString titleManual = QStringLiteral("FTO Manual Payment");
+constexpr int clerkWidth = 20;
+
+// A payment without a final outcome: no flag, or one the tool never writes.
+const QString openPayment = QStringLiteral("(w.Flag IS NULL OR w.Flag NOT IN ('P', 'I', 'R'))");
+
+QDate fromTransDate(const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")); }
+
+} // namespace
+
+const QStringList& reasons()
+{
+    static const QStringList list = {QStringLiteral("Invalid A/c"), QStringLiteral("Invalid POCODE"),
+                                     QStringLiteral("DSC Mismatch"), QStringLiteral("Fund not Received")};
+    return list;
+}
+
+QString outcomeFlag(const QString& reason)
+{
+    const QString r = reason.trimmed();
+    if (r == QLatin1String("Invalid A/c"))
+        return states::invalidAccount;
+    if (r == QLatin1String("Invalid POCODE"))
+        return states::invalidOffice;
+    return states::paid;
+}
+
+QStringList heldUpFtos(AppContext& context, bool afterUpdate)
+{
+    const QString counted = afterUpdate ? QStringLiteral("w.Flag IS NULL") : openPayment;
+    const QString nullFlags = QStringLiteral("(SELECT count(*) FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = "
+                                             "f.MsgSerial AND w.Flag IS NULL)");
+    const QString query = QStringLiteral(
+        "SELECT rtrim(f.FTONumber, ' ') AS number FROM dedaridiz.FilesReceived f WHERE ("
+        // partly settled
+        " (f.MsgSerial2 IS NULL AND (f.DateUpd IS NOT NULL OR f.Flag IS NOT NULL)"
+        "  AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial AND %1)"
+        "  AND (SELECT count(*) FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial AND %2)"
+        "      <> f.NumberRecd)"
+        // closed header, no payment settled
+        " OR (f.MsgSerial2 IS NULL AND f.Flag IS NOT NULL AND %3 = f.NumberRecd)"
+        // marked or sealed without a flag, no payment settled
+        " OR (f.Flag IS NULL AND (f.UpdChk IS NOT NULL OR f.DateUpd IS NOT NULL) AND %3 = f.NumberRecd)"
+        // untouched
+        " OR (f.Flag IS NULL AND f.DateUpd IS NULL AND f.UpdChk IS NULL))"
+        " AND NOT EXISTS (SELECT 1 FROM dedaridiz.FinacleTrantemp t WHERE t.Msgserial = f.MsgSerial AND %4)"
+        " AND NOT EXISTS (SELECT 1 FROM dedaridiz.FinacleTransactions t WHERE t.Msgserial = f.MsgSerial AND %4)"
+        " GROUP BY number ORDER BY number");
+    QStringList numbers;
+    context.connection().forEachRow(
+        Sql(query.arg(openPayment, counted, nullFlags, states::creditUnposted(QStringLiteral("t")))),
+        [&](const corvalis::Row& row) { numbers.append(row.value(0).toString()); });
+    return numbers;
+}
+
+std::optional<Fetched> fetch(AppContext& context, const QString& ftoNumber)
+{
+    SqlConnection& c = context.connection();
+    const QVariant serial = c.scalar(Sql("SELECT MsgSerial FROM dedaridiz.FilesReceived"
+                                         " WHERE rtrim(FTONumber, ' ') = ? ORDER BY rowid LIMIT 1",
+                                         {ftoNumber.trimmed()}));
+    if (serial.isNull())
+        return std::nullopt;
+    Fetched fetched;
+    fetched.serial = serial.toString().trimmed();
+    c.forEachRow(Sql(QStringLiteral("SELECT w.WorkerAccount, w.Amount, w.WorkerName, w.TransDate, w.ReferenceNo,"
+                                    " w.pocode, w.sopincode FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = ?"
+                                    " AND %1 ORDER BY w.rowid")
+                         .arg(openPayment),
+                     {fetched.serial}),
+                 [&](const corvalis::Row& row) {
+                     fetched.payments.push_back({row.value(0).toString(),
+                                                 Money::fromPaise(row.value(1).toLongLong()).fixed2(),
+                                                 row.value(2).toString(), row.value(3).toString(),
+                                                 row.value(4).toString(), row.value(5).toString(),
+                                                 row.value(6).toString()});
+                 });
+    if (!fetched.payments.empty()) {
+        fetched.processedDate = fromTransDate(fetched.payments.front().transDate);
+        fetched.ftoDate = fetched.processedDate;
+        return fetched;
+    }
+    const QVariant processed = c.scalar(Sql("SELECT ProcessDate FROM dedaridiz.WorkerRecords WHERE MsgSerial = ?"
+                                            " AND Flag IS NOT NULL AND ProcessDate IS NOT NULL ORDER BY rowid LIMIT 1",
+                                            {fetched.serial}));
+    if (processed.isNull())
+        return std::nullopt;
+    const auto at = sqlvalue::parseDateTime(processed.toString());
+    fetched.processedDate = at ? at->date() : QDate();
+    return fetched;
+}
+
+bool acceptDate(AppContext& context, const QDate& processed, const std::optional<QDate>& ftoDate)
+{
+    QString refusal;
+    if (!processed.isValid() || processed == QDate(1900, 1, 1))
+        refusal = QStringLiteral("Enter the correct Processed Date..");
+    else if (processed > context.clock.today())
+        refusal = QStringLiteral("Processed Date should not be greater than current date..");
+    else if (ftoDate && ftoDate->isValid() && processed < *ftoDate)
+        refusal = QStringLiteral("Processed Date should not be less than the FTO generate date..");
+    if (refusal.isEmpty())
+        return true;
+    context.prompter.info(refusal, titleManual);
+    return false;
+}
+
+bool settle(AppContext& context, const QString& serial, const QDate& processed, const std::vector<Row>& rows)
+{
+    if (!context.prompter.askYesNo(QStringLiteral("After updating you can't able to modify. Update Now? "),
+                                   QStringLiteral("Update Manual Payment"))) {
+        context.prompter.info(QStringLiteral("No Data is available for Updating...."),
+                              QStringLiteral("FTO Manual processing"));
+        return false;
+    }
+    const bool done = runReportingErrors(
+        context, titles::utility,
+        [&] {
+            SqlConnection& c = context.connection();
+            const QString salt = context.setting(setting::sealSalt);
+            const QString date = sqlvalue::dateTime(processed);
+            Transaction transaction(c);
+            for (const Row& row : rows)
+                c.execute(Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET Flag = ?, RejectionReason = ?,"
+                                             " ProcessDate = ? WHERE MsgSerial = ? AND ReferenceNo = ? AND %1")
+                                  .arg(QString(openPayment).replace(QStringLiteral("w."), QString())),
+                              {outcomeFlag(row.reason), row.reason.trimmed(), date, serial, row.referenceNo.trimmed()}));
+            fto::closeFtoKeepingValues(
+                c, serial,
+                {states::counterManual, context.loggedInUser.trimmed().left(clerkWidth), QDateTime(processed, QTime(0, 0))},
+                salt);
+            transaction.commit();
+        },
+        failure_text::descriptionThenStatement);
+    if (done)
+        context.prompter.info(QStringLiteral("Updated sucessfully. Run the ovra communication and check in the ovra "
+                                             "website after two hours to know the FTO update status.."),
+                              titleManual);
+    return done;
+}
+
+} // namespace corvalis::manual

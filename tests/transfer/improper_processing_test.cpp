@@ -1,0 +1,135 @@
+#include "transfer/improper_processing.h"
+
+#include "platform/errors.h"
+#include "posting_fixture.h"
+
+namespace corvalis::test {
+namespace {
+
+const QDate day(2026, 12, 12);
+const QString posted = "2026-12-11 18:00:00";
+const QString transmitted = "AAAAAAAA-0000-0000-0000-000000000001";
+
+class ImproperTest : public PostingTest {
+public:
+    void runExpectingTheEnd()
+    {
+        EXPECT_THROW(improper::repair(context()), ProgramEnded);
+        EXPECT_TRUE(context().quitRequested);
+        ASSERT_EQ(prompter().messages().size(), 1u);
+        EXPECT_EQ(prompter().texts()[0], "Process completed sucessfully....");
+        EXPECT_EQ(prompter().messages()[0].title, "Info Done");
+    }
+};
+
+TEST_F(ImproperTest, APostingStoppedAfterTheCopyGetsItsOutcomesAndSeals)
+{
+    // The run copied the credits, posted, into the history and stopped
+    // before writing back and emptying the staging table.
+    const QString a = builder.addFto({.dateUpd = stamp(day.addDays(-1))}, {{}, {}});
+    stageFto(a, {.prepared = day.addDays(-1), .processed = posted}, "FinacleTransactions", {"REF00001"});
+    stageFto(a, {.status = "I", .prepared = day.addDays(-1), .processed = posted, .remarks = "Silent AC"},
+             "FinacleTransactions", {"REF00002"});
+    stageFto(a, {.prepared = day.addDays(-1), .processed = posted});
+    db().execute(Sql("UPDATE dedaridiz.FinacleTransactions SET Status = 'P' WHERE ReferenceNo = 'REF00001'"));
+
+    runExpectingTheEnd();
+
+    EXPECT_EQ(count("SELECT count(*) FROM dedaridiz.FinacleTrantemp"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM dedaridiz.FinacleTransactions"), 2);
+    EXPECT_EQ(paymentRows(a), (QStringList{"REF00001|P|<null>|" + posted + "|<null>",
+                                           "REF00002|I|Silent AC|" + posted + "|<null>"}));
+    EXPECT_EQ(builder.freshPaymentSeals(a), 2);
+    // The extraction mark goes; the next start closes the FTO.
+    EXPECT_EQ(header(a), "<null>|<null>|<null>|<null>|<null>|<null>");
+}
+
+TEST_F(ImproperTest, AOneCreditDayLeftInTheStagingTableIsCleared)
+{
+    const QString a = builder.addFto({}, {{}});
+    stageFto(a, {.status = "P", .prepared = day.addDays(-1), .processed = posted}, "FinacleTransactions");
+    stageFto(a, {.status = "P", .prepared = day.addDays(-1), .processed = posted});
+    stage({.referenceNo = "TODAY", .prepared = day});
+    runExpectingTheEnd();
+    EXPECT_EQ(count("SELECT count(*) FROM dedaridiz.FinacleTrantemp"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM dedaridiz.FinacleTrantemp WHERE ReferenceNo = 'TODAY'"), 1);
+}
+
+TEST_F(ImproperTest, SealedFtosWhosePaymentsAddUpOnOneDayAreClosed)
+{
+    const QString pday = "2026-12-10 00:00:00";
+    const Pay settled{.flag = "P", .processDate = "2026-12-10 15:20:00"};
+    // B: a date but no flag: closed by the counter with the clerk.
+    const QString b = builder.addFto({.dateUpd = stamp(day.addDays(-4))}, {settled, settled});
+    // C: neither date nor flag: closed, counter and clerk as they were.
+    const QString c = builder.addFto({}, {settled});
+    // D: its sealed payments span two days: left alone.
+    const QString d = builder.addFto({}, {settled, {.flag = "P", .processDate = "2026-12-11 09:00:00"}});
+    // E: the amounts do not add up: left alone.
+    const QString e = builder.addFto({.amountPaise = 1}, {settled});
+    for (const QString& s : {b, c, d, e})
+        builder.seal(s);
+    const QString dBefore = header(d), eBefore = header(e);
+
+    runExpectingTheEnd();
+
+    EXPECT_EQ(header(b), "P||" + pday + "|Counter|Ravi Kumar|<null>");
+    EXPECT_EQ(header(c), "P||" + pday + "|<null>|<null>|<null>");
+    EXPECT_TRUE(builder.ftoSealFresh(b));
+    EXPECT_TRUE(builder.ftoSealFresh(c));
+    EXPECT_EQ(header(d), dBefore);
+    EXPECT_EQ(header(e), eBefore);
+}
+
+TEST_F(ImproperTest, UnsealedOutcomesOfSealedFtosAndOpenPaymentsFinacleHasAreWrittenAndSealed)
+{
+    // F: a sealed FTO with one outcome never sealed.
+    const QString f = builder.addFto({.dateUpd = stamp(day.addDays(-2))}, {{.flag = "P", .processDate = posted}});
+    builder.seal(f);
+    db().execute(Sql("UPDATE dedaridiz.WorkerRecords SET UpdateChk = NULL WHERE MsgSerial = ?", {f}));
+    // G: transmitted, yet a payment is open although Finacle has its credit
+    // (to the account as its Finacle number).
+    const QString g = builder.addFto({.msgSerial2 = transmitted}, {{}});
+    stageFto(g, {.status = "P", .prepared = day.addDays(-1), .processed = posted, .byFinacleAccount = true},
+             "FinacleTransactions");
+
+    runExpectingTheEnd();
+
+    EXPECT_EQ(builder.freshPaymentSeals(f), 1);
+    EXPECT_EQ(paymentRows(g), QStringList{"REF00002|P|<null>|" + posted + "|<null>"});
+    EXPECT_EQ(builder.freshPaymentSeals(g), 1);
+}
+
+TEST_F(ImproperTest, TransmittedFtosWithoutFlagAreFlaggedAndSealedAgain)
+{
+    const QString t = builder.addFto({.dateUpd = stamp(day.addDays(-3)), .msgSerial2 = transmitted},
+                                     {{.flag = "P", .processDate = posted}});
+    builder.seal(t);
+    runExpectingTheEnd();
+    EXPECT_EQ(texts(builder.fto(t, "Flag, RejectionReason")), (QStringList{"P", ""}));
+    EXPECT_TRUE(builder.ftoSealFresh(t));
+}
+
+TEST_F(ImproperTest, AFailedStatementInTheMiddleLeavesTheTablesAsTheyWere)
+{
+    const QString a = builder.addFto({.dateUpd = stamp(day.addDays(-1))}, {{}, {}});
+    stageFto(a, {.status = "P", .prepared = day.addDays(-1), .processed = posted}, "FinacleTransactions");
+    stageFto(a, {.status = "P", .prepared = day.addDays(-1), .processed = posted});
+    builder.addFto({.msgSerial2 = transmitted}, {{.flag = "P", .processDate = posted}});
+    // The last step's update is refused: everything before it must go back.
+    db().execute(Sql("CREATE TRIGGER dedaridiz.refuse_flag BEFORE UPDATE OF Flag ON FilesReceived"
+                     " BEGIN SELECT RAISE(ABORT, 'flag refused'); END"));
+    const QStringList before = everything();
+
+    EXPECT_FALSE(improper::repair(context()));
+    EXPECT_FALSE(context().quitRequested);
+    ASSERT_EQ(prompter().messages().size(), 1u);
+    const Message& m = prompter().messages()[0];
+    EXPECT_EQ(m.title, "Meridal - Utility");
+    EXPECT_TRUE(m.text.startsWith("UPDATE dedaridiz.FilesReceived SET Flag")) << m.text.toStdString();
+    EXPECT_TRUE(m.text.contains("flag refused")) << m.text.toStdString();
+    EXPECT_EQ(everything(), before);
+}
+
+} // namespace
+} // namespace corvalis::test

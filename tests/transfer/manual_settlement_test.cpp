@@ -1,0 +1,167 @@
+#include "transfer/manual_settlement.h"
+
+#include "posting_fixture.h"
+
+namespace corvalis::test {
+namespace {
+
+const QDate day(2026, 12, 12);
+const QString transmitted = "AAAAAAAA-0000-0000-0000-000000000001";
+
+class ManualTest : public PostingTest {
+public:
+    QString number(const QString& serial) { return builder.fto(serial, "FTONumber").value(0).toString(); }
+};
+
+TEST_F(ManualTest, ReasonsGiveTheirOutcome)
+{
+    struct Case {
+        const char* reason;
+        const char* flag;
+    };
+    const Case cases[] = {{"Invalid A/c", "I"}, {" Invalid POCODE ", "R"}, {"DSC Mismatch", "P"},
+                          {"Fund not Received", "P"}, {"", "P"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(manual::outcomeFlag(c.reason), c.flag) << c.reason;
+    EXPECT_EQ(manual::reasons(),
+              (QStringList{"Invalid A/c", "Invalid POCODE", "DSC Mismatch", "Fund not Received"}));
+}
+
+TEST_F(ManualTest, HeldUpListTakesEachSetAndLeavesOutFtosWithUnpostedCredits)
+{
+    const QString partly = builder.addFto({.dateUpd = stamp(day)}, {{.flag = "P", .processDate = stamp(day)}, {}});
+    const QString closedNothingSettled = builder.addFto({.flag = "P"}, {{}, {}});
+    const QString sealedNoFlag = builder.addFto({.updChk = 5}, {{}});
+    const QString untouched = builder.addFto({}, {{}});
+    const QString staged = builder.addFto({}, {{}});
+    stageFto(staged, {});
+    const QString inHistory = builder.addFto({}, {{}});
+    stageFto(inHistory, {.status = "I", .remarks = "Silent AC"}, "FinacleTransactions");
+    const QString postedInHistory = builder.addFto({}, {{}});
+    stageFto(postedInHistory, {.status = "P", .processed = stamp(day)}, "FinacleTransactions");
+    const QString processed = builder.addFto({.dateUpd = stamp(day), .flag = "P"}, {{.flag = "P", .processDate = stamp(day)}});
+    builder.seal(processed);
+    const QString transmittedDone =
+        builder.addFto({.dateUpd = stamp(day), .msgSerial2 = transmitted, .flag = "P"}, {{.flag = "P"}});
+
+    QStringList expected;
+    for (const QString& s : {partly, closedNothingSettled, sealedNoFlag, untouched, postedInHistory})
+        expected << number(s);
+    expected.sort();
+    EXPECT_EQ(manual::heldUpFtos(context()), expected);
+
+    // An 'E' payment counts as open for the first list, not for the list
+    // built again after an update: there the count of open ones falls short.
+    const QString withE = builder.addFto({.flag = "P"}, {{}, {.flag = "E"}});
+    EXPECT_FALSE(manual::heldUpFtos(context()).contains(number(withE)));
+    EXPECT_TRUE(manual::heldUpFtos(context(), true).contains(number(withE)));
+    (void)transmittedDone;
+}
+
+TEST_F(ManualTest, FetchListsTheOpenPaymentsOrSaysThereIsNothing)
+{
+    const QString a = builder.addFto({}, {{.flag = "P", .processDate = stamp(day)}, {.paise = 15050}, {.flag = "E"}});
+    auto fetched = manual::fetch(context(), "  " + number(a) + " ");
+    ASSERT_TRUE(fetched);
+    EXPECT_EQ(fetched->serial, a);
+    ASSERT_EQ(fetched->payments.size(), 2u);
+    EXPECT_EQ(fetched->payments[0].referenceNo, "REF00002");
+    EXPECT_EQ(fetched->payments[0].amount, "150.50");
+    EXPECT_EQ(fetched->payments[1].referenceNo, "REF00003");
+    EXPECT_EQ(fetched->processedDate, QDate(2026, 12, 1));
+    EXPECT_EQ(fetched->ftoDate, QDate(2026, 12, 1));
+
+    // Nothing open but a processed payment: an empty list with its date.
+    const QString b = builder.addFto({}, {{.flag = "I", .processDate = "2026-12-05 10:00:00"}});
+    fetched = manual::fetch(context(), number(b));
+    ASSERT_TRUE(fetched);
+    EXPECT_TRUE(fetched->payments.empty());
+    EXPECT_EQ(fetched->processedDate, QDate(2026, 12, 5));
+    EXPECT_FALSE(fetched->ftoDate);
+
+    EXPECT_FALSE(manual::fetch(context(), "NO SUCH FTO"));
+}
+
+TEST_F(ManualTest, DatesBeforeTheFtoAfterTodayOrUnsetAreRefused)
+{
+    struct Case {
+        QDate date;
+        const char* message;
+    };
+    const Case cases[] = {
+        {QDate(1900, 1, 1), "Enter the correct Processed Date.."},
+        {day.addDays(1), "Processed Date should not be greater than current date.."},
+        {QDate(2026, 11, 30), "Processed Date should not be less than the FTO generate date.."},
+        {QDate(2026, 12, 1), nullptr},
+        {day, nullptr},
+    };
+    for (const Case& c : cases) {
+        prompter().clear();
+        EXPECT_EQ(manual::acceptDate(context(), c.date, QDate(2026, 12, 1)), c.message == nullptr)
+            << c.date.toString().toStdString();
+        if (c.message) {
+            EXPECT_EQ(prompter().texts(), QStringList{c.message});
+            EXPECT_EQ(prompter().messages()[0].title, "FTO Manual Payment");
+        }
+    }
+}
+
+TEST_F(ManualTest, SettlementWritesOutcomesOnTheFetchedFtoOnlyAndClosesItByTheCounter)
+{
+    const QString a = builder.addFto({}, {{}, {}, {}, {}, {.flag = "P", .processDate = stamp(day.addDays(-9))}});
+    // Another FTO carrying one of the same reference numbers stays open.
+    const QString other = builder.addFto({}, {{}});
+    db().execute(Sql("UPDATE dedaridiz.WorkerRecords SET ReferenceNo = 'REF00001' WHERE MsgSerial = ?", {other}));
+    prompter().answer(MessageAnswer::Yes);
+
+    ASSERT_TRUE(manual::settle(context(), a, QDate(2026, 12, 10),
+                               {{"REF00001", "Invalid A/c"}, {"REF00002", " Invalid POCODE"},
+                                {"REF00003", "DSC Mismatch"}, {"REF00004", ""}}));
+
+    const QString date = "2026-12-10 00:00:00";
+    EXPECT_EQ(paymentRows(a), (QStringList{"REF00001|I|Invalid A/c|" + date + "|1",
+                                           "REF00002|R|Invalid POCODE|" + date + "|1",
+                                           "REF00003|P|DSC Mismatch|" + date + "|1", "REF00004|P||" + date + "|1",
+                                           "REF00005|P|<null>|2026-12-03 00:00:00|1"}));
+    EXPECT_EQ(header(a), "P||" + date + "|Counter|Ravi Kumar|1");
+    EXPECT_TRUE(builder.ftoSealFresh(a));
+    EXPECT_EQ(builder.freshPaymentSeals(a), 5);
+    EXPECT_EQ(paymentRows(other), QStringList{"REF00001|<null>|<null>|<null>|<null>"});
+    EXPECT_EQ(prompter().texts().last(), "Updated sucessfully. Run the ovra communication and check in the ovra "
+                                         "website after two hours to know the FTO update status..");
+}
+
+TEST_F(ManualTest, AnFtoWithADateAndAClerkKeepsThem)
+{
+    const QString a = builder.addFto({.dateUpd = stamp(day.addDays(-2)), .cntrname = "Kestal", .clerkname = "Asha"},
+                                     {{}});
+    prompter().answer(MessageAnswer::Yes);
+    ASSERT_TRUE(manual::settle(context(), a, day, {{"REF00001", ""}}));
+    EXPECT_EQ(header(a), "P||" + stamp(day.addDays(-2)) + "|Kestal|Asha|1");
+    EXPECT_TRUE(builder.ftoSealFresh(a));
+}
+
+TEST_F(ManualTest, NoToTheQuestionOrAFailedStatementChangesNothing)
+{
+    const QString a = builder.addFto({}, {{}, {}});
+    const QStringList before = everything();
+
+    prompter().answer(MessageAnswer::No);
+    EXPECT_FALSE(manual::settle(context(), a, day, {{"REF00001", ""}, {"REF00002", ""}}));
+    EXPECT_EQ(prompter().texts().last(), "No Data is available for Updating....");
+    EXPECT_EQ(prompter().messages().back().title, "FTO Manual processing");
+    EXPECT_EQ(everything(), before);
+
+    db().execute(Sql("CREATE TRIGGER dedaridiz.refuse_close BEFORE UPDATE OF Flag ON FilesReceived"
+                     " BEGIN SELECT RAISE(ABORT, 'close refused'); END"));
+    prompter().clear();
+    prompter().answer(MessageAnswer::Yes);
+    EXPECT_FALSE(manual::settle(context(), a, day, {{"REF00001", ""}, {"REF00002", ""}}));
+    const Message& m = prompter().messages().back();
+    EXPECT_EQ(m.title, "Meridal - Utility");
+    EXPECT_TRUE(m.text.startsWith("close refused")) << m.text.toStdString();
+    EXPECT_EQ(everything(), before);
+}
+
+} // namespace
+} // namespace corvalis::test

@@ -1,0 +1,237 @@
+#include "trays/manual_pay_file.h"
+#include "trays/trays_fixture.h"
+#include "trays/windows/frm_transfer.h"
+#include "trays/windows/frmxmlfile.h"
+#include "platform/money.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace corvalis::test {
+namespace {
+
+QStringList column(const QTreeWidget& list, int col)
+{
+    QStringList out;
+    for (int i = 0; i < list.topLevelItemCount(); ++i)
+        out << list.topLevelItem(i)->text(col);
+    return out;
+}
+
+int checkedCount(const QTreeWidget& list)
+{
+    int n = 0;
+    for (int i = 0; i < list.topLevelItemCount(); ++i)
+        n += list.topLevelItem(i)->checkState(0) == Qt::Checked ? 1 : 0;
+    return n;
+}
+
+QStringList icons(const QTreeWidget& list)
+{
+    QStringList out;
+    for (int c = 0; c < list.columnCount(); ++c)
+        out << TrayWindow::headerIcon(list, c);
+    return out;
+}
+
+class TransferWindow : public TraysTest {
+protected:
+    TransferWindow()
+    {
+        a = pendingFto(QStringLiteral("FTO_B"), 150000, QDate(2016, 3, 2));
+        b = pendingFto(QStringLiteral("FTO_A"), 9950, QDate(2016, 3, 10));
+        c = pendingFto(QStringLiteral("FTO_C"), 20000, QDate(2016, 2, 28));
+        parked = pendingFto(QStringLiteral("Sign_X_FTO_89211_p2w.xml"), 500, QDate(2016, 3, 1));
+        moveTo(parked, QStringLiteral("FilesReceivedback"), QStringLiteral("WorkerRecordsback"));
+        window.Form_Load();
+        prompter().clear();
+    }
+    QString pendingFto(const QString& number, qint64 paise, const QDate& received)
+    {
+        seed::FtoSpec spec;
+        spec.ftoNumber = number;
+        spec.tdate = QDateTime(received, QTime(8, 0));
+        return addFto(spec, {TrayPay{QString(), paise}});
+    }
+    QString a, b, c, parked;
+    FrmTransfer window{context()};
+};
+
+TEST_F(TransferWindow, OnTheServerTheTraysShowWithCountsTotalsAndIcons)
+{
+    EXPECT_TRUE(window.CloseFlag.isEmpty());
+    EXPECT_FALSE(window.LvMasterList->isHidden());
+    EXPECT_TRUE(window.CmdOk->isHidden());
+    EXPECT_EQ(window.LvMasterList->topLevelItemCount(), 3);
+    EXPECT_EQ(checkedCount(*window.LvMasterList), 0);
+    EXPECT_EQ(window.LblMaster->text(), QStringLiteral("List of Pending FTOs in Master Tray :3"));
+    EXPECT_EQ(window.LblBackup->text(), QStringLiteral("List of Pending FTOs in Backup Tray :1"));
+    EXPECT_EQ(window.Lbl_M_total->text(), QStringLiteral("1799.5"));
+    EXPECT_EQ(window.Lbl_B_Total->text(), QStringLiteral("5"));
+    EXPECT_EQ(icons(*window.LvMasterList), (QStringList{"up", "", "", ""}));
+    EXPECT_EQ(icons(*window.LvBackupList), (QStringList{"down", "", "", ""}));
+}
+
+TEST_F(TransferWindow, SelectAllTogglesByItsCaption)
+{
+    window.CmdSelect_AllMaster_Click();
+    EXPECT_EQ(checkedCount(*window.LvMasterList), 3);
+    EXPECT_EQ(window.CmdSelect_AllMaster->text(), QStringLiteral("&DeSelect All"));
+    window.CmdSelect_AllMaster_Click();
+    EXPECT_EQ(checkedCount(*window.LvMasterList), 0);
+    EXPECT_EQ(window.CmdSelect_AllMaster->text(), QStringLiteral("&Select All"));
+
+    // A search checks what it finds and names the button for unchecking.
+    window.TxtSearch->setText(QStringLiteral("89211"));
+    window.CmdSearch_Click();
+    EXPECT_EQ(checkedCount(*window.LvBackupList), 1);
+    EXPECT_EQ(window.CmdSelect_AllBackup->text(), QStringLiteral("&DeSelect All"));
+    window.CmdSelect_AllBackup_Click();
+    EXPECT_EQ(checkedCount(*window.LvBackupList), 0);
+    EXPECT_EQ(window.CmdSelect_AllBackup->text(), QStringLiteral("Select &All"));
+}
+
+TEST_F(TransferWindow, ColumnClicksToggleTheIconAndSortByTheColumnsType)
+{
+    // The first column of the master tray starts with "up": ascending first.
+    window.LvMasterList_ColumnClick(0);
+    EXPECT_EQ(column(*window.LvMasterList, 0), (QStringList{"FTO_A", "FTO_B", "FTO_C"}));
+    EXPECT_EQ(icons(*window.LvMasterList).at(0), QStringLiteral("down"));
+    EXPECT_EQ(icons(*window.LvBackupList), (QStringList{"", "", "", ""})) << "the other tray's icons go";
+
+    // A header without an icon starts ascending with "down"; then descending, ascending.
+    window.LvMasterList_ColumnClick(3);
+    EXPECT_EQ(column(*window.LvMasterList, 3), (QStringList{"99.5", "200", "1500"}));
+    EXPECT_EQ(icons(*window.LvMasterList), (QStringList{"", "", "", "down"}));
+    window.LvMasterList_ColumnClick(3);
+    EXPECT_EQ(column(*window.LvMasterList, 3), (QStringList{"1500", "200", "99.5"}));
+    EXPECT_EQ(icons(*window.LvMasterList).at(3), QStringLiteral("up"));
+    window.LvMasterList_ColumnClick(3);
+    EXPECT_EQ(column(*window.LvMasterList, 3), (QStringList{"99.5", "200", "1500"}));
+
+    // Dates sort as dates, not as their dd/mm/yyyy text.
+    window.LvMasterList_ColumnClick(1);
+    EXPECT_EQ(column(*window.LvMasterList, 1), (QStringList{"28/02/2016", "02/03/2016", "10/03/2016"}));
+
+    // A header that starts with "down" goes descending, ascending, descending.
+    pendingFto(QStringLiteral("FTO_D"), 1, QDate(2016, 3, 3));
+    moveTo(window.LvMasterList->topLevelItem(0)->data(0, Qt::UserRole).toString(), QStringLiteral("FilesReceivedback"),
+           QStringLiteral("WorkerRecordsback"));
+    window.CmdDisplay_Click();
+    ASSERT_EQ(icons(*window.LvBackupList).at(0), QStringLiteral("down"));
+    QStringList seen;
+    for (int i = 0; i < 3; ++i) {
+        window.LvBackupList_ColumnClick(0);
+        seen << icons(*window.LvBackupList).at(0) + QLatin1Char(':') + column(*window.LvBackupList, 0).join(QLatin1Char(','));
+    }
+    EXPECT_EQ(seen, (QStringList{"up:Sign_X_FTO_89211_p2w.xml,FTO_C", "down:FTO_C,Sign_X_FTO_89211_p2w.xml",
+                                 "up:Sign_X_FTO_89211_p2w.xml,FTO_C"}));
+    EXPECT_EQ(icons(*window.LvMasterList), (QStringList{"", "", "", ""}));
+}
+
+TEST_F(TransferWindow, SendMovesTheCheckedRowsInOrderWithTheirAmounts)
+{
+    window.LvMasterList->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    window.LvMasterList->topLevelItem(2)->setCheckState(0, Qt::Checked);
+    const QStringList moving = {window.LvMasterList->topLevelItem(0)->text(0), window.LvMasterList->topLevelItem(2)->text(0)};
+    const QString staying = window.LvMasterList->topLevelItem(1)->text(0);
+    window.CmdSend_Click();
+
+    EXPECT_EQ(column(*window.LvMasterList, 0), QStringList{staying});
+    EXPECT_EQ(column(*window.LvBackupList, 0).mid(1), moving);
+    EXPECT_EQ(checkedCount(*window.LvBackupList), 0);
+    const qint64 moved = window.backupTotalPaise() - 500;
+    EXPECT_EQ(window.masterTotalPaise() + moved, 179950);
+    EXPECT_EQ(window.Lbl_B_Total->text(), Money::fromPaise(500 + moved).plain());
+    EXPECT_EQ(window.LblMaster->text(), QStringLiteral("List of Pending FTOs in Master Tray :1"));
+    EXPECT_EQ(count(QStringLiteral("FilesReceivedback")), 3);
+    EXPECT_EQ(count(QStringLiteral("FilesReceived")), 1);
+}
+
+TEST_F(TransferWindow, AMoveWithNothingCheckedIsRefused)
+{
+    window.CmdGetBack_Click();
+    EXPECT_EQ(prompter().texts(), QStringList{QStringLiteral("Select atleast one record ")});
+    EXPECT_EQ(prompter().messages().back().title, QStringLiteral("Backup To Master"));
+    EXPECT_EQ(window.LvBackupList->topLevelItemCount(), 1);
+}
+
+TEST_F(TransferWindow, AFailedMoveIsToldAndTheTraysShowTheDatabase)
+{
+    context().connection().execute(Sql("CREATE TEMP TRIGGER stop_send BEFORE DELETE ON dedaridiz.WorkerRecords"
+                                       " BEGIN SELECT RAISE(ABORT, 'injected failure'); END"));
+    window.CmdSelect_AllMaster_Click();
+    window.CmdSend_Click();
+    ASSERT_EQ(prompter().messages().size(), 1u);
+    EXPECT_EQ(prompter().messages().back().title, QStringLiteral("Meridal - Utility"));
+    EXPECT_TRUE(prompter().texts().at(0).contains(QStringLiteral("injected failure")));
+    EXPECT_EQ(window.LvMasterList->topLevelItemCount(), 3);
+    EXPECT_EQ(window.LvBackupList->topLevelItemCount(), 1);
+    EXPECT_FALSE(context().quitRequested);
+}
+
+class TransferWindowElsewhere : public TraysTest {};
+
+TEST_F(TransferWindowElsewhere, OnAnotherComputerTheWindowAsksToClose)
+{
+    env.locale() = FixedLocaleInfo(QStringLiteral("dd/MM/yyyy"), QStringLiteral("counter-pc"));
+    FrmTransfer window(context());
+    window.Form_Load();
+    EXPECT_EQ(window.TxtServer->text(), QStringLiteral("counter-pc"));
+    EXPECT_EQ(window.CloseFlag, QStringLiteral("Y"));
+}
+
+class XmlWindow : public TraysTest {
+protected:
+    XmlWindow()
+    {
+        addTransmitted(QStringLiteral("Sign_MP1722003_060713FTO_89211_p2w.xml"),
+                       {{QStringLiteral("REF00001"), 150000, QStringLiteral("P"), trayStamp(2016, 3, 7), {}}});
+        addTransmitted(QStringLiteral("Sign_MP1722003_060713FTO_89212_p2w.xml"),
+                       {{QStringLiteral("REF00002"), 1000, QStringLiteral("P"), trayStamp(2016, 3, 7), {}}});
+        window.Form_Load();
+        window.DTPFrom->setDate(QDate(2016, 3, 1));
+        window.DTPTo->setDate(QDate(2016, 3, 31));
+    }
+    Frmxmlfile window{context()};
+};
+
+TEST_F(XmlWindow, ChosenFtosMakeTheFile)
+{
+    EXPECT_EQ(prompter().messages().front().title, QStringLiteral("Info Done"));
+    EXPECT_EQ(window.DTPxml->date(), QDate(2026, 12, 12));
+    window.CmdFetch_Click();
+    EXPECT_EQ(window.LblBackup->text(), QStringLiteral("List of Processed FTOs :2"));
+    EXPECT_EQ(window.LblMaster->text(), QStringLiteral("List of FTOs for XML File Creation :0"));
+    EXPECT_TRUE(window.Label13->text().isEmpty());
+    EXPECT_TRUE(window.Command1->isEnabled());
+
+    window.LvBackupList->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    window.CmdGetBack_Click();
+    EXPECT_EQ(window.LblMaster->text(), QStringLiteral("List of  FTOs for XML File creation :1"));
+    EXPECT_EQ(window.LblBackup->text(), QStringLiteral("List of Processed FTO details :1"));
+    EXPECT_EQ(count(QStringLiteral("te_xmlfile")), 1);
+
+    window.Command1_Click();
+    EXPECT_EQ(window.LvMasterList->topLevelItemCount(), 0);
+    EXPECT_FALSE(window.Command1->isEnabled());
+    EXPECT_TRUE(QFile::exists(env.path(QStringLiteral("388001_res_manualpay_12122026.moh"))));
+    window.CmdDisplay_Click();
+    EXPECT_TRUE(window.Command1->isEnabled()) << "a refill enables Generate XML again";
+}
+
+TEST_F(XmlWindow, AShortSearchIsRefusedAndKeepsTheTray)
+{
+    window.CmdFetch_Click();
+    window.TxtSearch->setText(QStringLiteral("89"));
+    window.CmdSearch_Click();
+    EXPECT_EQ(prompter().texts().last(), QStringLiteral("You should enter minimum Last three character"));
+    EXPECT_EQ(window.LvBackupList->topLevelItemCount(), 2);
+    EXPECT_TRUE(window.CmdSearch->isEnabled());
+}
+
+} // namespace
+} // namespace corvalis::test
