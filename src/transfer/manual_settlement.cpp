@@ -17,6 +17,13 @@ constexpr int clerkWidth = 20;
 // A payment without a final outcome: no flag, or one the tool never writes.
 const QString openPayment = QStringLiteral("(w.Flag IS NULL OR w.Flag NOT IN ('P', 'I', 'R'))");
 
+// A paid payment's reason is empty, never null.
+QString reasonText(const QString& reason)
+{
+    const QString text = reason.trimmed();
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 QDate fromTransDate(const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")); }
 
 } // namespace
@@ -118,13 +125,13 @@ bool acceptDate(AppContext& context, const QDate& processed, const std::optional
     return false;
 }
 
-bool settle(AppContext& context, const QString& serial, const QDate& processed, const std::vector<Row>& rows)
+Settled settle(AppContext& context, const QString& serial, const QDate& processed, const std::vector<Row>& rows)
 {
     if (!context.prompter.askYesNo(QStringLiteral("After updating you can't able to modify. Update Now? "),
                                    QStringLiteral("Update Manual Payment"))) {
         context.prompter.info(QStringLiteral("No Data is available for Updating...."),
                               QStringLiteral("FTO Manual processing"));
-        return false;
+        return Settled::Declined;
     }
     const bool done = runReportingErrors(
         context, titles::utility,
@@ -137,7 +144,8 @@ bool settle(AppContext& context, const QString& serial, const QDate& processed, 
                 c.execute(Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET Flag = ?, RejectionReason = ?,"
                                              " ProcessDate = ? WHERE MsgSerial = ? AND ReferenceNo = ? AND %1")
                                   .arg(QString(openPayment).replace(QStringLiteral("w."), QString())),
-                              {outcomeFlag(row.reason), row.reason.trimmed(), date, serial, row.referenceNo.trimmed()}));
+                              {outcomeFlag(row.reason), reasonText(row.reason), date, serial,
+                               row.referenceNo.trimmed()}));
             fto::closeFtoKeepingValues(
                 c, serial,
                 {states::counterManual, context.loggedInUser.trimmed().left(clerkWidth), QDateTime(processed, QTime(0, 0))},
@@ -149,7 +157,7 @@ bool settle(AppContext& context, const QString& serial, const QDate& processed, 
         context.prompter.info(QStringLiteral("Updated sucessfully. Run the ovra communication and check in the ovra "
                                              "website after two hours to know the FTO update status.."),
                               titleManual);
-    return done;
+    return done ? Settled::Done : Settled::Failed;
 }
 
 } // namespace corvalis::manual

@@ -57,10 +57,12 @@ struct Row {
     QString reason; // empty: paid
 };
 
+enum class Settled { Declined, Done, Failed };
+
 // Asks for confirmation, then writes every row's outcome on the FTO's open
 // payments and closes the FTO by the counter, in one transaction. Every
-// outcome is told to the user. Returns whether it was written.
-bool settle(AppContext& context, const QString& serial, const QDate& processed, const std::vector<Row>& rows);
+// outcome is told to the user.
+Settled settle(AppContext& context, const QString& serial, const QDate& processed, const std::vector<Row>& rows);
 
 } // namespace manual
 } // namespace corvalis

@@ -114,9 +114,10 @@ TEST_F(ManualTest, SettlementWritesOutcomesOnTheFetchedFtoOnlyAndClosesItByTheCo
     db().execute(Sql("UPDATE dedaridiz.WorkerRecords SET ReferenceNo = 'REF00001' WHERE MsgSerial = ?", {other}));
     prompter().answer(MessageAnswer::Yes);
 
-    ASSERT_TRUE(manual::settle(context(), a, QDate(2026, 12, 10),
-                               {{"REF00001", "Invalid A/c"}, {"REF00002", " Invalid POCODE"},
-                                {"REF00003", "DSC Mismatch"}, {"REF00004", ""}}));
+    ASSERT_EQ(manual::settle(context(), a, QDate(2026, 12, 10),
+                             {{"REF00001", "Invalid A/c"}, {"REF00002", " Invalid POCODE"},
+                              {"REF00003", "DSC Mismatch"}, {"REF00004", QString()}}),
+              manual::Settled::Done);
 
     const QString date = "2026-12-10 00:00:00";
     EXPECT_EQ(paymentRows(a), (QStringList{"REF00001|I|Invalid A/c|" + date + "|1",
@@ -136,7 +137,7 @@ TEST_F(ManualTest, AnFtoWithADateAndAClerkKeepsThem)
     const QString a = builder.addFto({.dateUpd = stamp(day.addDays(-2)), .cntrname = "Kestal", .clerkname = "Asha"},
                                      {{}});
     prompter().answer(MessageAnswer::Yes);
-    ASSERT_TRUE(manual::settle(context(), a, day, {{"REF00001", ""}}));
+    ASSERT_EQ(manual::settle(context(), a, day, {{"REF00001", ""}}), manual::Settled::Done);
     EXPECT_EQ(header(a), "P||" + stamp(day.addDays(-2)) + "|Kestal|Asha|1");
     EXPECT_TRUE(builder.ftoSealFresh(a));
 }
@@ -147,7 +148,7 @@ TEST_F(ManualTest, NoToTheQuestionOrAFailedStatementChangesNothing)
     const QStringList before = everything();
 
     prompter().answer(MessageAnswer::No);
-    EXPECT_FALSE(manual::settle(context(), a, day, {{"REF00001", ""}, {"REF00002", ""}}));
+    EXPECT_EQ(manual::settle(context(), a, day, {{"REF00001", ""}, {"REF00002", ""}}), manual::Settled::Declined);
     EXPECT_EQ(prompter().texts().last(), "No Data is available for Updating....");
     EXPECT_EQ(prompter().messages().back().title, "FTO Manual processing");
     EXPECT_EQ(everything(), before);
@@ -156,7 +157,7 @@ TEST_F(ManualTest, NoToTheQuestionOrAFailedStatementChangesNothing)
                      " BEGIN SELECT RAISE(ABORT, 'close refused'); END"));
     prompter().clear();
     prompter().answer(MessageAnswer::Yes);
-    EXPECT_FALSE(manual::settle(context(), a, day, {{"REF00001", ""}, {"REF00002", ""}}));
+    EXPECT_EQ(manual::settle(context(), a, day, {{"REF00001", ""}, {"REF00002", ""}}), manual::Settled::Failed);
     const Message& m = prompter().messages().back();
     EXPECT_EQ(m.title, "Meridal - Utility");
     EXPECT_TRUE(m.text.startsWith("close refused")) << m.text.toStdString();

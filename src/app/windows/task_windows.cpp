@@ -3,6 +3,12 @@
 #include "app/windows/server_det.h"
 #include "trays/windows/frm_transfer.h"
 #include "trays/windows/frmxmlfile.h"
+#include "transfer/windows/frm_fto_reset.h"
+#include "transfer/windows/frm_generate.h"
+#include "transfer/windows/frm_improper.h"
+#include "transfer/windows/frm_regenerate.h"
+#include "transfer/windows/frm_update.h"
+#include "transfer/windows/frm_update_poname.h"
 #include "db/app_context.h"
 #include "platform/errors.h"
 #include "transfer/windows/account_correction_window.h"
@@ -42,6 +48,15 @@ std::unique_ptr<QDialog> loadedFrmxmlfile(AppContext& context, QWidget* parent)
     return window;
 }
 
+// A window whose Load runs before it is shown.
+template <class Window>
+std::unique_ptr<QDialog> loaded(AppContext& context, QWidget* parent)
+{
+    auto window = std::make_unique<Window>(context, parent);
+    window->Form_Load();
+    return window;
+}
+
 // Every window the menu opens, by menu entry: adding a window is one line
 // here. The frame's own Exit needs none.
 const QHash<QString, TaskWindowFactory>& registeredWindows()
@@ -55,6 +70,12 @@ const QHash<QString, TaskWindowFactory>& registeredWindows()
         {QStringLiteral("Dacc"), FrmLedger1::open},
         {QStringLiteral("Bakres"), loadedFrmTransfer},
         {QStringLiteral("xmlfile"), loadedFrmxmlfile},
+        {QStringLiteral("TTUMFILE"), loaded<FrmGenerate>},
+        {QStringLiteral("RTransaction"), loaded<FrmReGenerate>},
+        {QStringLiteral("Pdata"), loaded<FrmUpdate>},
+        {QStringLiteral("Improcess"), loaded<FrmImproper>},
+        {QStringLiteral("HeldupManual"), loaded<FrmUpdatePOname>},
+        {QStringLiteral("ResetFTO"), loaded<FrmFTOReset>},
     };
     return windows;
 }

@@ -1,0 +1,194 @@
+#include "transfer/posting_fixture.h"
+#include "transfer/windows/frm_fto_reset.h"
+#include "transfer/windows/frm_generate.h"
+#include "transfer/windows/frm_improper.h"
+#include "transfer/windows/frm_regenerate.h"
+#include "transfer/windows/frm_update.h"
+#include "transfer/windows/frm_update_poname.h"
+
+#include "db/server_connection.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace corvalis::test {
+namespace {
+
+const QDate day(2026, 12, 12);
+
+void pressEnter(QWidget* widget)
+{
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(widget, &down);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(widget, &up);
+}
+
+QStringList items(const QComboBox* box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
+
+using TtumWindows = PostingTest;
+
+TEST_F(TtumWindows, GenerateOffersTheDaysAndWritesOnlyAfterEnter)
+{
+    FrmGenerate empty(context());
+    empty.Form_Load();
+    EXPECT_EQ(prompter().texts(), QStringList{"No Data exists for this date to Generate TTUM File..."});
+    EXPECT_FALSE(empty.cc3->isEnabled());
+    EXPECT_FALSE(empty.CmdView->isEnabled());
+
+    stage({.referenceNo = "R1"});
+    prompter().clear();
+    FrmGenerate window(context());
+    window.Form_Load();
+    EXPECT_EQ(window.windowTitle(), "Generate TTUM File");
+    EXPECT_EQ(window.CmdView->text(), "Generate");
+    EXPECT_EQ(items(window.cc3), QStringList{"12/12/2026"});
+    EXPECT_FALSE(window.CmdView->isEnabled());
+    pressEnter(window.cc3);
+    ASSERT_TRUE(window.CmdView->isEnabled());
+    window.CmdView->click();
+    EXPECT_EQ(ttumFilesInFolder(), QStringList{"12345678_dazod_1_121220260000.txt"});
+    EXPECT_FALSE(window.CmdView->isEnabled());
+    readTtumFile(env.path("12345678_dazod_1_121220260000.txt"));
+}
+
+TEST_F(TtumWindows, RejectLeadsThroughDayNumberReasonAndRewrites)
+{
+    stage({.referenceNo = "R1", .finacleNumber = "1000000001", .paise = 15050, .meridalNo = "OLD1"});
+    stage({.referenceNo = "R2", .finacleNumber = "2000000002"});
+    FrmReGenerate window(context());
+    window.Form_Load();
+    EXPECT_TRUE(window.CmdView->isEnabled());
+    EXPECT_FALSE(window.TxtNumber->isEnabled());
+    EXPECT_EQ(items(window.CmbReason),
+              (QStringList{"Invalid AC Number", "Account Closed", "Account Trf Out", "Silent AC"}));
+
+    pressEnter(window.cc3);
+    EXPECT_FALSE(window.cc3->isEnabled());
+    EXPECT_TRUE(window.TxtNumber->isEnabled());
+    EXPECT_FALSE(window.CmdView->isEnabled());
+    window.TxtNumber->setText(" 1000000001");
+    pressEnter(window.TxtNumber);
+    EXPECT_EQ(window.LblMeridalNumber->text(), "OLD1");
+    EXPECT_EQ(window.LblAmt->text(), "150.50");
+    EXPECT_TRUE(window.CmbReason->isEnabled());
+    pressEnter(window.CmbReason);
+    ASSERT_TRUE(window.CmdOk->isEnabled());
+    window.CmdOk->click();
+    EXPECT_EQ(prompter().texts().last(), "Reason for 1000000001 Updated sucessfully...");
+    EXPECT_TRUE(window.cc3->isEnabled());
+    EXPECT_TRUE(window.CmdView->isEnabled());
+    EXPECT_TRUE(window.TxtNumber->text().isEmpty());
+
+    window.CmdView->click();
+    const QStringList files = ttumFilesInFolder();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(readTtumFile(env.path(files[0])).credits.size(), 1u);
+}
+
+TEST_F(TtumWindows, UpdatePostsAfterEnterAndLeavesExitUsable)
+{
+    const QString a = builder.addFto({}, {{}});
+    stageFto(a, {});
+    FrmUpdate window(context());
+    window.Form_Load();
+    EXPECT_EQ(window.windowTitle(), "Update Processed Data in Dazod");
+    EXPECT_EQ(window.UpdateMode, posting::Source::Staging);
+    EXPECT_FALSE(window.CmdView->isEnabled());
+    pressEnter(window.cc3);
+    prompter().answer(MessageAnswer::Yes);
+    prompter().answer(MessageAnswer::Yes);
+    window.CmdView->click();
+    EXPECT_EQ(header(a).left(2), "P|");
+    EXPECT_FALSE(window.CmdView->isEnabled());
+    EXPECT_TRUE(window.CmdExit->isEnabled());
+}
+
+TEST_F(TtumWindows, ImproperShowsTodayAndEndsTheProgramAfterTheRepair)
+{
+    FrmImproper window(context());
+    window.Form_Load();
+    EXPECT_EQ(window.windowTitle(), "Correcting Improper Processing");
+    EXPECT_EQ(window.Label2->text(), "12/12/2026");
+    EXPECT_TRUE(window.Label3->isHidden());
+    window.CmdView->click();
+    EXPECT_TRUE(context().quitRequested);
+    EXPECT_EQ(prompter().texts().last(), "Process completed sucessfully....");
+}
+
+TEST_F(TtumWindows, ResetWarnsAtOpeningAndEmptiesTheBoxAfterAnAnswer)
+{
+    storeSettings(context(), QString::fromLatin1(ProgramFolderFixture::serverName),
+                  QString::fromLatin1(ProgramFolderFixture::saPassword));
+    FrmFTOReset window(context());
+    window.Form_Load();
+    EXPECT_EQ(prompter().texts(), QStringList{"This option should not be used unnecessarly..   "});
+    EXPECT_EQ(window.windowTitle(), "Reset  FTO for re-trasmit the data once again");
+    window.TxtFilePath->setText("NOSUCH");
+    window.CmdUploadData->click();
+    EXPECT_EQ(prompter().texts().last(), "There is no such FTO...   ");
+    EXPECT_TRUE(window.TxtFilePath->text().isEmpty());
+}
+
+TEST_F(TtumWindows, ManualSettlementFetchesRejectsAndUpdatesTheFetchedFto)
+{
+    const QString a = builder.addFto({.dateUpd = stamp(day)}, {{}, {}});
+    FrmUpdatePOname window(context());
+    window.Form_Load();
+    EXPECT_EQ(window.windowTitle(), "Create of File for Manually processed  FTO");
+    const QString number = builder.fto(a, "FTONumber").value(0).toString();
+    ASSERT_EQ(items(window.CCFTO), QStringList{number});
+    EXPECT_FALSE(window.CmdOk->isEnabled());
+
+    window.CmdBrowse->click();
+    ASSERT_EQ(window.LvMasterList->topLevelItemCount(), 2);
+    EXPECT_EQ(window.FtoSerial, a);
+    EXPECT_TRUE(window.CmdOk->isEnabled());
+    EXPECT_EQ(window.DTPFrom->date(), QDate(2026, 12, 1));
+
+    window.LvMasterList->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    EXPECT_TRUE(window.Cmdfin->isEnabled());
+    EXPECT_FALSE(window.CmdOk->isEnabled());
+    window.Cmdfin->click();
+    EXPECT_EQ(window.LvMasterList->topLevelItem(1)->text(7), "Invalid A/c");
+    ASSERT_TRUE(window.CmdOk->isEnabled());
+
+    window.DTPFrom->setDate(QDate(2026, 12, 5));
+    prompter().answer(MessageAnswer::Yes);
+    window.CmdOk->click();
+    EXPECT_EQ(paymentRows(a), (QStringList{"REF00001|P||2026-12-05 00:00:00|1",
+                                           "REF00002|I|Invalid A/c|2026-12-05 00:00:00|1"}));
+    EXPECT_EQ(header(a), "P||" + stamp(day) + "|Counter|Ravi Kumar|1");
+    EXPECT_EQ(window.LvMasterList->topLevelItemCount(), 0);
+    EXPECT_TRUE(window.CCFTO->count() == 0);
+}
+
+TEST_F(TtumWindows, AFetchThatFindsNothingLeavesNothingToUpdate)
+{
+    const QString a = builder.addFto({}, {{}});
+    FrmUpdatePOname window(context());
+    window.Form_Load();
+    window.CmdBrowse->click();
+    ASSERT_TRUE(window.CmdOk->isEnabled());
+    // The FTO is settled elsewhere meanwhile; fetching it again finds nothing.
+    db().execute(Sql("UPDATE dedaridiz.WorkerRecords SET Flag = 'P' WHERE MsgSerial = ?", {a}));
+    window.CmdBrowse->click();
+    EXPECT_EQ(window.LvMasterList->topLevelItemCount(), 0);
+    EXPECT_FALSE(window.CmdOk->isEnabled());
+    EXPECT_TRUE(window.FtoSerial.isEmpty());
+}
+
+} // namespace
+} // namespace corvalis::test
