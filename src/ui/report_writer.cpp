@@ -110,6 +110,12 @@ QString fieldName(const Column& column, int index)
 
 } // namespace
 
+ValueTooWide::ValueTooWide(QString field, QString value, int width)
+    : Error(QStringLiteral("The value \"%1\" is wider than the %2 characters of field %3.").arg(value).arg(width).arg(field)),
+      field_(std::move(field)), value_(std::move(value)), width_(width)
+{
+}
+
 QVariant amount(Money value) { return QVariant::fromValue(value); }
 
 QVariant amount(std::optional<Money> value) { return value ? amount(*value) : QVariant(); }
@@ -260,10 +266,7 @@ QString LineLayout::line(const QVariantList& values, qint64 rowNumber) const
                                                       : QVariant();
         const QString text = column.content(value);
         if (fixedWidth_ && text.size() > column.width())
-            throw Error(QStringLiteral("The value \"%1\" is wider than the %2 characters of field %3.")
-                            .arg(text)
-                            .arg(column.width())
-                            .arg(fieldName(column, int(i))));
+            throw ValueTooWide(fieldName(column, int(i)), text, column.width());
         out += column.isPadded() ? column.render(value) : text;
     }
     return out;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/errors.h"
 #include "platform/money.h"
 
 #include <QDateTime>
@@ -51,6 +52,22 @@ enum class AmountForm {
 // (a null column) gives a null value.
 QVariant amount(Money value);
 QVariant amount(std::optional<Money> value);
+
+// A value that a fixed-width line refused: its field (the column's name, or
+// "column n" counted from 1), the value as it would be printed, and the
+// field's width. Callers add what the row was when they tell the user.
+class ValueTooWide : public Error {
+public:
+    ValueTooWide(QString field, QString value, int width);
+    const QString& field() const { return field_; }
+    const QString& value() const { return value_; }
+    int width() const { return width_; }
+
+private:
+    QString field_;
+    QString value_;
+    int width_;
+};
 
 // One column of a data line. Values are trimmed of blanks, formatted, cut
 // where the report says so, and padded to the width; a value wider than its
@@ -117,15 +134,15 @@ public:
 
     // A record of a file format: every column has its fixed width, the line
     // is exactly `length` characters, and a value wider than its field is
-    // refused (corvalis::Error naming the field and the value) instead of
+    // refused (ValueTooWide, naming the field and the value) instead of
     // printed whole. Throws corvalis::Error when the widths do not add up to
     // `length` or a column has no width.
     static LineLayout fixedWidth(int length, std::vector<Column> columns);
 
     // One value for every column that takes one, in order; `rowNumber` fills
     // the row-number columns. Throws corvalis::Error when the count differs
-    // (a fault of the report's code) and, on a fixed-width line, when a value
-    // does not fit.
+    // (a fault of the report's code) and, on a fixed-width line,
+    // ValueTooWide when a value does not fit.
     QString line(const QVariantList& values, qint64 rowNumber = 0) const;
     int valueCount() const;
     // The length of a line whose values all fit their columns.

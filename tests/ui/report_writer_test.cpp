@@ -178,14 +178,26 @@ TEST(ReportFixedWidthLine, RefusesAValueWiderThanItsField)
         {"amount", {account, branch, QStringLiteral("C"), paise(100000000000000000), narration},
          "1000000000000000.00"},
     };
-    for (const Case& c : cases) {
+    const int widths[] = {16, 8, 1, 17};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
         try {
             layout.line(c.values);
             ADD_FAILURE() << "accepted a value too wide for " << c.field;
-        } catch (const Error& e) {
+        } catch (const report::ValueTooWide& e) {
+            EXPECT_EQ(e.field(), QString::fromLatin1(c.field));
+            EXPECT_EQ(e.value(), QString::fromLatin1(c.value));
+            EXPECT_EQ(e.width(), widths[i]);
             EXPECT_TRUE(e.description().contains(QString::fromLatin1(c.field))) << e.description().toStdString();
             EXPECT_TRUE(e.description().contains(QString::fromLatin1(c.value))) << e.description().toStdString();
         }
+    }
+    // A field without a name is named by its place in the line.
+    try {
+        LineLayout::fixedWidth(3, {Column::literal(QStringLiteral("C")), Column::left(2)}).line({QStringLiteral("XYZ")});
+        ADD_FAILURE() << "accepted XYZ in two characters";
+    } catch (const report::ValueTooWide& e) {
+        EXPECT_EQ(e.field(), QStringLiteral("column 2"));
     }
     // The same value in a report line is printed whole.
     const LineLayout report{Column::left(8), Column::literal(QStringLiteral("|"))};

@@ -16,7 +16,12 @@ namespace corvalis::keys {
 //   handler) never presses one;
 // - Esc closes no window.
 // Message boxes and the file dialog keep their own keys. Windows need not do
-// anything: plain QPushButtons and QDialogs follow the rules.
+// anything: plain QPushButtons and QDialogs follow the rules. A window must
+// not make a button its default (setDefault) nor catch Enter or Esc at the
+// window itself: the policy answers those before the window sees them. A
+// report shown in a read-only text with Print and Back buttons is thus safe
+// as it is: Enter in the text prints nothing, Enter on a focused Print
+// prints once, Esc leaves it open.
 void installKeyPolicy();
 
 // The Return key or the keypad's Enter.
