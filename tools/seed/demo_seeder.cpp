@@ -7,10 +7,9 @@
 #include "platform/errors.h"
 #include "platform/local_store.h"
 #include "platform/sql_values.h"
+#include "seed/bulk_insert.h"
 #include "seed/xls_writer.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QUuid>
 #include <algorithm>
 #include <random>
@@ -168,33 +167,45 @@ const DemoPerson demoPersons[] = {
 const DemoPerson secondMapping = {"MANJUNATH S", "cntr3", "counter", false};
 const QString clerks[] = {QStringLiteral("ANITA"), QStringLiteral("RAMESH KUMAR")};
 
-// One prepared INSERT run many times: the statement is parsed once.
-class BulkInsert {
-public:
-    BulkInsert(SqlConnection& connection, const QString& text) : query_(connection.database()), text_(text)
-    {
-        if (!query_.prepare(text))
-            throw SqlError(query_.lastError().text(), text_);
-    }
-    void add(const QVariantList& values)
-    {
-        for (int i = 0; i < values.size(); ++i)
-            query_.bindValue(i, values[i]);
-        if (!query_.exec())
-            throw SqlError(query_.lastError().text(), text_);
-        ++count_;
-    }
-    int count() const { return count_; }
-
-private:
-    QSqlQuery query_;
-    QString text_;
-    int count_ = 0;
-};
-
 QVariant textOrNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
-QString stamp(const QDateTime& at) { return sqlvalue::dateTime(at); }
-QString midnight(const QDate& day) { return sqlvalue::dateTime(day); }
+// Digits with leading zeros, without the general formatting machinery: the
+// seeder makes several such texts for every one of a million rows.
+void appendPadded(QString& text, int value, int width)
+{
+    char16_t digits[12];
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        digits[i] = char16_t(u'0' + value % 10);
+    text.append(QStringView(digits, width));
+}
+
+QString padded(int value, int width)
+{
+    QString text;
+    appendPadded(text, value, width);
+    return text;
+}
+
+// The stored datetime form, made from the parts: the general conversion
+// consults the time zone on every call.
+QString stamp(const QDate& day, const QTime& time)
+{
+    QString text;
+    text.reserve(19);
+    appendPadded(text, day.year(), 4);
+    text.append(u'-');
+    appendPadded(text, day.month(), 2);
+    text.append(u'-');
+    appendPadded(text, day.day(), 2);
+    text.append(u' ');
+    appendPadded(text, time.hour(), 2);
+    text.append(u':');
+    appendPadded(text, time.minute(), 2);
+    text.append(u':');
+    appendPadded(text, time.second(), 2);
+    return text;
+}
+QString stamp(const QDateTime& at) { return stamp(at.date(), at.time()); }
+QString midnight(const QDate& day) { return stamp(day, QTime(0, 0)); }
 
 class Seeder {
 public:
@@ -230,7 +241,7 @@ private:
     void writeFtos(const std::vector<PlannedFto>& ftos);
     void writeHistory();
     void writeFto(const PlannedFto& fto, int seq);
-    void addPosting(int office, const QString& acctno, qint64 amount, const QDate& day, const QString& remarks,
+    void addPosting(int office, const QString& acctno, qint64 amount, const QString& lotdate, const QString& remarks,
                     const QString& transtype);
     void writeSeals();
     void applyRepairs();
@@ -526,15 +537,34 @@ void Seeder::writeToolTables()
 }
 
 struct Seeder::Statements {
-    explicit Statements(SqlConnection& c)
+    Statements(SqlConnection& c, const QString& sealSalt)
         : headers(c, insertInto(QStringLiteral("dedaridiz.FilesReceived"), headerColumns)),
           backHeaders(c, insertInto(QStringLiteral("dedaridiz.FilesReceivedback"), headerColumns)),
-          payments(c, insertInto(QStringLiteral("dedaridiz.WorkerRecords"), paymentColumns)),
+          payments(c, sealedPaymentInsert(), {sealSalt}),
           backPayments(c, insertInto(QStringLiteral("dedaridiz.WorkerRecordsback"), paymentColumns)),
           staging(c, insertInto(QStringLiteral("dedaridiz.FinacleTrantemp"), stagingColumns)),
           history(c, insertInto(QStringLiteral("dedaridiz.FinacleTransactions"), stagingColumns)),
           postings(c, insertInto(QStringLiteral("temp.seed_posting"), postingColumns))
     {
+    }
+
+    // A payment with an outcome gets its seal as it is stored, from the seal
+    // expression the tool uses (rewriting a million rows afterwards would
+    // cost more than writing them).
+    static QString sealedPaymentInsert()
+    {
+        const QStringList columns = QString::fromLatin1(paymentColumns).split(QStringLiteral(", "));
+        QStringList marks;
+        QStringList values;
+        for (const QString& column : columns) {
+            marks.append(QStringLiteral("?"));
+            values.append(column == QLatin1String("UpdateChk")
+                              ? QStringLiteral("CASE WHEN v.Flag IN ('P', 'I') THEN %1 ELSE v.UpdateChk END")
+                                    .arg(seals::workerSealExpression(QStringLiteral("v")))
+                              : QStringLiteral("v.") + column);
+        }
+        return QStringLiteral("WITH v (%1) AS (VALUES (%2)) INSERT INTO dedaridiz.WorkerRecords (%1) SELECT %3 FROM v")
+            .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
     }
 
     static QString insertInto(const QString& table, const char* columns)
@@ -555,22 +585,24 @@ struct Seeder::Statements {
     static constexpr const char* stagingColumns =
         "MeridalNo, FinacleNumber, CIF_ID, Sol_ID, TransDate, Msgserial, ReferenceNo, pocode, Amount, FTONumber,"
         " PreparedDate, Status, ProcessedDate, Remarks, filenumber";
-    // Ledger postings wait here until every ledger can be attached in turn.
-    static constexpr const char* postingColumns = "office, acctno, Amount, lotdate, remarks, transtype";
+    // Ledger postings wait here, in order within each office, until every
+    // ledger can be attached in turn.
+    static constexpr const char* postingColumns = "office, seq, acctno, Amount, lotdate, remarks, transtype";
 
     BulkInsert headers, backHeaders, payments, backPayments, staging, history, postings;
 };
 
-void Seeder::addPosting(int office, const QString& acctno, qint64 amount, const QDate& day, const QString& remarks,
-                        const QString& transtype)
+void Seeder::addPosting(int office, const QString& acctno, qint64 amount, const QString& lotdate,
+                        const QString& remarks, const QString& transtype)
 {
-    statements_->postings.add({office, acctno, amount, midnight(day), remarks, transtype});
+    statements_->postings.add({office, statements_->postings.count(), acctno, amount, lotdate, remarks, transtype});
 }
 
 void Seeder::writeFtos(const std::vector<PlannedFto>& ftos)
 {
-    c_.execute(Sql(QStringLiteral("CREATE TEMP TABLE seed_posting (%1)").arg(QString::fromLatin1(Statements::postingColumns))));
-    statements_ = std::make_unique<Statements>(c_);
+    c_.execute(Sql(QStringLiteral("CREATE TEMP TABLE seed_posting (%1, PRIMARY KEY (office, seq)) WITHOUT ROWID")
+                       .arg(QString::fromLatin1(Statements::postingColumns))));
+    statements_ = std::make_unique<Statements>(c_, o_.sealSalt);
     for (const PlannedFto& f : ftos)
         pendingTotal_ += f.state == State::Pending && f.repair == Repair::None ? 1 : 0;
     int seq = 0;
@@ -583,8 +615,9 @@ void Seeder::writeFtos(const std::vector<PlannedFto>& ftos)
         for (int n = 0; n < 3; ++n) {
             const auto& pool = accountsByOffice_[std::size_t(office)];
             const Account& a = accounts_[std::size_t(pool[std::size_t(uniform(0, int(pool.size()) - 1))])];
-            addPosting(office, a.oldAccount, qint64(uniform(1, 50)) * 10000, today.addDays(-uniform(1, 5)),
-                       QStringLiteral("CASH DEPOSIT"), QStringLiteral("CR"));
+            const qint64 amount = qint64(uniform(1, 50)) * 10000;
+            const QDate day = today.addDays(-uniform(1, 5));
+            addPosting(office, a.oldAccount, amount, midnight(day), QStringLiteral("CASH DEPOSIT"), QStringLiteral("CR"));
         }
 }
 
@@ -661,6 +694,11 @@ void Seeder::writeFto(const PlannedFto& fto, int seq)
                                   .arg(uniform(1, 9999), 4, 10, QLatin1Char('0'));
     const QString agencyName = QStringLiteral("Gram Panchayat %1").arg(QLatin1String(pick(placeNames)));
     const QString clerk = clerks[uniform(0, 1)];
+    const QString referencePrefix = QStringLiteral("KA2707003") + tdate.toString(QStringLiteral("yyMMdd")) + padded(seq, 6);
+    const QString transDate = sqlvalue::displayDate(arrival);
+    const QString processedAt = processDay.isValid() ? stamp(processAt) : QString();
+    const QString processedOn = processDay.isValid() ? midnight(processDay) : QString();
+    const QString postingRemarks = QStringLiteral("DAZOD ") + ftoNumber;
 
     // Offices: a primary one and perhaps a second.
     // Closed from Finacle's results means every payment was at a mapped office.
@@ -713,10 +751,8 @@ void Seeder::writeFto(const PlannedFto& fto, int seq)
             junkWritten_ = true;
         }
         const Office& payOffice = offices_[std::size_t(office)];
-        const QString referenceNo = QStringLiteral("KA2707003%1%2%3")
-                                        .arg(tdate.toString(QStringLiteral("yyMMdd")))
-                                        .arg(seq, 6, 10, QLatin1Char('0'))
-                                        .arg(i + 1, 5, 10, QLatin1Char('0'));
+        QString referenceNo = referencePrefix;
+        appendPadded(referenceNo, i + 1, 5);
         Payment p;
         p.account = account;
         p.reason = emptyText;
@@ -742,12 +778,12 @@ void Seeder::writeFto(const PlannedFto& fto, int seq)
                 p.staged = p.inTtum = true;
             }
             flag = p.flag;
-            processDate = stamp(processAt);
+            processDate = processedAt;
             reason = p.reason;
             formno = closedByTool ? QVariant(1) : QVariant();
         }
-        p.row = {serial, sqlvalue::displayDate(arrival), referenceNo, workerName, payOffice.pocode, payOffice.poname,
-                 QStringLiteral("%1 village, %2").arg(QLatin1String(pick(placeNames)), payOffice.poname),
+        p.row = {serial, transDate, referenceNo, workerName, payOffice.pocode, payOffice.poname,
+                 QLatin1String(pick(placeNames)) + QLatin1String(" village, ") + payOffice.poname,
                  amount, uniform(-2000000000, 2000000000), flag, processDate, reason, QVariant(), workerAccount,
                  payOffice.pincode, formno, textOrNull(oldFto), textOrNull(oldReference)};
         total += amount;
@@ -757,7 +793,7 @@ void Seeder::writeFto(const PlannedFto& fto, int seq)
     // The header.
     QVariant dateUpd, msgSerial2, flag, reason, cntrname, clerkname, formno;
     if (closedByTool) {
-        dateUpd = stamp(processAt);
+        dateUpd = processedAt;
         flag = states::processedFlag;
         reason = emptyText;
         cntrname = counterSettled ? states::counterManual : states::counterKestal;
@@ -793,8 +829,8 @@ void Seeder::writeFto(const PlannedFto& fto, int seq)
             const bool rejectedAtExtraction = !p.inTtum;
             w.history.add({workerAccount, rejectedAtExtraction ? QVariant() : finacle,
                          rejectedAtExtraction ? QVariant() : cif, office.solId, p.row[1], serial, referenceNo, pocode,
-                         amount, ftoSubstring(ftoNumber), midnight(processDay),
-                         p.flag == states::paid ? states::posted : states::rejected, stamp(processAt), p.reason,
+                         amount, ftoSubstring(ftoNumber), processedOn,
+                         p.flag == states::paid ? states::posted : states::rejected, processedAt, p.reason,
                          filenumber});
         }
         if (state == State::Extracted && office.mapped()) {
@@ -813,8 +849,7 @@ void Seeder::writeFto(const PlannedFto& fto, int seq)
                          ftoSubstring(ftoNumber), midnight(today), states::staged, QVariant(), QVariant(), 1});
         }
         if (p.flag == states::paid && !processDay.isNull() && chance(0.98))
-            addPosting(a.office, workerAccount, amount, processDay, QStringLiteral("DAZOD %1").arg(ftoNumber),
-                       QStringLiteral("DN"));
+            addPosting(a.office, workerAccount, amount, processedOn, postingRemarks, QStringLiteral("DN"));
         if (state == State::Transmitted && p.flag == states::invalidAccount && fto.repair == Repair::None && !history
             && rejected_.size() < rejectedKept)
             rejected_.push_back({ftoNumber, referenceNo, int(p.account - accounts_.data()), amount});
@@ -914,7 +949,6 @@ void Seeder::applyRepairs()
 void Seeder::writeLedgers()
 {
     statements_.reset();
-    c_.execute(Sql("CREATE INDEX temp.seed_posting_office ON seed_posting (office)"));
     for (int office = 0; office < int(offices_.size()); ++office) {
         const Office& o = offices_[std::size_t(office)];
         // Each sub office keeps its ledger in a database of its own; the head
@@ -924,7 +958,7 @@ void Seeder::writeLedgers()
         summary_.ledgerPostings += c_.execute(
             Sql(QStringLiteral("INSERT INTO %1.%2 (acctno, Amount, lotdate, remarks, transtype, pocode)"
                                " SELECT acctno, Amount, lotdate, remarks, transtype, ? FROM temp.seed_posting"
-                               " WHERE office = ? ORDER BY rowid")
+                               " WHERE office = ? ORDER BY seq")
                     .arg(quoteIdentifier(ledger.alias()), meridal::ledger().name),
                 {o.pocode, office}));
         transaction.commit();
@@ -985,16 +1019,27 @@ SeedSummary Seeder::run()
     writeMeridal();   // creates the ledger databases, which cannot be attached inside a transaction
     b_.createMoneyOrderTables(true);
     b_.createToolTables();
+    // Room for the indexes of a large history while they are built; the
+    // connection goes back to SQLite's usual cache afterwards.
+    const QVariant usualCache = c_.scalar(Sql("PRAGMA dedaridiz.cache_size"));
+    c_.execute(Sql("PRAGMA dedaridiz.cache_size = -65536"));
     {
         Transaction transaction(c_);
+        // Indexes are made once the rows are in: one sort each instead of a
+        // search for every row.
+        for (const IndexDef& index : tables::indexes())
+            c_.execute(Sql(QStringLiteral("DROP INDEX %1.%2").arg(tables::database, quoteIdentifier(index.name))));
         writeAccountRegisters();
         writeToolTables();
         writeFtos(ftos);
         writeHistory();
+        for (const IndexDef& index : tables::indexes())
+            c_.execute(Sql(index.createSql(tables::database)));
         writeSeals();
         applyRepairs();
         transaction.commit();
     }
+    c_.execute(Sql(QStringLiteral("PRAGMA dedaridiz.cache_size = %1").arg(usualCache.toInt())));
     writeLedgers();
     writeWorkbook();
     return summary_;
