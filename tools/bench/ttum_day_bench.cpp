@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -79,15 +80,32 @@ void addTodaysCredits(SqlConnection& c)
                   " WHERE CAST(substr(ReferenceNo, 5) AS INTEGER) % 1000 = 7"));
 }
 
-// Every statement the connection prepares, as run.
-int collect(unsigned, void* context, void* statement, void*)
+struct Trace {
+    QStringList statements;                     // every statement, as run
+    std::vector<std::pair<double, QString>> slow; // seconds and text of each run
+};
+
+int collect(unsigned event, void* context, void* statement, void* detail)
 {
-    auto* seen = static_cast<QStringList*>(context);
-    if (char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement))) {
-        seen->append(QString::fromUtf8(sql));
-        sqlite3_free(sql);
-    }
+    auto* trace = static_cast<Trace*>(context);
+    char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+    if (!sql)
+        return 0;
+    const QString text = QString::fromUtf8(sql);
+    sqlite3_free(sql);
+    if (event == SQLITE_TRACE_STMT)
+        trace->statements.append(text);
+    else
+        trace->slow.emplace_back(double(*static_cast<sqlite3_int64*>(detail)) / 1e9, text);
     return 0;
+}
+
+void printSlowest(Trace& trace, int count)
+{
+    std::sort(trace.slow.begin(), trace.slow.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (int i = 0; i < count && i < int(trace.slow.size()); ++i)
+        std::printf("  %.2f s: %s\n", trace.slow[std::size_t(i)].first, qPrintable(trace.slow[std::size_t(i)].second.left(110)));
+    trace.slow.clear();
 }
 
 // Prints each statement that reads the history or the payments by a scan.
@@ -148,23 +166,25 @@ void measureTtumDay(const bench::RunOptions& options)
     context.serverName = bench::serverName;
     context.saPassword = bench::password;
     ConnectServer(context);
-    QStringList statements;
+    Trace trace;
     sqlite3* db = context.connection().handle();
-    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, collect, &statements);
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, collect, &trace);
 
     QStringList files;
     const double writing =
         bench::secondsOf([&] { files = ttum::writeTtumFiles(context, day, QDateTime(day, QTime(0, 0))); });
     std::printf("TTUM files for %d credits (%lld files): %.2f s\n", credits, static_cast<long long>(files.size()),
                 writing);
+    printSlowest(trace, 3);
     posting::Result result = posting::Result::Failed;
     const double posting = bench::secondsOf([&] { result = posting::postDay(context, posting::Source::Staging, day); });
     std::printf("posting the day's outcome on a %d-credit history: %.2f s (%s)\n", history, posting,
                 result == posting::Result::Completed ? "completed" : "NOT completed");
+    printSlowest(trace, 6);
     sqlite3_trace_v2(db, 0, nullptr, nullptr);
-    const int scans = reportScans(db, statements);
+    const int scans = reportScans(db, trace.statements);
     std::printf("statements run: %lld, scans of the history or WorkerRecords: %d\n",
-                static_cast<long long>(statements.size()), scans);
+                static_cast<long long>(trace.statements.size()), scans);
     std::printf("peak memory: %.0f MB\n", bench::peakMegabytes());
 }
 
