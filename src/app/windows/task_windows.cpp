@@ -21,6 +21,11 @@
 #include "transfer/windows/frm_update_poname.h"
 #include "db/app_context.h"
 #include "platform/errors.h"
+#include "transfer/windows/account_correction_window.h"
+#include "transfer/windows/account_deletion_window.h"
+#include "transfer/windows/account_import_window.h"
+#include "transfer/windows/extraction_window.h"
+#include "transfer/windows/office_mapping_window.h"
 
 #include <QHash>
 
@@ -68,6 +73,11 @@ const QHash<QString, TaskWindowFactory>& registeredWindows()
 {
     static const QHash<QString, TaskWindowFactory> windows = {
         {QStringLiteral("ServerInfo"), loadedServerDet},
+        {QStringLiteral("cbsoffice"), FrmMapped::open},
+        {QStringLiteral("faccounts"), Frmovradazod::open},
+        {QStringLiteral("Ecbsdata"), FrmWrongcode::open},
+        {QStringLiteral("corstatus"), FrmCorrectAcNo::open},
+        {QStringLiteral("Dacc"), FrmLedger1::open},
         {QStringLiteral("Bakres"), loadedFrmTransfer},
         {QStringLiteral("xmlfile"), loadedFrmxmlfile},
         {QStringLiteral("TTUMFILE"), loaded<FrmGenerate>},
