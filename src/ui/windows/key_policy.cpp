@@ -30,17 +30,24 @@ public:
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
+        if (event->type() == QEvent::Polish) {
+            // No button becomes its window's default, so Enter that no field
+            // takes presses nothing and still reaches a window that handles
+            // Enter itself.
+            if (auto* button = qobject_cast<QPushButton*>(receiver); button && !isStandardDialog(button->window()))
+                button->setAutoDefault(false);
+            return false;
+        }
         if (event->type() != QEvent::KeyPress || !receiver->isWidgetType())
             return false;
         const auto& key = static_cast<const QKeyEvent&>(*event);
         if (isEnter(key)) {
-            if (auto* button = qobject_cast<QPushButton*>(receiver)) {
-                if (button->isEnabled() && !key.isAutoRepeat())
-                    button->click();
-                return true;
-            }
-            // Enter left over by every field reaches the window: it presses no default button.
-            return qobject_cast<QDialog*>(receiver) && !isStandardDialog(receiver);
+            auto* button = qobject_cast<QPushButton*>(receiver);
+            if (!button)
+                return false;
+            if (button->isEnabled() && !key.isAutoRepeat())
+                button->click();
+            return true;
         }
         if (key.key() == Qt::Key_Escape)
             return qobject_cast<QDialog*>(receiver) && !isStandardDialog(receiver);

@@ -11,17 +11,16 @@ namespace corvalis::keys {
 
 // The tool's key rules, set once on the application for every window:
 // - Enter on a focused push button presses that button;
-// - Enter that no field acts on does nothing: no window has a default
-//   button, so Enter in a text (the viewer's report, a box without a
-//   handler) never presses one;
+// - no window has a default button, so Enter that no field acts on presses
+//   nothing (Enter in the viewer's report, in a box without a handler); a
+//   window that handles Enter itself (keyPressEvent) still gets it;
 // - Esc closes no window.
 // Message boxes and the file dialog keep their own keys. Windows need not do
 // anything: plain QPushButtons and QDialogs follow the rules. A window must
-// not make a button its default (setDefault) nor catch Enter or Esc at the
-// window itself: the policy answers those before the window sees them. A
-// report shown in a read-only text with Print and Back buttons is thus safe
-// as it is: Enter in the text prints nothing, Enter on a focused Print
-// prints once, Esc leaves it open.
+// not make a button its default (setDefault, setAutoDefault after it is
+// shown). A report shown in a read-only text with Print and Back buttons is
+// thus safe as it is: Enter in the text prints nothing, Enter on a focused
+// Print prints once, Esc leaves it open.
 void installKeyPolicy();
 
 // The Return key or the keypad's Enter.

@@ -118,6 +118,41 @@ TEST_F(KitWindow, EscClosesNoWindow)
     EXPECT_EQ(pressed, 0);
 }
 
+// A window whose own Enter moves the focus on, as Tab does.
+class EnterAsTabWindow final : public QDialog {
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (keys::isEnter(*event)) {
+            focusNextChild();
+            return;
+        }
+        QDialog::keyPressEvent(event);
+    }
+};
+
+TEST(KeyPolicy, AWindowThatHandlesEnterItselfStillGetsIt)
+{
+    keys::installKeyPolicy();
+    EnterAsTabWindow window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* search = new QLineEdit(&window);
+    auto* display = new QPushButton(QStringLiteral("&Display"), &window);
+    layout->addWidget(search);
+    layout->addWidget(display);
+    int displayed = 0;
+    QObject::connect(display, &QPushButton::clicked, [&] { ++displayed; });
+    window.show();
+    QApplication::processEvents();
+    search->setFocus();
+    press(search, Qt::Key_Return);
+    EXPECT_EQ(window.focusWidget(), display);
+    EXPECT_EQ(displayed, 0);
+    press(display, Qt::Key_Return);
+    EXPECT_EQ(displayed, 1);
+    EXPECT_EQ(window.focusWidget(), display);
+}
+
 TEST_F(KitWindow, EnterMovesTheFocusAlongTheFieldsToTheButton)
 {
     keys::enterMovesFocusAlong({first, second, action});
