@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QHeaderView>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
@@ -188,6 +190,51 @@ TEST_F(TtumWindows, AFetchThatFindsNothingLeavesNothingToUpdate)
     EXPECT_EQ(window.LvMasterList->topLevelItemCount(), 0);
     EXPECT_FALSE(window.CmdOk->isEnabled());
     EXPECT_TRUE(window.FtoSerial.isEmpty());
+}
+
+} // namespace
+} // namespace corvalis::test
+
+namespace corvalis::test {
+namespace {
+
+TEST_F(TtumWindows, LeavingTheNumberBoxChecksItAsEnterDoes)
+{
+    stage({.referenceNo = "R1", .finacleNumber = "1000000001"});
+    FrmReGenerate window(context());
+    window.Form_Load();
+    pressEnter(window.cc3);
+    prompter().clear();
+    window.TxtNumber->setText("9999999999");
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(window.TxtNumber, &leave);
+    EXPECT_EQ(prompter().texts(), QStringList{"Finacle Number doesn't Exists..."});
+    EXPECT_TRUE(window.TxtNumber->isEnabled());
+
+    prompter().clear();
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(window.TxtNumber, &away);
+    EXPECT_TRUE(prompter().texts().isEmpty());
+}
+
+} // namespace
+} // namespace corvalis::test
+
+namespace corvalis::test {
+namespace {
+
+TEST_F(TtumWindows, ManualListSortsByTheClickedColumnAscending)
+{
+    builder.addFto({}, {{.paise = 30000}, {.paise = 10000}, {.paise = 20000}});
+    FrmUpdatePOname window(context());
+    window.Form_Load();
+    window.CmdBrowse->click();
+    ASSERT_EQ(window.LvMasterList->topLevelItemCount(), 3);
+    emit window.LvMasterList->header()->sectionClicked(1);
+    QStringList amounts;
+    for (int i = 0; i < 3; ++i)
+        amounts << window.LvMasterList->topLevelItem(i)->text(1);
+    EXPECT_EQ(amounts, (QStringList{"100.00", "200.00", "300.00"}));
 }
 
 } // namespace
