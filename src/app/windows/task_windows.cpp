@@ -1,6 +1,10 @@
 #include "app/windows/task_windows.h"
 
 #include "app/windows/server_det.h"
+#include "reports/windows/frm_diff.h"
+#include "reports/windows/frm_fto_status.h"
+#include "reports/windows/frm_incomplete.h"
+#include "reports/windows/frm_regenerated.h"
 #include "reports/windows/e_frmovradazod.h"
 #include "reports/windows/frm_duplicate_fto_recd.h"
 #include "reports/windows/frm_duplicate_paid.h"
@@ -82,6 +86,14 @@ const QHash<QString, TaskWindowFactory>& registeredWindows()
         {QStringLiteral("Improcess"), loaded<FrmImproper>},
         {QStringLiteral("HeldupManual"), loaded<FrmUpdatePOname>},
         {QStringLiteral("ResetFTO"), loaded<FrmFTOReset>},
+        {QStringLiteral("MsgNo"), modalWindow<FrmFTOStatus>()},
+        {QStringLiteral("FTONo"), modalWindow<FrmFTOStatusF>()},
+        {QStringLiteral("FTOBank"), modalWindow<FrmPFMSStatus>()},
+        {QStringLiteral("TrackPFMS"), modalWindow<e_FrmPFMSStatus>()},
+        {QStringLiteral("IProcessed"), loaded<FrmIncomplete>},
+        {QStringLiteral("FTOJunk"), loaded<FrmDiff>},
+        {QStringLiteral("Trackre"), loaded<FrmReGeneratedreport>},
+        {QStringLiteral("Regen_FTO"), loaded<Frm_Rep_Re_gen>},
         {QStringLiteral("pdazod"), loaded<e_Frmovradazod>},
         {QStringLiteral("PFMS_fto"), loaded<FrmPFMS>},
         {QStringLiteral("Miss"), loaded<FrmJunk>},
