@@ -61,8 +61,10 @@ QVariantList serialLists(const std::vector<DayHeader>& headers)
 // code bound after each list, only that office's.
 QString paidCredits(const QString& columns, bool oneOffice)
 {
-    const QString select = QStringLiteral("SELECT %1 FROM dedaridiz.%2 w WHERE w.Flag = 'P' AND w.MsgSerial %3%4");
-    const QString office = oneOffice ? QStringLiteral(" AND w.pocode = ?") : QString();
+    // The flag and the office are tested on the rows the serials find ("+"
+    // keeps the flag's index, which nearly every payment matches, out of it).
+    const QString select = QStringLiteral("SELECT %1 FROM dedaridiz.%2 w WHERE +w.Flag = 'P' AND w.MsgSerial %3%4");
+    const QString office = oneOffice ? QStringLiteral(" AND +w.pocode = ?") : QString();
     return select.arg(columns, QStringLiteral("WorkerRecords_archive"), inBoundList, office)
         + QStringLiteral(" UNION ALL ") + select.arg(columns, QStringLiteral("WorkerRecords"), inBoundList, office);
 }
