@@ -1,16 +1,14 @@
 #include "transfer/ttum_file.h"
 
 #include "platform/windows1252.h"
+#include "ui/report_writer.h"
 
 #include <QRegularExpression>
 #include <algorithm>
-#include <optional>
 
 namespace corvalis::ttum {
 
 namespace {
-
-enum FieldIndex { Account, Currency, Branch, Mark, Amount, Narration, Filler };
 
 const QString currency = QStringLiteral("INR");
 const QString creditMark = QStringLiteral("C");
@@ -20,47 +18,35 @@ const QString debitMark = QStringLiteral("D");
 const QString debitAccountSuffix = QStringLiteral("0410");
 const QString debitNarrationPrefix = QStringLiteral("Dazod_for_");
 
-// The value padded to its field, or nothing when it is wider: a value is
-// never cut here, as a cut amount or account would be a wrong payment.
-std::optional<QString> place(const FieldSpec& field, const QString& value)
+// The fields of every line, in order. The line is strict: a value wider than
+// its field refuses the line instead of shifting the fields after it, as a
+// cut amount or account would be a wrong payment.
+const report::LineLayout& layout()
 {
-    if (value.size() > field.width)
-        return std::nullopt;
-    return field.align == Align::Left ? value.leftJustified(field.width, QLatin1Char(' '))
-                                      : value.rightJustified(field.width, QLatin1Char(' '));
+    using report::Column;
+    static const report::LineLayout line = report::LineLayout::fixedWidth(
+        lineLength, {Column::left(16).named(QStringLiteral("account")), Column::literal(currency),
+                     Column::left(8).named(QStringLiteral("SOL ID")),
+                     Column::left(1).named(QStringLiteral("credit or debit mark")),
+                     Column::money(17, report::AmountForm::Fixed2).named(QStringLiteral("amount")),
+                     Column::left(30).cut(30).named(QStringLiteral("narration")), Column::blanks(911)});
+    return line;
 }
 
-// values[i] goes into lineFields()[i]; `owner` names the row in the refusal.
-QString buildLine(const std::vector<QString>& values, const QString& owner)
+// `owner` names the row in the refusal.
+QString buildLine(const QVariantList& values, const QString& owner)
 {
-    const auto& fields = lineFields();
-    QString line;
-    line.reserve(lineLength);
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const std::optional<QString> text = place(fields[i], values[i]);
-        if (!text)
-            throw FieldTooWide(QStringLiteral("The %1 of %2 (%3) is wider than the %4 characters of its place in the "
-                                              "TTUM file. No TTUM file is written.")
-                                   .arg(QString::fromLatin1(fields[i].name), owner, values[i])
-                                   .arg(fields[i].width));
-        line += *text;
+    try {
+        return layout().line(values);
+    } catch (const Error& refusal) {
+        throw FieldTooWide(QStringLiteral("The TTUM line of %1 cannot be written: %2 No TTUM file is written.")
+                               .arg(owner, refusal.description()));
     }
-    return line;
 }
 
 int compareNoCase(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive); }
 
 } // namespace
-
-const std::vector<FieldSpec>& lineFields()
-{
-    static const std::vector<FieldSpec> fields = {
-        {"account", 1, 16, Align::Left},    {"currency", 17, 3, Align::Left}, {"SOL ID", 20, 8, Align::Left},
-        {"credit or debit mark", 28, 1, Align::Left}, {"amount", 29, 17, Align::Right},
-        {"narration", 46, 30, Align::Left}, {"filler", 76, 911, Align::Left},
-    };
-    return fields;
-}
 
 void sortCredits(std::vector<Credit>& credits)
 {
@@ -73,20 +59,18 @@ void sortCredits(std::vector<Credit>& credits)
     });
 }
 
-QString amountText(Money amount) { return amount.fixed2(); }
-
 QString creditLine(const QString& hoSolId, const Credit& credit)
 {
     const QString narration = (hoSolId + QLatin1Char('-') + credit.ftoNumber.trimmed()).left(30);
-    return buildLine({credit.finacleNumber.trimmed(), currency, credit.solId.trimmed(), creditMark,
-                      amountText(credit.amount), narration, QString()},
+    return buildLine({credit.finacleNumber.trimmed(), credit.solId.trimmed(), creditMark, report::amount(credit.amount),
+                      narration},
                      QStringLiteral("reference number %1").arg(credit.referenceNo.trimmed()));
 }
 
 QString debitLine(const QString& hoSolId, Money sum, const QDate& day, int batch)
 {
-    return buildLine({hoSolId + debitAccountSuffix, currency, hoSolId, debitMark, amountText(sum),
-                      debitNarrationPrefix + day.toString(QStringLiteral("ddMMyyyy")), QString()},
+    return buildLine({hoSolId + debitAccountSuffix, hoSolId, debitMark, report::amount(sum),
+                      debitNarrationPrefix + day.toString(QStringLiteral("ddMMyyyy"))},
                      QStringLiteral("the debit of batch %1").arg(batch));
 }
 

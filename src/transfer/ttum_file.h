@@ -34,27 +34,10 @@ public:
     using Error::Error;
 };
 
-enum class Align { Left, Right };
-
-// One field of a line: where it starts (from 1), how wide it is, and which
-// side its value keeps to.
-struct FieldSpec {
-    const char* name;
-    int position;
-    int width;
-    Align align;
-};
-
-// The fields of every line, in order; together they make the line.
-const std::vector<FieldSpec>& lineFields();
-
 // The order of credits in a file: by SOL ID, then Finacle number, then
 // reference number, compared as the server compares texts (without regard
 // to case), so that the order is total and the same on every run.
 void sortCredits(std::vector<Credit>& credits);
-
-// "150.50": a point and two decimals, no sign, no grouping.
-QString amountText(Money amount);
 
 // A credit line and the debit line, each of lineLength characters without
 // the line end. Throw FieldTooWide naming the reference number (or the

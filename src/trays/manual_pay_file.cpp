@@ -50,10 +50,14 @@ void appendElement(QByteArray& out, const char* name, const QString& text)
 // null did.
 QString monthFirst(const QVariant& stored)
 {
-    const auto at = stored.isNull() ? std::nullopt : sqlvalue::parseDateTime(stored.toString());
-    if (!at)
+    if (stored.isNull())
         throw Error(QStringLiteral("Invalid use of Null"));
-    return at->date().toString(QStringLiteral("MM/dd/yyyy"));
+    // The stored form is "yyyy-MM-dd HH:mm:ss"; read by position, as one
+    // file holds tens of thousands of dates.
+    const QString text = stored.toString();
+    if (text.size() < 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        throw Error(QStringLiteral("Type mismatch"));
+    return text.mid(5, 2) + QLatin1Char('/') + text.mid(8, 2) + QLatin1Char('/') + text.left(4);
 }
 
 QString requiredText(const QVariant& value)
@@ -91,10 +95,12 @@ const QString transDateStored = QStringLiteral(
     "(substr(p.TransDate, -4, 4) || '-' || substr(p.TransDate, 4, 2) || '-' || substr(p.TransDate, 1, 2)"
     " || ' 00:00:00')");
 
+// The server refused a text that is no date; a date that reads back
+// changed after a day's arithmetic ("+0 days") is no date (31/02).
 void refuseUnreadableTransDates(SqlConnection& c, const QString& payments)
 {
     const auto bad = c.firstRow(Sql(QStringLiteral("SELECT p.TransDate FROM (%1) p WHERE p.TransDate IS NOT NULL"
-                                                   " AND date(%2) IS NOT substr(%2, 1, 10) LIMIT 1")
+                                                   " AND date(%2, '+0 days') IS NOT substr(%2, 1, 10) LIMIT 1")
                                         .arg(payments, transDateStored)));
     if (bad)
         throw SqlError(QStringLiteral("Conversion failed when converting date and/or time from character string."),

@@ -25,7 +25,7 @@ QString stillChoosable(const QString& payments)
 {
     return QStringLiteral(
                "f.MsgSerial2 IS NOT NULL AND substr(f.FTONumber, 1, 4) = 'sign' COLLATE NOCASE"
-               " AND NOT EXISTS (SELECT 1 FROM dedaridiz.te_xmlfile x WHERE x.MsgSerial = f.MsgSerial)"
+               " AND f.MsgSerial NOT IN (SELECT x.MsgSerial FROM dedaridiz.te_xmlfile x)"
                " AND NOT EXISTS (SELECT 1 FROM dedaridiz.%1 w WHERE w.MsgSerial = f.MsgSerial AND w.Flag IS NOT NULL"
                " AND w.ReferenceNo IN (SELECT m.REF_NO FROM dedaridiz.manual_pay m))")
         .arg(payments);

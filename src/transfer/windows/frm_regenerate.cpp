@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,9 +78,13 @@ FrmReGenerate::FrmReGenerate(AppContext& context, QWidget* parent) : QDialog(par
 
 bool FrmReGenerate::eventFilter(QObject* watched, QEvent* event)
 {
-    // Leaving the number box runs the same check as Enter.
-    if (watched == TxtNumber && event->type() == QEvent::FocusOut && TxtNumber->isEnabled() && !checking_)
-        NumberCheck();
+    // Moving to another field of the window runs the same check as Enter;
+    // another window coming to the front does not.
+    if (watched == TxtNumber && event->type() == QEvent::FocusOut && TxtNumber->isEnabled() && !checking_) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            NumberCheck();
+    }
     return QDialog::eventFilter(watched, event);
 }
 

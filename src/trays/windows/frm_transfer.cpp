@@ -4,8 +4,9 @@
 #include "db/app_context.h"
 #include "platform/money.h"
 #include "trays/backup_restore.h"
+#include "ui/windows/busy_label.h"
+#include "ui/windows/key_policy.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,11 +18,6 @@
 namespace corvalis {
 
 namespace {
-
-struct BusyPointer {
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-};
 
 QString totalText(qint64 paise) { return Money::fromPaise(paise).plain(); }
 
@@ -95,8 +91,7 @@ FrmTransfer::FrmTransfer(AppContext& context, QWidget* parent) : TrayWindow(cont
     // The boxes' texts count as typed, the prefilled computer name too.
     connect(TxtServer, &QLineEdit::textChanged, this, [this](const QString& text) { typedServer_ = text; });
     connect(TxtSA, &QLineEdit::textChanged, this, [this](const QString& text) { typedPassword_ = text; });
-    connect(TxtServer, &QLineEdit::returnPressed, TxtSA, [this] { TxtSA->setFocus(); });
-    connect(TxtSA, &QLineEdit::returnPressed, CmdOk, [this] { CmdOk->setFocus(); });
+    keys::enterMovesFocusAlong({TxtServer, TxtSA, CmdOk});
     connect(CmdOk, &QPushButton::clicked, this,
             [this] { runHandler(context_, [this] { act([this] { CmdOk_Click(); }); }); });
     connect(CmdSearch, &QPushButton::clicked, this,

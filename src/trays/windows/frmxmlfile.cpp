@@ -4,6 +4,8 @@
 #include "db/app_context.h"
 #include "trays/manual_pay_file.h"
 #include "trays/xml_file_trays.h"
+#include "ui/windows/busy_label.h"
+#include "ui/windows/input_widgets.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -20,22 +22,6 @@ namespace {
 
 const QString processing = QStringLiteral("Processing Please wait....");
 
-QDateEdit* datePicker(const QString& name, QWidget* parent)
-{
-    auto* picker = new QDateEdit(parent);
-    picker->setObjectName(name);
-    picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    picker->setCalendarPopup(true);
-    return picker;
-}
-
-// Paints the status at once: the work that follows runs without the event loop.
-void showStatus(QLabel* label, const QString& text)
-{
-    label->setText(text);
-    label->repaint();
-}
-
 } // namespace
 
 Frmxmlfile::Frmxmlfile(AppContext& context, QWidget* parent) : TrayWindow(context, parent)
@@ -43,9 +29,9 @@ Frmxmlfile::Frmxmlfile(AppContext& context, QWidget* parent) : TrayWindow(contex
     setObjectName(QStringLiteral("Frmxmlfile"));
     Command1 = plainButton(QStringLiteral("Generate XML"), QStringLiteral("Command1"), this);
     CmdFetch = plainButton(QStringLiteral("Fetch"), QStringLiteral("CmdFetch"), this);
-    DTPFrom = datePicker(QStringLiteral("DTPFrom"), this);
-    DTPTo = datePicker(QStringLiteral("DTPTo"), this);
-    DTPxml = datePicker(QStringLiteral("DTPxml"), this);
+    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context.clock.today(), this);
+    DTPTo = datePicker(QStringLiteral("DTPTo"), context.clock.today(), this);
+    DTPxml = datePicker(QStringLiteral("DTPxml"), context.clock.today(), this);
     Label13 = new QLabel(this);
     Label13->setObjectName(QStringLiteral("Label13"));
     Label3 = new QLabel(QStringLiteral("Before clicking 'Generate XML' first move all the FTOs to left Side (ie. XML File"
@@ -121,7 +107,7 @@ void Frmxmlfile::setWorking(bool working)
                                                       CmdDisplay, CmdSearch, CmdFinish, CmdFetch, Command1, TxtSearch,
                                                       DTPFrom, DTPTo, LvMasterList, LvBackupList})
         w->setEnabled(!working);
-    showStatus(Label13, working ? processing : QString());
+    showBusy(Label13, working ? processing : QString());
 }
 
 void Frmxmlfile::portable()
@@ -185,7 +171,7 @@ void Frmxmlfile::Command1_Click()
     // The buttons stay still while the file is made, so no second run starts.
     Command1->setEnabled(false);
     const manualpay::Outcome outcome =
-        manualpay::generate(context_, DTPxml->date(), [this] { showStatus(Label13, processing); });
+        manualpay::generate(context_, DTPxml->date(), [this] { showBusy(Label13, processing); });
     switch (outcome) {
     case manualpay::Outcome::Created:
         LvMasterList->clear();

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -109,19 +108,6 @@ void TrayWindow::showEvent(QShowEvent* event)
     // Form_Activate: a load that decided against the window closes it here.
     if (CloseFlag == QLatin1String("Y"))
         QTimer::singleShot(0, this, &QDialog::reject);
-}
-
-void TrayWindow::keyPressEvent(QKeyEvent* event)
-{
-    // Enter that reaches the window itself moves the focus on, as Tab does.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    // Escape closes no window: only "&Exit" and the close box do.
-    if (event->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 void TrayWindow::CmdDisplay_Click()

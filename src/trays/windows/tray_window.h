@@ -78,7 +78,6 @@ protected:
     virtual void movesDone() {}
 
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     // The window's action wrapper: an error is reported and the window goes on.
     template <class Action>
     bool act(Action&& action)

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
@@ -188,6 +189,31 @@ TEST_F(TtumWindows, AFetchThatFindsNothingLeavesNothingToUpdate)
     EXPECT_EQ(window.LvMasterList->topLevelItemCount(), 0);
     EXPECT_FALSE(window.CmdOk->isEnabled());
     EXPECT_TRUE(window.FtoSerial.isEmpty());
+}
+
+} // namespace
+} // namespace corvalis::test
+
+namespace corvalis::test {
+namespace {
+
+TEST_F(TtumWindows, LeavingTheNumberBoxChecksItAsEnterDoes)
+{
+    stage({.referenceNo = "R1", .finacleNumber = "1000000001"});
+    FrmReGenerate window(context());
+    window.Form_Load();
+    pressEnter(window.cc3);
+    prompter().clear();
+    window.TxtNumber->setText("9999999999");
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(window.TxtNumber, &leave);
+    EXPECT_EQ(prompter().texts(), QStringList{"Finacle Number doesn't Exists..."});
+    EXPECT_TRUE(window.TxtNumber->isEnabled());
+
+    prompter().clear();
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(window.TxtNumber, &away);
+    EXPECT_TRUE(prompter().texts().isEmpty());
 }
 
 } // namespace

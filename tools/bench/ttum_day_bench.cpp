@@ -1,0 +1,194 @@
+// The day's end for a large office: writing the TTUM files of 100,000
+// credits (20 files of 5,000) and posting their outcome, over a history of
+// 1,000,000 credits (--payments N sets the history's size). The plans of
+// every statement the two steps ran are checked for scans of the history
+// and of WorkerRecords.
+
+#include "bench/bench_support.h"
+#include "db/app_context.h"
+#include "db/server_connection.h"
+#include "platform/local_store.h"
+#include "seed/demo_seeder.h"
+#include "seed/server_builder.h"
+#include "transfer/ttum_generate.h"
+#include "transfer/update_processed.h"
+
+#include <QDir>
+#include <QSet>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace corvalis {
+namespace {
+
+constexpr int credits = 100000;
+constexpr int perFto = 50;
+constexpr int perFile = 5000;
+const QDate day(2026, 12, 12);
+
+class YesPrompter final : public Prompter {
+public:
+    MessageAnswer show(const Message& m) override
+    {
+        if (m.icon == MessageIcon::Critical)
+            std::printf("  message: %s\n", qPrintable(m.text));
+        return m.buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
+    }
+};
+
+// The day's open work: FTOs extracted today, every payment staged as a
+// numbered credit.
+void addTodaysCredits(SqlConnection& c)
+{
+    // Built by concatenation: the printf forms would read as arg() markers.
+    const auto serialOf = [](const QString& number) {
+        return QStringLiteral("printf('BE000000-0000-0000-0000-%012d', ") + number + QStringLiteral(")");
+    };
+    const QString lastFto = QString::number(credits / perFto - 1);
+    const QString lastCredit = QString::number(credits - 1);
+    c.execute(Sql("DELETE FROM dedaridiz.FinacleTrantemp"));
+    c.execute(Sql("UPDATE dedaridiz.Poinfo SET Sol_id = '12345678' WHERE POCategory = 'H'"));
+    c.execute(Sql(QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k < ") + lastFto
+                  + QStringLiteral(") INSERT INTO dedaridiz.FilesReceived (Tdate, MsgSerial, NumberRecd, AmountRecd,"
+                                   " RcdChk, DateUpd, AgencyName, FTONumber) SELECT '2026-12-01 00:00:00', ")
+                  + serialOf(QStringLiteral("k")) + QStringLiteral(", ") + QString::number(perFto)
+                  + QStringLiteral(", 0, 0, '2026-12-12 00:00:00', 'Bench',"
+                                   " printf('Sign_MP1726006_011226FTO_%06d_p2w.xml', k) FROM n")));
+    c.execute(Sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ")
+                  + lastCredit
+                  + QStringLiteral(") INSERT INTO dedaridiz.WorkerRecords (MsgSerial, TransDate, ReferenceNo,"
+                                   " WorkerName, pocode, Poname, Address, Amount, RcdChk, WorkerAccount, sopincode)"
+                                   " SELECT ")
+                  + serialOf(QStringLiteral("i / ") + QString::number(perFto))
+                  + QStringLiteral(", '10/12/2026', printf('BREF%07d', i), 'Worker', 'SO1', 'Bench SO', '',"
+                                   " 10000 + i % 997, 0, printf('OLD%07d', i), '388120' FROM n")));
+    c.execute(Sql("UPDATE dedaridiz.FilesReceived SET AmountRecd = (SELECT sum(w.Amount) FROM dedaridiz.WorkerRecords w"
+                  " WHERE w.MsgSerial = FilesReceived.MsgSerial) WHERE MsgSerial LIKE 'BE000000-%'"));
+    c.execute(Sql(QStringLiteral("INSERT INTO dedaridiz.FinacleTrantemp (MeridalNo, FinacleNumber, CIF_ID, Sol_ID,"
+                                 " TransDate, Msgserial, ReferenceNo, pocode, Amount, FTONumber, PreparedDate, Status,"
+                                 " filenumber) SELECT w.WorkerAccount, printf('%010d', w.rowid), 'C1',"
+                                 " printf('1234%04d', w.rowid % 30), w.TransDate, w.MsgSerial, w.ReferenceNo, w.pocode,"
+                                 " w.Amount, substr(f.FTONumber, 18, 21), '2026-12-12 00:00:00', 'E',"
+                                 " (CAST(substr(w.ReferenceNo, 5) AS INTEGER) / ")
+                  + QString::number(perFile)
+                  + QStringLiteral(") + 1 FROM dedaridiz.WorkerRecords w JOIN dedaridiz.FilesReceived f ON f.MsgSerial ="
+                                   " w.MsgSerial WHERE w.ReferenceNo LIKE 'BREF%'")));
+    // Refused credits, as Finacle returns some every day.
+    c.execute(Sql("UPDATE dedaridiz.FinacleTrantemp SET Status = 'I', Remarks = 'Account Closed'"
+                  " WHERE CAST(substr(ReferenceNo, 5) AS INTEGER) % 1000 = 7"));
+}
+
+struct Trace {
+    QStringList statements;                     // every statement, as run
+    std::vector<std::pair<double, QString>> slow; // seconds and text of each run
+};
+
+int collect(unsigned event, void* context, void* statement, void* detail)
+{
+    auto* trace = static_cast<Trace*>(context);
+    char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+    if (!sql)
+        return 0;
+    const QString text = QString::fromUtf8(sql);
+    sqlite3_free(sql);
+    if (event == SQLITE_TRACE_STMT)
+        trace->statements.append(text);
+    else
+        trace->slow.emplace_back(double(*static_cast<sqlite3_int64*>(detail)) / 1e9, text);
+    return 0;
+}
+
+void printSlowest(Trace& trace, int count)
+{
+    std::sort(trace.slow.begin(), trace.slow.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (int i = 0; i < count && i < int(trace.slow.size()); ++i)
+        std::printf("  %.2f s: %s\n", trace.slow[std::size_t(i)].first, qPrintable(trace.slow[std::size_t(i)].second.left(110)));
+    trace.slow.clear();
+}
+
+// Prints each statement that reads the history or the payments by a scan.
+int reportScans(sqlite3* db, const QStringList& statements)
+{
+    int scans = 0;
+    QSet<QString> done;
+    for (const QString& text : statements) {
+        if (done.contains(text) || text.startsWith(QLatin1String("EXPLAIN")) || text.startsWith(QLatin1String("BEGIN"))
+            || text.startsWith(QLatin1String("COMMIT")) || text.startsWith(QLatin1String("SAVEPOINT"))
+            || text.startsWith(QLatin1String("RELEASE")))
+            continue;
+        done.insert(text);
+        sqlite3_stmt* plan = nullptr;
+        const QByteArray sql = ("EXPLAIN QUERY PLAN " + text).toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &plan, nullptr) != SQLITE_OK)
+            continue;
+        while (sqlite3_step(plan) == SQLITE_ROW) {
+            const QString detail = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
+            if (detail.startsWith(QLatin1String("SCAN"))
+                && (detail.contains(QLatin1String("FinacleTransactions"), Qt::CaseInsensitive)
+                    || detail.contains(QLatin1String("WorkerRecords"), Qt::CaseInsensitive))) {
+                ++scans;
+                std::printf("  scan: %s\n    in: %s\n", qPrintable(detail), qPrintable(text.left(200)));
+            }
+        }
+        sqlite3_finalize(plan);
+    }
+    return scans;
+}
+
+void measureTtumDay(const bench::RunOptions& options)
+{
+    const int history = options.payments > 0 ? int(options.payments) : 1000000;
+    QTemporaryDir dir;
+    const QString folder = options.programFolder.isEmpty() ? dir.path() : options.programFolder;
+    QDir().mkpath(folder);
+    FixedClock clock(QDateTime(day, QTime(17, 30)));
+    FixedLocaleInfo locale(QStringLiteral("dd/MM/yyyy"), QStringLiteral("bench"));
+    YesPrompter prompter;
+    bench::NoWindows windows;
+    LocalStore::create(folder);
+    {
+        seed::ServerBuilder builder(folder, bench::serverName, bench::password, HashCost::Minimum);
+        seed::SeedOptions seedOptions;
+        seedOptions.date = day;
+        seedOptions.payments = 2000;
+        seedOptions.offices = 30;
+        seedOptions.history = history;
+        const double seeding = bench::secondsOf([&] {
+            seed::seedHeadOffice(builder, seedOptions);
+            addTodaysCredits(builder.connection());
+        });
+        std::printf("TTUM day: seeded %d history credits and %d credits of the day in %.1f s\n", history, credits,
+                    seeding);
+    }
+    AppContext context(folder, clock, prompter, locale, windows, QDir(folder).filePath(QStringLiteral("bench.key")));
+    context.serverName = bench::serverName;
+    context.saPassword = bench::password;
+    ConnectServer(context);
+    Trace trace;
+    sqlite3* db = context.connection().handle();
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, collect, &trace);
+
+    QStringList files;
+    const double writing =
+        bench::secondsOf([&] { files = ttum::writeTtumFiles(context, day, QDateTime(day, QTime(0, 0))); });
+    std::printf("TTUM files for %d credits (%lld files): %.2f s\n", credits, static_cast<long long>(files.size()),
+                writing);
+    printSlowest(trace, 3);
+    posting::Result result = posting::Result::Failed;
+    const double posting = bench::secondsOf([&] { result = posting::postDay(context, posting::Source::Staging, day); });
+    std::printf("posting the day's outcome on a %d-credit history: %.2f s (%s)\n", history, posting,
+                result == posting::Result::Completed ? "completed" : "NOT completed");
+    printSlowest(trace, 6);
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    const int scans = reportScans(db, trace.statements);
+    std::printf("statements run: %lld, scans of the history or WorkerRecords: %d\n",
+                static_cast<long long>(trace.statements.size()), scans);
+    std::printf("peak memory: %.0f MB\n", bench::peakMegabytes());
+}
+
+const bench::Registration registration("ttum day", measureTtumDay);
+
+} // namespace
+} // namespace corvalis
