@@ -7,6 +7,7 @@
 #include "ui/windows/busy_label.h"
 #include "ui/windows/input_widgets.h"
 #include "ui/windows/key_policy.h"
+#include "ui/windows/sort_list_view.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -49,8 +50,7 @@ FrmUpdatePOname::FrmUpdatePOname(AppContext& context, QWidget* parent) : QDialog
     LvMasterList->setHeaderLabels({QStringLiteral("Account No."), QStringLiteral("Amount"), QStringLiteral("Holder Name"),
                                    QStringLiteral("TransDate"), QStringLiteral("Ref No."), QStringLiteral("HO Code"),
                                    QStringLiteral("SOCode"), QStringLiteral("Rejection Reason")});
-    LvMasterList->setSortingEnabled(true);
-    LvMasterList->sortByColumn(-1, Qt::AscendingOrder);
+    LvMasterList->header()->setSectionsClickable(true);
     Label4 = label(QStringLiteral("Rejection Remarks"), QStringLiteral("Label4"), this);
     cc3 = pickList(QStringLiteral("cc3"), this);
     Cmdfin = plainButton(QStringLiteral("Reject"), QStringLiteral("Cmdfin"), this);
@@ -86,6 +86,11 @@ FrmUpdatePOname::FrmUpdatePOname(AppContext& context, QWidget* parent) : QDialog
                        [this] { cc3->setEnabled(false); });
     connect(CmdBrowse, &QPushButton::clicked, this, [this] { runHandler(context_, [this] { CmdBrowse_Click(); }); });
     connect(LvMasterList, &QTreeWidget::itemChanged, this, [this] { LvMasterList_ItemCheck(); });
+    connect(LvMasterList->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        // The list's own sort: by the clicked column, ascending, as text.
+        const QSignalBlocker quiet(LvMasterList);
+        SetListViewSort(*LvMasterList, 0, column);
+    });
     connect(Cmdfin, &QPushButton::clicked, this, [this] { Cmdfin_Click(); });
     connect(CmdOk, &QPushButton::clicked, this, [this] { runHandler(context_, [this] { CmdOk_Click(); }); });
     connect(CmdFinish, &QPushButton::clicked, this, &QDialog::close);

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
@@ -214,6 +215,26 @@ TEST_F(TtumWindows, LeavingTheNumberBoxChecksItAsEnterDoes)
     QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
     QApplication::sendEvent(window.TxtNumber, &away);
     EXPECT_TRUE(prompter().texts().isEmpty());
+}
+
+} // namespace
+} // namespace corvalis::test
+
+namespace corvalis::test {
+namespace {
+
+TEST_F(TtumWindows, ManualListSortsByTheClickedColumnAscending)
+{
+    builder.addFto({}, {{.paise = 30000}, {.paise = 10000}, {.paise = 20000}});
+    FrmUpdatePOname window(context());
+    window.Form_Load();
+    window.CmdBrowse->click();
+    ASSERT_EQ(window.LvMasterList->topLevelItemCount(), 3);
+    emit window.LvMasterList->header()->sectionClicked(1);
+    QStringList amounts;
+    for (int i = 0; i < 3; ++i)
+        amounts << window.LvMasterList->topLevelItem(i)->text(1);
+    EXPECT_EQ(amounts, (QStringList{"100.00", "200.00", "300.00"}));
 }
 
 } // namespace
