@@ -1,6 +1,12 @@
 #include "app/windows/task_windows.h"
 
 #include "app/windows/server_det.h"
+#include "reports/windows/e_frmovradazod.h"
+#include "reports/windows/frm_duplicate_fto_recd.h"
+#include "reports/windows/frm_duplicate_paid.h"
+#include "reports/windows/frm_junk.h"
+#include "reports/windows/frm_pending.h"
+#include "reports/windows/frm_pfms.h"
 #include "trays/windows/frm_transfer.h"
 #include "trays/windows/frmxmlfile.h"
 #include "transfer/windows/frm_fto_reset.h"
@@ -66,6 +72,12 @@ const QHash<QString, TaskWindowFactory>& registeredWindows()
         {QStringLiteral("Improcess"), loaded<FrmImproper>},
         {QStringLiteral("HeldupManual"), loaded<FrmUpdatePOname>},
         {QStringLiteral("ResetFTO"), loaded<FrmFTOReset>},
+        {QStringLiteral("pdazod"), loaded<e_Frmovradazod>},
+        {QStringLiteral("PFMS_fto"), loaded<FrmPFMS>},
+        {QStringLiteral("Miss"), loaded<FrmJunk>},
+        {QStringLiteral("DoubleFTO"), modalWindow<FrmDuplicatePaid>()},
+        {QStringLiteral("DoubleRecd"), loaded<FrmDuplicateFTORecd>},
+        {QStringLiteral("PProcessed"), loaded<FrmPending>},
     };
     return windows;
 }
