@@ -1,5 +1,6 @@
 #include "transfer/account_correction.h"
 
+#include "db/actions.h"
 #include "db/app_context.h"
 #include "platform/errors.h"
 #include "transfer/account_matcher.h"
@@ -90,12 +91,8 @@ AccountCorrection::Outcome AccountCorrection::run()
         else
             context_.prompter.info(QStringLiteral("Completed successfully..."), titles::infoData);
         return Outcome::Completed;
-    } catch (const ProgramEnded&) {
-        throw;
     } catch (const Error& e) {
-        const SqlError* sqlError = dynamic_cast<const SqlError*>(&e);
-        const QString statement = sqlError ? sqlError->statement() : context_.connection().lastStatement();
-        context_.prompter.critical(statement + e.description(), titles::utility);
+        reportFailure(context_, titles::utility, e, failure_text::statementThenDescription);
         return Outcome::Failed;
     }
 }
