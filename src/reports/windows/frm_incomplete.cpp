@@ -3,6 +3,7 @@
 #include "app/windows/gui_support.h"
 #include "db/app_context.h"
 #include "reports/incomplete_ftos.h"
+#include "reports/windows/report_window_kit.h"
 #include "ui/windows/input_widgets.h"
 
 #include <QDateEdit>
@@ -21,19 +22,9 @@ FrmIncomplete::FrmIncomplete(AppContext& context, QWidget* parent) : QDialog(par
     Label1 = new QLabel(QStringLiteral("As On"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     DTPFrom = datePicker(QStringLiteral("DTPFrom"), context.clock.today(), this);
-    Frame1 = new QGroupBox(QStringLiteral("Order By"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Option1 = new QRadioButton(QStringLiteral("Recd Datewise"), Frame1);
-    Option1->setObjectName(QStringLiteral("Option1"));
-    Option2 = new QRadioButton(QStringLiteral("FTOwise"), Frame1);
-    Option2->setObjectName(QStringLiteral("Option2"));
-    Option3 = new QRadioButton(QStringLiteral("Processed Datewise"), Frame1);
-    Option3->setObjectName(QStringLiteral("Option3"));
+    Frame1 = orderFrame(this, {&Option1, &Option2, &Option3},
+                        {QStringLiteral("Recd Datewise"), QStringLiteral("FTOwise"), QStringLiteral("Processed Datewise")});
     Option2->setChecked(true);
-    auto* options = new QVBoxLayout(Frame1);
-    options->addWidget(Option1);
-    options->addWidget(Option2);
-    options->addWidget(Option3);
     CmdOk = plainButton(QStringLiteral("OK"), QStringLiteral("CmdOk"), this);
     CmdExit = plainButton(QStringLiteral("Exit"), QStringLiteral("CmdExit"), this);
 
