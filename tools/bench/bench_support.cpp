@@ -94,7 +94,6 @@ int traceStatement(unsigned, void* trace, void* statement, void*)
     sqlite3_free(sql);
     return 0;
 }
-} // namespace
 
 // The table's own name and the aliases the statement gives it.
 QStringList namesOf(const QString& statement, const QString& table)
@@ -113,6 +112,7 @@ QStringList namesOf(const QString& statement, const QString& table)
     }
     return names;
 }
+} // namespace
 
 StatementTrace::StatementTrace(SqlConnection& connection) : connection_(connection)
 {
