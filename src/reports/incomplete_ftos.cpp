@@ -21,19 +21,6 @@ using report::Format;
 
 namespace {
 
-QString orderColumn(IncompleteOrder order)
-{
-    switch (order) {
-    case IncompleteOrder::ReceivedDate:
-        return QStringLiteral("f.Tdate");
-    case IncompleteOrder::FtoNumber:
-        return QStringLiteral("f.FTONumber");
-    case IncompleteOrder::ProcessedDate:
-        return QStringLiteral("f.DateUpd");
-    }
-    return QStringLiteral("f.FTONumber");
-}
-
 // Every closed, untransmitted FTO of the master tray that has something to
 // report, with its payments counted by outcome (null counts when it has no
 // payment), its seal recomputed, whether it is incomplete and how many of
@@ -72,7 +59,7 @@ Sql closedFtoQuery(const QString& salt, IncompleteOrder order)
                               " OR BrokenPayments > 0"
                               " ORDER BY %10, f.MsgSerial")
                    .arg(nos(paid), amount(paid), nos(returned), amount(returned), nos(open), amount(open),
-                        seals::ftoSealExpression(QStringLiteral("f")), incomplete, brokenPayments, orderColumn(order)),
+                        seals::ftoSealExpression(QStringLiteral("f")), incomplete, brokenPayments, incompleteOrderColumn(order)),
                {salt, salt});
 }
 
@@ -140,6 +127,19 @@ QString incompleteOrderWords(IncompleteOrder order)
         return QStringLiteral("FTO Processed Datewise");
     }
     return {};
+}
+
+QString incompleteOrderColumn(IncompleteOrder order)
+{
+    switch (order) {
+    case IncompleteOrder::ReceivedDate:
+        return QStringLiteral("f.Tdate");
+    case IncompleteOrder::FtoNumber:
+        return QStringLiteral("f.FTONumber");
+    case IncompleteOrder::ProcessedDate:
+        return QStringLiteral("f.DateUpd");
+    }
+    return QStringLiteral("f.FTONumber");
 }
 
 QString discrepancyLine(const QStringList& values, int& length)

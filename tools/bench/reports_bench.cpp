@@ -9,6 +9,7 @@
 #include "db/settings.h"
 #include "platform/sql_connection.h"
 #include "reports/fto_status.h"
+#include "reports/fully_processed_ftos.h"
 #include "reports/incomplete_ftos.h"
 #include "reports/junk_accounts.h"
 #include "reports/regenerated_ftos.h"
@@ -107,6 +108,14 @@ void measureReports(const bench::RunOptions&)
           bench::secondsOf([&] { reports::runRegeneratedFtoSummary(c, c.clock.today()); }));
     print("junk accounts listed, replaced and re-sealed",
           bench::secondsOf([&] { reports::runJunkAccountReport(c, c.clock.today()); }));
+    // The closed FTOs transmitted, processed over two years.
+    c.connection().execute(Sql("UPDATE dedaridiz.FilesReceived SET MsgSerial2 = MsgSerial,"
+                               " DateUpd = datetime('2024-12-01', '+' || (rowid % 730) || ' days')"
+                               " WHERE FTONumber LIKE 'BENCH%' AND Flag = 'P'"));
+    print("fully processed FTOs of a month", bench::secondsOf([&] {
+              reports::runFullyProcessedReport(c, QDate(2026, 11, 1), QDate(2026, 11, 30),
+                                               reports::IncompleteOrder::ReceivedDate);
+          }));
 }
 
 const bench::Registration registration("reports", measureReports);
