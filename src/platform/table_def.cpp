@@ -112,8 +112,11 @@ QString IndexDef::createSql(const QString& database) const
     QStringList quoted;
     for (const QString& c : columns)
         quoted.append(quoteIdentifier(c));
-    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1.%2 ON %3 (%4)")
-        .arg(quoteIdentifier(database), quoteIdentifier(name), quoteIdentifier(table), quoted.join(", "));
+    QString sql = QStringLiteral("CREATE INDEX IF NOT EXISTS %1.%2 ON %3 (%4)")
+                      .arg(quoteIdentifier(database), quoteIdentifier(name), quoteIdentifier(table), quoted.join(", "));
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    return sql;
 }
 
 void rebuildTable(SqlConnection& connection, const QString& database, const TableDef& target,

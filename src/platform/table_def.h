@@ -39,6 +39,7 @@ struct IndexDef {
     QString name;
     QString table;
     QStringList columns;
+    QString where; // a partial index's condition; empty for every row
     QString createSql(const QString& database) const;
 };
 
