@@ -53,8 +53,15 @@ std::uint32_t hashSqliteValue(sqlite3_value* v)
     case SQLITE_INTEGER:
         return static_cast<std::uint32_t>(sqlite3_value_int64(v));
     default: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        return hashText(QString::fromUtf8(text, sqlite3_value_bytes(v)));
+        const auto* text = sqlite3_value_text(v);
+        const int size = sqlite3_value_bytes(v);
+        // ASCII is the same in UTF-8 and in the code page: most values are.
+        bool ascii = true;
+        for (int i = 0; i < size && ascii; ++i)
+            ascii = text[i] < 0x80;
+        if (ascii)
+            return hashBytes(text, size);
+        return hashText(QString::fromUtf8(reinterpret_cast<const char*>(text), size));
     }
     }
 }

@@ -11,7 +11,6 @@
 #include "ui/report_writer.h"
 
 #include <QDir>
-#include <QHash>
 #include <vector>
 
 namespace corvalis::reports {
@@ -22,22 +21,12 @@ using report::Format;
 
 namespace {
 
-QString orderColumn(IncompleteOrder order)
-{
-    switch (order) {
-    case IncompleteOrder::ReceivedDate:
-        return QStringLiteral("f.Tdate");
-    case IncompleteOrder::FtoNumber:
-        return QStringLiteral("f.FTONumber");
-    case IncompleteOrder::ProcessedDate:
-        return QStringLiteral("f.DateUpd");
-    }
-    return QStringLiteral("f.FTONumber");
-}
-
-// Every closed, untransmitted FTO of the master tray with its payments
-// counted by outcome (null counts when it has no payment) and its seal
-// recomputed.
+// Every closed, untransmitted FTO of the master tray that has something to
+// report, with its payments counted by outcome (null counts when it has no
+// payment), its seal recomputed, whether it is incomplete and how many of
+// its payments' seals no longer match. Only those rows come back: a clean
+// FTO is settled on the server. Grouping by rowid follows the order the
+// headers are read in, so no temporary tree is built.
 Sql closedFtoQuery(const QString& salt, IncompleteOrder order)
 {
     const QString counted = QStringLiteral("CASE WHEN count(w.MsgSerial) = 0 THEN NULL ELSE sum(%1) END");
@@ -50,30 +39,40 @@ Sql closedFtoQuery(const QString& salt, IncompleteOrder order)
     const auto amount = [&](const QString& when) {
         return counted.arg(QStringLiteral("CASE WHEN %1 THEN w.Amount ELSE 0 END").arg(when));
     };
+    // Counts that do not add up to the received number; an FTO without a
+    // single payment row is incomplete when it should have some.
+    const QString incomplete = QStringLiteral(
+        "f.NumberRecd IS NOT NULL AND CASE WHEN count(w.MsgSerial) = 0 THEN f.NumberRecd > 0"
+        " ELSE sum(CASE WHEN %1 OR %2 THEN 1 ELSE 0 END) <> f.NumberRecd END")
+                                   .arg(paid, returned);
+    const QString brokenPayments =
+        QStringLiteral("sum(CASE WHEN w.UpdateChk IS NOT NULL AND w.UpdateChk <> %1 THEN 1 ELSE 0 END)")
+            .arg(seals::workerSealExpression(QStringLiteral("w")));
     return Sql(QStringLiteral("SELECT f.Tdate, f.FTONumber, f.NumberRecd, f.AmountRecd, %1, %2, %3, %4, %5, %6,"
-                              " f.DateUpd, f.MsgSerial, f.UpdChk, %7, f.cntrname, f.clerkname, f.Formno"
+                              " f.DateUpd, f.MsgSerial, f.UpdChk, %7 AS UpdChkNew, f.cntrname, f.clerkname, f.Formno,"
+                              " %8 AS Incomplete, %9 AS BrokenPayments"
                               " FROM dedaridiz.FilesReceived f"
                               " LEFT JOIN dedaridiz.WorkerRecords w ON w.MsgSerial = f.MsgSerial"
                               " WHERE f.MsgSerial2 IS NULL AND f.Flag = 'P'"
-                              " GROUP BY f.MsgSerial ORDER BY %8, f.MsgSerial")
+                              " GROUP BY f.rowid"
+                              " HAVING Incomplete OR (f.UpdChk IS NOT NULL AND f.UpdChk <> UpdChkNew)"
+                              " OR BrokenPayments > 0"
+                              " ORDER BY %10, f.MsgSerial")
                    .arg(nos(paid), amount(paid), nos(returned), amount(returned), nos(open), amount(open),
-                        seals::ftoSealExpression(QStringLiteral("f")), orderColumn(order)),
-               {salt});
+                        seals::ftoSealExpression(QStringLiteral("f")), incomplete, brokenPayments, incompleteOrderColumn(order)),
+               {salt, salt});
 }
 
-// The payments of closed, untransmitted FTOs whose stored seal no longer
-// matches, every FTO at once.
-Sql brokenPaymentSealQuery(const QString& salt)
+// The payments of one FTO whose stored seal no longer matches.
+Sql brokenPaymentSealQuery(const QString& salt, const QString& serial)
 {
     const QString seal = seals::workerSealExpression(QStringLiteral("w"));
-    return Sql(QStringLiteral("SELECT w.MsgSerial, w.ReferenceNo, w.WorkerName, w.pocode, w.Amount, w.Flag,"
+    return Sql(QStringLiteral("SELECT w.ReferenceNo, w.WorkerName, w.pocode, w.Amount, w.Flag,"
                               " w.ProcessDate, w.RejectionReason, w.UpdateChk, w.WorkerAccount, w.Formno, %1"
-                              " FROM dedaridiz.FilesReceived f JOIN dedaridiz.WorkerRecords w"
-                              " ON w.MsgSerial = f.MsgSerial"
-                              " WHERE f.MsgSerial2 IS NULL AND f.Flag = 'P' AND w.UpdateChk IS NOT NULL"
-                              " AND w.UpdateChk <> %1 ORDER BY w.MsgSerial, w.ReferenceNo")
+                              " FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = ? AND w.UpdateChk IS NOT NULL"
+                              " AND w.UpdateChk <> %1 ORDER BY w.ReferenceNo, w.rowid")
                    .arg(seal),
-               {salt, salt});
+               {salt, serial, salt});
 }
 
 // A value in the text form the server hands back: money as its plain
@@ -89,16 +88,6 @@ QString amountText(const QVariant& value)
 {
     const auto amount = sqlvalue::money(value);
     return amount ? amount->plain() : QString();
-}
-
-bool incomplete(const QVariant& numberRecd, const QVariant& accounted, const QVariant& returned)
-{
-    if (numberRecd.isNull())
-        return false;
-    // An FTO without a single payment row is incomplete when it should have some.
-    if (accounted.isNull())
-        return numberRecd.toLongLong() > 0;
-    return accounted.toLongLong() + returned.toLongLong() != numberRecd.toLongLong();
 }
 
 const report::LineLayout& incompleteLine()
@@ -140,6 +129,19 @@ QString incompleteOrderWords(IncompleteOrder order)
     return {};
 }
 
+QString incompleteOrderColumn(IncompleteOrder order)
+{
+    switch (order) {
+    case IncompleteOrder::ReceivedDate:
+        return QStringLiteral("f.Tdate");
+    case IncompleteOrder::FtoNumber:
+        return QStringLiteral("f.FTONumber");
+    case IncompleteOrder::ProcessedDate:
+        return QStringLiteral("f.DateUpd");
+    }
+    return QStringLiteral("f.FTONumber");
+}
+
 QString discrepancyLine(const QStringList& values, int& length)
 {
     QStringList fields;
@@ -160,14 +162,6 @@ void runIncompleteFtoReport(AppContext& context, IncompleteOrder order, const QD
     SqlConnection& connection = sharedConnection(context);
     const QString salt = context.setting(setting::sealSalt);
 
-    QHash<QString, std::vector<QStringList>> brokenPayments;
-    connection.forEachRow(brokenPaymentSealQuery(salt), [&](const Row& r) {
-        brokenPayments[r.value(0).toString()].push_back(
-            {asText(r.value(1)), asText(r.value(2)), asText(r.value(3)), amountText(r.value(4)), asText(r.value(5)),
-             asText(r.value(6)), asText(r.value(7)), asText(r.value(8)), asText(r.value(9)), asText(r.value(10)),
-             asText(r.value(11))});
-    });
-
     report::ReportFile report(context.programFolder, QStringLiteral("Incomplete.txt"));
     report.setHeader(incompleteHeader(order, asOn));
     const QString discrepancyPath = QDir(context.programFolder).filePath(QStringLiteral("Nottransmite.txt"));
@@ -176,25 +170,26 @@ void runIncompleteFtoReport(AppContext& context, IncompleteOrder order, const QD
         discrepancies.writeLine(discrepancyLine(values, context.cryptLength));
     };
 
-    connection.forEachRow(closedFtoQuery(salt, order), [&](const Row& r) {
-        if (incomplete(r.value(2), r.value(4), r.value(6))) {
+    // The rows are read whole first: the payments of an FTO are read after it.
+    for (const Row& r : connection.rows(closedFtoQuery(salt, order))) {
+        if (r.value(17).toBool()) {
             const auto money = [&](int column) { return report::amount(sqlvalue::money(r.value(column))); };
             report.addRow(incompleteLine().line({r.value(0), r.value(1), r.value(2), money(3), r.value(4), money(5),
                                                  r.value(6), money(7), r.value(8), money(9), r.value(10)}));
-            return;
+            continue;
         }
         const QString serial = r.value(11).toString();
-        const bool headerBroken = !r.value(12).isNull() && r.value(12).toLongLong() != r.value(13).toLongLong();
-        const auto payments = brokenPayments.constFind(serial);
-        if (!headerBroken && payments == brokenPayments.constEnd())
-            return;
         writeDiscrepancy({asText(r.value(0)), serial, asText(r.value(2)), amountText(r.value(3)), asText(r.value(10)),
                           asText(r.value(12)), asText(r.value(14)), asText(r.value(15)), asText(r.value(16)),
                           asText(r.value(1)), asText(r.value(13))});
-        if (payments != brokenPayments.constEnd())
-            for (const QStringList& payment : *payments)
-                writeDiscrepancy(payment);
-    });
+        if (r.value(18).toLongLong() == 0)
+            continue;
+        connection.forEachRow(brokenPaymentSealQuery(salt, serial), [&](const Row& p) {
+            writeDiscrepancy({asText(p.value(0)), asText(p.value(1)), asText(p.value(2)), amountText(p.value(3)),
+                              asText(p.value(4)), asText(p.value(5)), asText(p.value(6)), asText(p.value(7)),
+                              asText(p.value(8)), asText(p.value(9)), asText(p.value(10))});
+        });
+    }
 
     discrepancies.commit();
     const QString reportPath = report.commit();

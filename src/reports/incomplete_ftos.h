@@ -15,6 +15,8 @@ enum class IncompleteOrder { ReceivedDate, FtoNumber, ProcessedDate };
 
 // The words of the report's title for an order.
 QString incompleteOrderWords(IncompleteOrder order);
+// The column of an FTO header `f` that the order sorts by.
+QString incompleteOrderColumn(IncompleteOrder order);
 
 // Every closed FTO not yet transmitted: one whose payments do not add up to
 // its received count is listed in "Incomplete.txt"; every other one has its

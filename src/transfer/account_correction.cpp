@@ -1,5 +1,6 @@
 #include "transfer/account_correction.h"
 
+#include "db/actions.h"
 #include "db/app_context.h"
 #include "platform/errors.h"
 #include "transfer/account_matcher.h"
@@ -53,12 +54,19 @@ int numberBatches(SqlConnection& db, const StagingDay& day)
     const int files = filesNeeded(
         db.scalar(Sql(QStringLiteral("SELECT count(*) FROM dedaridiz.FinacleTrantemp t WHERE ") + toPay, day.binds()))
             .toLongLong());
+    // The unnumbered credits in batch order, sorted once; each batch is then
+    // the next 5000 of them, one statement per batch.
+    db.execute(Sql("DROP TABLE IF EXISTS temp.batch_order"));
+    db.execute(Sql(QStringLiteral("CREATE TEMP TABLE batch_order AS SELECT t.rowid AS credit, row_number() OVER"
+                                  " (ORDER BY t.Sol_ID, t.FinacleNumber, t.ReferenceNo) AS position"
+                                  " FROM dedaridiz.FinacleTrantemp t WHERE t.filenumber IS NULL AND ")
+                       + toPay,
+                   day.binds()));
     for (int file = 1; file <= files; ++file)
-        db.execute(Sql(QStringLiteral("UPDATE dedaridiz.FinacleTrantemp SET filenumber = ? WHERE rowid IN"
-                                      " (SELECT t.rowid FROM dedaridiz.FinacleTrantemp t WHERE t.filenumber IS NULL AND ")
-                           + toPay
-                           + QStringLiteral(" ORDER BY t.Sol_ID, t.FinacleNumber, t.ReferenceNo LIMIT %1)").arg(creditsPerFile),
-                       QVariantList{file} + day.binds()));
+        db.execute(Sql("UPDATE dedaridiz.FinacleTrantemp SET filenumber = ? WHERE rowid IN"
+                       " (SELECT credit FROM temp.batch_order WHERE position > ? AND position <= ?)",
+                       {file, qint64(file - 1) * creditsPerFile, qint64(file) * creditsPerFile}));
+    db.execute(Sql("DROP TABLE temp.batch_order"));
     db.execute(Sql("UPDATE dedaridiz.FinacleTrantemp SET filenumber = 0 WHERE filenumber IS NULL"));
     return files;
 }
@@ -90,12 +98,8 @@ AccountCorrection::Outcome AccountCorrection::run()
         else
             context_.prompter.info(QStringLiteral("Completed successfully..."), titles::infoData);
         return Outcome::Completed;
-    } catch (const ProgramEnded&) {
-        throw;
     } catch (const Error& e) {
-        const SqlError* sqlError = dynamic_cast<const SqlError*>(&e);
-        const QString statement = sqlError ? sqlError->statement() : context_.connection().lastStatement();
-        context_.prompter.critical(statement + e.description(), titles::utility);
+        reportFailure(context_, titles::utility, e, failure_text::statementThenDescription);
         return Outcome::Failed;
     }
 }

@@ -1,7 +1,7 @@
 #include "transfer/account_deletion.h"
 
+#include "db/actions.h"
 #include "db/app_context.h"
-#include "platform/errors.h"
 
 namespace corvalis::transfer {
 
@@ -21,17 +21,14 @@ QString otherColumn(AccountDeletion::By by)
 std::optional<AccountDeletion::Found> AccountDeletion::fetch(By by, const QString& typed)
 {
     std::optional<Row> row;
-    try {
-        row = context_.connection().firstRow(
-            Sql(QStringLiteral("SELECT %1, SOL_ID FROM dedaridiz.Finaclemaster WHERE %2 = ? ORDER BY Finacle_Account_Number LIMIT 1")
-                    .arg(otherColumn(by), keyColumn(by)),
-                {typed.trimmed()}));
-    } catch (const ProgramEnded&) {
-        throw;
-    } catch (const Error& e) {
-        context_.prompter.critical(e.description(), titles::utility);
+    if (!runReportingErrors(context_, [&] {
+            row = context_.connection().firstRow(
+                Sql(QStringLiteral("SELECT %1, SOL_ID FROM dedaridiz.Finaclemaster WHERE %2 = ?"
+                                   " ORDER BY Finacle_Account_Number LIMIT 1")
+                        .arg(otherColumn(by), keyColumn(by)),
+                    {typed.trimmed()}));
+        }))
         return std::nullopt;
-    }
     if (!row) {
         context_.prompter.info(QStringLiteral("No such Account Number "));
         return std::nullopt;
@@ -46,18 +43,14 @@ bool AccountDeletion::remove(By by, const QString& typed)
     if (!context_.prompter.askYesNo(QStringLiteral("Confirm once again for Deletion "), titles::info))
         return false;
     int deleted = 0;
-    try {
-        SqlConnection& db = context_.connection();
-        Transaction transaction(db);
-        deleted = db.execute(Sql(QStringLiteral("DELETE FROM dedaridiz.Finaclemaster WHERE %1 = ?").arg(keyColumn(by)),
-                                 {typed.trimmed()}));
-        transaction.commit();
-    } catch (const ProgramEnded&) {
-        throw;
-    } catch (const Error& e) {
-        context_.prompter.critical(e.description(), titles::utility);
+    if (!runReportingErrors(context_, [&] {
+            SqlConnection& db = context_.connection();
+            Transaction transaction(db);
+            deleted = db.execute(Sql(QStringLiteral("DELETE FROM dedaridiz.Finaclemaster WHERE %1 = ?").arg(keyColumn(by)),
+                                     {typed.trimmed()}));
+            transaction.commit();
+        }))
         return false;
-    }
     context_.prompter.info(QStringLiteral("Account Number deleted Successfully"));
     return deleted > 0;
 }

@@ -1,5 +1,6 @@
 #include "transfer/account_import.h"
 
+#include "db/actions.h"
 #include "db/app_context.h"
 #include "platform/errors.h"
 #include "transfer/sheet_link.h"
@@ -342,14 +343,9 @@ AccountImport::Outcome AccountImport::run(const Request& request)
         context_.prompter.info(QStringLiteral("Please select Excel file...       "), titles::dataTransfer);
         return Outcome::ChooseFile;
     }
-    try {
-        return ImportRun(context_, request).go();
-    } catch (const ProgramEnded&) {
-        throw;
-    } catch (const Error& e) {
-        context_.prompter.critical(e.description(), titles::utility);
-        return Outcome::Ended;
-    }
+    Outcome outcome = Outcome::Ended;
+    runReportingErrors(context_, [&] { outcome = ImportRun(context_, request).go(); });
+    return outcome;
 }
 
 } // namespace corvalis::transfer

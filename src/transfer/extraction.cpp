@@ -1,5 +1,6 @@
 #include "transfer/extraction.h"
 
+#include "db/actions.h"
 #include "db/app_context.h"
 #include "platform/errors.h"
 #include "platform/sql_values.h"
@@ -308,13 +309,9 @@ Extraction::Outcome Extraction::run()
 {
     try {
         return extract();
-    } catch (const ProgramEnded&) {
-        throw;
     } catch (const Error& e) {
-        const SqlError* sqlError = dynamic_cast<const SqlError*>(&e);
-        const QString statement = sqlError ? sqlError->statement() : context_.connection().lastStatement();
         context_.prompter.critical(improperAdvice, titles::utility);
-        context_.prompter.critical(statement + e.description(), titles::utility);
+        reportFailure(context_, titles::utility, e, failure_text::statementThenDescription);
         return Outcome::Failed;
     }
 }

@@ -1,7 +1,8 @@
 #include "transfer/office_mapping.h"
 
+#include "db/actions.h"
 #include "db/app_context.h"
-#include "platform/errors.h"
+#include "db/menu_state.h"
 
 namespace corvalis::transfer {
 
@@ -64,19 +65,19 @@ std::optional<QString> OfficeMapping::solIdProblem(const QString& text)
 
 bool OfficeMapping::map(const QString& pocode, const QString& solId)
 {
-    try {
+    const bool mapped = runReportingErrors(context_, [&] {
         SqlConnection& db = context_.connection();
         Transaction transaction(db);
         db.execute(Sql("UPDATE dedaridiz.Poinfo SET Status = 'Y', Sol_id = ? WHERE Pocode = ?",
                        {solId.trimmed(), pocode.trimmed()}));
         transaction.commit();
-    } catch (const ProgramEnded&) {
-        throw;
-    } catch (const Error& e) {
-        context_.prompter.critical(e.description(), titles::utility);
+    });
+    if (!mapped)
         return false;
-    }
     context_.prompter.info(QStringLiteral("Updated Sucessfully.."), titles::infoData);
+    // The day's road opens once the head office has its SOL ID, without a restart.
+    if (headOfficeMapped())
+        context_.menu.setEnabled(headOfficeEntries(), true);
     return true;
 }
 

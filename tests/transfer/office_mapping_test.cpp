@@ -1,5 +1,7 @@
 #include "transfer/office_mapping.h"
 
+#include "db/menu_state.h"
+
 #include "daily_work_fixture.h"
 
 namespace corvalis {
@@ -42,12 +44,17 @@ TEST_F(OfficeMappingTest, TheHeadOfficeComesFirst)
     EXPECT_EQ(prompter().texts(), QStringList{QStringLiteral("First Map the HO and then map SOs...")});
     EXPECT_EQ(prompter().messages()[0].title, QStringLiteral("Message"));
     EXPECT_FALSE(mapping.headOfficeMapped());
+    context().menu.setEnabled(headOfficeEntries(), false);
+    ASSERT_TRUE(mapping.map(QStringLiteral("SO1"), QStringLiteral("38812000")));
+    EXPECT_FALSE(context().menu.isEnabled(QStringLiteral("Ecbsdata")));
 
     const auto head = mapping.choose(QStringLiteral("HO1"));
     ASSERT_TRUE(head);
     EXPECT_EQ(head->dbName, QStringLiteral("POST"));
     ASSERT_TRUE(mapping.map(QStringLiteral("HO1"), QStringLiteral(" 38800100 ")));
     EXPECT_TRUE(mapping.headOfficeMapped());
+    for (const QString& entry : headOfficeEntries())
+        EXPECT_TRUE(context().menu.isEnabled(entry)) << entry.toStdString();
     EXPECT_TRUE(mapping.choose(QStringLiteral("SO1")));
     EXPECT_EQ(prompter().texts().last(), QStringLiteral("Updated Sucessfully.."));
 }

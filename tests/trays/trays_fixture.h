@@ -5,31 +5,21 @@
 #include "platform/server_catalog.h"
 #include "platform/sql_values.h"
 #include "support/fixtures.h"
+#include "support/fto_builders.h"
 #include "trays/tray_rows.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
-#include <ostream>
 #include <vector>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace corvalis::test {
 
 inline QString trayStamp(int y, int m, int d) { return sqlvalue::dateTime(QDate(y, m, d)); }
 
 // Values as text, a null as "<null>".
-inline QStringList rowTexts(const Row& row)
-{
-    QStringList out;
-    for (const QVariant& v : row)
-        out << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-    return out;
-}
+inline QStringList rowTexts(const Row& row) { return texts(row); }
 
 // One payment of an FTO made by a test; the rest of the row is filled in.
 struct TrayPay {

@@ -10,6 +10,7 @@
 #include "platform/prompter.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -63,6 +64,25 @@ struct Registration {
 double secondsOf(const std::function<void()>& work);
 // The process's peak resident memory so far, in MB.
 double peakMegabytes();
+
+// Records the statements run on a connection while it lives, so that their
+// query plans can be checked afterwards.
+class StatementTrace {
+public:
+    explicit StatementTrace(SqlConnection& connection);
+    ~StatementTrace();
+    StatementTrace(const StatementTrace&) = delete;
+    StatementTrace& operator=(const StatementTrace&) = delete;
+    const QStringList& statements() const { return statements_; }
+    void record(const QString& statement) { statements_.append(statement); }
+    // Prints every recorded statement whose plan scans one of the tables,
+    // once each, and returns how many scans there were.
+    int reportScans(const QStringList& tables);
+
+private:
+    SqlConnection& connection_;
+    QStringList statements_;
+};
 
 namespace detail {
 void setRunOptions(RunOptions options);

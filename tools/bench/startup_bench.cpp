@@ -1,6 +1,5 @@
 // Benchmarks of what a counter clerk waits for every day: the start-up
-// sequence's repairs over a grown database, and writing and opening a large
-// report.
+// sequence's repairs over a grown database, and writing a large report.
 
 #include "bench/bench_support.h"
 #include "db/menu_state.h"
@@ -10,9 +9,7 @@
 #include "platform/local_store.h"
 #include "seed/demo_seeder.h"
 #include "seed/server_builder.h"
-#include "platform/print_launcher.h"
 #include "ui/report_writer.h"
-#include "ui/windows/imtview.h"
 
 #include <QApplication>
 #include <QDir>
@@ -59,28 +56,6 @@ void BM_FiftyMegabyteReport(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * 400000 * (line.size() + 2));
 }
 BENCHMARK(BM_FiftyMegabyteReport)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-class NoPrinter final : public PrintLauncher {
-public:
-    void print(const QString&) override {}
-};
-
-// Opening that report in the viewer.
-void BM_ViewerOpensFiftyMegabytes(benchmark::State& state)
-{
-    SeededSite& s = site(2000);
-    report::ReportFile file(s.dir.path(), QStringLiteral("big.txt"));
-    const QString line = QString(125, QLatin1Char('x'));
-    for (int i = 0; i < 400000; ++i)
-        file.addRow(line);
-    s.context->reportFilePath = file.commit();
-    NoPrinter printer;
-    for (auto _ : state) {
-        imtview viewer(*s.context, printer);
-        benchmark::DoNotOptimize(&viewer);
-    }
-}
-BENCHMARK(BM_ViewerOpensFiftyMegabytes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 } // namespace corvalis

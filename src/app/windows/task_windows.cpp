@@ -1,6 +1,16 @@
 #include "app/windows/task_windows.h"
 
 #include "app/windows/server_det.h"
+#include "reports/windows/frm_diff.h"
+#include "reports/windows/frm_fto_status.h"
+#include "reports/windows/frm_incomplete.h"
+#include "reports/windows/frm_regenerated.h"
+#include "reports/windows/e_frmovradazod.h"
+#include "reports/windows/frm_duplicate_fto_recd.h"
+#include "reports/windows/frm_duplicate_paid.h"
+#include "reports/windows/frm_junk.h"
+#include "reports/windows/frm_pending.h"
+#include "reports/windows/frm_pfms.h"
 #include "trays/windows/frm_transfer.h"
 #include "trays/windows/frmxmlfile.h"
 #include "transfer/windows/frm_fto_reset.h"
@@ -11,6 +21,11 @@
 #include "transfer/windows/frm_update_poname.h"
 #include "db/app_context.h"
 #include "platform/errors.h"
+#include "transfer/windows/account_correction_window.h"
+#include "transfer/windows/account_deletion_window.h"
+#include "transfer/windows/account_import_window.h"
+#include "transfer/windows/extraction_window.h"
+#include "transfer/windows/office_mapping_window.h"
 
 #include <QHash>
 
@@ -58,6 +73,11 @@ const QHash<QString, TaskWindowFactory>& registeredWindows()
 {
     static const QHash<QString, TaskWindowFactory> windows = {
         {QStringLiteral("ServerInfo"), loadedServerDet},
+        {QStringLiteral("cbsoffice"), FrmMapped::open},
+        {QStringLiteral("faccounts"), Frmovradazod::open},
+        {QStringLiteral("Ecbsdata"), FrmWrongcode::open},
+        {QStringLiteral("corstatus"), FrmCorrectAcNo::open},
+        {QStringLiteral("Dacc"), FrmLedger1::open},
         {QStringLiteral("Bakres"), loadedFrmTransfer},
         {QStringLiteral("xmlfile"), loadedFrmxmlfile},
         {QStringLiteral("TTUMFILE"), loaded<FrmGenerate>},
@@ -66,6 +86,20 @@ const QHash<QString, TaskWindowFactory>& registeredWindows()
         {QStringLiteral("Improcess"), loaded<FrmImproper>},
         {QStringLiteral("HeldupManual"), loaded<FrmUpdatePOname>},
         {QStringLiteral("ResetFTO"), loaded<FrmFTOReset>},
+        {QStringLiteral("MsgNo"), modalWindow<FrmFTOStatus>()},
+        {QStringLiteral("FTONo"), modalWindow<FrmFTOStatusF>()},
+        {QStringLiteral("FTOBank"), modalWindow<FrmPFMSStatus>()},
+        {QStringLiteral("TrackPFMS"), modalWindow<e_FrmPFMSStatus>()},
+        {QStringLiteral("IProcessed"), loaded<FrmIncomplete>},
+        {QStringLiteral("FTOJunk"), loaded<FrmDiff>},
+        {QStringLiteral("Trackre"), loaded<FrmReGeneratedreport>},
+        {QStringLiteral("Regen_FTO"), loaded<Frm_Rep_Re_gen>},
+        {QStringLiteral("pdazod"), loaded<e_Frmovradazod>},
+        {QStringLiteral("PFMS_fto"), loaded<FrmPFMS>},
+        {QStringLiteral("Miss"), loaded<FrmJunk>},
+        {QStringLiteral("DoubleFTO"), modalWindow<FrmDuplicatePaid>()},
+        {QStringLiteral("DoubleRecd"), loaded<FrmDuplicateFTORecd>},
+        {QStringLiteral("PProcessed"), loaded<FrmPending>},
     };
     return windows;
 }

@@ -3,14 +3,12 @@
 #include "db/app_context.h"
 #include "platform/errors.h"
 #include "platform/print_launcher.h"
-#include "platform/windows1252.h"
 #include "ui/windows/logo.h"
+#include "ui/windows/report_view.h"
 
-#include <QFile>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -28,23 +26,6 @@ QFont reportFont()
     return font;
 }
 
-// The whole file decoded at once: one read, one conversion, one hand-over
-// to the text view, so that even a report of tens of megabytes opens fast.
-QString readReport(const QString& path, QString* error)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("Cannot read the file %1: %2").arg(path, file.errorString());
-        return {};
-    }
-    const QByteArray bytes = file.readAll();
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const char b : bytes)
-        *out++ = cp1252::charOf(static_cast<unsigned char>(b));
-    return text;
-}
-
 } // namespace
 
 imtview::imtview(AppContext& context, PrintLauncher& launcher, QWidget* parent)
@@ -54,7 +35,7 @@ imtview::imtview(AppContext& context, PrintLauncher& launcher, QWidget* parent)
     setWindowTitle(QStringLiteral(" SB Report View........"));
     setModal(true);
 
-    rt1 = new QPlainTextEdit(this);
+    rt1 = new ReportView(this);
     rt1->setObjectName(QStringLiteral("rt1"));
     Command2 = new QPushButton(QStringLiteral("&P r i n t"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
@@ -89,18 +70,11 @@ void imtview::Form_Load()
     palette.setColor(QPalette::Base, QColor(255, 255, 204));
     rt1->setPalette(palette);
     rt1->setFont(reportFont());
-    rt1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    rt1->setReadOnly(true);
-    rt1->setUndoRedoEnabled(false);
 
     path_ = context_.reportFilePath;
     QString error;
-    const QString text = readReport(path_, &error);
-    if (!error.isEmpty()) {
+    if (!rt1->open(path_, &error))
         context_.prompter.show({error, titles::utility, MessageIcon::Critical, MessageButtons::Ok});
-        return;
-    }
-    rt1->setPlainText(text);
 }
 
 void imtview::Command2_Click()

@@ -184,6 +184,30 @@ TEST_F(TransferWindowElsewhere, OnAnotherComputerTheWindowAsksToClose)
     EXPECT_EQ(window.CloseFlag, QStringLiteral("Y"));
 }
 
+class TransferWindowFirstUse : public TraysTest {};
+
+TEST_F(TransferWindowFirstUse, TheLoginStepMakesTheBackupTablesAndShowsTheTrays)
+{
+    seed::FtoSpec spec;
+    spec.ftoNumber = QStringLiteral("FTO_A");
+    addFto(spec, {TrayPay{}});
+    db().execute(Sql("DROP TABLE dedaridiz.FilesReceivedback"));
+    FrmTransfer window(context());
+    window.Form_Load();
+    EXPECT_TRUE(window.LvMasterList->isHidden());
+    EXPECT_FALSE(window.CmdOk->isHidden());
+    EXPECT_EQ(window.TxtServer->text(), QStringLiteral("hoserver")) << "the computer's name, taken as typed";
+
+    window.TxtSA->setText(QString::fromLatin1(ProgramFolderFixture::saPassword));
+    window.CmdOk_Click();
+    EXPECT_FALSE(window.LvMasterList->isHidden());
+    EXPECT_TRUE(window.CmdOk->isHidden());
+    EXPECT_FALSE(window.CmdOk->isEnabled());
+    EXPECT_TRUE(window.CmdFinish->isEnabled());
+    EXPECT_EQ(window.LvMasterList->topLevelItemCount(), 1);
+    EXPECT_TRUE(db().tableExists(tables::database, QStringLiteral("FilesReceivedback")));
+}
+
 class XmlWindow : public TraysTest {
 protected:
     XmlWindow()

@@ -1,0 +1,99 @@
+#include "reports/double_payments.h"
+
+#include "db/app_context.h"
+#include "platform/sql_values.h"
+#include "reports/report_support.h"
+#include "ui/report_writer.h"
+
+namespace corvalis::reports {
+
+using report::AmountForm;
+using report::Column;
+using report::Format;
+
+namespace {
+
+QString sortColumn(DoublePaymentOrder order)
+{
+    switch (order) {
+    case DoublePaymentOrder::Account:
+        return QStringLiteral("a.WorkerAccount");
+    case DoublePaymentOrder::Reference:
+        return QStringLiteral("a.ReferenceNo");
+    case DoublePaymentOrder::FtoNumber:
+        return QStringLiteral("h.FTONumber");
+    }
+    return QStringLiteral("a.WorkerAccount");
+}
+
+Sql doublePaymentQuery(DoublePaymentOrder order)
+{
+    const QString payments = QStringLiteral("SELECT MsgSerial, ReferenceNo, pocode, ProcessDate, WorkerAccount,"
+                                            " WorkerName, Amount FROM dedaridiz.%1");
+    return Sql(QStringLiteral("SELECT a.ReferenceNo, a.pocode, a.ProcessDate, a.WorkerAccount, a.WorkerName,"
+                              " a.Amount, h.FTONumber"
+                              " FROM (%1 UNION ALL %2) a"
+                              " JOIN (SELECT ReferenceNo FROM (SELECT ReferenceNo FROM dedaridiz.WorkerRecords"
+                              " WHERE Flag = 'P' UNION ALL SELECT ReferenceNo FROM dedaridiz.WorkerRecords_archive"
+                              " WHERE Flag = 'P') GROUP BY ReferenceNo HAVING count(ReferenceNo) > 1) b"
+                              " ON a.ReferenceNo = b.ReferenceNo"
+                              " JOIN (SELECT FTONumber, MsgSerial FROM dedaridiz.FilesReceived"
+                              " UNION SELECT FTONumber, MsgSerial FROM dedaridiz.FilesReceived_archive) h"
+                              " ON h.MsgSerial = a.MsgSerial"
+                              " ORDER BY a.ReferenceNo, %3, h.FTONumber, a.MsgSerial, a.ProcessDate")
+                   .arg(payments.arg(QStringLiteral("WorkerRecords")),
+                        payments.arg(QStringLiteral("WorkerRecords_archive")), sortColumn(order)));
+}
+
+const report::LineLayout& doublePaymentLine()
+{
+    static const report::LineLayout layout{
+        Column::left(32).cutBeforeTrim(30), Column::left(16),
+        Column::left(13, Format::Date),     Column::left(13).cutBeforeTrim(12),
+        Column::left(32).cutBeforeTrim(30), Column::money(10, AmountForm::Dotted),
+        Column::blanks(2),                  Column::unpadded()};
+    return layout;
+}
+
+const QString doublePaymentRule = report::rule(166);
+
+QStringList doublePaymentHeader(DoublePaymentOrder order, const QDate& asOn)
+{
+    return officeLineHeader(
+        QStringLiteral("Double payment made on FTO as on ") + sqlvalue::displayDate(asOn)
+            + QStringLiteral(" Order By ") + doublePaymentOrderWords(order),
+        doublePaymentRule,
+        {QStringLiteral(" Reference Number              | Pocode        | Processed |Meridal     |         Holder Name            | Amount   |          FTONumber        "),
+         QStringLiteral("                               |               |   Date    |Account No. |                                |          |                              ")},
+        doublePaymentRule);
+}
+
+} // namespace
+
+QString doublePaymentOrderWords(DoublePaymentOrder order)
+{
+    switch (order) {
+    case DoublePaymentOrder::Account:
+        return QStringLiteral("Account Numberwise");
+    case DoublePaymentOrder::Reference:
+        return QStringLiteral("Reference Numberwise");
+    case DoublePaymentOrder::FtoNumber:
+        return QStringLiteral("FTONumberwise");
+    }
+    return {};
+}
+
+void runDoublePaymentReport(AppContext& context, DoublePaymentOrder order, const QDate& asOn)
+{
+    SqlConnection& connection = sharedConnection(context);
+    report::ReportFile report(context.programFolder, QStringLiteral("DuplicatePayment.txt"));
+    report.setHeader(doublePaymentHeader(order, asOn));
+    connection.forEachRow(doublePaymentQuery(order), [&](const Row& r) {
+        report.addRow(doublePaymentLine().line({r.value(0), r.value(1), r.value(2), r.value(3), r.value(4),
+                                                report::amount(sqlvalue::money(r.value(5))), r.value(6)}));
+    });
+    report.addTotals({doublePaymentRule});
+    report::showReport(context, report.commit());
+}
+
+} // namespace corvalis::reports

@@ -1,0 +1,82 @@
+#include "reports/fully_processed_ftos.h"
+
+#include "db/app_context.h"
+#include "platform/sql_values.h"
+#include "reports/pfms_details.h"
+#include "reports/report_support.h"
+#include "ui/report_writer.h"
+
+namespace corvalis::reports {
+
+using report::AmountForm;
+using report::Column;
+using report::Format;
+
+namespace {
+
+// Transmitted FTOs processed within [from, to + 1 day): a whole To day,
+// its last minute too. An FTO without payment rows counts 0 of each.
+Sql processedFtoQuery(const QDate& from, const QDate& to, IncompleteOrder order)
+{
+    return Sql(QStringLiteral("SELECT f.Tdate, f.FTONumber, f.NumberRecd, f.AmountRecd,"
+                              " sum(CASE WHEN w.Flag = 'P' THEN 1 ELSE 0 END),"
+                              " sum(CASE WHEN w.Flag = 'P' THEN w.Amount ELSE 0 END),"
+                              " sum(CASE WHEN w.Flag <> 'P' THEN 1 ELSE 0 END),"
+                              " sum(CASE WHEN w.Flag <> 'P' THEN w.Amount ELSE 0 END), f.DateUpd"
+                              " FROM dedaridiz.FilesReceived f"
+                              " LEFT JOIN dedaridiz.WorkerRecords w ON w.MsgSerial = f.MsgSerial"
+                              " WHERE f.DateUpd >= ? AND f.DateUpd < ? AND f.MsgSerial2 IS NOT NULL"
+                              " GROUP BY f.rowid ORDER BY %1, f.MsgSerial")
+                   .arg(incompleteOrderColumn(order)),
+               {sqlvalue::dayRange(from).from, sqlvalue::dayRange(to).until});
+}
+
+const report::LineLayout& processedLine()
+{
+    static const report::LineLayout layout{
+        Column::left(13, Format::Date),  Column::left(80),
+        Column::right(5, Format::Count), Column::money(13, AmountForm::Plain),
+        Column::right(5, Format::Count), Column::money(13, AmountForm::Plain),
+        Column::right(5, Format::Count), Column::money(13, AmountForm::Plain),
+        Column::blanks(2),               Column::unpadded(Format::Date)};
+    return layout;
+}
+
+QStringList processedHeader(const QDate& from, const QDate& to, IncompleteOrder order)
+{
+    return officeLineHeader(
+        QStringLiteral("FTO's processed during the period from ") + sqlvalue::displayDate(from) + QStringLiteral(" to ")
+            + sqlvalue::displayDate(to) + QStringLiteral(" Order by ") + incompleteOrderWords(order),
+        report::rule(160),
+        {QStringLiteral(" Received  |                                                                                |    Received      |  Accounted      |   Returned       |Processed | "),
+         QStringLiteral("   Date    |         FTO Number                                                             |------------------|-----------------|------------------|  Date    | "),
+         QStringLiteral("           |                                                                                | Nos  |    Amount | Nos |     Amount| Nos |      Amount|          |")},
+        report::rule(160));
+}
+
+} // namespace
+
+PeriodReport runFullyProcessedReport(AppContext& context, const QDate& from, const QDate& to, IncompleteOrder order)
+{
+    if (from > to) {
+        context.prompter.info(pfmsFromAfterToMessage, titles::message);
+        return PeriodReport::FromAfterTo;
+    }
+    report::ReportFile file(context.programFolder, QStringLiteral("Processed.txt"));
+    file.setHeader(processedHeader(from, to, order));
+    sharedConnection(context).forEachRow(processedFtoQuery(from, to, order), [&](const Row& r) {
+        const auto money = [&](int column) { return report::amount(sqlvalue::money(r.value(column))); };
+        file.addRow(processedLine().line(
+            {r.value(0), r.value(1), r.value(2), money(3), r.value(4), money(5), r.value(6), money(7), r.value(8)}));
+    });
+    if (!file.hasRows()) {
+        // Nothing is written: an earlier file is not shown as if it were this period's.
+        context.prompter.info(QStringLiteral("No FTOs processed during this period..."),
+                              QStringLiteral("Export NIC Data"));
+        return PeriodReport::NoRows;
+    }
+    report::showReport(context, file.commit());
+    return PeriodReport::Shown;
+}
+
+} // namespace corvalis::reports

@@ -1,0 +1,74 @@
+#include "reports/pending_ftos.h"
+
+#include "db/app_context.h"
+#include "platform/sql_values.h"
+#include "reports/report_support.h"
+#include "ui/report_writer.h"
+
+namespace corvalis::reports {
+
+using report::AmountForm;
+using report::Column;
+using report::Format;
+
+namespace {
+
+QString orderColumns(PendingOrder order)
+{
+    if (order == PendingOrder::ReceivedDate)
+        return QStringLiteral("Tdate, FTONumber, MsgSerial");
+    return QStringLiteral("FTONumber, Tdate, MsgSerial");
+}
+
+// The message serial takes part in the union, so that an FTO delivered
+// twice stays two rows while one FTO found in both trays is one.
+Sql pendingQuery(PendingOrder order)
+{
+    return Sql(QStringLiteral("SELECT Tdate, FTONumber, NumberRecd, AmountRecd FROM ("
+                              "SELECT MsgSerial, Tdate, FTONumber, NumberRecd, AmountRecd FROM dedaridiz.FilesReceived"
+                              " WHERE MsgSerial2 IS NULL AND Flag IS NULL"
+                              " UNION SELECT MsgSerial, Tdate, FTONumber, NumberRecd, AmountRecd"
+                              " FROM dedaridiz.FilesReceivedback WHERE MsgSerial2 IS NULL AND Flag IS NULL)"
+                              " ORDER BY %1")
+                   .arg(orderColumns(order)));
+}
+
+const report::LineLayout& pendingLine()
+{
+    static const report::LineLayout layout{Column::left(13, Format::Date), Column::left(72).cut(70),
+                                           Column::right(5, Format::Count), Column::money(13, AmountForm::Plain)};
+    return layout;
+}
+
+QStringList pendingHeader(PendingOrder order, const QDate& asOn)
+{
+    return officeLineHeader(
+        QStringLiteral("FTO's Pending for processing  as on ") + sqlvalue::displayDate(asOn)
+            + QStringLiteral(" Order By ") + pendingOrderWords(order),
+        report::rule(100),
+        {QStringLiteral(" Received  |                                                                     |    Received      |"),
+         QStringLiteral("   Date    |         FTO Number                                                  |------------------| "),
+         QStringLiteral("           |                                                                     | Nos  |    Amount |")},
+        report::rule(100));
+}
+
+} // namespace
+
+QString pendingOrderWords(PendingOrder order)
+{
+    return order == PendingOrder::ReceivedDate ? QStringLiteral("Received Datewise") : QStringLiteral("FTO Numberwise");
+}
+
+void runPendingFtoReport(AppContext& context, PendingOrder order, const QDate& asOn)
+{
+    SqlConnection& connection = sharedConnection(context);
+    report::ReportFile report(context.programFolder, QStringLiteral("Unprocessed.txt"));
+    report.setHeader(pendingHeader(order, asOn));
+    connection.forEachRow(pendingQuery(order), [&](const Row& r) {
+        report.addRow(pendingLine().line({r.value(0), r.value(1), r.value(2),
+                                          report::amount(sqlvalue::money(r.value(3)))}));
+    });
+    report::showReport(context, report.commit());
+}
+
+} // namespace corvalis::reports

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace corvalis {
+
+struct AppContext;
+
+namespace reports {
+
+// The order of "PFMS_details.txt", chosen by the window's option buttons.
+enum class PfmsOrder { ReceivedDate, FtoNumber, ProcessedDate };
+
+// The words of the report's title for an order.
+QString pfmsOrderWords(PfmsOrder order);
+
+// The parts of a PFMS FTO number "FTO-debit-credit-ovra": a credit part
+// beginning "POST" is no credit transaction, and without a fourth part the
+// third is the Ovra code.
+struct PfmsNumber {
+    QString fto, debit, credit, ovraCode;
+};
+PfmsNumber splitPfmsNumber(const QString& ftoNumber);
+
+enum class PfmsOutcome { Shown, FromAfterTo };
+
+// Lists the PFMS FTOs (a debit bank account given) received from the first
+// moment of `from` to the end of `to` in "PFMS_details.txt", their numbers
+// split into parts, and shows it. From after To writes nothing. Changes no
+// data; failures throw corvalis::Error.
+PfmsOutcome runPfmsDetailsReport(AppContext& context, const QDate& from, const QDate& to, PfmsOrder order);
+
+// What the window says when From is after To.
+inline const QString pfmsFromAfterToMessage = QStringLiteral("From date should not be greater than To date...");
+
+} // namespace reports
+} // namespace corvalis

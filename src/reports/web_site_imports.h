@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/table_def.h"
+
+#include <QString>
+
+namespace corvalis {
+
+struct AppContext;
+class SqlConnection;
+
+namespace reports {
+
+// The two lists of pending FTOs exported from the web sites, kept in
+// dedaridiz for the non-received FTO comparison.
+const TableDef& ovraCompareTable();  // Ftoovracompare: from "NotProcessedFiles.csv"
+const TableDef& dazodCompareTable(); // FTODazodCompare: from the scheme site's workbook
+
+// Creates the tables that are missing; an FTODazodCompare of an older layout
+// (no RejectFTO) is made again, empty. Ftoovracompare is never dropped.
+void ensureWebCompareTables(SqlConnection& connection);
+
+// What an import tells its window.
+enum class ImportOutcome {
+    NoPath,     // no file chosen: back to the browse button
+    WrongKind,  // not a .csv / .xls path
+    Refused,    // the file was refused with a message; nothing changed
+    Skipped,    // the user chose not to import
+    NothingTaken,
+    Imported,
+};
+
+// Loads "NotProcessedFiles.csv" into Ftoovracompare in place of the rows of
+// the previous load. The whole file is read and checked first (lines 1 to 4
+// are skipped, every further line is "date,date or empty,FTO number,
+// serial[,...]"); a malformed line refuses the file with a message naming
+// the line. Only then are the rows replaced, in one transaction.
+ImportOutcome importOvraCsv(AppContext& context, const QString& path);
+
+// Adds the scheme site's pending FTOs from the workbook's sheet named after
+// the file into FTODazodCompare, asking first whether to add to or replace
+// rows already there. A number already held (compared whole, without regard
+// to case) is not added again. The sheet is checked whole first; the rows go
+// in one transaction.
+ImportOutcome importDazodSheet(AppContext& context, const QString& path);
+
+} // namespace reports
+} // namespace corvalis

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace corvalis {
+
+struct AppContext;
+
+// "Account Number Deletion Finacle / Meridal": looks one mapping up by
+// either number and deletes it after two confirmations.
+class FrmLedger1 : public QDialog {
+    Q_OBJECT
+public:
+    FrmLedger1(AppContext& context, QWidget* parent = nullptr);
+    // The window after its Load, as its menu entry opens it.
+    static std::unique_ptr<QDialog> open(AppContext& context, QWidget* parent);
+
+    void Form_Load();
+    void CmdOk_Click();
+    void Command1_Click();
+    void CmdExit_Click();
+
+    QPushButton* Command1;
+    QLineEdit* Text2;
+    QLineEdit* Text1;
+    QLineEdit* Txt_ac_be;
+    QRadioButton* Option1;
+    QPushButton* CmdOk;
+    QPushButton* CmdExit;
+    QRadioButton* Option2;
+    QGroupBox* Frame1;
+    QLabel* Label3;
+    QLabel* Label1;
+    QLabel* Label2;
+
+private:
+    void showOptionLabels();
+    void toIdle();
+    AppContext& context_;
+};
+
+} // namespace corvalis

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+
+namespace corvalis {
+
+struct AppContext;
+
+// "Extraction of CBS Data From Dazod": one press stages the day's open
+// payments; afterwards only Exit is usable until the window is opened again.
+class FrmWrongcode : public QDialog {
+    Q_OBJECT
+public:
+    FrmWrongcode(AppContext& context, QWidget* parent = nullptr);
+    // The window after its Load, as its menu entry opens it.
+    static std::unique_ptr<QDialog> open(AppContext& context, QWidget* parent);
+
+    void Form_Load();
+    void CmdView_Click();
+    void CmdExit_Click();
+
+    QPushButton* CmdExit;
+    QPushButton* CmdView;
+    QLabel* Label5;
+    QLabel* Label4;
+    QLabel* Label3;
+    QLabel* Label2;
+    QLabel* Label1;
+
+private:
+    AppContext& context_;
+};
+
+} // namespace corvalis

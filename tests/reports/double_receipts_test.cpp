@@ -1,0 +1,85 @@
+#include "reports/double_receipts.h"
+
+#include "compare_fixture.h"
+
+namespace corvalis {
+namespace {
+
+using test::at;
+using test::stamp;
+
+const QString signStem = QStringLiteral("SignGJ3806001_011226FTO_0000000000000000000000000"); // 49 characters
+
+class DoubleReceipts : public test::CompareTest {
+protected:
+    seed::FtoSpec processed(const QString& day, const QVariant& flag = {})
+    {
+        seed::FtoSpec spec;
+        spec.dateUpd = day;
+        spec.flag = flag;
+        return spec;
+    }
+
+    void buildReceipts()
+    {
+        header(QStringLiteral("GPO-9"), at(2026, 12, 1), 2, 20000);
+        sendToBackupTray(header(QStringLiteral("gpo-9"), at(2026, 11, 30), 2, 75, processed(stamp(2026, 12, 5))));
+        archive(header(QStringLiteral("GPO-9"), at(2026, 11, 28), 2, 20000, processed(stamp(2026, 11, 10), "P")));
+        // Sign numbers repeat in their first 50 characters.
+        header(signStem + QStringLiteral("1-A"), at(2026, 12, 1), 1, 100);
+        archive(header(signStem + QStringLiteral("1-B"), at(2026, 12, 1), 1, 100, processed(stamp(2026, 12, 2), "P")));
+        header(signStem + QStringLiteral("2-A"), at(2026, 12, 1), 1, 100); // same 49, differs at the 50th
+        // Two unprocessed live copies: offered once.
+        header(QStringLiteral("GPO-6"), at(2026, 12, 1), 1, 100);
+        header(QStringLiteral("GPO-6"), at(2026, 12, 1), 1, 100);
+        // Received twice but every live copy processed: not offered.
+        const QString eight = header(QStringLiteral("GPO-8"), at(2026, 12, 1), 1, 100, processed(stamp(2026, 12, 2), "P"));
+        copyToBackupTray(eight);
+        header(QStringLiteral("GPO-7"), at(2026, 12, 1), 1, 100); // once
+        header(QStringLiteral("XYZ-1"), at(2026, 12, 1), 1, 100); // neither Sign nor GPO
+        header(QStringLiteral("XYZ-1"), at(2026, 12, 1), 1, 100);
+    }
+};
+
+TEST_F(DoubleReceipts, OffersEachUnprocessedDoubleOnce)
+{
+    buildReceipts();
+    EXPECT_EQ(reports::doubleReceivedFtos(context()),
+              QStringList({QStringLiteral("GPO-6"), QStringLiteral("GPO-9"), signStem + QStringLiteral("1-A")}));
+}
+
+TEST_F(DoubleReceipts, ListsEveryCopyNewestProcessingFirst)
+{
+    buildReceipts();
+    EXPECT_EQ(reports::runDoubleReceiptReport(context(), QStringLiteral(" GPO-9 ")), reports::DoubleReceiptOutcome::Shown);
+    test::expectMatchesGolden(file("DoubleFTORecd.txt"), QStringLiteral("DoubleFTORecd.txt"));
+    expectShown("DoubleFTORecd.txt");
+}
+
+TEST_F(DoubleReceipts, SignNumberListsTheCopiesOfItsFirstFiftyCharacters)
+{
+    buildReceipts();
+    reports::runDoubleReceiptReport(context(), signStem + QStringLiteral("1-A"));
+    const QStringList lines = readTextFile(file("DoubleFTORecd.txt"));
+    ASSERT_EQ(lines.size(), 8);
+    EXPECT_TRUE(lines.at(6).startsWith(signStem + QStringLiteral("1-B")));
+    EXPECT_TRUE(lines.at(7).startsWith(signStem + QStringLiteral("1-A")));
+}
+
+TEST_F(DoubleReceipts, NumberMatchingNothingWritesAndShowsNothing)
+{
+    buildReceipts();
+    EXPECT_EQ(reports::runDoubleReceiptReport(context(), QStringLiteral("GPO-404")),
+              reports::DoubleReceiptOutcome::NotFound);
+    EXPECT_FALSE(QFile::exists(file("DoubleFTORecd.txt")));
+    EXPECT_TRUE(env.windows().reports.isEmpty());
+}
+
+TEST_F(DoubleReceipts, NothingReceivedTwiceOffersNothing)
+{
+    header(QStringLiteral("GPO-1"), at(2026, 12, 1), 1, 100);
+    EXPECT_EQ(reports::doubleReceivedFtos(context()), QStringList());
+}
+
+} // namespace
+} // namespace corvalis

@@ -1,0 +1,104 @@
+#include "reports/fully_processed_ftos.h"
+
+#include "reports_fixture.h"
+
+namespace corvalis {
+namespace {
+
+using reports::IncompleteOrder;
+using reports::PeriodReport;
+using test::at;
+
+class FullyProcessed : public test::ReportsTest {
+protected:
+    QString transmittedFto(const char* number, const QDateTime& received, const QDateTime& processed,
+                           std::optional<int> numberRecd = {}, std::optional<qint64> amount = {})
+    {
+        const QString serial = addFto({.ftoNumber = QString::fromLatin1(number), .tdate = received,
+                                       .numberRecd = numberRecd, .amountPaise = amount});
+        db().execute(Sql("UPDATE dedaridiz.FilesReceived SET Flag = 'P', DateUpd = ?, MsgSerial2 = ? WHERE MsgSerial = ?",
+                         {sqlvalue::dateTime(processed), sqlvalue::newGuid(), serial}));
+        return serial;
+    }
+};
+
+TEST_F(FullyProcessed, ListsTransmittedFtosOfWholeDaysWithTheirCounts)
+{
+    // Processed at the first moment of From, and in the last minute of To.
+    const QString p1 = transmittedFto("FTO_P1", at(2026, 12, 1), at(2026, 12, 10), 3, 17500);
+    addPayment(p1, QStringLiteral("P1A"), 10000, QStringLiteral("P"));
+    addPayment(p1, QStringLiteral("P1B"), 5000, QStringLiteral("I"));
+    addPayment(p1, QStringLiteral("P1C"), 2500);
+    transmittedFto("FTO_P2", at(2026, 11, 30), QDateTime(QDate(2026, 12, 11), QTime(23, 59, 30)), 2, 5000);
+    const QString p5 = transmittedFto("FTO_P5", at(2026, 12, 2), at(2026, 12, 11, 10), 2, 3050);
+    addPayment(p5, QStringLiteral("P5A"), 1000, QStringLiteral("R"));
+    addPayment(p5, QStringLiteral("P5B"), 2050, QStringLiteral("D"));
+    // The day after To, and processed but not transmitted.
+    transmittedFto("FTO_P3", at(2026, 12, 1), at(2026, 12, 12), 0, 0);
+    const QString p4 = addFto({.ftoNumber = QStringLiteral("FTO_P4"), .tdate = at(2026, 12, 1)});
+    close(p4, test::stamp(2026, 12, 10));
+
+    EXPECT_EQ(reports::runFullyProcessedReport(context(), QDate(2026, 12, 10), QDate(2026, 12, 11),
+                                               IncompleteOrder::ReceivedDate),
+              PeriodReport::Shown);
+
+    test::expectMatchesGolden(file("Processed.txt"), QStringLiteral("Processed_received_datewise.txt"));
+    expectShown("Processed.txt");
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(FullyProcessed, FromAfterToOrAnEmptyPeriodGivesAMessageAndNoReport)
+{
+    writeTextFile(file("Processed.txt"), {QStringLiteral("earlier")});
+    transmittedFto("FTO_Q1", at(2026, 12, 1), at(2026, 12, 5), 0, 0);
+    struct Case {
+        QDate from, to;
+        PeriodReport outcome;
+        const char* message;
+        const char* title;
+    };
+    const Case cases[] = {
+        {QDate(2026, 12, 6), QDate(2026, 12, 5), PeriodReport::FromAfterTo,
+         "From date should not be greater than To date...", "Message"},
+        {QDate(2026, 12, 6), QDate(2026, 12, 12), PeriodReport::NoRows, "No FTOs processed during this period...",
+         "Export NIC Data"},
+    };
+    for (const Case& c : cases) {
+        env.prompter().clear();
+        EXPECT_EQ(reports::runFullyProcessedReport(context(), c.from, c.to, IncompleteOrder::FtoNumber), c.outcome);
+        EXPECT_EQ(messages(), QStringList{QString::fromLatin1(c.message)});
+        EXPECT_EQ(env.prompter().messages()[0].title, QString::fromLatin1(c.title));
+    }
+    EXPECT_TRUE(env.windows().reports.isEmpty());
+    EXPECT_EQ(readTextFile(file("Processed.txt")), QStringList{QStringLiteral("earlier")});
+}
+
+TEST_F(FullyProcessed, TheChosenOrderSortsTheLines)
+{
+    transmittedFto("FTO_B", at(2026, 11, 1), at(2026, 12, 5), 0, 0);
+    transmittedFto("FTO_A", at(2026, 11, 3), at(2026, 12, 4), 0, 0);
+    transmittedFto("FTO_C", at(2026, 11, 2), at(2026, 12, 6), 0, 0);
+    struct Case {
+        IncompleteOrder order;
+        QStringList numbers;
+    };
+    const Case cases[] = {
+        {IncompleteOrder::ReceivedDate, {QStringLiteral("FTO_B"), QStringLiteral("FTO_C"), QStringLiteral("FTO_A")}},
+        {IncompleteOrder::FtoNumber, {QStringLiteral("FTO_A"), QStringLiteral("FTO_B"), QStringLiteral("FTO_C")}},
+        {IncompleteOrder::ProcessedDate, {QStringLiteral("FTO_A"), QStringLiteral("FTO_B"), QStringLiteral("FTO_C")}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(reports::runFullyProcessedReport(context(), QDate(2026, 12, 1), QDate(2026, 12, 12), c.order),
+                  PeriodReport::Shown);
+        const QStringList out = readTextFile(file("Processed.txt"));
+        ASSERT_EQ(out.size(), 11);
+        EXPECT_TRUE(out[2].endsWith(QStringLiteral(" Order by ") + reports::incompleteOrderWords(c.order)));
+        QStringList numbers;
+        for (int i = 8; i < 11; ++i)
+            numbers << out[i].mid(13, 80).trimmed();
+        EXPECT_EQ(numbers, c.numbers);
+    }
+}
+
+} // namespace
+} // namespace corvalis

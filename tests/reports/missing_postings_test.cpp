@@ -1,0 +1,139 @@
+#include "reports/missing_postings.h"
+
+#include "compare_fixture.h"
+
+namespace corvalis {
+namespace {
+
+using test::at;
+using test::stamp;
+
+const QDate day(2026, 12, 3);
+
+class MissingPostings : public test::CompareTest {
+protected:
+    MissingPostings() { env.server().createMeridal(); }
+
+    // An office with its ledger database on the server and in the local
+    // store's office list.
+    void office(const QString& pocode, const QString& poname, const QString& dbname, int ob = 1, bool onServer = true)
+    {
+        if (onServer)
+            env.server().addOffice({pocode, poname, QStringLiteral("388001"), QStringLiteral("S"), dbname});
+        context().localStore().connection().execute(
+            Sql("INSERT INTO main.pos (pocode, poname, dbname, ob) VALUES (?, ?, ?, ?)", {pocode, poname, dbname, ob}));
+    }
+    void posting(const char* database, const char* account, qint64 paise, const QDateTime& lotdate,
+                 const char* remarks = "DAZOD wages", const char* type = "DN")
+    {
+        env.server().addLedgerPosting(QString::fromLatin1(database), QString::fromLatin1(account), paise, lotdate,
+                                      QString::fromLatin1(remarks), QString::fromLatin1(type), QStringLiteral("SO1"));
+    }
+    QString closedOn(const QString& number, const QString& processed)
+    {
+        seed::FtoSpec spec;
+        spec.flag = QStringLiteral("P");
+        spec.dateUpd = processed;
+        return header(number, at(2026, 12, 1), 0, 0, spec);
+    }
+    void paid(const QString& serial, const char* reference, qint64 paise, const char* name, const char* account,
+              const char* pocode = "SO1", const QVariant& flag = QStringLiteral("P"))
+    {
+        addPayment(serial, QString::fromLatin1(reference), paise, flag,
+                   payee(name, account, QString::fromLatin1(pocode)));
+    }
+
+    void buildDay()
+    {
+        office(QStringLiteral("SO1"), QStringLiteral("Vidyanagar SO"), QStringLiteral("so1"));
+        office(QStringLiteral("SO2"), QStringLiteral("Anand SO"), QStringLiteral("so2"));
+        office(QStringLiteral("SO3"), QStringLiteral("Karamsad SO"), QStringLiteral("so3"), 1, false);
+        office(QStringLiteral("SO4"), QStringLiteral("Borsad SO"), QStringLiteral("so4"), 0);
+
+        const QString one = closedOn(QStringLiteral("FTO-1"), stamp(2026, 12, 3, 10, 15));
+        paid(one, "R01", 10000, "Ramu Kaka", "3880000011");
+        posting("so1", "3880000011", 10000, at(2026, 12, 3));
+        paid(one, "R02", 25050, "Lakshmi Ben", "3880000012");
+        posting("so1", "3880000012", 25050, at(2026, 12, 3), "DAZOD wages", "CN"); // another kind
+        paid(one, "R03", 5000, "Twice Paid", "3880000013");
+        paid(one, "R04", 5000, "Twice Paid", "3880000013");
+        posting("so1", "3880000013", 5000, at(2026, 12, 3)); // one posting covers both
+        paid(one, "R05", 4000, "Worker Day", "3880000014");
+        posting("so1", "3880000014", 4000, at(2026, 12, 2)); // another day
+        paid(one, "R06", 3000, "Worker Remarks", "3880000015");
+        posting("so1", "3880000015", 3000, at(2026, 12, 3), "SALARY"); // not the scheme's
+        paid(one, "R07", 2000, "Unpaid", "3880000016", "SO1", QVariant());
+        paid(one, "R08", 7500, "Gita Ben", "3880000021", "SO2");
+        paid(one, "R09", 1000, "No Ledger", "3880000031", "SO3");
+        paid(one, "R10", 1000, "No Office", "3880000041", "SO4");
+
+        const QString two = closedOn(QStringLiteral("FTO-2"), stamp(2026, 12, 3));
+        paid(two, "R11", 12500, "Hari Bhai", "3880000022", "SO2");
+        archive(two);
+
+        const QString three = closedOn(QStringLiteral("FTO-3"), stamp(2026, 12, 3, 18, 0));
+        paid(three, "R12", 500, "Worker Both", "3880000017");
+        copyHeaderToArchive(three); // one number in both tables
+
+        // The same number processed the day before is no part of the day.
+        const QString before = closedOn(QStringLiteral("FTO-1"), stamp(2026, 12, 2));
+        paid(before, "R13", 900, "Day Before", "3880000019");
+    }
+};
+
+TEST_F(MissingPostings, OfficewiseAndFtoWiseAgainstEachOfficesLedger)
+{
+    buildDay();
+    const struct {
+        reports::MissingPostingsGrouping grouping;
+        const char* name;
+    } cases[] = {{reports::MissingPostingsGrouping::Officewise, "Diff_pocodewise.txt"},
+                 {reports::MissingPostingsGrouping::FtoWise, "Diff_FTOwise.txt"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(reports::runMissingPostingsReport(context(), day, c.grouping), file(c.name));
+        test::expectMatchesGolden(file(c.name), QString::fromLatin1(c.name));
+        expectShown(c.name);
+    }
+}
+
+TEST_F(MissingPostings, NoCreditPaidOnTheDayGivesAnEmptyFile)
+{
+    office(QStringLiteral("SO1"), QStringLiteral("Vidyanagar SO"), QStringLiteral("so1"));
+    const QString other = closedOn(QStringLiteral("FTO-9"), stamp(2026, 12, 4));
+    paid(other, "R01", 10000, "Ramu Kaka", "3880000011");
+    reports::runMissingPostingsReport(context(), day, reports::MissingPostingsGrouping::Officewise);
+    EXPECT_EQ(readTextFile(file("Diff_pocodewise.txt")), QStringList());
+    expectShown("Diff_pocodewise.txt");
+}
+
+TEST_F(MissingPostings, EveryCreditPostedWritesNothingForItsFto)
+{
+    office(QStringLiteral("SO1"), QStringLiteral("Vidyanagar SO"), QStringLiteral("so1"));
+    const QString one = closedOn(QStringLiteral("FTO-1"), stamp(2026, 12, 3));
+    paid(one, "R01", 10000, "Ramu Kaka", "3880000011");
+    posting("so1", "3880000011", 10000, at(2026, 12, 3));
+    reports::runMissingPostingsReport(context(), day, reports::MissingPostingsGrouping::FtoWise);
+    EXPECT_EQ(readTextFile(file("Diff_FTOwise.txt")), QStringList());
+}
+
+// More ledger databases than SQLite attaches at once: each is attached for
+// its own look-up only.
+TEST_F(MissingPostings, MoreOfficesThanAttachmentsAtOnce)
+{
+    constexpr int offices = 14;
+    const QString one = closedOn(QStringLiteral("FTO-1"), stamp(2026, 12, 3));
+    for (int i = 1; i <= offices; ++i) {
+        const QString code = QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0'));
+        office(code, QStringLiteral("Office ") + code, code.toLower());
+        addPayment(one, QStringLiteral("R") + code, 100, QStringLiteral("P"),
+                   payee("Worker", QStringLiteral("38800000%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1().constData(),
+                         code));
+    }
+    reports::runMissingPostingsReport(context(), day, reports::MissingPostingsGrouping::Officewise);
+    const QStringList lines = readTextFile(file("Diff_pocodewise.txt"));
+    EXPECT_EQ(lines.filter(QStringLiteral("FTO's  Processed but not posted in s")).size(), offices);
+    EXPECT_EQ(lines.filter(QStringLiteral("   No. of Accounts : 1 for Rs. 1.00")).size(), offices);
+}
+
+} // namespace
+} // namespace corvalis

@@ -1,0 +1,114 @@
+#include "reports/pfms_details.h"
+
+#include "compare_fixture.h"
+
+namespace corvalis {
+namespace {
+
+using test::at;
+using test::stamp;
+
+TEST(PfmsNumberSplit, KnownNumbers)
+{
+    const struct {
+        const char* number;
+        const char* fto;
+        const char* debit;
+        const char* credit;
+        const char* ovra;
+    } cases[] = {
+        {"FTO1", "FTO1", "", "", ""},
+        {"FTO1-D1", "FTO1", "D1", "", ""},
+        {"FTO1-D1-C1", "FTO1", "D1", "C1", "C1"},           // no fourth part: the third is the Ovra code
+        {"FTO1-D1-POST12", "FTO1", "D1", "", "POST12"},     // a POST part is no credit transaction
+        {"FTO1-D1-post12-OV1", "FTO1", "D1", "", "OV1"},
+        {"FTO1-D1-C1-OV1", "FTO1", "D1", "C1", "OV1"},
+        {"FTO1-D1-C1-OV1-X", "FTO1", "D1", "C1", "OV1"},     // further parts are not read
+        {"FTO1--C1-OV1", "FTO1", "", "C1", "OV1"},
+    };
+    for (const auto& c : cases) {
+        const auto parts = reports::splitPfmsNumber(QString::fromLatin1(c.number));
+        EXPECT_EQ(parts.fto, QString::fromLatin1(c.fto)) << c.number;
+        EXPECT_EQ(parts.debit, QString::fromLatin1(c.debit)) << c.number;
+        EXPECT_EQ(parts.credit, QString::fromLatin1(c.credit)) << c.number;
+        EXPECT_EQ(parts.ovraCode, QString::fromLatin1(c.ovra)) << c.number;
+    }
+}
+
+class PfmsDetails : public test::CompareTest {
+protected:
+    void pfms(const char* serial, const char* number, const QDateTime& tdate, qint64 paise, const QVariant& bban,
+              const QVariant& bicfi, const char* branch, const char* name, const QVariant& processed = {})
+    {
+        seed::FtoSpec spec;
+        spec.msgSerial = QString::fromLatin1(serial);
+        spec.dateUpd = processed;
+        const QString s = header(QString::fromLatin1(number), tdate, 1, paise, spec);
+        db().execute(Sql("UPDATE dedaridiz.FilesReceived SET DrBBan = ?, DrBICFI = ?, DrBranchId = ?, DrName = ?"
+                         " WHERE MsgSerial = ?",
+                         {bban, bicfi, QString::fromLatin1(branch), QString::fromLatin1(name), s}));
+    }
+
+    void buildPfms()
+    {
+        pfms("11111111-1111-1111-1111-111111111111", "FTO1", at(2026, 12, 1, 9, 0), 150000, "123456789012", "SBIN0",
+             "BR01", "District Programme Coordinator");
+        pfms("66666666-6666-6666-6666-666666666666", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789AB-DEBIT6",
+             at(2026, 12, 1, 10, 0), 1000, "12345678901234567890", "SBIN0", "BR06",
+             "Long Number Office NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN");
+        pfms("22222222-2222-2222-2222-222222222222", "FTO2-D2-POST123", at(2026, 12, 2), 25050, "222", QVariant(),
+             "BR02", "Block Office", stamp(2026, 12, 5));
+        // Received on the To day, late: the whole To day counts.
+        pfms("33333333-3333-3333-3333-333333333333", "FTO3-D3-C3-OV3", at(2026, 12, 3, 23, 30), 5, "333", "SBIN0",
+             "BR03", "Late Evening");
+        pfms("44444444-4444-4444-4444-444444444444", "FTO4-D4-C4-OV4", at(2026, 12, 4), 100, "444", "SBIN0", "BR04",
+             "After the period");
+        pfms("55555555-5555-5555-5555-555555555555", "FTO5-D5", at(2026, 11, 30, 23, 59), 100, "555", "SBIN0", "BR05",
+             "Before the period");
+        header(QStringLiteral("FTO7-NOT-PFMS"), at(2026, 12, 2), 1, 100); // no debit account: not PFMS
+    }
+};
+
+TEST_F(PfmsDetails, ListsThePeriodsPfmsFtosSplitInEitherOrder)
+{
+    buildPfms();
+    const struct {
+        reports::PfmsOrder order;
+        const char* golden;
+    } cases[] = {{reports::PfmsOrder::ReceivedDate, "PFMS_details_datewise.txt"},
+                 {reports::PfmsOrder::FtoNumber, "PFMS_details_ftowise.txt"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(reports::runPfmsDetailsReport(context(), QDate(2026, 12, 1), QDate(2026, 12, 3), c.order),
+                  reports::PfmsOutcome::Shown);
+        test::expectMatchesGolden(file("PFMS_details.txt"), QString::fromLatin1(c.golden));
+        expectShown("PFMS_details.txt");
+    }
+}
+
+TEST_F(PfmsDetails, FromAfterToWritesNothing)
+{
+    buildPfms();
+    EXPECT_EQ(reports::runPfmsDetailsReport(context(), QDate(2026, 12, 3), QDate(2026, 12, 1),
+                                            reports::PfmsOrder::ReceivedDate),
+              reports::PfmsOutcome::FromAfterTo);
+    EXPECT_FALSE(QFile::exists(file("PFMS_details.txt")));
+    EXPECT_TRUE(env.windows().reports.isEmpty());
+}
+
+TEST_F(PfmsDetails, NoPfmsFtoInThePeriodGivesAnEmptyFile)
+{
+    buildPfms();
+    reports::runPfmsDetailsReport(context(), QDate(2026, 12, 10), QDate(2026, 12, 11), reports::PfmsOrder::ProcessedDate);
+    EXPECT_EQ(readTextFile(file("PFMS_details.txt")), QStringList());
+    expectShown("PFMS_details.txt");
+}
+
+TEST(PfmsOrderWords, KnownWords)
+{
+    EXPECT_EQ(reports::pfmsOrderWords(reports::PfmsOrder::ReceivedDate), QStringLiteral("Received Datewise"));
+    EXPECT_EQ(reports::pfmsOrderWords(reports::PfmsOrder::FtoNumber), QStringLiteral("FTO Numberwise"));
+    EXPECT_EQ(reports::pfmsOrderWords(reports::PfmsOrder::ProcessedDate), QStringLiteral("FTO Processed Datewise"));
+}
+
+} // namespace
+} // namespace corvalis

@@ -1,0 +1,290 @@
+#include "reports/non_received_ftos.h"
+#include "reports/web_site_imports.h"
+
+#include "compare_fixture.h"
+#include "platform/errors.h"
+#include "seed/xls_writer.h"
+
+#include <QFile>
+
+namespace corvalis {
+namespace {
+
+using reports::ImportOutcome;
+using test::at;
+
+const QByteArray csvHead = "Not Processed Files\r\nState,Gujarat\r\n\r\nFTO Date,Received Date,FTO Number,Message Serial\r\n";
+
+class WebSiteCompare : public test::CompareTest {
+protected:
+    WebSiteCompare() { reports::ensureWebCompareTables(db()); }
+
+    QString writeFile(const char* name, const QByteArray& bytes)
+    {
+        const QString path = file(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    QStringList rowsOf(const char* table)
+    {
+        QStringList rows;
+        for (const Row& r : db().rows(Sql(QStringLiteral("SELECT * FROM dedaridiz.%1 ORDER BY rowid").arg(QLatin1String(table)))))
+            rows << test::texts(r).join(QLatin1Char('|'));
+        return rows;
+    }
+    void ovraRow(const char* tdate, const char* number, const char* serial)
+    {
+        db().execute(Sql("INSERT INTO dedaridiz.Ftoovracompare VALUES (?, NULL, ?, ?)",
+                         {QString::fromLatin1(tdate), QString::fromLatin1(number), QString::fromLatin1(serial)}));
+    }
+    void dazodRow(const QString& number, const char* utr, const char* credit, const char* rejected)
+    {
+        db().execute(Sql("INSERT INTO dedaridiz.FTODazodCompare VALUES (1, ?, 100, ?, ?, ?)",
+                         {number, QString::fromLatin1(utr), QString::fromLatin1(credit), QString::fromLatin1(rejected)}));
+    }
+    // A workbook whose one sheet is named after the file, a title row first.
+    QString workbook(const char* name, const std::vector<QVariantList>& rows, const QString& sheet = {})
+    {
+        seed::XlsWorkbook book;
+        const QString fileName = QString::fromLatin1(name);
+        auto& s = book.addSheet(sheet.isEmpty() ? fileName.left(fileName.size() - 4) : sheet);
+        const QStringList titles = {"Sl No", "FTO No", "Amount", "UTR No", "Credit Date", "Status Date", "Rejected"};
+        for (int c = 0; c < titles.size(); ++c)
+            s.setCell(0, c, titles[c]);
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c)
+                s.setCell(int(r) + 1, c, rows[r][c]);
+        const QString path = file(name);
+        book.save(path);
+        return path;
+    }
+    bool tempLinked()
+    {
+        return context().localStore().connection().hasRow(
+            Sql("SELECT 1 FROM main.sqlite_schema WHERE name = 'Temp' COLLATE NOCASE"));
+    }
+};
+
+// ---- the Ovra site's CSV ----
+
+TEST_F(WebSiteCompare, CsvImportReplacesTheRowsOfTheLastImport)
+{
+    ovraRow("2026-01-01 00:00:00", "OLD", "OLD");
+    const QString path = writeFile("NotProcessedFiles.csv", csvHead + "05/04/2017,, GPO-1 ,abc-serial ,more,fields\r\n"
+                                                                      "01/12/2026,02/12/2026,GPO-2,SER2\n");
+    EXPECT_EQ(reports::importOvraCsv(context(), path), ImportOutcome::Imported);
+    EXPECT_EQ(rowsOf("Ftoovracompare"),
+              QStringList({"2017-04-05 00:00:00|<null>| GPO-1 |abc-serial ", "2026-12-01 00:00:00|2026-12-02 00:00:00|GPO-2|SER2"}));
+    EXPECT_EQ(messages(), QStringList({"Ovra data imported Successfully..... 2 FTO(s) taken."}));
+}
+
+TEST_F(WebSiteCompare, MalformedCsvChangesNothingAndSaysWhichLine)
+{
+    const struct {
+        const char* what;
+        QByteArray data;
+        ImportOutcome outcome;
+        const char* message;
+    } cases[] = {
+        {"comma inside quotes", "01/12/2026,,\"GPO,3\",SER3\r\n", ImportOutcome::Refused,
+         "NotProcessedFiles.csv: line 5 has a quoted field, which this list never holds. Nothing was imported."},
+        {"doubled quotes", "01/12/2026,,GPO-1,SER1\r\n01/12/2026,,GPO \"\"3\"\",SER3\r\n", ImportOutcome::Refused,
+         "NotProcessedFiles.csv: line 6 has a quoted field, which this list never holds. Nothing was imported."},
+        {"blank line", "01/12/2026,,GPO-1,SER1\r\n   \r\n01/12/2026,,GPO-2,SER2\r\n", ImportOutcome::Refused,
+         "NotProcessedFiles.csv: line 6 is blank. Nothing was imported."},
+        {"missing column", "01/12/2026,,GPO-1\r\n", ImportOutcome::Refused,
+         "NotProcessedFiles.csv: line 5 has 3 fields; it needs four: FTO date, received date, FTO number and message "
+         "serial. Nothing was imported."},
+        {"byte outside Windows-1252", "01/12/2026,,GPO-\x81,SER1\r\n", ImportOutcome::Refused,
+         "NotProcessedFiles.csv: line 5 holds a character that is not Windows-1252. Nothing was imported."},
+        {"no date", "31/02/2026,,GPO-1,SER1\r\n", ImportOutcome::Refused,
+         "NotProcessedFiles.csv: line 5 has the FTO date \"31/02/2026\", which is not a date dd/mm/yyyy. Nothing was "
+         "imported."},
+        {"bad received date", "01/12/2026,2/12/26,GPO-1,SER1\r\n", ImportOutcome::Refused,
+         "NotProcessedFiles.csv: line 5 has the received date \"2/12/26\", which is not a date dd/mm/yyyy. Nothing was "
+         "imported."},
+        {"over-long FTO number", "01/12/2026,," + QByteArray(61, 'N') + ",SER1\r\n", ImportOutcome::Refused,
+         "NotProcessedFiles.csv: line 5 has an FTO number or message serial longer than 60 characters. Nothing was "
+         "imported."},
+        {"only the four heading lines", "", ImportOutcome::NothingTaken,
+         "NotProcessedFiles.csv lists no FTO after its first four lines. Nothing was imported."},
+    };
+    ovraRow("2026-01-01 00:00:00", "OLD", "OLD");
+    const QStringList before = rowsOf("Ftoovracompare");
+    for (const auto& c : cases) {
+        env.prompter().clear();
+        const QString path = writeFile("NotProcessedFiles.csv", csvHead + c.data);
+        EXPECT_EQ(reports::importOvraCsv(context(), path), c.outcome) << c.what;
+        EXPECT_EQ(messages(), QStringList({QString::fromLatin1(c.message)})) << c.what;
+        EXPECT_EQ(rowsOf("Ftoovracompare"), before) << c.what;
+    }
+    env.prompter().clear();
+    EXPECT_EQ(reports::importOvraCsv(context(), writeFile("NotProcessedFiles.csv", "")), ImportOutcome::NothingTaken);
+    EXPECT_EQ(rowsOf("Ftoovracompare"), before);
+}
+
+TEST_F(WebSiteCompare, ImportPathChecks)
+{
+    const struct {
+        const char* path;
+        bool csv;
+        ImportOutcome outcome;
+        const char* message;
+    } cases[] = {
+        {"  ", true, ImportOutcome::NoPath, "Please select the Excel file...       "},
+        {"/tmp/NotProcessedFiles.CSV", true, ImportOutcome::WrongKind, "Please select Excel file...       "},
+        {"", false, ImportOutcome::NoPath, "Please select the Excel file...       "},
+        {"/tmp/pending.XLS", false, ImportOutcome::WrongKind, "Please select Excel file...       "},
+        {"/tmp/pending.xlsx", false, ImportOutcome::WrongKind, "Please select Excel file...       "},
+    };
+    for (const auto& c : cases) {
+        env.prompter().clear();
+        const QString path = QString::fromLatin1(c.path);
+        EXPECT_EQ(c.csv ? reports::importOvraCsv(context(), path) : reports::importDazodSheet(context(), path), c.outcome)
+            << c.path;
+        ASSERT_EQ(env.prompter().messages().size(), 1u);
+        EXPECT_EQ(env.prompter().messages()[0].text, QString::fromLatin1(c.message));
+        EXPECT_EQ(env.prompter().messages()[0].title, titles::dataTransfer);
+    }
+}
+
+// ---- the scheme site's workbook ----
+
+TEST_F(WebSiteCompare, SheetImportAddsEachNumberOnce)
+{
+    dazodRow(QStringLiteral("sign_GJ_FTO10"), "", "", ""); // contains GJ_FTO1 but is another FTO
+    const QString path = workbook("pending.xls", {{1, " GJ_FTO1 ", 1500.5, "UTR1", "01/12/2026", "x", QVariant()},
+                                                  {2, "GJ_FTO2", 200, QVariant(), QVariant(), QVariant(), "Rejected"},
+                                                  {3, "gj_fto1", 10, "UTR3", "", "", ""}});
+    env.prompter().answer(MessageAnswer::Yes); // add to the rows there
+    EXPECT_EQ(reports::importDazodSheet(context(), path), ImportOutcome::Imported);
+    EXPECT_EQ(rowsOf("FTODazodCompare"), QStringList({"1|sign_GJ_FTO10|100|||", "1|sign_GJ_FTO1|150050|UTR1|01/12/2026|",
+                                                      "2|sign_GJ_FTO2|20000|||Rejected"}));
+    EXPECT_EQ(messages(), QStringList({"Already FTOs details exists, whether you want to append some more FTOs ",
+                                       "Dazod  data imported Successfully..... 2 FTO(s) taken."}));
+    EXPECT_FALSE(tempLinked());
+
+    env.prompter().clear();
+    env.prompter().answer(MessageAnswer::Yes);
+    const QStringList before = rowsOf("FTODazodCompare");
+    EXPECT_EQ(reports::importDazodSheet(context(), path), ImportOutcome::NothingTaken);
+    EXPECT_EQ(rowsOf("FTODazodCompare"), before);
+    EXPECT_EQ(messages().last(), QStringLiteral("Every FTO of the sheet is imported already; nothing was added....."));
+}
+
+TEST_F(WebSiteCompare, SheetImportAnswersToTheRowsThere)
+{
+    dazodRow(QStringLiteral("sign_OLD"), "", "", "");
+    const QString path = workbook("pending.xls", {{1, "GJ_FTO1", 100, "", "", "", ""}});
+    env.prompter().answer(MessageAnswer::No);
+    env.prompter().answer(MessageAnswer::No);
+    EXPECT_EQ(reports::importDazodSheet(context(), path), ImportOutcome::Skipped);
+    EXPECT_EQ(rowsOf("FTODazodCompare"), QStringList({"1|sign_OLD|100|||"}));
+    EXPECT_FALSE(tempLinked());
+
+    env.prompter().answer(MessageAnswer::No);
+    env.prompter().answer(MessageAnswer::Yes); // delete them, then import
+    EXPECT_EQ(reports::importDazodSheet(context(), path), ImportOutcome::Imported);
+    EXPECT_EQ(rowsOf("FTODazodCompare"), QStringList({"1|sign_GJ_FTO1|10000|||"}));
+}
+
+TEST_F(WebSiteCompare, MalformedSheetChangesNothing)
+{
+    dazodRow(QStringLiteral("sign_OLD"), "", "", "");
+    const QStringList before = rowsOf("FTODazodCompare");
+    const struct {
+        const char* what;
+        std::vector<QVariantList> rows;
+        const char* message;
+    } cases[] = {
+        {"no amount", {{1, "GJ1", 100, "", "", "", ""}, {2, "GJ2", QVariant(), "", "", "", ""}},
+         "pending: row 3 of the sheet has no amount in column 3. Nothing was imported."},
+        {"no serial number", {{QVariant(), "GJ1", 100, "", "", "", ""}},
+         "pending: row 2 of the sheet has no serial number in column 1. Nothing was imported."},
+        {"no FTO number", {{1, "  ", 100, "", "", "", ""}},
+         "pending: row 2 of the sheet has no FTO number in column 2. Nothing was imported."},
+        {"over-long UTR", {{1, "GJ1", 100, QString(21, QLatin1Char('U')), "", "", ""}},
+         "pending: row 2 of the sheet has a value too long for its column (FTO number 55, UTR number 20, credit date "
+         "20, rejection status 10 characters). Nothing was imported."},
+    };
+    for (const auto& c : cases) {
+        env.prompter().clear();
+        env.prompter().answer(MessageAnswer::No);
+        env.prompter().answer(MessageAnswer::Yes); // even with the old rows to go
+        EXPECT_EQ(reports::importDazodSheet(context(), workbook("pending.xls", c.rows)), ImportOutcome::Refused) << c.what;
+        EXPECT_EQ(messages().last(), QString::fromLatin1(c.message)) << c.what;
+        EXPECT_EQ(rowsOf("FTODazodCompare"), before) << c.what;
+    }
+}
+
+TEST_F(WebSiteCompare, SheetWithTitlesOnlyHasNoData)
+{
+    EXPECT_EQ(reports::importDazodSheet(context(), workbook("pending.xls", {})), ImportOutcome::NothingTaken);
+    EXPECT_EQ(messages(), QStringList({"Dazod data not available....."}));
+}
+
+TEST_F(WebSiteCompare, SheetMustCarryTheFilesName)
+{
+    const QString path = workbook("pending.xls", {{1, "GJ1", 100, "", "", "", ""}}, QStringLiteral("Sheet1"));
+    EXPECT_THROW(reports::importDazodSheet(context(), path), Error);
+    EXPECT_EQ(rowsOf("FTODazodCompare"), QStringList());
+}
+
+TEST_F(WebSiteCompare, OlderSchemeTableIsMadeAgainEmpty)
+{
+    ovraRow("2026-01-01 00:00:00", "KEPT", "KEPT");
+    db().execute(Sql("DROP TABLE dedaridiz.FTODazodCompare"));
+    db().execute(Sql("CREATE TABLE dedaridiz.FTODazodCompare (slno int, FTONumber varchar(60))"));
+    db().execute(Sql("INSERT INTO dedaridiz.FTODazodCompare VALUES (1, 'sign_OLD')"));
+    reports::ensureWebCompareTables(db());
+    EXPECT_TRUE(db().column(QStringLiteral("dedaridiz"), QStringLiteral("FTODazodCompare"), QStringLiteral("RejectFTO")));
+    EXPECT_EQ(rowsOf("FTODazodCompare"), QStringList());
+    EXPECT_EQ(rowsOf("Ftoovracompare").size(), 1);
+}
+
+// ---- the comparison report ----
+
+TEST_F(WebSiteCompare, ReportsWhatEachSideLacks)
+{
+    seed::FtoSpec spec;
+    spec.msgSerial = QStringLiteral("11111111-0000-0000-0000-000000000001");
+    header(QStringLiteral("GPO-1"), at(2026, 12, 1), 1, 100, spec);
+    header(QStringLiteral("GPO-2"), at(2026, 12, 2), 1, 100); // under another serial
+    spec.msgSerial = QStringLiteral("11111111-0000-0000-0000-000000000003");
+    sendToBackupTray(header(QStringLiteral("GPO-3"), at(2026, 12, 3), 1, 100, spec));
+    spec.msgSerial = QStringLiteral("11111111-0000-0000-0000-000000000004");
+    archive(header(QStringLiteral("GPO-4"), at(2026, 12, 4), 1, 100, spec));
+    header(QStringLiteral("sign_GJ1-PART"), at(2026, 12, 1), 1, 100);
+    header(QStringLiteral("signXGJ_3"), at(2026, 12, 1), 1, 100); // "_" is no wildcard
+
+    ovraRow("2026-12-01 00:00:00", "GPO-1", "11111111-0000-0000-0000-000000000001");
+    ovraRow("2026-12-02 00:00:00", "GPO-2", "11111111-0000-0000-0000-000000000002");
+    ovraRow("2026-12-03 00:00:00", "GPO-3", "11111111-0000-0000-0000-000000000003");
+    ovraRow("2026-12-04 00:00:00", " GPO-4 ", "11111111-0000-0000-0000-000000000004");
+    ovraRow("2026-11-30 00:00:00", "GPO-5", "11111111-0000-0000-0000-000000000005");
+    ovraRow("2026-12-05 00:00:00", "sign_GJ2", "11111111-0000-0000-0000-000000000006");
+    dazodRow(QStringLiteral("sign_GJ1"), "UTR1", "01/12/2026", "");
+    dazodRow(QStringLiteral("sign_GJ2"), "UTR2", "02/12/2026", "Rejected");
+    dazodRow(QStringLiteral("sign_GJ_3"), "", "", "");
+    dazodRow(QStringLiteral("sign_") + QString(50, QLatin1Char('L')), "UTR4", "04/12/2026", "");
+
+    reports::runNonReceivedFtoReport(context(), true);
+    test::expectMatchesGolden(file("notrecovradazod.txt"), QStringLiteral("notrecovradazod.txt"));
+    expectShown("notrecovradazod.txt");
+    EXPECT_EQ(messages(), QStringList());
+}
+
+TEST_F(WebSiteCompare, ReportWithoutAnImportSaysItIsOld)
+{
+    reports::runNonReceivedFtoReport(context(), false);
+    EXPECT_EQ(messages(), QStringList({"You are seeing Old report. For latest report download related data from Ovra "
+                                       "and DAZOD....."}));
+    EXPECT_EQ(env.prompter().messages()[0].title, titles::dataTransfer);
+    EXPECT_EQ(readTextFile(file("notrecovradazod.txt")), QStringList());
+    expectShown("notrecovradazod.txt");
+}
+
+} // namespace
+} // namespace corvalis

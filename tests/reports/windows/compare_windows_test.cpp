@@ -1,0 +1,194 @@
+#include "reports/compare_fixture.h"
+#include "reports/pfms_details.h"
+#include "reports/web_site_imports.h"
+#include "reports/windows/e_frmovradazod.h"
+#include "reports/windows/frm_duplicate_fto_recd.h"
+#include "reports/windows/frm_duplicate_paid.h"
+#include "reports/windows/frm_junk.h"
+#include "reports/windows/frm_pending.h"
+#include "reports/windows/frm_pfms.h"
+
+#include "app/windows/task_windows.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace corvalis::test {
+namespace {
+
+void pressEnter(QWidget* widget)
+{
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(widget, &down);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(widget, &up);
+}
+
+using CompareWindows = CompareTest;
+
+TEST_F(CompareWindows, MenuEntriesOpenTheirWindows)
+{
+    for (const char* entry : {"pdazod", "PFMS_fto", "Miss", "DoubleFTO", "DoubleRecd", "PProcessed"})
+        EXPECT_TRUE(bool(taskWindowFor(QString::fromLatin1(entry)))) << entry;
+}
+
+TEST_F(CompareWindows, ComparisonWindowLeadsFromTheCsvToTheWorkbook)
+{
+    e_Frmovradazod window(context());
+    window.Form_Load();
+    EXPECT_TRUE(db().tableExists(QStringLiteral("dedaridiz"), QStringLiteral("Ftoovracompare")));
+    EXPECT_TRUE(window.CmdBrowse->isEnabled());
+    EXPECT_FALSE(window.CmdBrowse1->isEnabled());
+    EXPECT_FALSE(window.CmdUploadData1->isEnabled());
+    EXPECT_FALSE(window.TxtFilePath->isEnabled());
+
+    // A refused file: another can be picked.
+    const QString bad = file("NotProcessedFiles.csv");
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("a\r\nb\r\nc\r\nd\r\n01/12/2026,,GPO-1\r\n");
+    f.close();
+    window.CommonDialog1 = [&](const QString&) { return bad; };
+    window.CmdBrowse_Click();
+    EXPECT_EQ(window.TxtFilePath->text(), bad);
+    EXPECT_FALSE(window.CmdBrowse->isEnabled());
+    window.CmdUploadData_Click();
+    EXPECT_TRUE(window.CmdBrowse->isEnabled());
+    EXPECT_FALSE(window.CmdBrowse1->isEnabled());
+    EXPECT_FALSE(window.csvImported());
+
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("a\r\nb\r\nc\r\nd\r\n01/12/2026,,GPO-1,SER1\r\n");
+    f.close();
+    window.CmdBrowse_Click();
+    window.CmdUploadData_Click();
+    EXPECT_TRUE(window.csvImported());
+    EXPECT_FALSE(window.CmdBrowse->isEnabled());
+    EXPECT_FALSE(window.CmdUploadData->isEnabled());
+    EXPECT_TRUE(window.CmdBrowse1->isEnabled());
+    EXPECT_TRUE(window.CmdUploadData1->isEnabled());
+    EXPECT_EQ(messages().last(), QStringLiteral("Ovra data imported Successfully..... 1 FTO(s) taken."));
+
+    window.CommonDialog1 = [](const QString&) { return QString(); }; // Cancel
+    window.CmdBrowse1_Click();
+    EXPECT_TRUE(window.TxtFilePath1->text().isEmpty());
+    window.CmdUploadData1_Click();
+    EXPECT_EQ(messages().last(), QStringLiteral("Please select the Excel file...       "));
+}
+
+TEST_F(CompareWindows, ComparisonReportLeavesTheWindowOpen)
+{
+    e_Frmovradazod window(context());
+    window.Form_Load();
+    window.show();
+    window.Report_Click();
+    EXPECT_EQ(messages(), QStringList({"You are seeing Old report. For latest report download related data from Ovra "
+                                       "and DAZOD....."}));
+    expectShown("notrecovradazod.txt");
+    EXPECT_TRUE(window.isVisible());
+    window.CmdExit_Click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(context().serverConnection);
+}
+
+TEST_F(CompareWindows, DoubleReceiptWindowWithNothingToOffer)
+{
+    FrmDuplicateFTORecd window(context());
+    window.Form_Load();
+    ASSERT_EQ(env.prompter().messages().size(), 1u);
+    EXPECT_EQ(env.prompter().messages()[0].text, QStringLiteral("No Duplicate FTO received for processing..."));
+    EXPECT_EQ(env.prompter().messages()[0].title, QStringLiteral("Export NIC Data"));
+    EXPECT_EQ(window.cc4->count(), 0);
+}
+
+TEST_F(CompareWindows, DoubleReceiptWindowOffersAndChecksTheNumber)
+{
+    header(QStringLiteral("GPO-9"), at(2026, 12, 1), 1, 100);
+    sendToBackupTray(header(QStringLiteral("GPO-9"), at(2026, 11, 30), 1, 100));
+    header(QStringLiteral("GPO-9"), at(2026, 12, 1), 1, 100);
+    FrmDuplicateFTORecd window(context());
+    window.Form_Load();
+    window.show();
+    ASSERT_EQ(window.cc4->count(), 1);
+    EXPECT_EQ(window.cc4->currentText(), QStringLiteral("GPO-9"));
+
+    window.cc4->setEditText(QStringLiteral("  "));
+    pressEnter(window.cc4->lineEdit());
+    EXPECT_EQ(messages().last(), QStringLiteral("FTO Details should not be blank..."));
+
+    window.cc4->setEditText(QStringLiteral("GPO-404"));
+    window.CmdOk_Click();
+    EXPECT_EQ(messages().last(), noSuchDoubleFto);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(env.windows().reports.isEmpty());
+
+    window.cc4->setEditText(QStringLiteral("GPO-9"));
+    window.CmdOk_Click();
+    expectShown("DoubleFTORecd.txt");
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(CompareWindows, PfmsWindowRefusesFromAfterTo)
+{
+    FrmPFMS window(context());
+    window.Form_Load();
+    window.show();
+    EXPECT_TRUE(window.Option1->isChecked());
+    window.DTPFrom->setDate(QDate(2026, 12, 1));
+    pressEnter(window.DTPFrom);
+    EXPECT_EQ(window.DTPTo->date(), QDate(2026, 12, 1));
+    window.DTPFrom->setDate(QDate(2026, 12, 5));
+    window.CmdOk_Click();
+    EXPECT_EQ(messages(), QStringList({reports::pfmsFromAfterToMessage}));
+    EXPECT_TRUE(window.isVisible());
+    window.DTPTo->setDate(QDate(2026, 12, 10));
+    window.CmdOk_Click();
+    expectShown("PFMS_details.txt");
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(CompareWindows, PendingWindowShowsTodayDisabledAndCloses)
+{
+    FrmPending window(context());
+    window.Form_Load();
+    window.show();
+    EXPECT_FALSE(window.DTPFrom->isEnabled());
+    EXPECT_EQ(window.DTPFrom->date(), QDate(2026, 12, 12));
+    EXPECT_TRUE(window.Option2->isChecked());
+    window.CmdOk_Click();
+    expectShown("Unprocessed.txt");
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(CompareWindows, DoublePaymentWindowCloses)
+{
+    FrmDuplicatePaid window(context());
+    window.show();
+    EXPECT_TRUE(window.Option1->isChecked());
+    window.CmdOk_Click();
+    expectShown("DuplicatePayment.txt");
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(CompareWindows, MissingPostingsWindowReportsAFailureAndStaysOpen)
+{
+    FrmJunk window(context());
+    window.Form_Load();
+    window.show();
+    EXPECT_TRUE(window.Option2->isChecked());
+    db().execute(Sql("DROP TABLE dedaridiz.FilesReceived_archive"));
+    window.CmdOk_Click();
+    ASSERT_EQ(env.prompter().messages().size(), 1u);
+    EXPECT_EQ(env.prompter().messages()[0].title, QStringLiteral("Meridal - Utility"));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(env.windows().reports.isEmpty());
+}
+
+} // namespace
+} // namespace corvalis::test

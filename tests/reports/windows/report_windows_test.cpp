@@ -1,0 +1,212 @@
+#include "reports/reports_fixture.h"
+#include "reports/windows/frm_diff.h"
+#include "reports/windows/frm_fto_status.h"
+#include "reports/windows/frm_incomplete.h"
+#include "reports/windows/frm_regenerated.h"
+
+#include "app/windows/task_windows.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace corvalis::test {
+namespace {
+
+void pressEnter(QWidget* widget)
+{
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(widget, &down);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(widget, &up);
+}
+
+class ReportWindows : public ReportsTest {
+protected:
+    QString openFto(const char* number)
+    {
+        const QString serial = addFto({.ftoNumber = QString::fromLatin1(number), .numberRecd = 1});
+        addPayment(serial, QString::fromLatin1(number) + QStringLiteral("_1"), 100);
+        return serial;
+    }
+};
+
+TEST_F(ReportWindows, EveryEntryOpensItsWindow)
+{
+    const char* entries[] = {"MsgNo", "FTONo", "FTOBank", "TrackPFMS", "IProcessed", "FTOJunk", "Trackre", "Regen_FTO"};
+    const char* windows[] = {"FrmFTOStatus", "FrmFTOStatusF", "FrmPFMSStatus", "e_FrmPFMSStatus",
+                             "FrmIncomplete", "FrmDiff", "FrmReGeneratedreport", "Frm_Rep_Re_gen"};
+    for (std::size_t i = 0; i < std::size(entries); ++i) {
+        const TaskWindowFactory factory = taskWindowFor(QString::fromLatin1(entries[i]));
+        ASSERT_TRUE(factory) << entries[i];
+        const std::unique_ptr<QDialog> window = factory(context(), nullptr);
+        ASSERT_TRUE(window) << entries[i];
+        EXPECT_EQ(window->objectName(), QString::fromLatin1(windows[i]));
+    }
+}
+
+TEST_F(ReportWindows, TrackingWindowsCarryTheirCaptionsAndLabels)
+{
+    const QString bank = QStringLiteral("Enter the Number as shown in the BankStatement ie. if it shown as "
+                                        "\"DBT LPGASST N041621383790\" you have to enter here \"N041621383790\" only");
+    FrmFTOStatus bySerial(context());
+    FrmFTOStatusF byNumber(context());
+    FrmPFMSStatus byBank(context());
+    e_FrmPFMSStatus byPfms(context());
+    EXPECT_EQ(bySerial.windowTitle(), QStringLiteral("Tracking of FTO Status by Serial Number"));
+    EXPECT_EQ(bySerial.Label1->text(), QStringLiteral("Enter the Serial Number shown in the Meridal-> Dazod Report"));
+    EXPECT_EQ(byNumber.windowTitle(), QStringLiteral("Tracking of FTO Status by FTO Number "));
+    EXPECT_TRUE(byNumber.Label1->text().contains(QStringLiteral("New FTO Format  (Sign_MP1737007_050214FTO_677972")));
+    EXPECT_EQ(byBank.windowTitle(), QStringLiteral("Tracking of FTO Status by Serial Number"));
+    EXPECT_EQ(byBank.Label1->text(), bank);
+    EXPECT_EQ(byPfms.Label1->text(), bank);
+    for (FtoStatusWindow* w : std::initializer_list<FtoStatusWindow*>{&bySerial, &byNumber, &byBank, &byPfms}) {
+        EXPECT_EQ(w->CmdUploadData->text(), QStringLiteral("&View"));
+        EXPECT_EQ(w->CmdExit->text(), QStringLiteral("Exit"));
+        EXPECT_TRUE(w->TxtFilePath->text().isEmpty());
+    }
+}
+
+TEST_F(ReportWindows, TrackingBySerialStaysOnABlankKeyAndClosesAfterItsReport)
+{
+    const QString serial = openFto("GJ_W_0001");
+    FrmFTOStatus window(context());
+    window.show();
+    // Enter in the box runs nothing.
+    window.TxtFilePath->setText(serial);
+    pressEnter(window.TxtFilePath);
+    EXPECT_TRUE(env.windows().reports.isEmpty());
+
+    window.TxtFilePath->setText(QStringLiteral("   "));
+    window.CmdUploadData->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Serial Number should not be blank...       ")});
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.focusWidget(), window.TxtFilePath);
+
+    window.TxtFilePath->setText(serial);
+    window.CmdUploadData->click();
+    expectShown("ftostatus.txt");
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(ReportWindows, TrackingByFtoNumberAsksWhichFtoAndReportsAFailureWithoutEndingTheProgram)
+{
+    openFto("GJ_W_0101");
+    const QString second = openFto("GJ_W_0102");
+    FrmFTOStatusF window(context());
+    std::size_t offered = 0;
+    window.chooser = [&](const std::vector<reports::FtoMatch>& matches) {
+        offered = matches.size();
+        return std::optional<QString>(second);
+    };
+    window.show();
+    window.TxtFilePath->setText(QStringLiteral("W_010"));
+    window.CmdUploadData->click();
+    EXPECT_EQ(offered, 2u);
+    expectShown("ftostatus.txt");
+    const QStringList report = readTextFile(file("ftostatus.txt"));
+    EXPECT_EQ(report.filter(QStringLiteral("Worker GJ_W_0102_1")).size(), 1);
+    EXPECT_EQ(report.filter(QStringLiteral("Worker GJ_W_0101_1")).size(), 0);
+
+    // No server to reach: the message, and the window stays.
+    context().closeConnection();
+    context().serverName = QStringLiteral("NOSUCHSERVER");
+    FrmFTOStatusF again(context());
+    again.show();
+    again.TxtFilePath->setText(QStringLiteral("W_010"));
+    again.CmdUploadData->click();
+    ASSERT_EQ(env.prompter().messages().size(), 1u);
+    EXPECT_EQ(env.prompter().messages()[0].title, titles::utility);
+    EXPECT_TRUE(messages()[0].endsWith(QStringLiteral("Contact dazodsupport@tarnel.brenmoor.in")));
+    EXPECT_FALSE(context().quitRequested);
+    EXPECT_TRUE(again.isVisible());
+}
+
+TEST_F(ReportWindows, IncompleteWindowShowsTodayDisabledAndOrdersByFtoUnlessAsked)
+{
+    FrmIncomplete window(context());
+    window.Form_Load();
+    window.show();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Report for Incomplete FTO'S"));
+    EXPECT_EQ(window.DTPFrom->date(), QDate(2026, 12, 12));
+    EXPECT_FALSE(window.DTPFrom->isEnabled());
+    EXPECT_EQ(window.Frame1->title(), QStringLiteral("Order By"));
+    EXPECT_TRUE(window.Option2->isChecked());
+    EXPECT_EQ(window.Option1->text(), QStringLiteral("Recd Datewise"));
+    EXPECT_EQ(window.Option3->text(), QStringLiteral("Processed Datewise"));
+
+    const QString fto = addFto({.ftoNumber = QStringLiteral("GJ_W_0201"), .numberRecd = 3});
+    close(fto);
+    window.Option3->setChecked(true);
+    window.CmdOk->click();
+    expectShown("Incomplete.txt");
+    EXPECT_TRUE(readTextFile(file("Incomplete.txt"))[2].endsWith(QStringLiteral(" Order By FTO Processed Datewise")));
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(ReportWindows, JunkWindowTakesTheChosenDateIntoItsTitle)
+{
+    const QString fto = addFto({.ftoNumber = QStringLiteral("GJ_W_0301")});
+    addPayment(fto, QStringLiteral("W0301"), 100, {}, {.workerAccount = QStringLiteral("ABC")});
+    FrmDiff window(context());
+    window.Form_Load();
+    window.show();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("FTO With Junk A/c Numbers"));
+    EXPECT_EQ(window.C->text(), QStringLiteral("Current Date"));
+    EXPECT_TRUE(window.DTPFrom->isEnabled());
+    window.DTPFrom->setDate(QDate(2026, 12, 1));
+    window.CmdOk->click();
+    expectShown("Junk_ac.txt");
+    EXPECT_EQ(readTextFile(file("Junk_ac.txt"))[1],
+              QStringLiteral("FTO's  Received with Junk account Number as on 01/12/2026"));
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(ReportWindows, RegeneratedTrackingOffersFtosAndEnterLeadsToView)
+{
+    FrmReGeneratedreport none(context());
+    none.Form_Load();
+    EXPECT_FALSE(none.CmdUploadData->isEnabled());
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("No Re-generated FTOs received for processing ...       ")});
+
+    const QString fto = addFto({.ftoNumber = QStringLiteral("GJ_W_0401")});
+    addPayment(fto, QStringLiteral("W0401"), 100, {}, {.oldFtoNumber = QStringLiteral("OLD_0401")});
+    FrmReGeneratedreport window(context());
+    window.Form_Load();
+    window.show();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Track Re-generate FTO details"));
+    EXPECT_EQ(window.Label1->text(), QStringLiteral("Re-generated FTOs received for Processing"));
+    ASSERT_EQ(window.CCFTO->count(), 1);
+    EXPECT_EQ(window.CCFTO->currentText(), QStringLiteral("GJ_W_0401"));
+    EXPECT_FALSE(window.CCFTO->isEditable());
+    EXPECT_TRUE(window.CmdUploadData->isEnabled());
+    window.CCFTO->setFocus();
+    pressEnter(window.CCFTO);
+    EXPECT_EQ(window.focusWidget(), window.CmdUploadData);
+    EXPECT_TRUE(env.windows().reports.isEmpty());
+    pressEnter(window.CmdUploadData);
+    expectShown("Regeneratedftostatus.txt");
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(ReportWindows, RegeneratedSummaryShowsTodayDisabledAndClosesAfterItsReport)
+{
+    Frm_Rep_Re_gen window(context());
+    window.Form_Load();
+    window.show();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Re-Generated FTO Received Details"));
+    EXPECT_EQ(window.DTPFrom->date(), QDate(2026, 12, 12));
+    EXPECT_FALSE(window.DTPFrom->isEnabled());
+    window.CmdOk->click();
+    expectShown("RegeneratedFTOs.txt");
+    EXPECT_FALSE(window.isVisible());
+}
+
+} // namespace
+} // namespace corvalis::test

@@ -1,0 +1,242 @@
+#include "db/menu_state.h"
+#include "seed/xls_writer.h"
+#include "transfer/daily_work_fixture.h"
+#include "transfer/windows/account_correction_window.h"
+#include "transfer/windows/account_deletion_window.h"
+#include "transfer/windows/account_import_window.h"
+#include "transfer/windows/extraction_window.h"
+#include "transfer/windows/office_mapping_window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace corvalis {
+namespace {
+
+void pressEnter(QWidget* widget)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+class DailyWorkWindows : public test::DailyWorkTest {
+protected:
+    template <class Window>
+    std::unique_ptr<Window> opened()
+    {
+        std::unique_ptr<QDialog> window = Window::open(context(), nullptr);
+        if (!window)
+            return nullptr;
+        window->show();
+        QApplication::processEvents();
+        return std::unique_ptr<Window>(static_cast<Window*>(window.release()));
+    }
+};
+
+TEST_F(DailyWorkWindows, ExtractionRunsOnceAndLeavesOnlyExit)
+{
+    addFto({{QStringLiteral("3880000001")}});
+    auto window = opened<FrmWrongcode>();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Extraction of CBS Data From Dazod"));
+    EXPECT_EQ(window->Label2->text(), QStringLiteral("12/12/2026"));
+    EXPECT_FALSE(window->Label3->isVisible());
+    EXPECT_TRUE(window->CmdView->isEnabled());
+
+    window->CmdView->setFocus();
+    pressEnter(window->CmdView);
+
+    EXPECT_EQ(prompter().texts().value(0).left(4), QStringLiteral("All "));
+    EXPECT_FALSE(window->CmdView->isEnabled());
+    EXPECT_TRUE(window->CmdExit->isEnabled());
+    EXPECT_FALSE(window->Label3->isVisible());
+    EXPECT_TRUE(window->Label5->text().isEmpty());
+    EXPECT_EQ(env.windows().reports.size(), 1);
+
+    window->CmdExit->click();
+    EXPECT_FALSE(context().serverConnection);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(DailyWorkWindows, CorrectionNumbersTheDayAndLeavesOnlyExit)
+{
+    stage(QStringLiteral("FinacleTrantemp"), QStringLiteral("E1"), {});
+    auto window = opened<FrmCorrectAcNo>();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Update Status of Account Numbers"));
+    EXPECT_TRUE(window->Label3->text().isEmpty());
+
+    window->CmdView->click();
+
+    EXPECT_EQ(prompter().texts(), QStringList{QStringLiteral("Completed successfully...")});
+    EXPECT_FALSE(window->CmdView->isEnabled());
+    EXPECT_TRUE(window->CmdExit->isEnabled());
+    EXPECT_TRUE(window->Label3->text().isEmpty());
+    EXPECT_EQ(column("SELECT filenumber FROM dedaridiz.FinacleTrantemp"), QStringList{QStringLiteral("1")});
+}
+
+class MappingWindow : public DailyWorkWindows {
+protected:
+    MappingWindow()
+    {
+        db().execute(Sql("UPDATE dedaridiz.Poinfo SET Sol_id = NULL, Status = NULL"));
+        context().menu.setEnabled(headOfficeEntries(), false);
+    }
+};
+
+TEST_F(MappingWindow, TheHeadOfficeFirstThenItsSolIdByEnter)
+{
+    auto window = opened<FrmMapped>();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Mapping CBS offices"));
+    EXPECT_EQ(window->cc3->count(), 3);
+    EXPECT_FALSE(window->Txt_Solid->isEnabled());
+    EXPECT_FALSE(window->CmdView->isEnabled());
+
+    window->cc3->setCurrentIndex(window->cc3->findData(QStringLiteral("SO1")));
+    pressEnter(window->cc3);
+    EXPECT_EQ(prompter().texts(), QStringList{QStringLiteral("First Map the HO and then map SOs...")});
+    EXPECT_FALSE(window->Txt_Solid->isEnabled());
+    EXPECT_TRUE(window->Label2->text().isEmpty());
+
+    window->cc3->setCurrentIndex(window->cc3->findData(QStringLiteral("HO1")));
+    pressEnter(window->cc3);
+    EXPECT_TRUE(window->Txt_Solid->isEnabled());
+    EXPECT_EQ(window->Label2->text(), QStringLiteral("HO1"));
+    EXPECT_EQ(window->Label5->text(), QStringLiteral("POST"));
+
+    prompter().clear();
+    window->Txt_Solid->setText(QStringLiteral("3880010"));
+    pressEnter(window->Txt_Solid);
+    EXPECT_EQ(prompter().texts(), QStringList{QStringLiteral("SOL ID should be Eight Characters ...")});
+
+    window->Txt_Solid->setText(QStringLiteral(" 38800100 "));
+    pressEnter(window->Txt_Solid);
+    EXPECT_TRUE(window->CmdView->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), window->CmdView);
+    pressEnter(window->CmdView);
+
+    EXPECT_EQ(prompter().texts().last(), QStringLiteral("Updated Sucessfully.."));
+    EXPECT_EQ(column("SELECT Sol_id, Status FROM dedaridiz.Poinfo WHERE Pocode = 'HO1'"),
+              QStringList{QStringLiteral("38800100|Y")});
+    EXPECT_EQ(window->cc3->count(), 2);
+    EXPECT_EQ(window->cc3->findData(QStringLiteral("HO1")), -1);
+    EXPECT_FALSE(window->Txt_Solid->isEnabled());
+    EXPECT_TRUE(window->Txt_Solid->text().isEmpty());
+    EXPECT_FALSE(window->CmdView->isEnabled());
+    EXPECT_TRUE(context().menu.isEnabled(QStringLiteral("Ecbsdata")));
+    EXPECT_TRUE(context().menu.isEnabled(QStringLiteral("faccounts")));
+}
+
+TEST_F(MappingWindow, NothingLeftToMapOpensNoWindow)
+{
+    db().execute(Sql("UPDATE dedaridiz.Poinfo SET Sol_id = '38800100', Status = 'Y'"));
+    EXPECT_FALSE(opened<FrmMapped>());
+    EXPECT_EQ(prompter().texts(), QStringList{QStringLiteral("No Data available for Mapping...")});
+}
+
+TEST_F(DailyWorkWindows, DeletionFetchesThenDeletesAndReturnsToIdle)
+{
+    addMapping(QStringLiteral("3880000001"), QStringLiteral("1000000001"), QString::fromLatin1(soSol));
+    auto window = opened<FrmLedger1>();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Account Number Deletion Finacle / Meridal"));
+    EXPECT_TRUE(window->Option2->isChecked());
+    EXPECT_FALSE(window->Command1->isEnabled());
+
+    window->Txt_ac_be->setFocus();
+    window->Txt_ac_be->setText(QStringLiteral(" 3880000001 "));
+    pressEnter(window->Txt_ac_be);
+    EXPECT_EQ(QApplication::focusWidget(), window->CmdOk);
+    pressEnter(window->CmdOk);
+
+    EXPECT_EQ(window->Text1->text(), QStringLiteral("1000000001"));
+    EXPECT_EQ(window->Text2->text(), QString::fromLatin1(soSol));
+    EXPECT_EQ(window->Label1->text(), QStringLiteral("Finacle Number"));
+    EXPECT_TRUE(window->Command1->isEnabled());
+    EXPECT_FALSE(window->CmdOk->isEnabled());
+    EXPECT_FALSE(window->Option1->isEnabled());
+
+    prompter().answer(MessageAnswer::Yes);
+    prompter().answer(MessageAnswer::Yes);
+    window->Command1->click();
+
+    EXPECT_EQ(prompter().texts().last(), QStringLiteral("Account Number deleted Successfully"));
+    EXPECT_TRUE(column("SELECT * FROM dedaridiz.Finaclemaster").isEmpty());
+    EXPECT_TRUE(window->Txt_ac_be->isEnabled());
+    EXPECT_TRUE(window->Txt_ac_be->text().isEmpty());
+    EXPECT_TRUE(window->Text1->text().isEmpty());
+    EXPECT_FALSE(window->Command1->isEnabled());
+    EXPECT_TRUE(window->CmdOk->isEnabled());
+    EXPECT_TRUE(window->Option1->isEnabled());
+}
+
+TEST_F(DailyWorkWindows, ImportGoesFromOfficeToFileToRunAndBack)
+{
+    seed::XlsWorkbook book;
+    auto& sheet = book.addSheet(QStringLiteral("Sheet1"));
+    const QStringList columns = {QStringLiteral("meridal_account_number"), QStringLiteral("Finacle_Account_number"),
+                                 QStringLiteral("Cif_id"), QStringLiteral("Product_name"), QStringLiteral("product_type"),
+                                 QStringLiteral("sol_id"), QStringLiteral("name")};
+    const QVariantList row = {QStringLiteral("38812000SB0000001"), 1000000001.0, QStringLiteral("C1"), QStringLiteral("SB"),
+                              QStringLiteral("SBGEN"), 38812000.0, QStringLiteral("Asha")};
+    for (int c = 0; c < columns.size(); ++c) {
+        sheet.setCell(0, c, columns[c]);
+        sheet.setCell(1, c, row[c]);
+    }
+    const QString path = env.path(QStringLiteral("map.xls"));
+    book.save(path);
+
+    auto window = opened<Frmovradazod>();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Importing Finacle Excel Data "));
+    EXPECT_EQ(window->cc3->count(), 2);
+    EXPECT_FALSE(window->OptAppend->isEnabled());
+    EXPECT_FALSE(window->CmdBrowse1->isEnabled());
+    EXPECT_FALSE(window->CmdUploadData1->isEnabled());
+    EXPECT_FALSE(window->Label3->isVisible());
+
+    window->cc3->setCurrentIndex(window->cc3->findData(QStringLiteral("SO1")));
+    pressEnter(window->cc3);
+    EXPECT_TRUE(window->OptAppend->isChecked());
+    EXPECT_TRUE(window->OptInsert->isEnabled());
+    EXPECT_TRUE(window->CmdBrowse1->isEnabled());
+
+    window->chooseWorkbook = [] { return QString(); }; // cancelled
+    window->CmdBrowse1->click();
+    EXPECT_TRUE(window->TxtFilePath1->text().isEmpty());
+    EXPECT_FALSE(window->CmdUploadData1->isEnabled());
+
+    window->chooseWorkbook = [path] { return path; };
+    window->CmdBrowse1->click();
+    EXPECT_FALSE(window->CmdBrowse1->isEnabled());
+    EXPECT_TRUE(window->CmdUploadData1->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), window->CmdUploadData1);
+    pressEnter(window->CmdUploadData1);
+
+    EXPECT_EQ(prompter().texts(), QStringList{QStringLiteral("Finacle  data imported Successfully.....")});
+    EXPECT_EQ(column("SELECT Finacle_Account_Number FROM dedaridiz.Finaclemaster"), QStringList{QStringLiteral("1000000001")});
+    EXPECT_TRUE(window->TxtFilePath1->text().isEmpty());
+    EXPECT_FALSE(window->CmdBrowse1->isEnabled());
+    EXPECT_FALSE(window->OptAppend->isEnabled());
+    EXPECT_FALSE(window->CmdUploadData1->isEnabled());
+    EXPECT_TRUE(window->cc3->isEnabled());
+    EXPECT_FALSE(window->Label3->isVisible());
+}
+
+TEST_F(DailyWorkWindows, ImportWithoutMappedOfficesLeavesOnlyExit)
+{
+    db().execute(Sql("UPDATE dedaridiz.Poinfo SET Status = NULL"));
+    auto window = opened<Frmovradazod>();
+    EXPECT_EQ(prompter().texts(), QStringList{QStringLiteral("No Post office Names are mapped as CBS Office...")});
+    EXPECT_FALSE(window->cc3->isEnabled());
+    EXPECT_FALSE(window->CmdBrowse1->isEnabled());
+    EXPECT_FALSE(window->CmdUploadData1->isEnabled());
+    EXPECT_TRUE(window->CmdExit->isEnabled());
+}
+
+} // namespace
+} // namespace corvalis
