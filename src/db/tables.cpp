@@ -176,6 +176,9 @@ const std::vector<IndexDef>& indexes()
         {QStringLiteral("IX_FilesReceived_DateUpd"), QStringLiteral("FilesReceived"), {QStringLiteral("DateUpd")}},
         {QStringLiteral("IX_FilesReceived_FTONumber"), QStringLiteral("FilesReceived"), {QStringLiteral("FTONumber")}},
         {QStringLiteral("IX_FilesReceived_MsgSerial2"), QStringLiteral("FilesReceived"), {QStringLiteral("MsgSerial2")}},
+        // Headers without a flag: the FTOs still open, few among the history.
+        {QStringLiteral("IX_FilesReceived_Unflagged"), QStringLiteral("FilesReceived"), {QStringLiteral("Flag")},
+         QStringLiteral("Flag IS NULL")},
         {QStringLiteral("IX_WorkerRecords_MsgSerial"), QStringLiteral("WorkerRecords"), {QStringLiteral("MsgSerial")}},
         {QStringLiteral("IX_WorkerRecords_ReferenceNo"), QStringLiteral("WorkerRecords"), {QStringLiteral("ReferenceNo")}},
         {QStringLiteral("IX_WorkerRecords_ProcessDate"), QStringLiteral("WorkerRecords"), {QStringLiteral("ProcessDate")}},
