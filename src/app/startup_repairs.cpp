@@ -27,11 +27,6 @@ QString sealSalt(AppContext& context) { return context.setting(setting::sealSalt
 
 const QString inList = inBoundList;
 
-// The processing date an FTO takes from its payments: the earliest one, so
-// that the choice is the same on every run.
-const QString firstProcessDate = QStringLiteral(
-    "(SELECT min(pd.ProcessDate) FROM dedaridiz.WorkerRecords pd WHERE pd.MsgSerial = FilesReceived.MsgSerial)");
-
 } // namespace
 
 void returnSettledFtosFromBackupTray(AppContext& context)
@@ -69,16 +64,14 @@ void deleteMappingsWithoutOldAccount(AppContext& context)
 {
     SqlConnection& c = context.connection();
     Transaction transaction(c);
-    c.execute(Sql("DELETE FROM dedaridiz.Finaclemaster"
-                  " WHERE Meridal_Account_Number IS NULL OR rtrim(Meridal_Account_Number, ' ') = ''"));
+    c.execute(Sql(QStringLiteral("DELETE FROM dedaridiz.Finaclemaster WHERE %1").arg(states::mappingWithoutOldAccount())));
     transaction.commit();
 }
 
 void dropSwappedMappings(AppContext& context)
 {
     // Trailing blanks do not count, as the server compared texts.
-    const QString swapped =
-        QStringLiteral("rtrim(Meridal_Account_Number, ' ') = rtrim(SOL_ID, ' ') COLLATE NOCASE");
+    const QString swapped = states::mappingSwapped();
     const QStringList solIds = firstColumn(
         context.connection(),
         Sql(QStringLiteral("SELECT DISTINCT rtrim(Meridal_Account_Number, ' ') COLLATE NOCASE AS solid"
@@ -136,10 +129,12 @@ void numberSealedPaymentsOfTransmittedFtos(AppContext& context)
 {
     SqlConnection& c = context.connection();
     Transaction transaction(c);
+    // Driven from the unnumbered payments, which stay few, rather than from
+    // the transmitted FTOs, which are the whole history.
     c.execute(Sql("UPDATE dedaridiz.WorkerRecords SET Formno = 1"
-                  " WHERE UpdateChk IS NOT NULL AND Formno IS NULL AND Flag <> 'E'"
-                  " AND MsgSerial IN (SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE f.MsgSerial2 IS NOT NULL"
-                  "   AND f.UpdChk IS NOT NULL AND f.DateUpd IS NOT NULL)"));
+                  " WHERE Formno IS NULL AND UpdateChk IS NOT NULL AND Flag <> 'E'"
+                  " AND EXISTS (SELECT 1 FROM dedaridiz.FilesReceived f WHERE f.MsgSerial = WorkerRecords.MsgSerial"
+                  "   AND f.MsgSerial2 IS NOT NULL AND f.UpdChk IS NOT NULL AND f.DateUpd IS NOT NULL)"));
     transaction.commit();
 }
 
@@ -192,9 +187,7 @@ void completeSettledFtos(AppContext& context)
     const QString salt = sealSalt(context);
     Transaction transaction(c);
     if (!unsealed.isEmpty()) {
-        c.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET DateUpd = %1 WHERE MsgSerial %2")
-                          .arg(firstProcessDate, inList),
-                      {boundList(unsealed)}));
+        fto::dateFromPayments(c, unsealed);
         fto::sealFtos(c, unsealed, salt);
     }
     // The payments of every untransmitted FTO carrying the number of a

@@ -93,6 +93,16 @@ void closeFtoKeepingValues(SqlConnection& connection, const QString& serial, con
     connection.execute(seals::sealFtos(salt, QStringLiteral("MsgSerial = ?"), {serial}));
 }
 
+void dateFromPayments(SqlConnection& connection, const QStringList& serials)
+{
+    requireTransaction(connection);
+    if (serials.isEmpty())
+        return;
+    connection.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET DateUpd = %1 WHERE %2")
+                               .arg(firstProcessDate, serialsIn()),
+                           {boundList(serials)}));
+}
+
 void sealFtos(SqlConnection& connection, const QStringList& serials, const QString& salt)
 {
     requireTransaction(connection);

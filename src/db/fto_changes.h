@@ -44,6 +44,10 @@ void closeFtos(SqlConnection& connection, const QStringList& serials, const Clos
 void closeFtoKeepingValues(SqlConnection& connection, const QString& serial, const Closing& closing,
                            const QString& salt);
 
+// Headers take the earliest ProcessDate of their payments as DateUpd, the
+// same on every run; nothing else of them changes.
+void dateFromPayments(SqlConnection& connection, const QStringList& serials);
+
 // ---- seals ----
 
 enum class Payments { All, WithOutcome };

@@ -32,12 +32,18 @@ QString recordSealExpression(const QString& row)
 }
 
 namespace {
+// A row whose stored seal is already the fresh one is left alone: sealing
+// it again would write the same value, and the broad re-seals of the
+// start-up meet mostly such rows.
 Sql sealUpdate(const QString& table, const QString& column, const QString& expression, const QString& salt,
                const QString& where, const QVariantList& whereBinds)
 {
     QVariantList binds{salt};
     binds.append(whereBinds);
-    return Sql(QStringLiteral("UPDATE dedaridiz.%1 SET %2 = %3 WHERE %4").arg(table, column, expression, where), binds);
+    binds.append(salt);
+    return Sql(QStringLiteral("UPDATE dedaridiz.%1 SET %2 = %3 WHERE (%4) AND %2 IS NOT %3")
+                   .arg(table, column, expression, where),
+               binds);
 }
 } // namespace
 

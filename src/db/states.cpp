@@ -48,6 +48,16 @@ QString creditUnposted(const QString& t)
     return QStringLiteral("(%1.Status = '%2' OR %1.ProcessedDate IS NULL)").arg(t, staged);
 }
 
+QString mappingWithoutOldAccount()
+{
+    return QStringLiteral("Meridal_Account_Number IS NULL OR rtrim(Meridal_Account_Number, ' ') = ''");
+}
+
+QString mappingSwapped()
+{
+    return QStringLiteral("rtrim(Meridal_Account_Number, ' ') = rtrim(SOL_ID, ' ') COLLATE NOCASE");
+}
+
 QString everyPaymentOf(const QString& f, const QString& paymentCondition)
 {
     return QStringLiteral("(%1.NumberRecd = (SELECT count(*) FROM dedaridiz.WorkerRecords w"

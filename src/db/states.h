@@ -46,6 +46,13 @@ QString paymentSettled(const QString& w);
 // processed date.
 QString creditUnposted(const QString& t);
 
+// Account mappings the start-up drops: without an old account, and with the
+// SOL ID imported into the old-account column (trailing blanks and letter
+// case do not count). Bare column names of Finaclemaster; the partial
+// indexes that find them are declared with the same text.
+QString mappingWithoutOldAccount();
+QString mappingSwapped();
+
 // "Every payment of the FTO ...": the FTO received as many payments as it has
 // payments meeting `paymentCondition`, which is written over the alias `w`
 // (e.g. paymentHasOutcome("w")).

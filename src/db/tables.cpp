@@ -1,5 +1,7 @@
 #include "db/tables.h"
 
+#include "db/states.h"
+
 namespace corvalis::tables {
 
 namespace {
@@ -176,10 +178,18 @@ const std::vector<IndexDef>& indexes()
         {QStringLiteral("IX_FilesReceived_DateUpd"), QStringLiteral("FilesReceived"), {QStringLiteral("DateUpd")}},
         {QStringLiteral("IX_FilesReceived_FTONumber"), QStringLiteral("FilesReceived"), {QStringLiteral("FTONumber")}},
         {QStringLiteral("IX_FilesReceived_MsgSerial2"), QStringLiteral("FilesReceived"), {QStringLiteral("MsgSerial2")}},
-        // Headers without a flag: the FTOs still open, few among the history.
-        {QStringLiteral("IX_FilesReceived_Unflagged"), QStringLiteral("FilesReceived"), {QStringLiteral("Flag")},
+        // Covers the per-FTO counts of payments by outcome, number and seal.
+        {QStringLiteral("IX_WorkerRecords_MsgSerialState"), QStringLiteral("WorkerRecords"),
+         {QStringLiteral("MsgSerial"), QStringLiteral("Flag"), QStringLiteral("Formno"), QStringLiteral("UpdateChk")}},
+        // The open work, which stays small while the history grows: open
+        // payments, payments of FTOs not yet closed, headers without a flag,
+        // credits not yet posted.
+        {QStringLiteral("IX_WorkerRecords_Open"), QStringLiteral("WorkerRecords"), {QStringLiteral("UpdateChk")},
          QStringLiteral("Flag IS NULL")},
-        {QStringLiteral("IX_WorkerRecords_MsgSerial"), QStringLiteral("WorkerRecords"), {QStringLiteral("MsgSerial")}},
+        {QStringLiteral("IX_WorkerRecords_Unnumbered"), QStringLiteral("WorkerRecords"), {QStringLiteral("MsgSerial")},
+         QStringLiteral("Formno IS NULL")},
+        {QStringLiteral("IX_FilesReceived_Unflagged"), QStringLiteral("FilesReceived"), {QStringLiteral("MsgSerial2")},
+         QStringLiteral("Flag IS NULL")},
         {QStringLiteral("IX_WorkerRecords_ReferenceNo"), QStringLiteral("WorkerRecords"), {QStringLiteral("ReferenceNo")}},
         {QStringLiteral("IX_WorkerRecords_ProcessDate"), QStringLiteral("WorkerRecords"), {QStringLiteral("ProcessDate")}},
         // Unsealed payments are the open work among a growing history; only
@@ -198,7 +208,13 @@ const std::vector<IndexDef>& indexes()
         {QStringLiteral("IX_FinacleTransactions_MeridalNo"), QStringLiteral("FinacleTransactions"), {QStringLiteral("MeridalNo")}},
         {QStringLiteral("IX_FinacleTransactions_Msgserial"), QStringLiteral("FinacleTransactions"), {QStringLiteral("Msgserial")}},
         {QStringLiteral("IX_FinacleTrantemp_Msgserial"), QStringLiteral("FinacleTrantemp"), {QStringLiteral("Msgserial")}},
+        {QStringLiteral("IX_FinacleTransactions_Unposted"), QStringLiteral("FinacleTransactions"),
+         {QStringLiteral("Msgserial"), QStringLiteral("PreparedDate")}, QStringLiteral("Status = 'E' OR ProcessedDate IS NULL")},
         {QStringLiteral("IX_Finaclemaster_Meridal"), QStringLiteral("Finaclemaster"), {QStringLiteral("Meridal_Account_Number")}},
+        {QStringLiteral("IX_Finaclemaster_NoOldAccount"), QStringLiteral("Finaclemaster"),
+         {QStringLiteral("Finacle_Account_Number")}, states::mappingWithoutOldAccount()},
+        {QStringLiteral("IX_Finaclemaster_Swapped"), QStringLiteral("Finaclemaster"),
+         {QStringLiteral("Meridal_Account_Number")}, states::mappingSwapped()},
         {QStringLiteral("IX_Finaclemaster_FMeridal"), QStringLiteral("Finaclemaster"), {QStringLiteral("F_Meridal_Account_Number")}},
         {QStringLiteral("IX_FinacleTransactions_FinacleNumber"), QStringLiteral("FinacleTransactions"), {QStringLiteral("FinacleNumber")}},
         {QStringLiteral("IX_WorkerRecords_Flag"), QStringLiteral("WorkerRecords"), {QStringLiteral("Flag")}},

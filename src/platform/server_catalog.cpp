@@ -10,6 +10,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <map>
+#include <mutex>
 #include <sodium.h>
 
 namespace corvalis {
@@ -32,6 +34,49 @@ QString hashPassword(const QString& password, HashCost cost)
     if (crypto_pwhash_str(hashed, bytes.constData(), static_cast<unsigned long long>(bytes.size()), ops, mem) != 0)
         throw Error(QStringLiteral("Not enough memory to hash a password."));
     return QString::fromLatin1(hashed);
+}
+
+// Logins verified in this run. A password hash is slow to check on purpose;
+// the tool connects again and again with the same login, so each login is
+// verified once per run. An entry holds the server, the login, the stored
+// hash it was verified against (a changed password is verified again) and a
+// keyed digest of the password, never the password itself.
+class VerifiedLogins {
+public:
+    bool contains(const QString& key, const QByteArray& password) const
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = entries_.find(key);
+        return it != entries_.end() && sodium_memcmp(it->second.constData(), digest(password).constData(),
+                                                     std::size_t(it->second.size())) == 0;
+    }
+    void add(const QString& key, const QByteArray& password)
+    {
+        std::lock_guard lock(mutex_);
+        entries_[key] = digest(password);
+    }
+
+private:
+    QByteArray digest(const QByteArray& password) const
+    {
+        QByteArray out(crypto_generichash_BYTES, '\0');
+        crypto_generichash(reinterpret_cast<unsigned char*>(out.data()), std::size_t(out.size()),
+                           reinterpret_cast<const unsigned char*>(password.constData()),
+                           static_cast<unsigned long long>(password.size()), key_, sizeof key_);
+        return out;
+    }
+    unsigned char key_[crypto_generichash_KEYBYTES] = {};
+    mutable std::mutex mutex_;
+    std::map<QString, QByteArray> entries_;
+
+public:
+    VerifiedLogins() { randombytes_buf(key_, sizeof key_); }
+};
+
+VerifiedLogins& verifiedLogins()
+{
+    static VerifiedLogins logins;
+    return logins;
 }
 
 } // namespace
@@ -84,8 +129,14 @@ bool ServerCatalog::verifyLogin(const QString& login, const QString& password)
     if (stored.isEmpty())
         return false;
     const QByteArray bytes = password.toUtf8();
-    return crypto_pwhash_str_verify(stored.constData(), bytes.constData(),
-                                    static_cast<unsigned long long>(bytes.size())) == 0;
+    const QString key = QDir::cleanPath(master_.server().path()) + QLatin1Char('\n') + login.toLower()
+        + QLatin1Char('\n') + QString::fromLatin1(stored);
+    if (verifiedLogins().contains(key, bytes))
+        return true;
+    if (crypto_pwhash_str_verify(stored.constData(), bytes.constData(), static_cast<unsigned long long>(bytes.size())) != 0)
+        return false;
+    verifiedLogins().add(key, bytes);
+    return true;
 }
 
 QString ServerCatalog::loginSid(const QString& login)

@@ -39,7 +39,7 @@ struct IndexDef {
     QString name;
     QString table;
     QStringList columns;
-    QString where; // a partial index's condition; empty for every row
+    QString where; // a partial index: only the rows this predicate holds for (bare column names)
     QString createSql(const QString& database) const;
 };
 

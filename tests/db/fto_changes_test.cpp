@@ -227,6 +227,7 @@ TEST_F(FtoChanges, EveryChangeRefusesToRunOutsideATransaction)
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
         {"close", [&] { fto::closeFtos(db(), {serial}, closing, ftos.salt()); }},
         {"close by hand", [&] { fto::closeFtoKeepingValues(db(), serial, closing, ftos.salt()); }},
+        {"date from payments", [&] { fto::dateFromPayments(db(), {serial}); }},
         {"seal headers", [&] { fto::sealFtos(db(), {serial}, ftos.salt()); }},
         {"seal payments", [&] { fto::sealPayments(db(), {serial}, ftos.salt()); }},
         {"seal numbered", [&] { fto::sealFtosNumbered(db(), {QStringLiteral("X")}, ftos.salt()); }},

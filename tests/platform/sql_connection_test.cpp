@@ -1,4 +1,5 @@
 #include "platform/errors.h"
+#include "platform/server_catalog.h"
 #include "platform/sql_connection.h"
 #include "support/fixtures.h"
 
@@ -214,6 +215,31 @@ TEST(DamagedFiles, ADamagedLocalFileIsNamed)
     } catch (const Error& e) {
         EXPECT_TRUE(e.description().contains(file)) << e.description().toStdString();
     }
+}
+
+// A login verified once in a run is not verified again; what the shortcut
+// must never do is let in a password that would not pass.
+TEST(LoginVerification, OnlyTheVerifiedPasswordOfTheSameLoginAndServerIsRemembered)
+{
+    ProgramFolderFixture one;
+    ProgramFolderFixture other;
+    ServerCatalog first(one.server().connection());
+    ServerCatalog second(other.server().connection());
+    first.createLogin(QStringLiteral("dazod"), QStringLiteral("right"), HashCost::Minimum);
+    second.createLogin(QStringLiteral("dazod"), QStringLiteral("another"), HashCost::Minimum);
+
+    ASSERT_TRUE(first.verifyLogin(QStringLiteral("dazod"), QStringLiteral("right")));
+    EXPECT_TRUE(first.verifyLogin(QStringLiteral("DAZOD"), QStringLiteral("right")));
+    EXPECT_FALSE(first.verifyLogin(QStringLiteral("dazod"), QStringLiteral("Right")));
+    EXPECT_FALSE(first.verifyLogin(QStringLiteral("dazod"), QStringLiteral("")));
+    EXPECT_FALSE(second.verifyLogin(QStringLiteral("dazod"), QStringLiteral("right")));
+    EXPECT_FALSE(first.verifyLogin(QStringLiteral("sa2"), QStringLiteral("right")));
+
+    // A new password replaces the old one at once.
+    one.server().connection().execute(Sql("DELETE FROM main.logins WHERE name = 'dazod'"));
+    first.createLogin(QStringLiteral("dazod"), QStringLiteral("changed"), HashCost::Minimum);
+    EXPECT_FALSE(first.verifyLogin(QStringLiteral("dazod"), QStringLiteral("right")));
+    EXPECT_TRUE(first.verifyLogin(QStringLiteral("dazod"), QStringLiteral("changed")));
 }
 
 TEST(BoundLists, ValuesReachTheStatementWhole)

@@ -69,7 +69,7 @@ void FtoBuilder::sendToBackupTray(const QString& serial)
                          .arg(headers),
                      {serial}));
     db().execute(Sql(QStringLiteral("INSERT INTO dedaridiz.WorkerRecordsback (%1) SELECT %1 FROM"
-                                    " dedaridiz.WorkerRecords WHERE MsgSerial = ?")
+                                    " dedaridiz.WorkerRecords WHERE MsgSerial = ? ORDER BY rowid")
                          .arg(payments),
                      {serial}));
     db().execute(Sql("DELETE FROM dedaridiz.WorkerRecords WHERE MsgSerial = ?", {serial}));
