@@ -190,6 +190,10 @@ const std::vector<IndexDef>& indexes()
          QStringLiteral("Formno IS NULL")},
         {QStringLiteral("IX_FilesReceived_Unflagged"), QStringLiteral("FilesReceived"), {QStringLiteral("MsgSerial2")},
          QStringLiteral("Flag IS NULL")},
+        // The same headers keyed by the flag itself, for a condition that
+        // asks for them whatever their MsgSerial2 (the held-up list).
+        {QStringLiteral("IX_FilesReceived_FlagOpen"), QStringLiteral("FilesReceived"), {QStringLiteral("Flag")},
+         QStringLiteral("Flag IS NULL")},
         {QStringLiteral("IX_WorkerRecords_ReferenceNo"), QStringLiteral("WorkerRecords"), {QStringLiteral("ReferenceNo")}},
         {QStringLiteral("IX_WorkerRecords_ProcessDate"), QStringLiteral("WorkerRecords"), {QStringLiteral("ProcessDate")}},
         // Unsealed payments are the open work among a growing history; only

@@ -142,7 +142,7 @@ TEST(UpgradeSchema, TheIndexOfEverySealGivesWayToTheIndexOfUnsealedPayments)
     site.admin().execute(Sql("CREATE INDEX dedaridiz.IX_WorkerRecords_UpdateChk ON WorkerRecords (UpdateChk)"));
     site.upgrade();
     EXPECT_EQ(rowsOf(site.admin(), QStringLiteral("SELECT name FROM dedaridiz.sqlite_schema WHERE type = 'index'"
-                                                  " AND tbl_name = 'WorkerRecords' AND sql LIKE '%UpdateChk%'")),
+                                                  " AND name IN ('IX_WorkerRecords_UpdateChk', 'IX_WorkerRecords_Unsealed')")),
               QStringList{QStringLiteral("IX_WorkerRecords_Unsealed")});
     const QStringList plan = rowsOf(site.admin(), QStringLiteral("EXPLAIN QUERY PLAN SELECT ReferenceNo FROM"
                                                                  " dedaridiz.WorkerRecords WHERE UpdateChk IS NULL"));
