@@ -2,6 +2,7 @@
 
 #include "app/windows/server_det.h"
 #include "reports/windows/frm_diff.h"
+#include "reports/windows/frm_file_create.h"
 #include "reports/windows/frm_fto_status.h"
 #include "reports/windows/frm_incomplete.h"
 #include "reports/windows/frm_regenerated.h"
@@ -94,6 +95,7 @@ const QHash<QString, TaskWindowFactory>& registeredWindows()
         {QStringLiteral("FTOJunk"), loaded<FrmDiff>},
         {QStringLiteral("Trackre"), loaded<FrmReGeneratedreport>},
         {QStringLiteral("Regen_FTO"), loaded<Frm_Rep_Re_gen>},
+        {QStringLiteral("FProcessed"), loaded<FrmFileCreate>},
         {QStringLiteral("pdazod"), loaded<e_Frmovradazod>},
         {QStringLiteral("PFMS_fto"), loaded<FrmPFMS>},
         {QStringLiteral("Miss"), loaded<FrmJunk>},

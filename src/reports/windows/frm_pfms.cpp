@@ -39,50 +39,20 @@ FrmPFMS::FrmPFMS(AppContext& context, QWidget* parent) : QDialog(parent), contex
     grid->addWidget(CmdOk, 3, 0);
     grid->addWidget(CmdExit, 3, 1);
 
-    DTPFrom->installEventFilter(this);
-    DTPTo->installEventFilter(this);
-    keys::onEnter(DTPFrom, [this] { DTPFrom_KeyDown(); });
-    keys::onEnter(DTPTo, [this] { DTPTo_KeyDown(); });
+    period_ = new PeriodPickers(DTPFrom, DTPTo, CmdOk, context_.clock, this);
     connect(CmdOk, &QPushButton::clicked, this, [this] { CmdOk_Click(); });
     connect(CmdExit, &QPushButton::clicked, this, [this] { CmdExit_Click(); });
 }
 
-bool FrmPFMS::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusIn) {
-        if (watched == DTPFrom)
-            DTPFrom_GotFocus();
-        else if (watched == DTPTo)
-            DTPTo_GotFocus();
-    }
-    return QDialog::eventFilter(watched, event);
-}
+void FrmPFMS::Form_Load() { period_->load(); }
 
-void FrmPFMS::Form_Load()
-{
-    DTPFrom->setDate(context_.clock.today());
-    DTPTo->setDate(context_.clock.today());
-}
+void FrmPFMS::DTPFrom_GotFocus() { period_->fromGotFocus(); }
 
-void FrmPFMS::DTPFrom_GotFocus()
-{
-    DTPFrom->setMaximumDate(context_.clock.today());
-    DTPFrom->setDate(context_.clock.today());
-}
+void FrmPFMS::DTPFrom_KeyDown() { period_->fromEnter(); }
 
-void FrmPFMS::DTPFrom_KeyDown()
-{
-    DTPTo->setDate(DTPFrom->date());
-    DTPTo->setFocus();
-}
+void FrmPFMS::DTPTo_GotFocus() { period_->toGotFocus(); }
 
-void FrmPFMS::DTPTo_GotFocus() { DTPTo->setMaximumDate(context_.clock.today()); }
-
-void FrmPFMS::DTPTo_KeyDown()
-{
-    CmdOk->setEnabled(true);
-    CmdOk->setFocus();
-}
+void FrmPFMS::DTPTo_KeyDown() { period_->toEnter(); }
 
 void FrmPFMS::CmdOk_Click()
 {

@@ -11,6 +11,7 @@ class QRadioButton;
 namespace corvalis {
 
 struct AppContext;
+class PeriodPickers;
 
 // PFMS FTO Details: the PFMS FTOs received in a period.
 class FrmPFMS final : public QDialog {
@@ -37,11 +38,9 @@ public:
     void CmdOk_Click();
     void CmdExit_Click() { close(); }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     AppContext& context_;
+    PeriodPickers* period_ = nullptr;
 };
 
 } // namespace corvalis

@@ -1,6 +1,12 @@
 #include "reports/windows/report_window_kit.h"
 
+#include "platform/clock.h"
+#include "ui/windows/key_policy.h"
+
+#include <QDateEdit>
+#include <QEvent>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -21,6 +27,56 @@ QGroupBox* orderFrame(QWidget* parent, std::initializer_list<QRadioButton**> opt
     if (options.size() > 0)
         (**options.begin())->setChecked(true);
     return frame;
+}
+
+} // namespace corvalis
+
+namespace corvalis {
+
+PeriodPickers::PeriodPickers(QDateEdit* from, QDateEdit* to, QPushButton* ok, const Clock& clock, QObject* parent)
+    : QObject(parent), from_(from), to_(to), ok_(ok), clock_(clock)
+{
+    from_->installEventFilter(this);
+    to_->installEventFilter(this);
+    keys::onEnter(from_, [this] { fromEnter(); });
+    keys::onEnter(to_, [this] { toEnter(); });
+}
+
+void PeriodPickers::load()
+{
+    from_->setDate(clock_.today());
+    to_->setDate(clock_.today());
+}
+
+void PeriodPickers::fromGotFocus()
+{
+    from_->setMaximumDate(clock_.today());
+    from_->setDate(clock_.today());
+}
+
+void PeriodPickers::fromEnter()
+{
+    to_->setDate(from_->date());
+    to_->setFocus();
+}
+
+void PeriodPickers::toGotFocus() { to_->setMaximumDate(clock_.today()); }
+
+void PeriodPickers::toEnter()
+{
+    ok_->setEnabled(true);
+    ok_->setFocus();
+}
+
+bool PeriodPickers::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == from_)
+            fromGotFocus();
+        else if (watched == to_)
+            toGotFocus();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace corvalis

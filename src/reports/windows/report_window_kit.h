@@ -14,3 +14,40 @@ namespace corvalis {
 QGroupBox* orderFrame(QWidget* parent, std::initializer_list<QRadioButton**> options, const QStringList& captions);
 
 } // namespace corvalis
+
+#include <QObject>
+
+class QDateEdit;
+class QPushButton;
+
+namespace corvalis {
+
+class Clock;
+
+// The standard period pickers of the report windows: both start at today;
+// From goes back to today, and offers no later day, whenever it gets the
+// focus; Enter in From copies its date into To and moves there; To offers
+// no day after today; Enter in To enables OK and moves there. No check
+// compares the two dates here: the report does.
+class PeriodPickers final : public QObject {
+    Q_OBJECT
+public:
+    PeriodPickers(QDateEdit* from, QDateEdit* to, QPushButton* ok, const Clock& clock, QObject* parent);
+
+    void load();
+    void fromGotFocus();
+    void fromEnter();
+    void toGotFocus();
+    void toEnter();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QDateEdit* from_;
+    QDateEdit* to_;
+    QPushButton* ok_;
+    const Clock& clock_;
+};
+
+} // namespace corvalis

@@ -1,5 +1,6 @@
 #include "reports/reports_fixture.h"
 #include "reports/windows/frm_diff.h"
+#include "reports/windows/frm_file_create.h"
 #include "reports/windows/frm_fto_status.h"
 #include "reports/windows/frm_incomplete.h"
 #include "reports/windows/frm_regenerated.h"
@@ -39,9 +40,10 @@ protected:
 
 TEST_F(ReportWindows, EveryEntryOpensItsWindow)
 {
-    const char* entries[] = {"MsgNo", "FTONo", "FTOBank", "TrackPFMS", "IProcessed", "FTOJunk", "Trackre", "Regen_FTO"};
-    const char* windows[] = {"FrmFTOStatus", "FrmFTOStatusF", "FrmPFMSStatus", "e_FrmPFMSStatus",
-                             "FrmIncomplete", "FrmDiff", "FrmReGeneratedreport", "Frm_Rep_Re_gen"};
+    const char* entries[] = {"MsgNo",      "FTONo",   "FTOBank", "TrackPFMS", "IProcessed",
+                             "FTOJunk",    "Trackre", "Regen_FTO", "FProcessed"};
+    const char* windows[] = {"FrmFTOStatus", "FrmFTOStatusF",        "FrmPFMSStatus",  "e_FrmPFMSStatus", "FrmIncomplete",
+                             "FrmDiff",      "FrmReGeneratedreport", "Frm_Rep_Re_gen", "FrmFileCreate"};
     for (std::size_t i = 0; i < std::size(entries); ++i) {
         const TaskWindowFactory factory = taskWindowFor(QString::fromLatin1(entries[i]));
         ASSERT_TRUE(factory) << entries[i];
@@ -205,6 +207,39 @@ TEST_F(ReportWindows, RegeneratedSummaryShowsTodayDisabledAndClosesAfterItsRepor
     EXPECT_FALSE(window.DTPFrom->isEnabled());
     window.CmdOk->click();
     expectShown("RegeneratedFTOs.txt");
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(ReportWindows, FullyProcessedWindowLeadsFromToOkAndStaysAfterAMessage)
+{
+    FrmFileCreate window(context());
+    window.Form_Load();
+    window.show();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("FTO's Processed in Post Ofices"));
+    EXPECT_EQ(window.DTPFrom->date(), QDate(2026, 12, 12));
+    EXPECT_EQ(window.DTPTo->date(), QDate(2026, 12, 12));
+    EXPECT_TRUE(window.Option1->isChecked());
+
+    window.DTPFrom->setDate(QDate(2026, 12, 1));
+    pressEnter(window.DTPFrom);
+    EXPECT_EQ(window.DTPTo->date(), QDate(2026, 12, 1));
+    EXPECT_EQ(window.focusWidget(), window.DTPTo);
+    window.DTPTo_GotFocus();
+    EXPECT_EQ(window.DTPTo->maximumDate(), QDate(2026, 12, 12));
+    pressEnter(window.DTPTo);
+    EXPECT_EQ(window.focusWidget(), window.CmdOk);
+
+    // Nothing processed on that day: the message, and the window stays.
+    window.CmdOk->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("No FTOs processed during this period...")});
+    EXPECT_TRUE(window.isVisible());
+
+    const QString fto = addFto({.ftoNumber = QStringLiteral("GJ_W_0501"), .numberRecd = 0});
+    db().execute(Sql("UPDATE dedaridiz.FilesReceived SET Flag = 'P', DateUpd = '2026-12-01 12:00:00', MsgSerial2 = ?"
+                     " WHERE MsgSerial = ?",
+                     {sqlvalue::newGuid(), fto}));
+    window.CmdOk->click();
+    expectShown("Processed.txt");
     EXPECT_FALSE(window.isVisible());
 }
 
