@@ -1,6 +1,7 @@
 #include "reports/reports_fixture.h"
 #include "reports/windows/frm_diff.h"
 #include "reports/windows/frm_file_create.h"
+#include "reports/windows/frm_ledger.h"
 #include "reports/windows/frmrecdrpt.h"
 #include "reports/windows/frm_fto_status.h"
 #include "reports/windows/frm_incomplete.h"
@@ -42,10 +43,10 @@ protected:
 TEST_F(ReportWindows, EveryEntryOpensItsWindow)
 {
     const char* entries[] = {"MsgNo",      "FTONo",   "FTOBank", "TrackPFMS", "IProcessed",
-                             "FTOJunk",    "Trackre", "Regen_FTO", "FProcessed", "Rcbs"};
+                             "FTOJunk",    "Trackre", "Regen_FTO", "FProcessed", "Rcbs", "Ledacc"};
     const char* windows[] = {"FrmFTOStatus", "FrmFTOStatusF",        "FrmPFMSStatus",  "e_FrmPFMSStatus", "FrmIncomplete",
                              "FrmDiff",      "FrmReGeneratedreport", "Frm_Rep_Re_gen", "FrmFileCreate",
-                             "Frmrecdrpt"};
+                             "Frmrecdrpt",   "FrmLedger"};
     for (std::size_t i = 0; i < std::size(entries); ++i) {
         const TaskWindowFactory factory = taskWindowFor(QString::fromLatin1(entries[i]));
         ASSERT_TRUE(factory) << entries[i];
@@ -263,6 +264,26 @@ TEST_F(ReportWindows, ReceivedDataWindowStaysAfterItsReportAndExitClosesTheConne
     window.CmdExit->click();
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(context().serverConnection);
+}
+
+TEST_F(ReportWindows, LedgerWindowStaysAfterAMessageAndClosesAfterItsReport)
+{
+    openFto("GJ_W_0701");
+    FrmLedger window(context());
+    window.Form_Load();
+    window.show();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Ledger Acct No / Beneficiary ID"));
+    EXPECT_TRUE(window.Option2->isChecked());
+    EXPECT_FALSE(window.DTPFrom->isEnabled());
+    window.Option1->setChecked(true);
+    window.Txt_ac_be->setText(QStringLiteral("NOSUCH"));
+    window.CmdOk->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("No Account Number / Beneficiary found")});
+    EXPECT_TRUE(window.isVisible());
+    window.Txt_ac_be->setText(QStringLiteral("GJ_W_07"));
+    window.CmdOk->click();
+    expectShown("Ledger_beneficiary.txt");
+    EXPECT_FALSE(window.isVisible());
 }
 
 } // namespace
