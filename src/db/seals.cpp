@@ -9,10 +9,18 @@ QString ftoSealExpression(const QString& row)
         .arg(row);
 }
 
+QString workerSealOf(const QString& msgSerial, const QString& referenceNo, const QString& flag,
+                     const QString& processDate, const QString& rejectionReason)
+{
+    return QStringLiteral("binary_checksum(%1, %2, %3, %4, %5, ?)")
+        .arg(msgSerial, referenceNo, flag, processDate, rejectionReason);
+}
+
 QString workerSealExpression(const QString& row)
 {
-    return QStringLiteral("binary_checksum(%1.MsgSerial, %1.ReferenceNo, %1.Flag, %1.ProcessDate, %1.RejectionReason, ?)")
-        .arg(row);
+    return workerSealOf(row + QStringLiteral(".MsgSerial"), row + QStringLiteral(".ReferenceNo"),
+                        row + QStringLiteral(".Flag"), row + QStringLiteral(".ProcessDate"),
+                        row + QStringLiteral(".RejectionReason"));
 }
 
 QString recordSealExpression(const QString& row)

@@ -13,6 +13,10 @@ namespace corvalis::seals {
 QString ftoSealExpression(const QString& row = QStringLiteral("FilesReceived"));
 QString workerSealExpression(const QString& row = QStringLiteral("WorkerRecords"));
 QString recordSealExpression(const QString& row = QStringLiteral("WorkerRecords"));
+// WorkerSeal over the values a payment is about to take, for an UPDATE that
+// stores them and their seal at once (SET sees the row as it was).
+QString workerSealOf(const QString& msgSerial, const QString& referenceNo, const QString& flag,
+                     const QString& processDate, const QString& rejectionReason);
 
 // UPDATE dedaridiz.FilesReceived SET UpdChk = FtoSeal WHERE <where>.
 // `where` may use '?' placeholders bound from whereBinds.

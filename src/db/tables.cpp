@@ -190,10 +190,17 @@ const std::vector<IndexDef>& indexes()
          QStringLiteral("Formno IS NULL")},
         {QStringLiteral("IX_FilesReceived_Unflagged"), QStringLiteral("FilesReceived"), {QStringLiteral("MsgSerial2")},
          QStringLiteral("Flag IS NULL")},
+        // The same headers keyed by the flag itself, for a condition that
+        // asks for them whatever their MsgSerial2 (the held-up list).
+        {QStringLiteral("IX_FilesReceived_FlagOpen"), QStringLiteral("FilesReceived"), {QStringLiteral("Flag")},
+         QStringLiteral("Flag IS NULL")},
         {QStringLiteral("IX_WorkerRecords_ReferenceNo"), QStringLiteral("WorkerRecords"), {QStringLiteral("ReferenceNo")}},
         {QStringLiteral("IX_WorkerRecords_ProcessDate"), QStringLiteral("WorkerRecords"), {QStringLiteral("ProcessDate")}},
-        // Unsealed payments are the open work among a growing history.
-        {QStringLiteral("IX_WorkerRecords_UpdateChk"), QStringLiteral("WorkerRecords"), {QStringLiteral("UpdateChk")}},
+        // Unsealed payments are the open work among a growing history; only
+        // they are indexed, so sealing one removes its entry rather than
+        // placing a new one among a million.
+        {QStringLiteral("IX_WorkerRecords_Unsealed"), QStringLiteral("WorkerRecords"), {QStringLiteral("UpdateChk")},
+         QStringLiteral("UpdateChk IS NULL")},
         {QStringLiteral("IX_WorkerRecordsback_MsgSerial"), QStringLiteral("WorkerRecordsback"), {QStringLiteral("MsgSerial")}},
         {QStringLiteral("IX_FilesReceived_archive_MsgSerial"), QStringLiteral("FilesReceived_archive"), {QStringLiteral("MsgSerial")}},
         {QStringLiteral("IX_WorkerRecords_archive_MsgSerial"), QStringLiteral("WorkerRecords_archive"), {QStringLiteral("MsgSerial")}},
@@ -216,6 +223,12 @@ const std::vector<IndexDef>& indexes()
         {QStringLiteral("IX_FinacleTransactions_FinacleNumber"), QStringLiteral("FinacleTransactions"), {QStringLiteral("FinacleNumber")}},
         {QStringLiteral("IX_WorkerRecords_Flag"), QStringLiteral("WorkerRecords"), {QStringLiteral("Flag")}},
     };
+    return list;
+}
+
+const QStringList& retiredIndexes()
+{
+    static const QStringList list = {QStringLiteral("IX_WorkerRecords_UpdateChk")};
     return list;
 }
 

@@ -38,5 +38,7 @@ int trayHeaderColumns();                // 16
 
 // Indexes that keep the daily road and the reports from scanning growing tables.
 const std::vector<IndexDef>& indexes();
+// Indexes of earlier versions that the upgrade drops.
+const QStringList& retiredIndexes();
 
 } // namespace corvalis::tables

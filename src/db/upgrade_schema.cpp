@@ -137,6 +137,8 @@ bool moveStagingKeyToReference(AppContext& context, SqlConnection& connection)
 
 void createIndexes(SqlConnection& connection)
 {
+    for (const QString& name : tables::retiredIndexes())
+        connection.execute(Sql(QStringLiteral("DROP INDEX IF EXISTS %1.%2").arg(quoteIdentifier(db()), quoteIdentifier(name))));
     for (const IndexDef& index : tables::indexes()) {
         if (!connection.tableExists(db(), index.table))
             continue;

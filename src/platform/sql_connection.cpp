@@ -313,6 +313,10 @@ QStringList SqlConnection::primaryKeyColumns(const QString& database, const QStr
 
 // ---- attachments ----
 
+namespace {
+constexpr int attachedCacheKib = 64 * 1024;
+}
+
 void SqlConnection::attachDatabase(const QString& database, Access access)
 {
     const QString alias = database.trimmed().toLower();
@@ -337,6 +341,10 @@ void SqlConnection::attachDatabase(const QString& database, Access access)
         throw Error(QStringLiteral("Database \"%1\" of server %2 is damaged or is not a database (file %3): %4")
                         .arg(alias, server_.name(), file, e.description()));
     }
+    // A day's posting changes a hundred thousand rows of million-row tables
+    // and their indexes: with the default few megabytes of cache their pages
+    // are read and dropped over and over. The cache grows only as it is used.
+    execute(Sql(QStringLiteral("PRAGMA %1.cache_size = -%2").arg(quoteIdentifier(alias)).arg(attachedCacheKib)));
     missingDatabases_.removeAll(alias);
 }
 

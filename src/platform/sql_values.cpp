@@ -79,4 +79,16 @@ std::optional<Money> money(const QVariant& stored)
     throw Error(QStringLiteral("\"%1\" is not a stored amount.").arg(stored.toString()));
 }
 
+QString likeLiteral(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
 } // namespace corvalis::sqlvalue

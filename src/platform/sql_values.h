@@ -36,6 +36,10 @@ QString rightTrimmed(const QString& value);
 // fraction), so an amount is never guessed to be rupees.
 std::optional<Money> money(const QVariant& stored);
 
+// Typed text as the literal part of a LIKE pattern written with
+// ESCAPE '\': its own '%', '_' and '\' match only themselves.
+QString likeLiteral(const QString& text);
+
 // "dd/MM/yyyy": how a date is shown on screen, in reports and in TransDate.
 QString displayDate(const QDate& day);
 

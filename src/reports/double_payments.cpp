@@ -26,19 +26,26 @@ QString sortColumn(DoublePaymentOrder order)
     return QStringLiteral("a.WorkerAccount");
 }
 
+// The references paid more than once are counted over a plain read of both
+// tables ("+" keeps the flag's index, which nearly every payment matches,
+// out of it); their copies are then found through the reference. A header
+// kept both live and archived is taken once.
 Sql doublePaymentQuery(DoublePaymentOrder order)
 {
-    const QString payments = QStringLiteral("SELECT MsgSerial, ReferenceNo, pocode, ProcessDate, WorkerAccount,"
-                                            " WorkerName, Amount FROM dedaridiz.%1");
-    return Sql(QStringLiteral("SELECT a.ReferenceNo, a.pocode, a.ProcessDate, a.WorkerAccount, a.WorkerName,"
+    const QString payments = QStringLiteral("SELECT w.MsgSerial, w.ReferenceNo, w.pocode, w.ProcessDate, w.WorkerAccount,"
+                                            " w.WorkerName, w.Amount FROM twice b JOIN dedaridiz.%1 w"
+                                            " ON w.ReferenceNo = b.ReferenceNo");
+    return Sql(QStringLiteral("WITH twice AS MATERIALIZED (SELECT ReferenceNo FROM ("
+                              "SELECT ReferenceNo FROM dedaridiz.WorkerRecords WHERE +Flag = 'P'"
+                              " UNION ALL SELECT ReferenceNo FROM dedaridiz.WorkerRecords_archive WHERE +Flag = 'P')"
+                              " GROUP BY ReferenceNo HAVING count(ReferenceNo) > 1),"
+                              " a AS MATERIALIZED (%1 UNION ALL %2)"
+                              " SELECT a.ReferenceNo, a.pocode, a.ProcessDate, a.WorkerAccount, a.WorkerName,"
                               " a.Amount, h.FTONumber"
-                              " FROM (%1 UNION ALL %2) a"
-                              " JOIN (SELECT ReferenceNo FROM (SELECT ReferenceNo FROM dedaridiz.WorkerRecords"
-                              " WHERE Flag = 'P' UNION ALL SELECT ReferenceNo FROM dedaridiz.WorkerRecords_archive"
-                              " WHERE Flag = 'P') GROUP BY ReferenceNo HAVING count(ReferenceNo) > 1) b"
-                              " ON a.ReferenceNo = b.ReferenceNo"
-                              " JOIN (SELECT FTONumber, MsgSerial FROM dedaridiz.FilesReceived"
-                              " UNION SELECT FTONumber, MsgSerial FROM dedaridiz.FilesReceived_archive) h"
+                              " FROM a JOIN (SELECT FTONumber, MsgSerial FROM dedaridiz.FilesReceived"
+                              " WHERE MsgSerial IN (SELECT MsgSerial FROM a)"
+                              " UNION SELECT FTONumber, MsgSerial FROM dedaridiz.FilesReceived_archive"
+                              " WHERE MsgSerial IN (SELECT MsgSerial FROM a)) h"
                               " ON h.MsgSerial = a.MsgSerial"
                               " ORDER BY a.ReferenceNo, %3, h.FTONumber, a.MsgSerial, a.ProcessDate")
                    .arg(payments.arg(QStringLiteral("WorkerRecords")),

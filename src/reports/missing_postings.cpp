@@ -6,6 +6,8 @@
 #include "ui/report_writer.h"
 
 #include <QMap>
+#include <QSet>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -23,66 +25,70 @@ struct Office {
     QString dbname;
 };
 
-// The headers a look-up takes its paid credits from: those processed on the
-// day, and of one FTO number when one is given.
-struct HeaderChoice {
-    sqlvalue::DayRange day;
-    std::optional<QString> ftoNumber;
-
-    QString condition(const QString& alias) const
-    {
-        QString where = QStringLiteral("%1.DateUpd >= ? AND %1.DateUpd < ?").arg(alias);
-        if (ftoNumber)
-            where += QStringLiteral(" AND %1.FTONumber = ?").arg(alias);
-        return where;
-    }
-    QVariantList binds() const
-    {
-        QVariantList values{day.from, day.until};
-        if (ftoNumber)
-            values << *ftoNumber;
-        return values;
-    }
+// A header processed on the day, live or archived.
+struct DayHeader {
+    bool archived = false;
+    QString serial;
+    QString ftoNumber;
+    bool closed = false; // Flag 'P'
 };
 
-// The paid credits of the chosen headers, live and archived; with an office
-// code, only that office's.
-QString paidCredits(const HeaderChoice& headers, const QString& columns, bool oneOffice)
+std::vector<DayHeader> headersOfDay(SqlConnection& connection, const sqlvalue::DayRange& day)
 {
-    const QString select = QStringLiteral("SELECT %1 FROM dedaridiz.%2 w JOIN dedaridiz.%3 f ON f.MsgSerial = w.MsgSerial"
-                                          " WHERE w.Flag = 'P' AND %4%5");
-    const QString office = oneOffice ? QStringLiteral(" AND w.pocode = ?") : QString();
-    return select.arg(columns, QStringLiteral("WorkerRecords_archive"), QStringLiteral("FilesReceived_archive"),
-                      headers.condition(QStringLiteral("f")), office)
-        + QStringLiteral(" UNION ALL ")
-        + select.arg(columns, QStringLiteral("WorkerRecords"), QStringLiteral("FilesReceived"),
-                     headers.condition(QStringLiteral("f")), office);
+    std::vector<DayHeader> headers;
+    connection.forEachRow(Sql("SELECT 0, MsgSerial, FTONumber, Flag = 'P' FROM dedaridiz.FilesReceived"
+                              " WHERE DateUpd >= ? AND DateUpd < ?"
+                              " UNION ALL SELECT 1, MsgSerial, FTONumber, Flag = 'P' FROM dedaridiz.FilesReceived_archive"
+                              " WHERE DateUpd >= ? AND DateUpd < ?",
+                              {day.from, day.until, day.from, day.until}),
+                          [&](const Row& r) {
+                              headers.push_back({r.value(0).toInt() == 1, r.value(1).toString(),
+                                                 r.value(2).toString().trimmed(), r.value(3).toInt() == 1});
+                          });
+    return headers;
 }
 
-QStringList officesOf(SqlConnection& connection, const HeaderChoice& headers)
+// The serials of the live and of the archived headers, each as one bound list.
+QVariantList serialLists(const std::vector<DayHeader>& headers)
 {
-    QVariantList binds = headers.binds();
-    binds += headers.binds();
+    QStringList live, archived;
+    for (const DayHeader& h : headers)
+        (h.archived ? archived : live) << h.serial;
+    return {boundList(archived), boundList(live)};
+}
+
+// The paid credits of the day's headers, archived then live; with an office
+// code bound after each list, only that office's.
+QString paidCredits(const QString& columns, bool oneOffice)
+{
+    // The flag and the office are tested on the rows the serials find ("+"
+    // keeps the flag's index, which nearly every payment matches, out of it).
+    const QString select = QStringLiteral("SELECT %1 FROM dedaridiz.%2 w WHERE +w.Flag = 'P' AND w.MsgSerial %3%4");
+    const QString office = oneOffice ? QStringLiteral(" AND +w.pocode = ?") : QString();
+    return select.arg(columns, QStringLiteral("WorkerRecords_archive"), inBoundList, office)
+        + QStringLiteral(" UNION ALL ") + select.arg(columns, QStringLiteral("WorkerRecords"), inBoundList, office);
+}
+
+QStringList officesOf(SqlConnection& connection, const QVariantList& serials)
+{
     QStringList codes;
-    connection.forEachRow(
-        Sql(QStringLiteral("SELECT pocode FROM (%1) GROUP BY pocode ORDER BY pocode")
-                .arg(paidCredits(headers, QStringLiteral("w.pocode"), false)),
-            binds),
-        [&](const Row& r) { codes << r.value(0).toString(); });
+    connection.forEachRow(Sql(QStringLiteral("SELECT pocode FROM (%1) GROUP BY pocode ORDER BY pocode")
+                                  .arg(paidCredits(QStringLiteral("w.pocode"), false)),
+                              serials),
+                          [&](const Row& r) { codes << r.value(0).toString(); });
     return codes;
 }
 
-// The FTO numbers processed on the day, each once even when it is both live
-// and archived.
-QStringList ftosOf(SqlConnection& connection, const sqlvalue::DayRange& day)
+// The FTO numbers closed on the day, each once even when it is both live
+// and archived, in order.
+QStringList closedFtoNumbers(const std::vector<DayHeader>& headers)
 {
     QStringList numbers;
-    connection.forEachRow(Sql("SELECT FTONumber FROM dedaridiz.FilesReceived WHERE DateUpd >= ? AND DateUpd < ? AND Flag = 'P'"
-                              " UNION SELECT FTONumber FROM dedaridiz.FilesReceived_archive"
-                              " WHERE DateUpd >= ? AND DateUpd < ? AND Flag = 'P' ORDER BY 1",
-                              {day.from, day.until, day.from, day.until}),
-                          [&](const Row& r) { numbers << r.value(0).toString().trimmed(); });
-    numbers.removeDuplicates();
+    for (const DayHeader& h : headers)
+        if (h.closed && !numbers.contains(h.ftoNumber, Qt::CaseInsensitive))
+            numbers << h.ftoNumber;
+    std::sort(numbers.begin(), numbers.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return numbers;
 }
 
@@ -101,13 +107,25 @@ std::optional<Office> lookUpOffice(AppContext& context, const QString& pocode)
 struct MissingCredit {
     QVariant account, name;
     std::optional<Money> amount;
+    QString serial;
+};
+
+// The missing credits of one office that could be compared with its ledger.
+struct OfficeCredits {
+    Office office;
+    std::vector<MissingCredit> credits;
 };
 
 class MissingPostings {
 public:
     MissingPostings(AppContext& context, const QDate& day)
-        : context_(context), connection_(sharedConnection(context)), day_(day), range_(sqlvalue::dayRange(day))
+        : context_(context), connection_(sharedConnection(context)), day_(day), range_(sqlvalue::dayRange(day)),
+          headers_(headersOfDay(connection_, range_))
     {
+        const QVariantList serials = serialLists(headers_);
+        for (const QString& pocode : officesOf(connection_, serials))
+            if (auto compared = compare(pocode, serials))
+                offices_.push_back(std::move(*compared));
     }
 
     QString officewise();
@@ -115,9 +133,9 @@ public:
 
 private:
     // The office's missing credits, or nothing when its ledger cannot be read
-    // (the office is then noted for the closing list).
-    std::optional<std::vector<MissingCredit>> missingCredits(const QString& pocode, const HeaderChoice& headers,
-                                                             std::optional<Office>& office);
+    // (the office is then noted for the closing list). The ledger database is
+    // attached for this look-up only.
+    std::optional<OfficeCredits> compare(const QString& pocode, const QVariantList& serials);
     void noteUncompared(const QString& pocode, const QString& why) { uncompared_.insert(pocode, why); }
     void writeUncompared(report::ReportFile& report);
     QStringList totals(const report::Tally& tally, const QString& ruleLine) const;
@@ -126,14 +144,14 @@ private:
     SqlConnection& connection_;
     QDate day_;
     sqlvalue::DayRange range_;
+    std::vector<DayHeader> headers_;
+    std::vector<OfficeCredits> offices_;
     QMap<QString, QString> uncompared_;
 };
 
-std::optional<std::vector<MissingCredit>> MissingPostings::missingCredits(const QString& pocode,
-                                                                          const HeaderChoice& headers,
-                                                                          std::optional<Office>& office)
+std::optional<OfficeCredits> MissingPostings::compare(const QString& pocode, const QVariantList& serials)
 {
-    office = lookUpOffice(context_, pocode);
+    const auto office = lookUpOffice(context_, pocode);
     if (!office) {
         noteUncompared(pocode, QStringLiteral("not in the office list"));
         return std::nullopt;
@@ -147,24 +165,23 @@ std::optional<std::vector<MissingCredit>> MissingPostings::missingCredits(const 
         noteUncompared(pocode, QStringLiteral("no ledger in database %1").arg(office->dbname));
         return std::nullopt;
     }
-    QVariantList binds = headers.binds() + QVariantList{pocode};
-    binds += headers.binds() + QVariantList{pocode};
-    binds += QVariantList{range_.from, range_.until};
-    std::vector<MissingCredit> credits;
+    const QVariantList binds{serials.at(0), pocode, serials.at(1), pocode, range_.from, range_.until};
+    OfficeCredits result{*office, {}};
     connection_.forEachRow(
-        Sql(QStringLiteral("SELECT a.WorkerAccount, a.WorkerName, a.Amount FROM (%1) a"
+        Sql(QStringLiteral("SELECT a.WorkerAccount, a.WorkerName, a.Amount, a.MsgSerial FROM (%1) a"
                            " LEFT JOIN (SELECT acctno, Amount FROM %2.ledger WHERE lotdate >= ? AND lotdate < ?"
                            " AND transtype = 'DN' AND substr(remarks, 1, 5) = 'DAZOD' COLLATE NOCASE) b"
                            " ON a.WorkerAccount = b.acctno AND a.Amount = b.Amount"
                            " WHERE b.acctno IS NULL ORDER BY a.WorkerAccount, a.ReferenceNo, a.MsgSerial")
-                .arg(paidCredits(headers,
-                                 QStringLiteral("w.WorkerAccount, w.WorkerName, w.Amount, w.ReferenceNo, w.MsgSerial"),
+                .arg(paidCredits(QStringLiteral("w.WorkerAccount, w.WorkerName, w.Amount, w.ReferenceNo, w.MsgSerial"),
                                  true),
                      quoteIdentifier(ledger.alias())),
             binds),
-        [&](const Row& r) { credits.push_back({r.value(0), r.value(1), sqlvalue::money(r.value(2))}); });
+        [&](const Row& r) {
+            result.credits.push_back({r.value(0), r.value(1), sqlvalue::money(r.value(2)), r.value(3).toString()});
+        });
     ledger.close();
-    return credits;
+    return result;
 }
 
 QStringList MissingPostings::totals(const report::Tally& tally, const QString& ruleLine) const
@@ -194,20 +211,15 @@ QString MissingPostings::officewise()
     const QString ruleLine = report::rule(77);
     const report::LineLayout line{Column::right(14).cut(12), Column::blanks(2), Column::left(37).cut(35),
                                   Column::money(12, AmountForm::Plain)};
-    const HeaderChoice headers{range_, std::nullopt};
-    for (const QString& pocode : officesOf(connection_, headers)) {
-        std::optional<Office> office;
-        const auto credits = missingCredits(pocode, headers, office);
-        if (!credits || credits->empty())
-            continue;
+    for (const OfficeCredits& office : offices_) {
         report.startGroup(report::headers::oneBlankLine(
-            QStringLiteral("FTO's  Processed but not posted in ") + office->dbname + QStringLiteral(" office for ")
-                + sqlvalue::displayDate(day_),
+            QStringLiteral("FTO's  Processed but not posted in ") + office.office.dbname
+                + QStringLiteral(" office for ") + sqlvalue::displayDate(day_),
             ruleLine,
             {QStringLiteral(" Account       |                                          |    Amount        |"),
              QStringLiteral("   Number      |         Depositor's Name                     |                  |")}));
         report::Tally tally;
-        for (const MissingCredit& credit : *credits) {
+        for (const MissingCredit& credit : office.credits) {
             report.addRow(line.line({credit.account, credit.name, report::amount(credit.amount)}));
             tally.add(credit.amount);
         }
@@ -223,8 +235,11 @@ QString MissingPostings::ftoWise()
     const QString ruleLine = report::rule(92);
     const report::LineLayout line{Column::left(22), Column::right(14).cut(12), Column::blanks(2),
                                   Column::left(37).cut(35), Column::money(12, AmountForm::Plain)};
-    for (const QString& ftoNumber : ftosOf(connection_, range_)) {
-        const HeaderChoice headers{range_, ftoNumber};
+    for (const QString& ftoNumber : closedFtoNumbers(headers_)) {
+        QSet<QString> serials;
+        for (const DayHeader& h : headers_)
+            if (h.ftoNumber.compare(ftoNumber, Qt::CaseInsensitive) == 0)
+                serials.insert(h.serial);
         report.startGroup(report::headers::oneBlankLine(
             QStringLiteral("Posting missing  for FTO : ") + ftoNumber + QStringLiteral(" for ")
                 + sqlvalue::displayDate(day_),
@@ -232,16 +247,14 @@ QString MissingPostings::ftoWise()
             {QStringLiteral(" Po Name          |     Account      |                                    |    Amount      |"),
              QStringLiteral("                  |       Number     |         Depositor's Name               |                |")}));
         report::Tally tally;
-        for (const QString& pocode : officesOf(connection_, headers)) {
-            std::optional<Office> office;
-            const auto credits = missingCredits(pocode, headers, office);
-            if (!credits)
-                continue;
-            for (const MissingCredit& credit : *credits) {
-                report.addRow(line.line({office->poname, credit.account, credit.name, report::amount(credit.amount)}));
+        for (const OfficeCredits& office : offices_)
+            for (const MissingCredit& credit : office.credits) {
+                if (!serials.contains(credit.serial))
+                    continue;
+                report.addRow(
+                    line.line({office.office.poname, credit.account, credit.name, report::amount(credit.amount)}));
                 tally.add(credit.amount);
             }
-        }
         report.endGroup(totals(tally, ruleLine));
     }
     writeUncompared(report);

@@ -6,6 +6,9 @@
 #include "reports/web_site_imports.h"
 #include "ui/report_writer.h"
 
+#include <QSet>
+#include <vector>
+
 namespace corvalis::reports {
 
 using report::Column;
@@ -15,14 +18,6 @@ namespace {
 
 const QStringList headerTables = {QStringLiteral("FilesReceived"), QStringLiteral("FilesReceivedback"),
                                   QStringLiteral("FilesReceived_archive")};
-
-// A LIKE pattern, made in SQL, that finds the trimmed value anywhere in a
-// number, its own '%' and '_' taken literally.
-QString containing(const QString& value)
-{
-    return QStringLiteral("'%' || replace(replace(replace(trim(%1), '\\', '\\\\'), '%', '\\%'), '_', '\\_') || '%'")
-        .arg(value);
-}
 
 // Whether any header of the office (master tray, backup tray, archive)
 // satisfies the condition on its alias f.
@@ -41,23 +36,73 @@ Sql ovraNotReceived()
                                                         " AND f.MsgSerial = trim(o.MessageSerial)"))));
 }
 
-// A number found whole is received; otherwise one that contains it is.
-Sql dazodNotReceived()
+// One FTO of the scheme site's list.
+struct DazodFto {
+    Row row; // FTONumber, UTRNo, Creditdate, RejectFTO
+    QString key; // the number trimmed, lower case
+};
+
+std::vector<DazodFto> dazodList(SqlConnection& connection)
 {
-    const QString exact = receivedAnywhere(QStringLiteral("f.FTONumber = trim(d.FTONumber)"));
-    const QString contained =
-        receivedAnywhere(QStringLiteral("f.FTONumber LIKE %1 ESCAPE '\\'").arg(containing(QStringLiteral("d.FTONumber"))));
-    return Sql(QStringLiteral("SELECT d.FTONumber, d.UTRNo, d.Creditdate, d.RejectFTO FROM dedaridiz.FTODazodCompare d"
-                              " WHERE NOT %1 AND NOT %2 ORDER BY d.rowid")
-                   .arg(exact, contained));
+    std::vector<DazodFto> list;
+    connection.forEachRow(Sql("SELECT FTONumber, UTRNo, Creditdate, RejectFTO FROM dedaridiz.FTODazodCompare ORDER BY rowid"),
+                          [&](const Row& r) { list.push_back({r, r.value(0).toString().trimmed().toLower()}); });
+    return list;
 }
 
-Sql dazodNotOnOvra()
+// Finds which of the scheme site's numbers occur anywhere inside a set of
+// FTO numbers, comparing without regard to case. Every stored number begins
+// with "sign_", so a number is found at an occurrence of "sign_": there one
+// look-up per distinct length of the numbers sought replaces a scan of all
+// numbers for each one sought.
+class ContainedNumbers {
+public:
+    explicit ContainedNumbers(const std::vector<DazodFto>& list)
+    {
+        for (const DazodFto& fto : list) {
+            if (fto.key.startsWith(marker)) {
+                byMarker_.insert(fto.key);
+                lengths_.insert(fto.key.size());
+            } else {
+                others_.insert(fto.key);
+            }
+        }
+    }
+    // Looks inside one FTO number.
+    void look(const QString& number)
+    {
+        const QString text = number.toLower();
+        for (qsizetype at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, at + 1))
+            for (qsizetype length : lengths_) {
+                const QString part = text.mid(at, length);
+                if (part.size() == length && byMarker_.contains(part))
+                    found_.insert(part);
+            }
+        for (const QString& other : others_)
+            if (text.contains(other))
+                found_.insert(other);
+    }
+    bool found(const QString& key) const { return found_.contains(key); }
+
+private:
+    static inline const QString marker = QStringLiteral("sign_");
+    QSet<QString> byMarker_, others_, found_;
+    QSet<qsizetype> lengths_;
+};
+
+// The numbers among which the scheme site's numbers are looked for: every
+// header's (master tray, backup tray, archive), or the Ovra site's list.
+void lookInHeaders(SqlConnection& connection, ContainedNumbers& numbers)
 {
-    return Sql(QStringLiteral("SELECT d.FTONumber, d.UTRNo, d.Creditdate, d.RejectFTO FROM dedaridiz.FTODazodCompare d"
-                              " WHERE NOT EXISTS (SELECT 1 FROM dedaridiz.Ftoovracompare o"
-                              " WHERE o.FTONumber LIKE %1 ESCAPE '\\') ORDER BY d.rowid")
-                   .arg(containing(QStringLiteral("d.FTONumber"))));
+    for (const QString& table : headerTables)
+        connection.forEachRow(Sql(QStringLiteral("SELECT FTONumber FROM dedaridiz.%1 WHERE FTONumber IS NOT NULL").arg(table)),
+                              [&](const Row& r) { numbers.look(r.value(0).toString()); });
+}
+
+void lookInOvraList(SqlConnection& connection, ContainedNumbers& numbers)
+{
+    connection.forEachRow(Sql("SELECT FTONumber FROM dedaridiz.Ftoovracompare WHERE FTONumber IS NOT NULL"),
+                          [&](const Row& r) { numbers.look(r.value(0).toString()); });
 }
 
 const QStringList dazodHeadings = {
@@ -76,6 +121,16 @@ void writeSection(SqlConnection& connection, report::ReportFile& report, const Q
 {
     report.startGroup(heading);
     connection.forEachRow(rows, [&](const Row& r) { report.addRow(line.line(r)); });
+    report.endGroup();
+}
+
+void writeDazodSection(report::ReportFile& report, const QStringList& heading, const std::vector<DazodFto>& list,
+                       const ContainedNumbers& found, const report::LineLayout& line)
+{
+    report.startGroup(heading);
+    for (const DazodFto& fto : list)
+        if (!found.found(fto.key))
+            report.addRow(line.line(fto.row));
     report.endGroup();
 }
 
@@ -102,14 +157,20 @@ void runNonReceivedFtoReport(AppContext& context, bool csvImported)
                                 QStringLiteral("    Date    |                               ")},
                                63),
                  ovraNotReceived(), ovraLine);
-    writeSection(connection, report,
-                 sectionHeader(QStringLiteral("FTO Exists in Dazod Website but not received in Post office as on "),
-                               today, 89, dazodHeadings, 90),
-                 dazodNotReceived(), dazodLine);
-    writeSection(connection, report,
-                 sectionHeader(QStringLiteral("FTO Exists in Dazod Website but not found in Ovra website as on "), today,
-                               89, dazodHeadings, 90),
-                 dazodNotOnOvra(), dazodLine);
+    const std::vector<DazodFto> dazod = dazodList(connection);
+    ContainedNumbers received(dazod), onOvra(dazod);
+    if (!dazod.empty()) {
+        lookInHeaders(connection, received);
+        lookInOvraList(connection, onOvra);
+    }
+    writeDazodSection(report,
+                      sectionHeader(QStringLiteral("FTO Exists in Dazod Website but not received in Post office as on "),
+                                    today, 89, dazodHeadings, 90),
+                      dazod, received, dazodLine);
+    writeDazodSection(report,
+                      sectionHeader(QStringLiteral("FTO Exists in Dazod Website but not found in Ovra website as on "),
+                                    today, 89, dazodHeadings, 90),
+                      dazod, onOvra, dazodLine);
     report::showReport(context, report.commit());
 }
 

@@ -76,12 +76,12 @@ void sealOutcomesOfSealedFtos(SqlConnection& c, const QString& salt)
                                                        " AND f.UpdChk IS NOT NULL)")));
 }
 
+// Read from the open payments, few among the history, to their credits.
 void writeOutcomesOfOpenPaymentsFinacleHas(SqlConnection& c, const QString& salt)
 {
     const QStringList serials = firstColumn(
-        c, Sql("SELECT DISTINCT t.Msgserial FROM dedaridiz.FinacleTransactions t WHERE EXISTS (SELECT 1 FROM"
-               " dedaridiz.WorkerRecords w WHERE w.ReferenceNo = t.ReferenceNo AND w.Flag IS NULL)"
-               " ORDER BY t.Msgserial"));
+        c, Sql("SELECT DISTINCT t.Msgserial FROM dedaridiz.WorkerRecords w JOIN dedaridiz.FinacleTransactions t"
+               " ON t.ReferenceNo = w.ReferenceNo WHERE w.Flag IS NULL ORDER BY t.Msgserial"));
     if (serials.isEmpty())
         return;
     writeback::writeOutcomes(c, Credits::History, AccountMatch::Either,

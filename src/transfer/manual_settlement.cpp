@@ -52,17 +52,21 @@ QStringList heldUpFtos(AppContext& context, bool afterUpdate)
                                              "f.MsgSerial AND w.Flag IS NULL)");
     const QString query = QStringLiteral(
         "SELECT rtrim(f.FTONumber, ' ') AS number FROM dedaridiz.FilesReceived f WHERE ("
+        // Grouped by the condition each pair of sets shares, so that both
+        // halves are read through an index rather than every header.
+        " (f.MsgSerial2 IS NULL AND ("
         // partly settled
-        " (f.MsgSerial2 IS NULL AND (f.DateUpd IS NOT NULL OR f.Flag IS NOT NULL)"
-        "  AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial AND %1)"
-        "  AND (SELECT count(*) FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial AND %2)"
-        "      <> f.NumberRecd)"
+        "  ((f.DateUpd IS NOT NULL OR f.Flag IS NOT NULL)"
+        "   AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial AND %1)"
+        "   AND (SELECT count(*) FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial AND %2)"
+        "       <> f.NumberRecd)"
         // closed header, no payment settled
-        " OR (f.MsgSerial2 IS NULL AND f.Flag IS NOT NULL AND %3 = f.NumberRecd)"
+        "  OR (f.Flag IS NOT NULL AND %3 = f.NumberRecd)))"
+        " OR (f.Flag IS NULL AND ("
         // marked or sealed without a flag, no payment settled
-        " OR (f.Flag IS NULL AND (f.UpdChk IS NOT NULL OR f.DateUpd IS NOT NULL) AND %3 = f.NumberRecd)"
+        "  ((f.UpdChk IS NOT NULL OR f.DateUpd IS NOT NULL) AND %3 = f.NumberRecd)"
         // untouched
-        " OR (f.Flag IS NULL AND f.DateUpd IS NULL AND f.UpdChk IS NULL))"
+        "  OR (f.DateUpd IS NULL AND f.UpdChk IS NULL))))"
         " AND NOT EXISTS (SELECT 1 FROM dedaridiz.FinacleTrantemp t WHERE t.Msgserial = f.MsgSerial AND %4)"
         " AND NOT EXISTS (SELECT 1 FROM dedaridiz.FinacleTransactions t WHERE t.Msgserial = f.MsgSerial AND %4)"
         " GROUP BY number ORDER BY number");
@@ -76,9 +80,14 @@ QStringList heldUpFtos(AppContext& context, bool afterUpdate)
 std::optional<Fetched> fetch(AppContext& context, const QString& ftoNumber)
 {
     SqlConnection& c = context.connection();
+    // The number with any trailing blanks: the range, which the index
+    // serves, holds it (a blank sorts just before '!'); rtrim keeps the match
+    // exact.
+    const QString number = ftoNumber.trimmed();
     const QVariant serial = c.scalar(Sql("SELECT MsgSerial FROM dedaridiz.FilesReceived"
-                                         " WHERE rtrim(FTONumber, ' ') = ? ORDER BY rowid LIMIT 1",
-                                         {ftoNumber.trimmed()}));
+                                         " WHERE FTONumber >= ? AND FTONumber < ? AND rtrim(FTONumber, ' ') = ?"
+                                         " ORDER BY rowid LIMIT 1",
+                                         {number, number + QLatin1Char('!'), number}));
     if (serial.isNull())
         return std::nullopt;
     Fetched fetched;

@@ -6,17 +6,18 @@ namespace corvalis::writeback {
 
 namespace {
 
-QString matching(Credits credits, AccountMatch match)
+// The credit `a` that paid the payment. The reference number leads, so the
+// credit is found by its key; being the key, it finds one credit at most.
+QString paidBy(AccountMatch match)
 {
     const QString account = match == AccountMatch::Meridal
                                 ? QStringLiteral("a.MeridalNo = WorkerRecords.WorkerAccount")
                                 : QStringLiteral("(a.MeridalNo = WorkerRecords.WorkerAccount"
                                                  " OR a.FinacleNumber = WorkerRecords.WorkerAccount)");
-    // The reference number leads, so the credit is found by its key.
-    return QStringLiteral("FROM dedaridiz.%1 a WHERE a.ReferenceNo = WorkerRecords.ReferenceNo"
+    return QStringLiteral("a.ReferenceNo = WorkerRecords.ReferenceNo"
                           " AND a.Msgserial = WorkerRecords.MsgSerial AND a.TransDate = WorkerRecords.TransDate"
-                          " AND a.Amount = WorkerRecords.Amount AND %2")
-        .arg(tableOf(credits), account);
+                          " AND a.Amount = WorkerRecords.Amount AND %1")
+        .arg(account);
 }
 
 } // namespace
@@ -29,26 +30,26 @@ QString tableOf(Credits credits)
 int writeOutcomes(SqlConnection& connection, Credits credits, AccountMatch match, const QString& payments,
                   const QVariantList& binds)
 {
-    const QString from = matching(credits, match);
+    // A join rather than a subquery per column and another for the match:
+    // one look-up of the credit per payment.
     return connection.execute(
         Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET (Flag, RejectionReason, ProcessDate) ="
-                           " (SELECT a.Status, a.Remarks, a.ProcessedDate %1) WHERE %2 AND EXISTS (SELECT 1 %1)")
-                .arg(from, payments),
+                           " (a.Status, a.Remarks, a.ProcessedDate) FROM dedaridiz.%1 a WHERE %2 AND %3")
+                .arg(tableOf(credits), payments, paidBy(match)),
             binds));
-}
-
-int sealMatched(SqlConnection& connection, Credits credits, AccountMatch match, const QString& payments,
-                const QVariantList& binds, const QString& salt)
-{
-    return connection.execute(seals::sealPayments(
-        salt, QStringLiteral("%1 AND EXISTS (SELECT 1 %2)").arg(payments, matching(credits, match)), binds));
 }
 
 void writeUnsealedOutcomes(SqlConnection& connection, Credits credits, AccountMatch match, const QString& salt)
 {
-    const QString unsealed = QStringLiteral("WorkerRecords.UpdateChk IS NULL");
-    writeOutcomes(connection, credits, match, unsealed);
-    sealMatched(connection, credits, match, unsealed, {}, salt);
+    // The seal is taken over the values stored with it: the credit's.
+    const QString seal = seals::workerSealOf(QStringLiteral("WorkerRecords.MsgSerial"),
+                                             QStringLiteral("WorkerRecords.ReferenceNo"), QStringLiteral("a.Status"),
+                                             QStringLiteral("a.ProcessedDate"), QStringLiteral("a.Remarks"));
+    connection.execute(Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET (Flag, RejectionReason, ProcessDate,"
+                                          " UpdateChk) = (a.Status, a.Remarks, a.ProcessedDate, %1)"
+                                          " FROM dedaridiz.%2 a WHERE WorkerRecords.UpdateChk IS NULL AND %3")
+                               .arg(seal, tableOf(credits), paidBy(match)),
+                           {salt}));
 }
 
 } // namespace corvalis::writeback

@@ -26,12 +26,8 @@ enum class Credits { Staging, History };
 int writeOutcomes(SqlConnection& connection, Credits credits, AccountMatch match, const QString& payments,
                   const QVariantList& binds = {});
 
-// The same payments get their WorkerSeal.
-int sealMatched(SqlConnection& connection, Credits credits, AccountMatch match, const QString& payments,
-                const QVariantList& binds, const QString& salt);
-
-// An outcome pass as the posting runs it: payments not yet sealed are
-// written, then sealed.
+// An outcome pass as the posting runs it: payments not yet sealed take
+// their credit's outcome and their WorkerSeal over it, in one write of each.
 void writeUnsealedOutcomes(SqlConnection& connection, Credits credits, AccountMatch match, const QString& salt);
 
 QString tableOf(Credits credits);

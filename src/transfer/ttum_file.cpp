@@ -46,6 +46,66 @@ QString buildLine(const QVariantList& values, const QString& owner)
 
 int compareNoCase(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive); }
 
+// A day's files hold a hundred thousand credits: their lines are put
+// straight into the file's bytes over a line of blanks, field by field, in
+// the same positions and forms as layout() gives them. A value that does
+// not fit goes back to layout(), which refuses it with its own words.
+constexpr int accountAt = 0, accountWidth = 16;
+constexpr int currencyAt = 16;
+constexpr int solIdAt = 19, solIdWidth = 8;
+constexpr int markAt = 27;
+constexpr int amountAt = 28, amountWidth = 17;
+constexpr int narrationAt = 45, narrationWidth = 30;
+
+QStringView withoutBlanks(QStringView text)
+{
+    while (!text.isEmpty() && text.front() == QLatin1Char(' '))
+        text = text.mid(1);
+    while (!text.isEmpty() && text.back() == QLatin1Char(' '))
+        text.chop(1);
+    return text;
+}
+
+// Puts `text` at `at`, against the field's left or right edge; false when it
+// is wider than the field.
+bool put(char* line, int at, int width, QStringView text, bool right = false)
+{
+    if (text.size() > width)
+        return false;
+    char* out = line + at + (right ? width - text.size() : 0);
+    for (const QChar c : text) {
+        const int code = cp1252::codeOf(c);
+        *out++ = code < 0 ? '?' : static_cast<char>(code);
+    }
+    return true;
+}
+
+// Appends the credit's line with its line end; false, with nothing
+// appended, when a value does not fit.
+bool appendCreditLine(QByteArray& bytes, const QByteArray& blankLine, const QString& hoSolId, const Credit& credit)
+{
+    const qsizetype start = bytes.size();
+    bytes.append(blankLine);
+    char* line = bytes.data() + start;
+    const QString narration = hoSolId + QLatin1Char('-') + credit.ftoNumber.trimmed();
+    const bool fits = put(line, accountAt, accountWidth, credit.finacleNumber.trimmed())
+                      && put(line, solIdAt, solIdWidth, credit.solId.trimmed())
+                      && put(line, amountAt, amountWidth, credit.amount.fixed2(), true)
+                      && put(line, narrationAt, narrationWidth, withoutBlanks(QStringView(narration).left(narrationWidth)));
+    if (!fits)
+        bytes.truncate(start);
+    return fits;
+}
+
+// A credit line's blanks, currency and mark, and its line end.
+QByteArray blankCreditLine()
+{
+    QByteArray line(lineLength, ' ');
+    line.replace(currencyAt, 3, cp1252::encode(currency));
+    line[markAt] = cp1252::encode(creditMark).at(0);
+    return line + "\r\n";
+}
+
 } // namespace
 
 void sortCredits(std::vector<Credit>& credits)
@@ -81,9 +141,13 @@ QByteArray fileBytes(const QString& hoSolId, const QDate& day, int batch, std::v
     QByteArray bytes;
     bytes.reserve(qsizetype(credits.size() + 1) * (lineLength + 2));
     Money sum;
+    const QByteArray blankLine = blankCreditLine();
     for (const Credit& credit : credits) {
-        bytes += cp1252::encode(creditLine(hoSolId, credit));
-        bytes += lineEnd;
+        if (!appendCreditLine(bytes, blankLine, hoSolId, credit)) {
+            // The layout refuses the value in its own words.
+            bytes += cp1252::encode(creditLine(hoSolId, credit));
+            bytes += lineEnd;
+        }
         sum += credit.amount;
     }
     bytes += cp1252::encode(debitLine(hoSolId, sum, day, batch));

@@ -134,6 +134,22 @@ TEST(UpgradeSchema, EmptyDatabaseGetsEveryTableTheEnvironmentRowAndTheUnmappedOf
                            text("SO003|Tarn SO|so003|S|<null>|<null>")}));
 }
 
+// Earlier versions indexed every payment's seal; the upgrade replaces that
+// index with one of the unsealed payments alone, which the posting reads.
+TEST(UpgradeSchema, TheIndexOfEverySealGivesWayToTheIndexOfUnsealedPayments)
+{
+    Site site;
+    site.admin().execute(Sql("CREATE INDEX dedaridiz.IX_WorkerRecords_UpdateChk ON WorkerRecords (UpdateChk)"));
+    site.upgrade();
+    EXPECT_EQ(rowsOf(site.admin(), QStringLiteral("SELECT name FROM dedaridiz.sqlite_schema WHERE type = 'index'"
+                                                  " AND name IN ('IX_WorkerRecords_UpdateChk', 'IX_WorkerRecords_Unsealed')")),
+              QStringList{QStringLiteral("IX_WorkerRecords_Unsealed")});
+    const QStringList plan = rowsOf(site.admin(), QStringLiteral("EXPLAIN QUERY PLAN SELECT ReferenceNo FROM"
+                                                                 " dedaridiz.WorkerRecords WHERE UpdateChk IS NULL"));
+    ASSERT_EQ(plan.size(), 1);
+    EXPECT_TRUE(plan.front().contains(QLatin1String("USING INDEX IX_WorkerRecords_Unsealed"))) << plan.front().toStdString();
+}
+
 TEST(UpgradeSchema, SecondRunChangesNothingAndAnyRunRewritesTheEnvironmentRow)
 {
     Site site;

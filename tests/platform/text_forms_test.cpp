@@ -134,3 +134,15 @@ TEST(TextFile, AnUncommittedWriterLeavesTheEarlierFile)
 
 } // namespace
 } // namespace corvalis
+
+namespace corvalis {
+namespace {
+TEST(LikeLiteral, EscapesTheWildcardsAndTheEscapeCharacter)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"B1_0", "B1\\_0"}, {"50%", "50\\%"}, {"a\\b", "a\\\\b"}, {"O'NEIL", "O'NEIL"}, {"", ""}};
+    for (const auto& [typed, literal] : cases)
+        EXPECT_EQ(sqlvalue::likeLiteral(QString::fromLatin1(typed)), QString::fromLatin1(literal)) << typed;
+}
+} // namespace
+} // namespace corvalis

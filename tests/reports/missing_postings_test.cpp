@@ -116,6 +116,20 @@ TEST_F(MissingPostings, EveryCreditPostedWritesNothingForItsFto)
     EXPECT_EQ(readTextFile(file("Diff_FTOwise.txt")), QStringList());
 }
 
+TEST_F(MissingPostings, BlockOfCreditsAddingUpToNothingGetsItsTotals)
+{
+    office(QStringLiteral("SO1"), QStringLiteral("Vidyanagar SO"), QStringLiteral("so1"));
+    const QString one = closedOn(QStringLiteral("FTO-0"), stamp(2026, 12, 3));
+    paid(one, "R01", 0, "Nothing Paid", "3880000011");
+    reports::runMissingPostingsReport(context(), day, reports::MissingPostingsGrouping::FtoWise);
+    const QStringList lines = readTextFile(file("Diff_FTOwise.txt"));
+    ASSERT_EQ(lines.size(), 10);
+    EXPECT_EQ(lines.at(6), QStringLiteral("Vidyanagar SO").leftJustified(22) + QStringLiteral("3880000011").rightJustified(14)
+                               + QStringLiteral("  ") + QStringLiteral("Nothing Paid").leftJustified(37)
+                               + QStringLiteral("0").rightJustified(12));
+    EXPECT_EQ(lines.at(8), QStringLiteral("   No. of Accounts : 1 for Rs. 0.00"));
+}
+
 // More ledger databases than SQLite attaches at once: each is attached for
 // its own look-up only.
 TEST_F(MissingPostings, MoreOfficesThanAttachmentsAtOnce)

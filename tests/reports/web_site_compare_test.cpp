@@ -6,6 +6,7 @@
 #include "seed/xls_writer.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace corvalis {
 namespace {
@@ -274,6 +275,22 @@ TEST_F(WebSiteCompare, ReportsWhatEachSideLacks)
     test::expectMatchesGolden(file("notrecovradazod.txt"), QStringLiteral("notrecovradazod.txt"));
     expectShown("notrecovradazod.txt");
     EXPECT_EQ(messages(), QStringList());
+}
+
+// A number stored without the usual prefix is still looked for anywhere
+// inside the others, without regard to case.
+TEST_F(WebSiteCompare, NumberWithoutThePrefixIsFoundInsideOthers)
+{
+    header(QStringLiteral("XGJ9Y"), at(2026, 12, 1), 1, 100);
+    ovraRow("2026-12-01 00:00:00", "ab-gj9", "S1");
+    dazodRow(QStringLiteral("gj9"), "", "", "");
+    dazodRow(QStringLiteral("GJ8"), "", "", "");
+    reports::runNonReceivedFtoReport(context(), true);
+    const QStringList lines = readTextFile(file("notrecovradazod.txt"));
+    const QString notFound = QStringLiteral("GJ8").leftJustified(45) + QString(22 + 17 + 2, QLatin1Char(' '));
+    EXPECT_TRUE(std::none_of(lines.cbegin(), lines.cend(),
+                             [](const QString& line) { return line.startsWith(QStringLiteral("gj9")); }));
+    EXPECT_EQ(lines.count(notFound), 2);
 }
 
 TEST_F(WebSiteCompare, ReportWithoutAnImportSaysItIsOld)

@@ -1,6 +1,7 @@
 #include "transfer/improper_processing.h"
 
 #include "platform/errors.h"
+#include "plan_check.h"
 #include "posting_fixture.h"
 
 namespace corvalis::test {
@@ -129,6 +130,28 @@ TEST_F(ImproperTest, AFailedStatementInTheMiddleLeavesTheTablesAsTheyWere)
     EXPECT_TRUE(m.text.startsWith("UPDATE dedaridiz.FilesReceived SET Flag")) << m.text.toStdString();
     EXPECT_TRUE(m.text.contains("flag refused")) << m.text.toStdString();
     EXPECT_EQ(everything(), before);
+}
+
+} // namespace
+} // namespace corvalis::test
+
+namespace corvalis::test {
+namespace {
+
+TEST_F(ImproperTest, OpenPaymentsThatFinacleHasAreFoundThroughIndexes)
+{
+    const QString a = builder.addFto({}, {{}, {}});
+    stageFto(a, {.status = "P", .prepared = day.addDays(-1), .processed = posted}, "FinacleTransactions");
+    const QStringList scans = scansDuring(context().connection(), {"WorkerRecords", "FinacleTransactions"}, [&] {
+        EXPECT_THROW(improper::repair(context()), ProgramEnded);
+    });
+    QStringList stepFive;
+    for (const QString& scan : scans)
+        if (scan.contains(QLatin1String("DISTINCT t.Msgserial")))
+            stepFive << scan;
+    EXPECT_TRUE(stepFive.isEmpty()) << stepFive.join('\n').toStdString();
+    EXPECT_EQ(paymentRows(a), (QStringList{"REF00001|P|<null>|" + posted + "|<null>",
+                                           "REF00002|P|<null>|" + posted + "|<null>"}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "transfer/manual_settlement.h"
 
+#include "plan_check.h"
 #include "posting_fixture.h"
 
 namespace corvalis::test {
@@ -162,6 +163,49 @@ TEST_F(ManualTest, NoToTheQuestionOrAFailedStatementChangesNothing)
     EXPECT_EQ(m.title, "Meridal - Utility");
     EXPECT_TRUE(m.text.startsWith("close refused")) << m.text.toStdString();
     EXPECT_EQ(everything(), before);
+}
+
+} // namespace
+} // namespace corvalis::test
+
+namespace corvalis::test {
+namespace {
+
+TEST_F(ManualTest, FetchFindsTheNumberWhateverBlanksFollowItAndNothingElse)
+{
+    const QString blanks = builder.addFto({.ftoNumber = "GJ3806001_011226FTO_777777   "}, {{}});
+    builder.addFto({.ftoNumber = "gj3806001_011226fto_888888"}, {{}});
+    builder.addFto({.ftoNumber = "GJ3806001_011226FTO_999999 X"}, {{}});
+    struct Case {
+        const char* typed;
+        bool found;
+    };
+    const Case cases[] = {
+        {"GJ3806001_011226FTO_777777", true},
+        {" GJ3806001_011226FTO_777777 ", true},
+        {"GJ3806001_011226FTO_888888", false}, // the stored number differs in case
+        {"GJ3806001_011226FTO_999999", false}, // another character after the blank
+        {"GJ3806001_011226FTO_77777", false},
+    };
+    for (const Case& c : cases) {
+        const auto fetched = manual::fetch(context(), c.typed);
+        EXPECT_EQ(bool(fetched), c.found) << c.typed;
+        if (fetched) {
+            EXPECT_EQ(fetched->serial, blanks);
+        }
+    }
+}
+
+TEST_F(ManualTest, TheHeldUpListAndFetchReadHeadersAndPaymentsThroughIndexes)
+{
+    const QString a = builder.addFto({.dateUpd = stamp(day)}, {{.flag = "P", .processDate = stamp(day)}, {}});
+    builder.addFto({}, {{}});
+    const QStringList scans = scansDuring(context().connection(), {"FilesReceived", "WorkerRecords", "FinacleTransactions"}, [&] {
+        manual::heldUpFtos(context());
+        manual::heldUpFtos(context(), true);
+        manual::fetch(context(), number(a));
+    });
+    EXPECT_TRUE(scans.isEmpty()) << scans.join('\n').toStdString();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "transfer/ttum_file.h"
 
+#include "platform/windows1252.h"
 #include "support/golden.h"
 #include "support/ttum_reader.h"
 
@@ -100,6 +101,51 @@ TEST(TtumFile, ALongNarrationIsCutToThirty)
         ttum::creditLine(ho, credit("R1", "1000000001", "12345678", 100, "MP1726006_260713FTO_140850_p2w"));
     EXPECT_EQ(line.mid(45, 30), QStringLiteral("12345678-MP1726006_260713FTO_1"));
     EXPECT_EQ(line.size(), ttum::lineLength);
+}
+
+// The file's lines are put together byte by byte for speed; each must be
+// the line the layout itself gives, whatever blanks and characters the
+// values carry.
+TEST(TtumFile, EachCreditLineOfAFileIsTheLayoutsLine)
+{
+    const Credit cases[] = {
+        credit("R1", "\t1000000001 ", " 12345678\t", 15050),
+        credit("R2", "1234567890123456", "12345678", 9999999999999999), // both fields full
+        credit("R3", QString::fromUtf8("10\u20ac00\u00e9001"), QString::fromUtf8("1234\u0141678"), 1),
+        credit("R4", "1000000001", "12345678", 100, "MP1726006_260713FT   O_14"), // blanks where it is cut
+        credit("R5", "1000000001", "12345678", 100, " "),
+        credit("R6", "", "", 0, ""),
+    };
+    for (const Credit& c : cases) {
+        const QByteArray bytes = ttum::fileBytes(ho, day, 1, {c});
+        const QByteArray expected = cp1252::encode(ttum::creditLine(ho, c)) + "\r\n";
+        EXPECT_EQ(bytes.left(expected.size()), expected) << c.referenceNo.toStdString();
+    }
+}
+
+TEST(TtumFile, AFileRefusesAValueTooWideInTheLayoutsWords)
+{
+    const Credit tooWide[] = {
+        credit("R1", "12345678901234567", "12345678", 100),
+        credit("R2", "1000000001", "123456789", 100),
+        credit("R3", "1000000001", "12345678", 10000000000000000),
+    };
+    for (const Credit& c : tooWide) {
+        QString fileRefusal;
+        QString lineRefusal;
+        try {
+            ttum::fileBytes(ho, day, 1, {credit("R0", "1000000001", "12345678", 100), c});
+        } catch (const ttum::FieldTooWide& e) {
+            fileRefusal = e.description();
+        }
+        try {
+            ttum::creditLine(ho, c);
+        } catch (const ttum::FieldTooWide& e) {
+            lineRefusal = e.description();
+        }
+        EXPECT_FALSE(fileRefusal.isEmpty()) << c.referenceNo.toStdString();
+        EXPECT_EQ(fileRefusal, lineRefusal);
+    }
 }
 
 TEST(TtumFile, AnEmptyBatchIsTheDebitLineAlone)

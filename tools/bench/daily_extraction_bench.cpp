@@ -6,6 +6,7 @@
 // scans of the history and of WorkerRecords.
 
 #include "bench/bench_support.h"
+#include "bench/days_work.h"
 #include "db/app_context.h"
 #include "db/server_connection.h"
 #include "platform/local_store.h"
@@ -25,8 +26,8 @@ namespace {
 
 constexpr int payments = 100000;
 constexpr int ftos = 2000;
-constexpr int offices = 40;
-constexpr int mappings = 100000;
+constexpr int offices = bench::daysWorkOffices;
+constexpr int mappings = payments;
 const QDate day(2026, 12, 12);
 
 class YesPrompter final : public Prompter {
@@ -37,44 +38,6 @@ public:
         return m.buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
     }
 };
-
-QString range(int last)
-{
-    return QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k < %1) ").arg(last);
-}
-
-// Forty mapped offices; the day's open FTOs and payments; mappings for nine
-// payments in ten, a tenth of them by the old account with leading zeros.
-void addTheDaysWork(SqlConnection& c)
-{
-    // Work the seeder left half done would stop the extraction: it is settled.
-    c.execute(Sql("DELETE FROM dedaridiz.FinacleTrantemp"));
-    c.execute(Sql("UPDATE dedaridiz.FilesReceived SET UpdChk = 1, Flag = 'P' WHERE MsgSerial2 IS NULL"));
-    c.execute(Sql(range(offices - 1)
-                  + QStringLiteral("INSERT INTO dedaridiz.Poinfo (Pocode, POName, DBName, POCategory, Sol_id, Status)"
-                                   " SELECT printf('BSO%02d', k), printf('Bench SO %02d', k), 'so', 'S',"
-                                   " printf('4000%04d', k), 'Y' FROM n")));
-    const QString serial = QStringLiteral("printf('BE000000-0000-0000-0000-%012d', ");
-    c.execute(Sql(range(ftos - 1)
-                  + QStringLiteral("INSERT INTO dedaridiz.FilesReceived (Tdate, MsgSerial, NumberRecd, AmountRecd, RcdChk,"
-                                   " AgencyName, FTONumber) SELECT '2026-12-01 00:00:00', ")
-                  + serial
-                  + QStringLiteral("k), 50, 0, 0, 'Bench', printf('Sign_MP1726006_011226FTO_%06d_p2w.xml', k) FROM n")));
-    c.execute(Sql(range(payments - 1)
-                  + QStringLiteral("INSERT INTO dedaridiz.WorkerRecords (MsgSerial, TransDate, ReferenceNo, WorkerName,"
-                                   " pocode, Poname, Address, Amount, RcdChk, WorkerAccount, sopincode) SELECT ")
-                  + serial
-                  + QStringLiteral("k / 50), '10/12/2026', printf('XREF%07d', k), 'Worker', printf('BSO%02d', k % 40),"
-                                   " 'Bench SO', '', 10000 + k % 997, 0,"
-                                   " CASE WHEN k % 10 = 3 THEN printf('00%09d', k) ELSE printf('%09d', k) END, '388120'"
-                                   " FROM n")));
-    c.execute(Sql(range(mappings - 1)
-                  + QStringLiteral("INSERT INTO dedaridiz.Finaclemaster (Meridal_Account_Number, F_Meridal_Account_Number,"
-                                   " Finacle_Account_Number, CIF_ID, Product_Name, Product_Type, SOL_ID, HolderName)"
-                                   " SELECT printf('%09d', k), printf('4000%04dSB%09d', k % 40, k),"
-                                   " printf('7%09d', k), 'C1', 'SB', 'SBGEN', printf('4000%04d', k % 40), 'Holder'"
-                                   " FROM n WHERE k % 10 <> 9")));
-}
 
 void writeWorkbook(const QString& path, int rows)
 {
@@ -116,7 +79,7 @@ void measureDailyExtraction(const bench::RunOptions& options)
         seedOptions.history = history;
         const double seeding = bench::secondsOf([&] {
             seed::seedHeadOffice(builder, seedOptions);
-            addTheDaysWork(builder.connection());
+            bench::addTheDaysWork(builder.connection(), payments);
         });
         std::printf("daily extraction: seeded %d history credits, %d open payments in %d FTOs over %d offices and"
                     " %d mappings in %.1f s\n",

@@ -12,6 +12,8 @@
 #include "reports/fully_processed_ftos.h"
 #include "reports/incomplete_ftos.h"
 #include "reports/junk_accounts.h"
+#include "reports/ledger_lookup.h"
+#include "reports/received_data.h"
 #include "reports/regenerated_ftos.h"
 
 #include <QDate>
@@ -106,6 +108,13 @@ void measureReports(const bench::RunOptions&)
           }));
     print("re-generated FTO summary",
           bench::secondsOf([&] { reports::runRegeneratedFtoSummary(c, c.clock.today()); }));
+    print("ledger lookup by beneficiary ID", bench::secondsOf([&] {
+              reports::runLedgerLookup(c, reports::LedgerKey::BeneficiaryId, QStringLiteral("BR0123456"), c.clock.today());
+          }));
+    print("ledger lookup by Meridal account", bench::secondsOf([&] {
+              reports::runLedgerLookup(c, reports::LedgerKey::MeridalAccount, QStringLiteral("0000617280"), c.clock.today());
+          }));
+    print("data received for processing", bench::secondsOf([&] { reports::runReceivedDataReport(c); }));
     print("junk accounts listed, replaced and re-sealed",
           bench::secondsOf([&] { reports::runJunkAccountReport(c, c.clock.today()); }));
     // The closed FTOs transmitted, processed over two years.

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int fullHistory = 1000000;
 constexpr int openPayments = 20000;
-constexpr int startsPerSize = 3;
+constexpr int startsPerSize = 7;
 
 // A head office with consistent open work and `history` credits of earlier
 // days; its password hashes cost what a real site's do.

@@ -2,6 +2,8 @@
 
 #include "app/windows/server_det.h"
 #include "reports/windows/frm_diff.h"
+#include "reports/windows/frm_ledger.h"
+#include "reports/windows/frmrecdrpt.h"
 #include "reports/windows/frm_file_create.h"
 #include "reports/windows/frm_fto_status.h"
 #include "reports/windows/frm_incomplete.h"
@@ -96,6 +98,8 @@ const QHash<QString, TaskWindowFactory>& registeredWindows()
         {QStringLiteral("Trackre"), loaded<FrmReGeneratedreport>},
         {QStringLiteral("Regen_FTO"), loaded<Frm_Rep_Re_gen>},
         {QStringLiteral("FProcessed"), loaded<FrmFileCreate>},
+        {QStringLiteral("Rcbs"), loaded<Frmrecdrpt>},
+        {QStringLiteral("Ledacc"), loaded<FrmLedger>},
         {QStringLiteral("pdazod"), loaded<e_Frmovradazod>},
         {QStringLiteral("PFMS_fto"), loaded<FrmPFMS>},
         {QStringLiteral("Miss"), loaded<FrmJunk>},

@@ -73,6 +73,7 @@ FrmReGenerate::FrmReGenerate(AppContext& context, QWidget* parent) : QDialog(par
     });
     connect(CmdOk, &QPushButton::clicked, this, [this] { runHandler(context_, [this] { CmdOk_Click(); }); });
     connect(CmdView, &QPushButton::clicked, this, [this] { CmdView_Click(); });
+    keys::onKeyDown(CmdView, [this] { Label3->show(); });
     connect(CmdExit, &QPushButton::clicked, this, [this] { runHandler(context_, [this] { CmdExit_Click(); }); });
 }
 

@@ -39,7 +39,11 @@ FrmUpdatePOname::FrmUpdatePOname(AppContext& context, QWidget* parent) : QDialog
     setObjectName(QStringLiteral("FrmUpdatePOname"));
     setWindowTitle(QStringLiteral("Create of File for Manually processed  FTO"));
     Label5 = label(QStringLiteral("FTO Number"), QStringLiteral("Label5"), this);
-    CCFTO = pickList(QStringLiteral("CCFTO"), this);
+    // An FTO number may be typed as well as picked; Fetch looks up the text.
+    CCFTO = new QComboBox(this);
+    CCFTO->setObjectName(QStringLiteral("CCFTO"));
+    CCFTO->setEditable(true);
+    CCFTO->setInsertPolicy(QComboBox::NoInsert);
     CmdBrowse = plainButton(QStringLiteral("Fetch"), QStringLiteral("CmdBrowse"), this);
     Label1 = label(QStringLiteral("Select Check Box only for Rejected Transactions. Otherwise  click \"UPDATE\"  button "
                                   "without selecting any row for updation"),
@@ -84,6 +88,9 @@ FrmUpdatePOname::FrmUpdatePOname(AppContext& context, QWidget* parent) : QDialog
                        [this] { CCFTO->setEnabled(false); });
     checkChoiceOnEnter(cc3, context_.prompter, QStringLiteral("Reason should not be blank..."), titles::message,
                        [this] { cc3->setEnabled(false); });
+    keys::onOtherCharacter(CCFTO, [this] { cc3->setEnabled(false); });
+    keys::onOtherCharacter(cc3, [this] { cc3->setEnabled(false); });
+    keys::windowKeys(this);
     connect(CmdBrowse, &QPushButton::clicked, this, [this] { runHandler(context_, [this] { CmdBrowse_Click(); }); });
     connect(LvMasterList, &QTreeWidget::itemChanged, this, [this] { LvMasterList_ItemCheck(); });
     connect(LvMasterList->header(), &QHeaderView::sectionClicked, this, [this](int column) {

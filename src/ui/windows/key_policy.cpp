@@ -74,6 +74,69 @@ private:
     std::function<void()> action_;
 };
 
+class KeyAction final : public QObject {
+public:
+    enum class Keys { All, CharactersButEnter };
+    KeyAction(QWidget* field, Keys keys, std::function<void()> action)
+        : QObject(field), keys_(keys), action_(std::move(action))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        if (keys_ == Keys::All || typesOtherThanEnter(key))
+            action_();
+        return false;
+    }
+
+private:
+    static bool typesOtherThanEnter(const QKeyEvent& key)
+    {
+        return !key.text().isEmpty() && !isEnter(key) && key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab;
+    }
+
+    Keys keys_;
+    std::function<void()> action_;
+};
+
+class WindowKeys final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = static_cast<QWidget*>(watched);
+        if (event->type() != QEvent::KeyPress || !holdsTheFocusItself(window))
+            return false;
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        if (isEnter(key)) {
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QCoreApplication::sendEvent(window, &tab);
+            return true;
+        }
+        const QString upper = key.text().toUpper();
+        if (upper == key.text())
+            return false;
+        QKeyEvent upperCase(key.type(), key.key(), key.modifiers(), upper, key.isAutoRepeat(), key.count());
+        QCoreApplication::sendEvent(window, &upperCase);
+        return true;
+    }
+
+private:
+    // Keys that a field did not take also travel up to the window: those
+    // are not the window's own.
+    static bool holdsTheFocusItself(QWidget* window)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        return focus == nullptr || focus == window;
+    }
+};
+
 } // namespace
 
 void installKeyPolicy()
@@ -106,5 +169,21 @@ void enterMovesFocusAlong(std::initializer_list<QWidget*> chain)
         previous = widget;
     }
 }
+
+} // namespace corvalis::keys
+
+namespace corvalis::keys {
+
+void onKeyDown(QWidget* field, std::function<void()> action)
+{
+    field->installEventFilter(new KeyAction(field, KeyAction::Keys::All, std::move(action)));
+}
+
+void onOtherCharacter(QWidget* field, std::function<void()> action)
+{
+    field->installEventFilter(new KeyAction(field, KeyAction::Keys::CharactersButEnter, std::move(action)));
+}
+
+void windowKeys(QWidget* window) { window->installEventFilter(new WindowKeys(window)); }
 
 } // namespace corvalis::keys

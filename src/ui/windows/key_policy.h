@@ -36,4 +36,18 @@ void enterMovesFocus(QWidget* field, QWidget* next);
 // The same along a chain: each widget's Enter moves to the one after it.
 void enterMovesFocusAlong(std::initializer_list<QWidget*> chain);
 
+// Every key pressed in `field` first runs `action`; the field then takes
+// the key as usual.
+void onKeyDown(QWidget* field, std::function<void()> action);
+// Every character typed in `field` but Enter first runs `action` (keys that
+// type nothing, as arrows, Tab or Shift, do not count); the field then takes
+// the character as usual.
+void onOtherCharacter(QWidget* field, std::function<void()> action);
+
+// The keys of a window itself, for the moments it holds the focus and no
+// field of it does: a typed character is taken in upper case, and Enter
+// moves the focus to the next field as Tab would. Keys typed in its fields
+// are theirs alone.
+void windowKeys(QWidget* window);
+
 } // namespace corvalis::keys

@@ -1,6 +1,8 @@
 #include "reports/reports_fixture.h"
 #include "reports/windows/frm_diff.h"
 #include "reports/windows/frm_file_create.h"
+#include "reports/windows/frm_ledger.h"
+#include "reports/windows/frmrecdrpt.h"
 #include "reports/windows/frm_fto_status.h"
 #include "reports/windows/frm_incomplete.h"
 #include "reports/windows/frm_regenerated.h"
@@ -41,9 +43,10 @@ protected:
 TEST_F(ReportWindows, EveryEntryOpensItsWindow)
 {
     const char* entries[] = {"MsgNo",      "FTONo",   "FTOBank", "TrackPFMS", "IProcessed",
-                             "FTOJunk",    "Trackre", "Regen_FTO", "FProcessed"};
+                             "FTOJunk",    "Trackre", "Regen_FTO", "FProcessed", "Rcbs", "Ledacc"};
     const char* windows[] = {"FrmFTOStatus", "FrmFTOStatusF",        "FrmPFMSStatus",  "e_FrmPFMSStatus", "FrmIncomplete",
-                             "FrmDiff",      "FrmReGeneratedreport", "Frm_Rep_Re_gen", "FrmFileCreate"};
+                             "FrmDiff",      "FrmReGeneratedreport", "Frm_Rep_Re_gen", "FrmFileCreate",
+                             "Frmrecdrpt",   "FrmLedger"};
     for (std::size_t i = 0; i < std::size(entries); ++i) {
         const TaskWindowFactory factory = taskWindowFor(QString::fromLatin1(entries[i]));
         ASSERT_TRUE(factory) << entries[i];
@@ -240,6 +243,46 @@ TEST_F(ReportWindows, FullyProcessedWindowLeadsFromToOkAndStaysAfterAMessage)
                      {sqlvalue::newGuid(), fto}));
     window.CmdOk->click();
     expectShown("Processed.txt");
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(ReportWindows, ReceivedDataWindowStaysAfterItsReportAndExitClosesTheConnection)
+{
+    db().execute(Sql("INSERT INTO dedaridiz.Poinfo (Pocode, POName, DBName, POCategory, Sol_id, Status)"
+                     " VALUES ('SO1', 'Vidyanagar SO', 'so1', 'S', '38812000', 'Y')"));
+    openFto("GJ_W_0601");
+    Frmrecdrpt window(context());
+    window.Form_Load();
+    window.show();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Report on CBS offices received DAZOD Data"));
+    EXPECT_EQ(window.Label2->text(), QStringLiteral("12/12/2026"));
+    EXPECT_FALSE(window.Label3->isVisible());
+    window.CmdView->click();
+    expectShown("dazodupdate.txt");
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.Label3->isVisible());
+    window.CmdExit->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(context().serverConnection);
+}
+
+TEST_F(ReportWindows, LedgerWindowStaysAfterAMessageAndClosesAfterItsReport)
+{
+    openFto("GJ_W_0701");
+    FrmLedger window(context());
+    window.Form_Load();
+    window.show();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Ledger Acct No / Beneficiary ID"));
+    EXPECT_TRUE(window.Option2->isChecked());
+    EXPECT_FALSE(window.DTPFrom->isEnabled());
+    window.Option1->setChecked(true);
+    window.Txt_ac_be->setText(QStringLiteral("NOSUCH"));
+    window.CmdOk->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("No Account Number / Beneficiary found")});
+    EXPECT_TRUE(window.isVisible());
+    window.Txt_ac_be->setText(QStringLiteral("GJ_W_07"));
+    window.CmdOk->click();
+    expectShown("Ledger_beneficiary.txt");
     EXPECT_FALSE(window.isVisible());
 }
 

@@ -239,3 +239,63 @@ TEST_F(TtumWindows, ManualListSortsByTheClickedColumnAscending)
 
 } // namespace
 } // namespace corvalis::test
+
+namespace corvalis::test {
+namespace {
+
+void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent down(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &down);
+    }
+}
+
+TEST_F(TtumWindows, ManualSettlementTakesATypedFtoNumberAndItsKeysLeaveTheReasonBox)
+{
+    const QString a = builder.addFto({}, {{}});
+    const QString b = builder.addFto({}, {{}, {}});
+    FrmUpdatePOname window(context());
+    window.Form_Load();
+    window.CmdBrowse->click();
+    ASSERT_EQ(window.LvMasterList->topLevelItemCount(), 1);
+    window.LvMasterList->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(window.cc3->isEnabled());
+
+    // Typing into the FTO box, as any key but Enter there, leaves the
+    // reason box disabled; the number is taken as typed, not as offered.
+    window.CCFTO->setEditText(QString());
+    typeText(window.CCFTO, builder.fto(b, "FTONumber").value(0).toString());
+    EXPECT_FALSE(window.cc3->isEnabled());
+    EXPECT_EQ(window.CCFTO->currentText(), builder.fto(b, "FTONumber").value(0).toString());
+    window.CmdBrowse->click();
+    EXPECT_EQ(window.FtoSerial, b);
+    EXPECT_EQ(window.LvMasterList->topLevelItemCount(), 2);
+
+    window.CCFTO->setEditText(QStringLiteral("  "));
+    pressEnter(window.CCFTO);
+    EXPECT_EQ(prompter().texts().last(), "FTO Number should not be blank...");
+    EXPECT_TRUE(window.CCFTO->isEnabled());
+    window.CCFTO->setEditText(builder.fto(a, "FTONumber").value(0).toString());
+    pressEnter(window.CCFTO);
+    EXPECT_FALSE(window.CCFTO->isEnabled());
+
+    window.LvMasterList->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(window.cc3->isEnabled());
+    typeText(window.cc3, QStringLiteral("d"));
+    EXPECT_FALSE(window.cc3->isEnabled());
+}
+
+TEST_F(TtumWindows, AKeyOnTheRewriteButtonShowsTheAmountLabel)
+{
+    stage({.referenceNo = "R1"});
+    FrmReGenerate window(context());
+    window.Form_Load();
+    window.Label3->hide();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(window.CmdView, &down);
+    EXPECT_FALSE(window.Label3->isHidden());
+}
+
+} // namespace
+} // namespace corvalis::test

@@ -1,0 +1,87 @@
+#include "reports/received_data.h"
+
+#include "db/app_context.h"
+#include "platform/sql_values.h"
+#include "reports/report_support.h"
+#include "ui/report_writer.h"
+
+namespace corvalis::reports {
+
+using report::AmountForm;
+using report::Column;
+
+namespace {
+
+// Every payment in a mapped office of the FTOs that qualify, FTO by FTO in
+// FTO number order, each FTO's payments by office and account.
+const Sql& receivedPaymentsQuery()
+{
+    static const Sql query(
+        "SELECT f.MsgSerial, w.pocode, w.WorkerAccount, w.Amount"
+        " FROM dedaridiz.FilesReceived f"
+        " JOIN dedaridiz.WorkerRecords w ON w.MsgSerial = f.MsgSerial"
+        " JOIN dedaridiz.Poinfo p ON p.Pocode = w.pocode AND p.Sol_id IS NOT NULL"
+        " WHERE f.UpdChk IS NULL AND f.DateUpd IS NULL"
+        " AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords o"
+        "  JOIN dedaridiz.Poinfo op ON op.Pocode = o.pocode AND op.Sol_id IS NOT NULL"
+        "  WHERE o.MsgSerial = f.MsgSerial AND o.Formno IS NULL AND o.Flag IS NULL AND o.UpdateChk IS NULL"
+        "  AND o.RejectionReason IS NULL)"
+        " ORDER BY f.FTONumber, f.MsgSerial, w.pocode, w.WorkerAccount");
+    return query;
+}
+
+const QStringList& ftoHeading()
+{
+    static const QStringList heading{QString(),
+                                     QStringLiteral("Dazod Data received for CBS Offices "),
+                                     report::rule(47),
+                                     QStringLiteral(" Meridal            Account          Amount   "),
+                                     QStringLiteral(" Code                Number              "),
+                                     report::rule(47)};
+    return heading;
+}
+
+const report::LineLayout& paymentLine()
+{
+    static const report::LineLayout layout{Column::left(16), Column::right(14), Column::money(15, AmountForm::Plain)};
+    return layout;
+}
+
+QStringList closing(const report::Tally& tally)
+{
+    return report::betweenRules(report::rule(47), {QString(16, QLatin1Char(' '))
+                                                   + report::field(QString::number(tally.count), 14, report::Align::Right)
+                                                   + report::field(tally.total.plain(), 15, report::Align::Right)});
+}
+
+} // namespace
+
+bool runReceivedDataReport(AppContext& context)
+{
+    report::ReportFile file(context.programFolder, QStringLiteral("dazodupdate.txt"));
+    QString currentFto;
+    report::Tally tally;
+    sharedConnection(context).forEachRow(receivedPaymentsQuery(), [&](const Row& r) {
+        const QString serial = r.value(0).toString();
+        if (serial != currentFto) {
+            if (!currentFto.isEmpty())
+                file.endGroup(closing(tally));
+            currentFto = serial;
+            tally = {};
+            file.startGroup(ftoHeading());
+        }
+        const auto amount = sqlvalue::money(r.value(3));
+        file.addRow(paymentLine().line({r.value(1), r.value(2), report::amount(amount)}));
+        tally.add(amount);
+    });
+    if (!file.hasRows()) {
+        context.prompter.info(QStringLiteral("No Data received for CBS offices for processing..."),
+                              QStringLiteral("Export NIC Data"));
+        return false;
+    }
+    file.endGroup(closing(tally));
+    report::showReport(context, file.commit());
+    return true;
+}
+
+} // namespace corvalis::reports

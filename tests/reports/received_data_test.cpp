@@ -1,0 +1,61 @@
+#include "reports/received_data.h"
+
+#include "reports_fixture.h"
+
+namespace corvalis {
+namespace {
+
+using test::stamp;
+
+class ReceivedData : public test::ReportsTest {
+protected:
+    ReceivedData()
+    {
+        for (const auto& [pocode, solId] : {std::pair<const char*, QVariant>{"SO1", QStringLiteral("38812000")},
+                                            {"SO2", QVariant()},
+                                            {"SO3", QStringLiteral("38813000")}})
+            db().execute(Sql("INSERT INTO dedaridiz.Poinfo (Pocode, POName, DBName, POCategory, Sol_id, Status)"
+                             " VALUES (?, ?, 'so', 'S', ?, 'Y')",
+                             {QString::fromLatin1(pocode), QString::fromLatin1(pocode), solId}));
+    }
+    void pay(const QString& fto, const char* reference, const char* pocode, const char* account, qint64 paise,
+             const QVariant& flag = {})
+    {
+        addPayment(fto, QString::fromLatin1(reference), paise, flag,
+                   {.pocode = QString::fromLatin1(pocode), .workerAccount = QString::fromLatin1(account)});
+    }
+};
+
+TEST_F(ReceivedData, OneBlockPerFtoWithAnOpenPaymentOfAMappedOffice)
+{
+    const QString r2 = addFto({.ftoNumber = QStringLiteral("FTO_R2")});
+    pay(r2, "R2A", "SO1", "3880000005", 1000);
+    const QString r1 = addFto({.ftoNumber = QStringLiteral("FTO_R1")});
+    pay(r1, "R1A", "SO1", "3880000002", 10050);
+    pay(r1, "R1B", "SO1", "3880000001", 20000, QStringLiteral("P"));
+    pay(r1, "R1C", "SO2", "3880000009", 5000);
+    pay(r1, "R1D", "SO3", "12", 700);
+    // Open only in an office without a SOL ID, extracted, or without an open payment.
+    pay(addFto({.ftoNumber = QStringLiteral("FTO_R3")}), "R3A", "SO2", "3880000010", 100);
+    pay(addFto({.ftoNumber = QStringLiteral("FTO_R4"), .dateUpd = stamp(2026, 12, 11)}), "R4A", "SO1", "3880000011",
+        100);
+    pay(addFto({.ftoNumber = QStringLiteral("FTO_R5")}), "R5A", "SO1", "3880000012", 100, QStringLiteral("P"));
+
+    EXPECT_TRUE(reports::runReceivedDataReport(context()));
+
+    test::expectMatchesGolden(file("dazodupdate.txt"), QStringLiteral("dazodupdate.txt"));
+    expectShown("dazodupdate.txt");
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(ReceivedData, NothingReceivedSaysSoAndShowsNoEarlierFile)
+{
+    writeTextFile(file("dazodupdate.txt"), {QStringLiteral("earlier")});
+    pay(addFto({.ftoNumber = QStringLiteral("FTO_R6")}), "R6A", "SO2", "3880000010", 100);
+    EXPECT_FALSE(reports::runReceivedDataReport(context()));
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("No Data received for CBS offices for processing...")});
+    EXPECT_TRUE(env.windows().reports.isEmpty());
+}
+
+} // namespace
+} // namespace corvalis

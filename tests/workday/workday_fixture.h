@@ -1,0 +1,157 @@
+#pragma once
+
+#include "db/server_connection.h"
+#include "db/settings.h"
+#include "platform/sql_values.h"
+#include "seed/xls_writer.h"
+#include "support/fixtures.h"
+#include "support/fto_builders.h"
+#include "support/ttum_reader.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace corvalis::test {
+
+// A head office with two sub offices, none of them mapped yet (SO2 never
+// gets a SOL ID), dedaridiz with the money-order and the tool's tables, and
+// the shared connection open. The clock reads 12/12/2026 10:30.
+class WorkdayTest : public ::testing::Test {
+public:
+    static constexpr const char* hoSol = "38800100";
+    static constexpr const char* soSol = "38812000";
+
+    WorkdayTest()
+    {
+        env.server().createMoneyOrderTables();
+        env.server().createToolTables();
+        db().execute(Sql("INSERT INTO dedaridiz.Poinfo (Pocode, POName, DBName, POCategory) VALUES"
+                         " ('HO1', 'Anand HO', 'POST', 'H'), ('SO1', 'Vidyanagar SO', 'so1', 'S'),"
+                         " ('SO2', 'Karamsad SO', 'so2', 'S')"));
+        env.clock().set(QDateTime(QDate(2026, 12, 12), QTime(10, 30)));
+        // As the login leaves it: the server's name and password stored.
+        storeSettings(context(), QString::fromLatin1(ProgramFolderFixture::serverName),
+                      QString::fromLatin1(ProgramFolderFixture::saPassword));
+        env.connect();
+        context().loggedInUser = QStringLiteral("Ravi Kumar");
+    }
+
+    AppContext& context() { return env.context(); }
+    SqlConnection& db() { return env.server().connection(); }
+    ScriptedPrompter& prompter() { return env.prompter(); }
+    QString salt() { return context().setting(setting::sealSalt); }
+
+    // An FTO of the master tray: one payment per (office, account, paise).
+    struct Pay {
+        QString pocode;
+        QString account;
+        qint64 paise;
+    };
+    QString addFto(const std::vector<Pay>& payments)
+    {
+        const int n = ++ftoCount_;
+        seed::FtoSpec spec;
+        spec.ftoNumber = QStringLiteral("GJ3806001_0112261FTO%1").arg(n, 6, 10, QLatin1Char('0'));
+        spec.tdate2 = QDateTime(QDate(2026, 12, 1), QTime());
+        const QString serial = env.server().addFto(spec);
+        for (const Pay& p : payments) {
+            seed::PaymentSpec payment;
+            payment.msgSerial = serial;
+            ++paymentCount_;
+            payment.referenceNo = QStringLiteral("REF%1").arg(paymentCount_, 5, 10, QLatin1Char('0'));
+            payment.workerName = QStringLiteral("Worker %1").arg(paymentCount_);
+            payment.pocode = p.pocode;
+            payment.poname = QStringLiteral("Office");
+            payment.workerAccount = p.account;
+            payment.amountPaise = p.paise;
+            payment.transDate = QStringLiteral("01/12/2026");
+            env.server().addPayment(payment);
+        }
+        env.server().totalFto(serial);
+        return serial;
+    }
+
+    // The bank's sheet for SO1: old account (composite) to Finacle account.
+    QString workbook(const QString& file, const std::vector<std::pair<QString, QString>>& accounts)
+    {
+        const QStringList columns = {"meridal_account_number", "Finacle_Account_number", "Cif_id", "Product_name",
+                                     "product_type", "sol_id", "name"};
+        seed::XlsWorkbook book;
+        auto& sheet = book.addSheet(QStringLiteral("Sheet1"));
+        for (int c = 0; c < columns.size(); ++c)
+            sheet.setCell(0, c, columns[c]);
+        int row = 1;
+        for (const auto& [composite, finacle] : accounts) {
+            const QVariantList values{composite, finacle, QStringLiteral("C") + finacle.right(2), QStringLiteral("SB"),
+                                      QStringLiteral("SBGEN"), 38812000.0, QStringLiteral("Holder")};
+            for (int c = 0; c < values.size(); ++c)
+                sheet.setCell(row, c, values[c]);
+            ++row;
+        }
+        const QString path = env.path(file);
+        book.save(path);
+        return path;
+    }
+
+    QStringList rows(const QString& query, const QVariantList& binds = {})
+    {
+        QStringList out;
+        for (const Row& row : db().rows(Sql(query, binds)))
+            out << texts(row).join(QLatin1Char('|'));
+        return out;
+    }
+    int count(const QString& query, const QVariantList& binds = {})
+    {
+        return db().scalar(Sql(query, binds)).toInt();
+    }
+
+    // The messages shown since the last call, as "title: text".
+    QStringList takeMessages()
+    {
+        QStringList out;
+        for (const Message& m : prompter().messages())
+            out << m.title + QStringLiteral(": ") + m.text;
+        prompter().clear();
+        return out;
+    }
+
+    // Seals recomputed over the stored columns of every sealed row: the FTO
+    // header over its serial, flag, date, reason, counter and clerk; the
+    // payment over its serial, reference, flag, processed date and reason.
+    int staleFtoSeals()
+    {
+        return count("SELECT count(*) FROM dedaridiz.FilesReceived f WHERE f.UpdChk IS NOT NULL AND f.UpdChk <>"
+                     " binary_checksum(f.MsgSerial, f.Flag, f.DateUpd, f.RejectionReason, f.cntrname, f.clerkname, ?)",
+                     {salt()});
+    }
+    int stalePaymentSeals()
+    {
+        return count("SELECT count(*) FROM dedaridiz.WorkerRecords w WHERE w.UpdateChk IS NOT NULL AND w.UpdateChk <>"
+                     " binary_checksum(w.MsgSerial, w.ReferenceNo, w.Flag, w.ProcessDate, w.RejectionReason, ?)",
+                     {salt()});
+    }
+
+    QStringList ttumFiles() const
+    {
+        return QDir(env.folder()).entryList({QStringLiteral("*_dazod_*.txt")}, QDir::Files, QDir::Name);
+    }
+    // "account|sol|amount" of each credit, then "debit:account|sol|amount|narration".
+    QStringList ttumLines(const QString& name)
+    {
+        const TtumContent content = readTtumFile(env.path(name));
+        QStringList out;
+        for (const TtumLine& c : content.credits)
+            out << c.account + '|' + c.solId + '|' + c.mark + '|' + c.amount + '|' + c.narration;
+        const TtumLine& d = content.debit;
+        out << QStringLiteral("debit:") + d.account + '|' + d.solId + '|' + d.mark + '|' + d.amount + '|' + d.narration;
+        return out;
+    }
+
+    ProgramFolderFixture env;
+
+private:
+    int ftoCount_ = 0;
+    int paymentCount_ = 0;
+};
+
+} // namespace corvalis::test

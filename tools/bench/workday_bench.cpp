@@ -1,0 +1,262 @@
+// The whole working day of a large office, run headless through the tasks
+// themselves with scripted answers: extraction, correction and numbering,
+// the TTUM files, a rejection and the rewrite, Update Processed Data and the
+// next start's checks and repairs. It is measured at the given size and at a
+// tenth of it, against a floor: what the same number of rows costs to insert
+// into SQLite and to write as lines of a file at all.
+// Default: 100,000 open payments in 2,000 FTOs over 40 offices, 100,000
+// mappings, a history of 1,000,000 credits; --payments N scales all of them.
+
+#include "app/startup_sequence.h"
+#include "bench/bench_support.h"
+#include "bench/days_work.h"
+#include "db/app_context.h"
+#include "db/menu_state.h"
+#include "db/server_connection.h"
+#include "platform/local_store.h"
+#include "seed/demo_seeder.h"
+#include "seed/server_builder.h"
+#include "transfer/account_correction.h"
+#include "transfer/extraction.h"
+#include "transfer/reject_transactions.h"
+#include "transfer/ttum_generate.h"
+#include "transfer/update_processed.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+#include <vector>
+
+namespace corvalis {
+namespace {
+
+const QDate day(2026, 12, 12);
+constexpr int historyPerPayment = 10;
+constexpr int ttumLineBytes = 988; // 986 characters and CR LF
+
+// Answers every question Yes and keeps quiet otherwise; errors are printed
+// so that a run that stopped is seen.
+class YesPrompter final : public Prompter {
+public:
+    MessageAnswer show(const Message& m) override
+    {
+        if (m.icon == MessageIcon::Critical)
+            std::printf("  message: %s\n", qPrintable(m.text.left(120)));
+        return m.buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
+    }
+};
+
+struct Step {
+    const char* name;
+    double seconds = 0;
+    qint64 rows = 0;
+    QString note;
+};
+
+struct Road {
+    std::vector<Step> steps;
+    double total() const
+    {
+        double t = 0;
+        for (const Step& s : steps)
+            t += s.seconds;
+        return t;
+    }
+};
+
+qint64 linesIn(const QStringList& files)
+{
+    qint64 bytes = 0;
+    for (const QString& f : files)
+        bytes += QFileInfo(f).size();
+    return bytes / ttumLineBytes;
+}
+
+void seedSite(const QString& folder, int payments)
+{
+    LocalStore::create(folder);
+    seed::ServerBuilder builder(folder, bench::serverName, bench::password, HashCost::Minimum);
+    seed::SeedOptions options;
+    options.date = day;
+    options.payments = 2000;
+    options.history = payments * historyPerPayment;
+    seed::seedHeadOffice(builder, options);
+    bench::addTheDaysWork(builder.connection(), payments);
+}
+
+// Runs one step, counting the rows its statements changed.
+Step runStep(AppContext& context, const char* name, const std::function<QString()>& work)
+{
+    Step step{name};
+    sqlite3* db = context.connection().handle();
+    const sqlite3_int64 before = sqlite3_total_changes64(db);
+    step.seconds = bench::secondsOf([&] { step.note = work(); });
+    // A step may open a new connection; its changes are then its own count.
+    sqlite3* after = context.connection().handle();
+    step.rows = after == db ? sqlite3_total_changes64(db) - before : sqlite3_total_changes64(after);
+    return step;
+}
+
+Road runRoad(const QString& folder)
+{
+    FixedClock clock(QDateTime(day, QTime(9, 30)));
+    FixedLocaleInfo locale(QStringLiteral("dd/MM/yyyy"), QStringLiteral("bench"));
+    YesPrompter prompter;
+    bench::NoWindows windows;
+    AppContext context(folder, clock, prompter, locale, windows, QDir(folder).filePath(QStringLiteral("bench.key")));
+    context.serverName = bench::serverName;
+    context.saPassword = bench::password;
+    context.loggedInUser = QStringLiteral("Bench Clerk");
+    ConnectServer(context);
+    SqlConnection& c = context.connection();
+    const auto stagedCount = [&] { return c.scalar(Sql("SELECT count(*) FROM dedaridiz.FinacleTrantemp")).toLongLong(); };
+
+    Road road;
+    road.steps.push_back(runStep(context, "extraction", [&] {
+        const auto outcome = transfer::Extraction(context).run();
+        return outcome == transfer::Extraction::Outcome::Extracted
+                   ? QStringLiteral("%1 credits staged").arg(stagedCount())
+                   : QStringLiteral("NOT extracted");
+    }));
+    // The bank's mappings for half the refused credits arrive, as an import leaves them.
+    c.execute(Sql("INSERT INTO dedaridiz.Finaclemaster (Meridal_Account_Number, F_Meridal_Account_Number,"
+                  " Finacle_Account_Number, CIF_ID, Product_Name, Product_Type, SOL_ID, HolderName)"
+                  " SELECT t.MeridalNo, t.Sol_ID || 'SB' || t.MeridalNo, printf('6%09d', t.rowid), 'C2', 'SB', 'SBGEN',"
+                  " t.Sol_ID, 'Holder' FROM dedaridiz.FinacleTrantemp t WHERE t.Status = 'I' AND t.rowid % 2 = 0"));
+    road.steps.push_back(runStep(context, "correction and numbering", [&] {
+        return transfer::AccountCorrection(context).run() == transfer::AccountCorrection::Outcome::Completed
+                   ? QString()
+                   : QStringLiteral("NOT completed");
+    }));
+    clock.set(QDateTime(day, QTime(10, 0)));
+    road.steps.push_back(runStep(context, "TTUM files", [&] {
+        const QStringList files = ttum::writeTtumFiles(context, day, clock.now());
+        return QStringLiteral("%1 files, %2 lines").arg(files.size()).arg(linesIn(files));
+    }));
+    clock.set(QDateTime(day, QTime(14, 0)));
+    road.steps.push_back(runStep(context, "rejection and rewrite", [&] {
+        const QString number =
+            c.scalar(Sql("SELECT FinacleNumber FROM dedaridiz.FinacleTrantemp WHERE Status = 'E' ORDER BY ReferenceNo"
+                         " LIMIT 1"))
+                .toString();
+        if (!reject::checkNumber(context, day, number).found)
+            return QStringLiteral("NOT found");
+        const int refused = reject::rejectNumber(context, day, number, reject::reasons().first());
+        const QStringList files = reject::rewriteTtumFiles(context, day);
+        return QStringLiteral("%1 credits refused, %2 files, %3 lines").arg(refused).arg(files.size()).arg(linesIn(files));
+    }));
+    clock.set(QDateTime(day, QTime(17, 0)));
+    road.steps.push_back(runStep(context, "Update Processed Data", [&] {
+        return posting::postDay(context, posting::Source::Staging, day) == posting::Result::Completed
+                   ? QString()
+                   : QStringLiteral("NOT completed");
+    }));
+    clock.set(QDateTime(day.addDays(1), QTime(9, 0)));
+    road.steps.push_back(runStep(context, "next start's checks and repairs", [&] {
+        MenuState menu;
+        repairAndReportPendingWork(context, menu);
+        return QString();
+    }));
+    return road;
+}
+
+// The least the road could cost: a row per payment of a staging row's width
+// inserted through one prepared statement in one transaction into a fresh
+// file, and a TTUM-width line per payment written to a file and synced.
+double measureFloor(const QString& folder, int payments)
+{
+    const QByteArray dbPath = QDir(folder).filePath(QStringLiteral("floor.sqlite")).toUtf8();
+    const QByteArray linesPath = QDir(folder).filePath(QStringLiteral("floor.txt")).toUtf8();
+    QFile::remove(QString::fromUtf8(dbPath));
+    return bench::secondsOf([&] {
+        sqlite3* db = nullptr;
+        sqlite3_open(dbPath.constData(), &db);
+        sqlite3_exec(db,
+                     "CREATE TABLE t (MeridalNo TEXT, FinacleNumber TEXT, CIF_ID TEXT, Sol_ID TEXT, TransDate TEXT,"
+                     " Msgserial TEXT, ReferenceNo TEXT PRIMARY KEY, pocode TEXT, Amount INTEGER, FTONumber TEXT,"
+                     " PreparedDate TEXT, Status TEXT, ProcessedDate TEXT, Remarks TEXT, filenumber INTEGER);"
+                     "BEGIN IMMEDIATE;",
+                     nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", -1, &insert, nullptr);
+        char reference[32];
+        for (int i = 0; i < payments; ++i) {
+            std::snprintf(reference, sizeof reference, "XREF%07d", i);
+            sqlite3_bind_text(insert, 1, "000012345", -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 2, "7000012345", -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 3, "C1", -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 4, "40000012", -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 5, "10/12/2026", -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 6, "BE000000-0000-0000-0000-000000000123", -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 7, reference, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 8, "BSO12", -1, SQLITE_STATIC);
+            sqlite3_bind_int64(insert, 9, 10000 + i % 997);
+            sqlite3_bind_text(insert, 10, "FTO_000123_p2w.xml", -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 11, "2026-12-12 00:00:00", -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 12, "E", -1, SQLITE_STATIC);
+            sqlite3_bind_null(insert, 13);
+            sqlite3_bind_null(insert, 14);
+            sqlite3_bind_int(insert, 15, 1 + i / 5000);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+
+        const int fd = ::open(linesPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QByteArray line(ttumLineBytes - 2, ' ');
+        line.append("\r\n");
+        for (int i = 0; i < payments; ++i)
+            if (::write(fd, line.constData(), std::size_t(line.size())) < 0)
+                break;
+        ::fsync(fd);
+        ::close(fd);
+    });
+}
+
+double roadAt(const QString& folder, int payments, bool print)
+{
+    QDir().mkpath(folder);
+    const double seeding = bench::secondsOf([&] { seedSite(folder, payments); });
+    if (print)
+        std::printf("workday: seeded %d open payments in %d FTOs over %d offices, %d mappings, %d history credits in"
+                    " %.1f s\n",
+                    payments, payments / bench::daysWorkPaymentsPerFto, bench::daysWorkOffices, payments,
+                    payments * historyPerPayment, seeding);
+    const Road road = runRoad(folder);
+    for (const Step& s : road.steps)
+        if (print)
+            std::printf("%s: %.2f s, %lld rows%s\n", s.name, s.seconds, static_cast<long long>(s.rows),
+                        s.note.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + s.note + QStringLiteral(")")));
+    if (print)
+        std::printf("road: %.2f s\n", road.total());
+    return road.total();
+}
+
+void measureWorkday(const bench::RunOptions& options)
+{
+    const int payments = options.payments > 0 ? int(options.payments) : 100000;
+    QTemporaryDir tenthDir;
+    const double tenth = roadAt(tenthDir.path(), payments / 10, false);
+    QTemporaryDir fullDir;
+    const QString folder = options.programFolder.isEmpty() ? fullDir.path() : options.programFolder;
+    const double full = roadAt(folder, payments, true);
+    QTemporaryDir floorDir;
+    const double floor = measureFloor(floorDir.path(), payments);
+    std::printf("peak memory: %.0f MB\n", bench::peakMegabytes());
+    std::printf("floor: %.2f s\n", floor);
+    std::printf("growth 10x: %.2f\n", full / tenth);
+    std::printf("ratio to floor: %.2f\n", full / floor);
+}
+
+// Named to run last, so that its ratio is the run's last line.
+const bench::Registration registration("workday", measureWorkday);
+
+} // namespace
+} // namespace corvalis
