@@ -98,6 +98,8 @@ void ensureSchemaUpToDate(AppContext& context)
     }
     if (!upgraded && !context.connection().hasRow(Sql("SELECT flag FROM dedaridiz.Environment WHERE flag = 3")))
         UpgradeSchema(context);
+    else
+        createIndexes(context.connection());
 }
 
 void clearSealsOfOpenPayments(AppContext& context)

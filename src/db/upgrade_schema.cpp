@@ -135,20 +135,6 @@ bool moveStagingKeyToReference(AppContext& context, SqlConnection& connection)
     return true;
 }
 
-void createIndexes(SqlConnection& connection)
-{
-    for (const QString& name : tables::retiredIndexes())
-        connection.execute(Sql(QStringLiteral("DROP INDEX IF EXISTS %1.%2").arg(quoteIdentifier(db()), quoteIdentifier(name))));
-    for (const IndexDef& index : tables::indexes()) {
-        if (!connection.tableExists(db(), index.table))
-            continue;
-        bool complete = true;
-        for (const QString& column : index.columns)
-            complete = complete && connection.column(db(), index.table, column).has_value();
-        if (complete)
-            connection.execute(Sql(index.createSql(db())));
-    }
-}
 
 // Payments the money-order side rejected for their office code count as
 // closed once they carry a RecordSeal; a sealed one is never sealed again.
@@ -215,6 +201,21 @@ void rewriteEnvironment(SqlConnection& connection, const OwnOffice& office, int 
 }
 
 } // namespace
+
+void createIndexes(SqlConnection& connection)
+{
+    for (const QString& name : tables::retiredIndexes())
+        connection.execute(Sql(QStringLiteral("DROP INDEX IF EXISTS %1.%2").arg(quoteIdentifier(db()), quoteIdentifier(name))));
+    for (const IndexDef& index : tables::indexes()) {
+        if (!connection.tableExists(db(), index.table))
+            continue;
+        bool complete = true;
+        for (const QString& column : index.columns)
+            complete = complete && connection.column(db(), index.table, column).has_value();
+        if (complete)
+            connection.execute(Sql(index.createSql(db())));
+    }
+}
 
 void fillPoinfoFromMeridal(SqlConnection& connection)
 {

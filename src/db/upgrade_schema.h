@@ -27,4 +27,10 @@ void UpgradeSchema(AppContext& context);
 // caller sees to it that Poinfo is empty. All offices or none are added.
 void fillPoinfoFromMeridal(SqlConnection& connection);
 
+// Makes the indexes of the tool's layout that a table lacks (a database
+// upgraded by an older release of the tool has only the older ones). An
+// index that exists is left as it is, so on an up-to-date database this
+// only reads the catalog.
+void createIndexes(SqlConnection& connection);
+
 } // namespace corvalis

@@ -105,6 +105,17 @@ TEST_F(StartupChecks, UpToDateSchemaIsNotUpgraded)
     EXPECT_EQ(db().scalar(Sql("SELECT Computername FROM dedaridiz.Environment")).toString(), QStringLiteral("untouched"));
 }
 
+TEST_F(StartupChecks, UpToDateSchemaGainsTheIndexesItLacks)
+{
+    // A database upgraded by an older release carries flag 3 without the
+    // indexes added since; the start must not stay slow for ever.
+    const IndexDef& index = tables::indexes().front();
+    db().execute(Sql(QStringLiteral("DROP INDEX dedaridiz.%1").arg(quoteIdentifier(index.name))));
+    env.connect();
+    startup::ensureSchemaUpToDate(context());
+    EXPECT_TRUE(db().hasRow(Sql("SELECT 1 FROM dedaridiz.sqlite_schema WHERE type = 'index' AND name = ?", {index.name})));
+}
+
 TEST_F(StartupChecks, SchemaIsUpgradedUntilTheFlagReadsThree)
 {
     struct Case {

@@ -245,6 +245,7 @@ private:
                     const QString& transtype);
     void writeSeals();
     void applyRepairs();
+    void openLedgers();
     void writeLedgers();
     void writeWorkbook();
 
@@ -269,6 +270,12 @@ private:
     // they are made, so memory does not grow with the number of payments.
     struct Statements;
     std::unique_ptr<Statements> statements_;
+    struct Ledger {
+        std::unique_ptr<SqlConnection> connection; // none for the head office's, in post
+        std::unique_ptr<Transaction> transaction;
+        std::unique_ptr<BulkInsert> insert;
+    };
+    std::vector<std::unique_ptr<Ledger>> ledgers_; // one per office, in the order of offices_
     int transmittedSeen_ = 0;
     int pendingSeen_ = 0;
     int pendingTotal_ = 0;
@@ -543,8 +550,7 @@ struct Seeder::Statements {
           payments(c, sealedPaymentInsert(), {sealSalt}),
           backPayments(c, insertInto(QStringLiteral("dedaridiz.WorkerRecordsback"), paymentColumns)),
           staging(c, insertInto(QStringLiteral("dedaridiz.FinacleTrantemp"), stagingColumns)),
-          history(c, insertInto(QStringLiteral("dedaridiz.FinacleTransactions"), stagingColumns)),
-          postings(c, insertInto(QStringLiteral("temp.seed_posting"), postingColumns))
+          history(c, insertInto(QStringLiteral("dedaridiz.FinacleTransactions"), stagingColumns))
     {
     }
 
@@ -585,24 +591,19 @@ struct Seeder::Statements {
     static constexpr const char* stagingColumns =
         "MeridalNo, FinacleNumber, CIF_ID, Sol_ID, TransDate, Msgserial, ReferenceNo, pocode, Amount, FTONumber,"
         " PreparedDate, Status, ProcessedDate, Remarks, filenumber";
-    // Ledger postings wait here, in order within each office, until every
-    // ledger can be attached in turn.
-    static constexpr const char* postingColumns = "office, seq, acctno, Amount, lotdate, remarks, transtype";
-
-    BulkInsert headers, backHeaders, payments, backPayments, staging, history, postings;
+    BulkInsert headers, backHeaders, payments, backPayments, staging, history;
 };
 
 void Seeder::addPosting(int office, const QString& acctno, qint64 amount, const QString& lotdate,
                         const QString& remarks, const QString& transtype)
 {
-    statements_->postings.add({office, statements_->postings.count(), acctno, amount, lotdate, remarks, transtype});
+    ledgers_[std::size_t(office)]->insert->add({acctno, amount, lotdate, remarks, transtype, offices_[std::size_t(office)].pocode});
 }
 
 void Seeder::writeFtos(const std::vector<PlannedFto>& ftos)
 {
-    c_.execute(Sql(QStringLiteral("CREATE TEMP TABLE seed_posting (%1, PRIMARY KEY (office, seq)) WITHOUT ROWID")
-                       .arg(QString::fromLatin1(Statements::postingColumns))));
     statements_ = std::make_unique<Statements>(c_, o_.sealSalt);
+    openLedgers();
     for (const PlannedFto& f : ftos)
         pendingTotal_ += f.state == State::Pending && f.repair == Repair::None ? 1 : 0;
     int seq = 0;
@@ -699,6 +700,7 @@ void Seeder::writeFto(const PlannedFto& fto, int seq)
     const QString processedAt = processDay.isValid() ? stamp(processAt) : QString();
     const QString processedOn = processDay.isValid() ? midnight(processDay) : QString();
     const QString postingRemarks = QStringLiteral("DAZOD ") + ftoNumber;
+    const QString ftoKey = ftoSubstring(ftoNumber);
 
     // Offices: a primary one and perhaps a second.
     // Closed from Finacle's results means every payment was at a mapped office.
@@ -829,24 +831,24 @@ void Seeder::writeFto(const PlannedFto& fto, int seq)
             const bool rejectedAtExtraction = !p.inTtum;
             w.history.add({workerAccount, rejectedAtExtraction ? QVariant() : finacle,
                          rejectedAtExtraction ? QVariant() : cif, office.solId, p.row[1], serial, referenceNo, pocode,
-                         amount, ftoSubstring(ftoNumber), processedOn,
+                         amount, ftoKey, processedOn,
                          p.flag == states::paid ? states::posted : states::rejected, processedAt, p.reason,
                          filenumber});
         }
         if (state == State::Extracted && office.mapped()) {
             w.staging.add({workerAccount, finacle, cif, office.solId, p.row[1], serial, referenceNo, pocode, amount,
-                         ftoSubstring(ftoNumber), midnight(today), a.matches() ? states::staged : states::rejected,
+                         ftoKey, midnight(today), a.matches() ? states::staged : states::rejected,
                          QVariant(), a.matches() ? QVariant() : QVariant(invalidAccount), QVariant()});
         }
         if (state == State::Unposted && office.mapped()) {
             w.history.add({workerAccount, finacle, cif, office.solId, p.row[1], serial, referenceNo, pocode, amount,
-                         ftoSubstring(ftoNumber), midnight(today.addDays(-1)),
+                         ftoKey, midnight(today.addDays(-1)),
                          a.matches() ? states::staged : states::rejected, QVariant(),
                          a.matches() ? QVariant() : QVariant(invalidAccount), a.matches() ? 1 : 0});
         }
         if (fto.repair == Repair::MissingExtractMark && office.mapped() && a.matches()) {
             w.history.add({workerAccount, finacle, cif, office.solId, p.row[1], serial, referenceNo, pocode, amount,
-                         ftoSubstring(ftoNumber), midnight(today), states::staged, QVariant(), QVariant(), 1});
+                         ftoKey, midnight(today), states::staged, QVariant(), QVariant(), 1});
         }
         if (p.flag == states::paid && !processDay.isNull() && chance(0.98))
             addPosting(a.office, workerAccount, amount, processedOn, postingRemarks, QStringLiteral("DN"));
@@ -946,24 +948,38 @@ void Seeder::applyRepairs()
     summary_.ftosByState[QStringLiteral("Repair:SwappedMapping")] = 0;
 }
 
+void Seeder::openLedgers()
+{
+    // Postings go straight to their ledger as they are made. A sub office's
+    // ledger is a database of its own, written through a connection of its
+    // own (a connection can attach only a few databases at once); the head
+    // office's is in post, which the builder's connection holds.
+    const QString insert = QStringLiteral("INSERT INTO %1.%2 (acctno, Amount, lotdate, remarks, transtype, pocode)"
+                                          " VALUES (?, ?, ?, ?, ?, ?)");
+    for (const Office& office : offices_) {
+        auto ledger = std::make_unique<Ledger>();
+        SqlConnection* connection = &c_;
+        QString database = meridal::post;
+        if (!office.head) {
+            ledger->connection = SqlConnection::openFile(b_.server().databaseFile(office.dbname));
+            ledger->transaction = std::make_unique<Transaction>(*ledger->connection);
+            connection = ledger->connection.get();
+            database = QStringLiteral("main");
+        }
+        ledger->insert = std::make_unique<BulkInsert>(*connection, insert.arg(database, meridal::ledger().name));
+        ledgers_.push_back(std::move(ledger));
+    }
+}
+
 void Seeder::writeLedgers()
 {
-    statements_.reset();
-    for (int office = 0; office < int(offices_.size()); ++office) {
-        const Office& o = offices_[std::size_t(office)];
-        // Each sub office keeps its ledger in a database of its own; the head
-        // office's is in post.
-        auto ledger = c_.attach(o.head ? meridal::post : o.dbname, Access::ReadWrite);
-        Transaction transaction(c_);
-        summary_.ledgerPostings += c_.execute(
-            Sql(QStringLiteral("INSERT INTO %1.%2 (acctno, Amount, lotdate, remarks, transtype, pocode)"
-                               " SELECT acctno, Amount, lotdate, remarks, transtype, ? FROM temp.seed_posting"
-                               " WHERE office = ? ORDER BY seq")
-                    .arg(quoteIdentifier(ledger.alias()), meridal::ledger().name),
-                {o.pocode, office}));
-        transaction.commit();
+    for (auto& ledger : ledgers_) {
+        summary_.ledgerPostings += ledger->insert->count();
+        ledger->insert.reset();
+        if (ledger->transaction)
+            ledger->transaction->commit();
     }
-    c_.execute(Sql("DROP TABLE temp.seed_posting"));
+    ledgers_.clear();
 }
 
 void Seeder::writeWorkbook()
@@ -1033,6 +1049,7 @@ SeedSummary Seeder::run()
         writeToolTables();
         writeFtos(ftos);
         writeHistory();
+        statements_.reset();
         for (const IndexDef& index : tables::indexes())
             c_.execute(Sql(index.createSql(tables::database)));
         writeSeals();
