@@ -42,8 +42,10 @@ Sql fileNumbersQuery(const QDate& day, TransactionKind kind)
     QString text = QStringLiteral("SELECT filenumber FROM dedaridiz.FinacleTransactions"
                                   " WHERE ProcessedDate >= ? AND ProcessedDate < ?");
     QVariantList binds{range.from, range.until};
+    // The outcome letter is not used to pick an index: nearly every credit
+    // has one of the two, while the date range is narrow.
     if (kind != TransactionKind::Both) {
-        text += QStringLiteral(" AND Status = ?");
+        text += QStringLiteral(" AND +Status = ?");
         binds << kindLetter(kind);
     }
     return Sql(text + QStringLiteral(" GROUP BY filenumber ORDER BY filenumber"), binds);
@@ -51,7 +53,8 @@ Sql fileNumbersQuery(const QDate& day, TransactionKind kind)
 
 // A payment is listed only when both tables record it as settled in the
 // range with the kind's outcome; the file number is the credit's. Ties of
-// SOL ID and account go by reference number, the credit's key.
+// SOL ID and account go by reference number, the credit's key. The date
+// ranges, not the outcome letters, choose the indexes.
 Sql transactionsQuery(const TransactionsFilter& filter)
 {
     QString text = QStringLiteral("SELECT b.Sol_ID, b.FinacleNumber, a.WorkerAccount, a.WorkerName, a.ReferenceNo,"
@@ -63,7 +66,7 @@ Sql transactionsQuery(const TransactionsFilter& filter)
                                   " AND a.ProcessDate >= ? AND a.ProcessDate < ?");
     QVariantList binds{filter.from, filter.until, filter.from, filter.until};
     if (filter.kind != TransactionKind::Both) {
-        text += QStringLiteral(" AND b.Status = ? AND a.Flag = ?");
+        text += QStringLiteral(" AND +b.Status = ? AND +a.Flag = ?");
         binds << kindLetter(filter.kind) << kindLetter(filter.kind);
     }
     const QString entry = filter.fileNumberEntry.trimmed();
