@@ -29,15 +29,20 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::FocusOut)
             return false;
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             return false;
-        if (!except_.contains(QApplication::focusWidget()))
-            action_();
+        // A window closing or being torn down moves the focus nowhere in it.
+        auto* field = static_cast<QWidget*>(watched);
+        QWidget* next = QApplication::focusWidget();
+        if (!next || next == field || next->window() != field->window() || !field->isVisible()
+            || except_.contains(next))
+            return false;
+        action_();
         return false;
     }
 
