@@ -49,6 +49,12 @@ QStringList closableFtos(SqlConnection& connection)
     return serials;
 }
 
+QString clerkName(const QString& loggedInUser)
+{
+    constexpr int clerknameWidth = 20;
+    return loggedInUser.trimmed().left(clerknameWidth);
+}
+
 void closeFtos(SqlConnection& connection, const QStringList& serials, const Closing& closing, const QString& salt)
 {
     requireTransaction(connection);
@@ -63,7 +69,7 @@ void closeFtos(SqlConnection& connection, const QStringList& serials, const Clos
         date = QStringLiteral("?");
         binds.append(sqlvalue::dateTime(*closing.date));
     }
-    binds << closing.counter << closing.clerk.trimmed() << list;
+    binds << closing.counter << clerkName(closing.clerk) << list;
     connection.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET Flag = ?, RejectionReason = '',"
                                           " DateUpd = %1, cntrname = ?, clerkname = ?, Formno = 1 WHERE %2")
                                .arg(date, serialsIn()),
@@ -86,7 +92,7 @@ void closeFtoKeepingValues(SqlConnection& connection, const QString& serial, con
         Sql("UPDATE dedaridiz.FilesReceived SET Formno = 1 WHERE MsgSerial = ? AND Formno IS NULL", {serial}));
     connection.execute(Sql("UPDATE dedaridiz.FilesReceived SET cntrname = ?, clerkname = ?"
                            " WHERE MsgSerial = ? AND clerkname IS NULL",
-                           {closing.counter, closing.clerk.trimmed(), serial}));
+                           {closing.counter, clerkName(closing.clerk), serial}));
     connection.execute(Sql("UPDATE dedaridiz.FilesReceived SET Flag = ?, RejectionReason = ''"
                            " WHERE MsgSerial = ? AND Flag IS NULL",
                            {states::processedFlag, serial}));

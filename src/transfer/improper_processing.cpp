@@ -14,8 +14,6 @@ namespace {
 using writeback::AccountMatch;
 using writeback::Credits;
 
-constexpr int clerkWidth = 20;
-
 QStringList firstColumn(SqlConnection& c, const Sql& query)
 {
     QStringList values;
@@ -101,7 +99,7 @@ void closeFtosWhosePaymentsAddUp(AppContext& context, const QString& salt)
             " AND w.ProcessDate IS NOT NULL"
             " GROUP BY f.MsgSerial, substr(w.ProcessDate, 1, 10)"
             " HAVING count(*) = f.NumberRecd AND sum(w.Amount) = f.AmountRecd ORDER BY f.MsgSerial"));
-    const QString clerk = context.loggedInUser.trimmed().left(clerkWidth);
+    const QString clerk = fto::clerkName(context.loggedInUser);
     for (const Row& row : complete) {
         const QString serial = row.value(0).toString();
         const QString pdate = row.value(2).toString();
