@@ -232,7 +232,7 @@ void closeSealedHeaders(AppContext& context)
                                  " RejectionReason = '', Formno = %1, DateUpd = %2 WHERE MsgSerial %3")
                       .arg(pick.arg(QStringLiteral("p.Formno")),
                            pick.arg(QStringLiteral("substr(p.ProcessDate, 1, 10) || ' 00:00:00'")), inList),
-                  {states::counterKestal, fto::clerkName(context.loggedInUser), states::processedFlag, list}));
+                  {states::counterKestal, context.loggedInUser.trimmed(), states::processedFlag, list}));
     c.execute(Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET Formno = (SELECT f.Formno FROM"
                                  " dedaridiz.FilesReceived f WHERE f.MsgSerial = WorkerRecords.MsgSerial)"
                                  " WHERE MsgSerial %1")

@@ -66,7 +66,7 @@ void closeFtos(SqlConnection& connection, const QStringList& serials, const Clos
         date = QStringLiteral("?");
         binds.append(sqlvalue::dateTime(*closing.date));
     }
-    binds << closing.counter << clerkName(closing.clerk) << list;
+    binds << closing.counter << closing.clerk.trimmed() << list;
     connection.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET Flag = ?, RejectionReason = '',"
                                           " DateUpd = %1, cntrname = ?, clerkname = ?, Formno = 1 WHERE %2")
                                .arg(date, serialsIn()),
@@ -89,7 +89,7 @@ void closeFtoKeepingValues(SqlConnection& connection, const QString& serial, con
         Sql("UPDATE dedaridiz.FilesReceived SET Formno = 1 WHERE MsgSerial = ? AND Formno IS NULL", {serial}));
     connection.execute(Sql("UPDATE dedaridiz.FilesReceived SET cntrname = ?, clerkname = ?"
                            " WHERE MsgSerial = ? AND clerkname IS NULL",
-                           {closing.counter, clerkName(closing.clerk), serial}));
+                           {closing.counter, closing.clerk.trimmed(), serial}));
     connection.execute(Sql("UPDATE dedaridiz.FilesReceived SET Flag = ?, RejectionReason = ''"
                            " WHERE MsgSerial = ? AND Flag IS NULL",
                            {states::processedFlag, serial}));

@@ -156,7 +156,7 @@ Settled settle(AppContext& context, const QString& serial, const QDate& processe
                                row.referenceNo.trimmed()}));
             fto::closeFtoKeepingValues(
                 c, serial,
-                {states::counterManual, context.loggedInUser, QDateTime(processed, QTime(0, 0))},
+                {states::counterManual, fto::clerkName(context.loggedInUser), QDateTime(processed, QTime(0, 0))},
                 salt);
             transaction.commit();
         },

@@ -89,7 +89,7 @@ void closeCompleteFtos(AppContext& context, const QDateTime& now, const QString&
 {
     SqlConnection& c = context.connection();
     fto::closeFtos(c, fto::closableFtos(c),
-                   {states::counterKestal, context.loggedInUser, now}, salt);
+                   {states::counterKestal, fto::clerkName(context.loggedInUser), now}, salt);
 }
 
 // Returns whether the run was complete, so that FTOs could be closed.

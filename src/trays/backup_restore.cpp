@@ -47,7 +47,7 @@ void closeSettledFtos(AppContext& context)
     SqlConnection& c = context.connection();
     Transaction transaction(c);
     const QStringList serials = fto::closableFtos(c);
-    fto::closeFtos(c, serials, {states::counterKestal, context.loggedInUser, std::nullopt},
+    fto::closeFtos(c, serials, {states::counterKestal, fto::clerkName(context.loggedInUser), std::nullopt},
                    context.setting(setting::sealSalt));
     transaction.commit();
 }
