@@ -14,6 +14,8 @@
 #include "reports/windows/frm_junk.h"
 #include "reports/windows/frm_pending.h"
 #include "reports/windows/frm_pfms.h"
+#include "reports/windows/frm_processed.h"
+#include "reports/windows/frmacsum.h"
 #include "trays/windows/frm_transfer.h"
 #include "trays/windows/frmxmlfile.h"
 #include "transfer/windows/frm_fto_reset.h"
@@ -106,6 +108,9 @@ const QHash<QString, TaskWindowFactory>& registeredWindows()
         {QStringLiteral("DoubleFTO"), modalWindow<FrmDuplicatePaid>()},
         {QStringLiteral("DoubleRecd"), loaded<FrmDuplicateFTORecd>},
         {QStringLiteral("PProcessed"), loaded<FrmPending>},
+        {QStringLiteral("PR"), loaded<FrmProcessed>},
+        {QStringLiteral("PSR"), loaded<FrmUnProcessed>},
+        {QStringLiteral("acsum"), loaded<Frmacsum>},
     };
     return windows;
 }
