@@ -1,6 +1,7 @@
 #include "app/windows/task_windows.h"
 
 #include "app/windows/server_det.h"
+#include "reports/windows/frm_bo_details1.h"
 #include "reports/windows/frm_diff.h"
 #include "reports/windows/frm_ledger.h"
 #include "reports/windows/frmrecdrpt.h"
@@ -106,6 +107,7 @@ const QHash<QString, TaskWindowFactory>& registeredWindows()
         {QStringLiteral("DoubleFTO"), modalWindow<FrmDuplicatePaid>()},
         {QStringLiteral("DoubleRecd"), loaded<FrmDuplicateFTORecd>},
         {QStringLiteral("PProcessed"), loaded<FrmPending>},
+        {QStringLiteral("NIC_data"), loaded<FrmBODetails1>},
     };
     return windows;
 }
