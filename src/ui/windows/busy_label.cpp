@@ -6,6 +6,22 @@
 
 namespace corvalis {
 
+namespace {
+// A window does not grow by itself for wrapped text: once a label appears
+// the others would share its height and lose lines. It grows instead, never
+// shrinks.
+void makeRoom(QWidget* window)
+{
+    QLayout* layout = window->layout();
+    if (!layout || !layout->hasHeightForWidth())
+        return;
+    layout->activate();
+    const int needed = layout->totalHeightForWidth(window->width());
+    if (needed > window->height())
+        window->resize(window->width(), needed);
+}
+} // namespace
+
 void showBusy(QLabel* label, const QString& text)
 {
     label->setText(text);
@@ -14,6 +30,7 @@ void showBusy(QLabel* label, const QString& text)
     // the event loop; then only the label is painted, nothing else handled.
     if (QWidget* parent = label->parentWidget(); parent && parent->layout())
         parent->layout()->activate();
+    makeRoom(label->window());
     label->repaint();
 }
 

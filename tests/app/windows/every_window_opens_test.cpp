@@ -1,0 +1,117 @@
+// Opens every window of the menu on a seeded head office the way the clerk
+// does, through the frame's menu entry, and closes it again: no window may
+// fail while it loads.
+
+#include "app/main_menu.h"
+#include "app/windows/lodge_main.h"
+#include "app/windows/task_windows.h"
+#include "db/server_connection.h"
+#include "seed/demo_seeder.h"
+#include "support/fixtures.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace corvalis {
+namespace {
+
+using test::ProgramFolderFixture;
+
+// What a window says as it opens on the seeded office, by menu entry; every
+// other entry opens without a word.
+const std::map<QString, QStringList>& messagesOnOpening()
+{
+    static const std::map<QString, QStringList> messages = {
+        {QStringLiteral("Bakres"),
+         {QStringLiteral("Before using this option stop the ovra communication to avoid processing of fresh FTOs for "
+                         "which fund not received..")}},
+        {QStringLiteral("xmlfile"),
+         {QStringLiteral("This option should be used only when the status shown updated in ovra but not updated in "
+                         "Dazod website (ie.Not partial in Dazod website)...")}},
+        {QStringLiteral("ResetFTO"), {QStringLiteral("This option should not be used unnecessarly..   ")}},
+        {QStringLiteral("DoubleRecd"), {QStringLiteral("No Duplicate FTO received for processing...")}},
+    };
+    return messages;
+}
+
+class EveryMenuWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        seed::SeedOptions options;
+        options.date = fx.clock().today();
+        options.offices = 3;
+        options.ftos = 12;
+        options.payments = 240;
+        options.workbook = fx.path(QStringLiteral("account_mapping.xls"));
+        const seed::SeedSummary seeded = seed::seedHeadOffice(fx.server(), options);
+        seed::fillLocalOfficeList(fx.server(), fx.folder());
+        storeSettings(fx.context(), QString::fromLatin1(ProgramFolderFixture::serverName),
+                      QString::fromLatin1(ProgramFolderFixture::saPassword));
+        fx.connect();
+        fx.context().loggedInUser = seeded.personNames.value(0);
+        fx.prompter().clear();
+    }
+
+    // Every entry of the menu that a window answers, the frame's own Exit
+    // aside.
+    static QStringList entriesWithAWindow()
+    {
+        QStringList entries;
+        for (const MenuItem& item : mainMenu()) {
+            if (item.entries.empty() && taskWindowFor(item.name))
+                entries << item.name;
+            for (const MenuEntry& entry : item.entries)
+                if (taskWindowFor(entry.name))
+                    entries << entry.name;
+        }
+        return entries;
+    }
+
+    ProgramFolderFixture fx;
+};
+
+TEST_F(EveryMenuWindow, OpensLoadsAndClosesWithoutAFailure)
+{
+    LodgeMain frame(fx.context());
+    frame.show();
+    // Closes whatever window the entry shows modally as soon as it waits for
+    // the clerk.
+    int closed = 0;
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [&closed] {
+        if (QWidget* window = QApplication::activeModalWidget()) {
+            window->close();
+            ++closed;
+        }
+    });
+    closer.start();
+
+    const QStringList entries = entriesWithAWindow();
+    ASSERT_FALSE(entries.isEmpty());
+    for (const QString& entry : entries) {
+        SCOPED_TRACE(entry.toStdString());
+        fx.prompter().clear();
+        closed = 0;
+        QAction* action = frame.action(entry);
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isEnabled());
+        action->trigger();
+        QCoreApplication::processEvents();
+        const auto expected = messagesOnOpening().find(entry);
+        const QStringList said = expected == messagesOnOpening().end() ? QStringList{} : expected->second;
+        EXPECT_EQ(fx.prompter().texts().join(QLatin1Char('\n')).toStdString(), said.join(QLatin1Char('\n')).toStdString());
+        EXPECT_FALSE(fx.context().quitRequested);
+        EXPECT_EQ(closed, 1) << "the entry showed no window, or more than one";
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        fx.context().quitRequested = false;
+    }
+}
+
+} // namespace
+} // namespace corvalis
