@@ -222,6 +222,8 @@ void TrayWindow::addRows(QTreeWidget& list, const trays::TrayRows& rows, bool ch
         items.append(item);
     }
     list.addTopLevelItems(items);
+    // The FTO number is what the clerk picks rows by: it is shown whole.
+    list.resizeColumnToContents(0);
 }
 
 void TrayWindow::CmdSend_Click() { move(Direction::Send); }
