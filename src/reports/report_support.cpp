@@ -17,6 +17,11 @@ SqlConnection& sharedConnection(AppContext& context, ConnectFailure onFailure)
     return context.connection();
 }
 
+sqlvalue::DayRange financialYear(int year)
+{
+    return {sqlvalue::dateTime(QDate(year, 4, 1)), sqlvalue::dateTime(QDate(year + 1, 4, 1))};
+}
+
 QStringList officeLineHeader(const QString& title, const QString& firstRule, const QStringList& columns,
                              const QString& lastRule)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/sql_values.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +23,11 @@ SqlConnection& sharedConnection(AppContext& context, ConnectFailure onFailure = 
 // The office-line heading shape with no office filled in: " Office Name : "
 // directly followed by " - ", an empty line, the title, a rule, the column
 // headings and the closing rule (which some reports draw shorter).
+// The financial year that starts on 1 April of `year`: from that day's first
+// moment up to, not including, the first moment of 1 April a year later, so
+// no moment belongs to two years.
+sqlvalue::DayRange financialYear(int year);
+
 QStringList officeLineHeader(const QString& title, const QString& firstRule, const QStringList& columns,
                              const QString& lastRule);
 

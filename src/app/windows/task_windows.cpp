@@ -15,6 +15,8 @@
 #include "reports/windows/frm_junk.h"
 #include "reports/windows/frm_pending.h"
 #include "reports/windows/frm_pfms.h"
+#include "reports/windows/frm_processed.h"
+#include "reports/windows/frmacsum.h"
 #include "trays/windows/frm_transfer.h"
 #include "trays/windows/frmxmlfile.h"
 #include "transfer/windows/frm_fto_reset.h"
@@ -108,6 +110,9 @@ const QHash<QString, TaskWindowFactory>& registeredWindows()
         {QStringLiteral("DoubleRecd"), loaded<FrmDuplicateFTORecd>},
         {QStringLiteral("PProcessed"), loaded<FrmPending>},
         {QStringLiteral("NIC_data"), loaded<FrmBODetails1>},
+        {QStringLiteral("PR"), loaded<FrmProcessed>},
+        {QStringLiteral("PSR"), loaded<FrmUnProcessed>},
+        {QStringLiteral("acsum"), loaded<Frmacsum>},
     };
     return windows;
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+namespace corvalis {
+
+struct AppContext;
+
+namespace reports {
+
+enum class AccountReportKind { Summary, Detailed };
+enum class AccountReport { Shown, NoRows };
+
+// The wages paid into accounts in the financial year that starts on
+// 1 April of `year`, counting only paid payments of electronic-channel FTOs
+// ("Sign...") whose payment and FTO both fall in the year, from the current
+// and the archive tables together. The summary ("accountsummary.txt") gives
+// per office the accounts paid and their total, the detail
+// ("accountdetailed.txt") per office and account the payments and their
+// total. A year without such payments gets a message and no file. Changes
+// no data; failures throw corvalis::Error.
+AccountReport runAccountReport(AppContext& context, int year, AccountReportKind kind);
+
+} // namespace reports
+} // namespace corvalis

@@ -1,0 +1,111 @@
+#include "reports/account_summary.h"
+
+#include "db/tables.h"
+#include "reports_fixture.h"
+
+namespace corvalis {
+namespace {
+
+using reports::AccountReport;
+using reports::AccountReportKind;
+using test::stamp;
+
+// Payments around the financial year 2025-26: its first moment, its last
+// minute, 31 March before it and 1 April after it, in the current and the
+// archive tables, of electronic-channel FTOs and of one settled by hand.
+class AccountSummary : public test::ReportsTest {
+protected:
+    QString fto(const char* number, const QString& dateUpd)
+    {
+        return addFto({.ftoNumber = QString::fromLatin1(number), .tdate = test::at(2025, 3, 1), .dateUpd = dateUpd});
+    }
+
+    void paid(const QString& serial, const char* reference, const char* office, const char* account, qint64 paise,
+              const QString& processDate, const char* flag = "P")
+    {
+        seed::PaymentSpec p;
+        p.pocode = QString::fromLatin1(office);
+        p.workerAccount = QString::fromLatin1(account);
+        p.processDate = processDate;
+        addPayment(serial, QString::fromLatin1(reference), paise, QString::fromLatin1(flag), p);
+    }
+
+    void archive(const QString& serial)
+    {
+        const QString headers = tables::filesReceived().columnNames().join(QStringLiteral(", "));
+        const QString payments = tables::workerRecords()
+                                     .firstColumns(tables::workerRecordsMoneyOrderColumns())
+                                     .columnNames()
+                                     .join(QStringLiteral(", "));
+        db().execute(Sql(QStringLiteral("INSERT INTO dedaridiz.FilesReceived_archive (%1) SELECT %1 FROM"
+                                        " dedaridiz.FilesReceived WHERE MsgSerial = ?")
+                             .arg(headers),
+                         {serial}));
+        db().execute(Sql(QStringLiteral("INSERT INTO dedaridiz.WorkerRecords_archive (%1) SELECT %1 FROM"
+                                        " dedaridiz.WorkerRecords WHERE MsgSerial = ?")
+                             .arg(payments),
+                         {serial}));
+        db().execute(Sql("DELETE FROM dedaridiz.WorkerRecords WHERE MsgSerial = ?", {serial}));
+        db().execute(Sql("DELETE FROM dedaridiz.FilesReceived WHERE MsgSerial = ?", {serial}));
+    }
+
+    static QString lastMinute(int y, int m, int d)
+    {
+        return sqlvalue::dateTime(QDateTime(QDate(y, m, d), QTime(23, 59, 30)));
+    }
+
+    void addYear()
+    {
+        const QString f1 = fto("Sign_AP1_010425FTO_1", stamp(2025, 4, 1));
+        paid(f1, "A1", "SO1", "3880000001", 100000, stamp(2025, 4, 1));
+        paid(f1, "A2", "SO1", "3880000002", 25050, lastMinute(2026, 3, 31));
+        paid(f1, "A3", "SO1", "3880000001", 50000, stamp(2025, 5, 1), "I");
+        paid(f1, "A4", "SO1", "3880000003", 10000, lastMinute(2025, 3, 31));
+        paid(f1, "A5", "SO1", "3880000003", 10000, stamp(2026, 4, 1));
+        const QString f2 = fto("Sign_AP1_101225FTO_2", stamp(2025, 12, 10));
+        paid(f2, "B1", "SO1", "3880000001", 30000, stamp(2025, 12, 10));
+        paid(f2, "B2", "SO2", "3880000009", 7500, stamp(2025, 12, 10));
+        archive(f2);
+        const QString manual = fto("FTO_MANUAL_1", stamp(2025, 6, 1));
+        paid(manual, "C1", "SO1", "3880000004", 99900, stamp(2025, 6, 1));
+        // Paid within the year, but the FTO was processed outside it.
+        const QString late = fto("Sign_AP1_010426FTO_3", stamp(2026, 4, 1));
+        paid(late, "D1", "SO1", "3880000005", 100, stamp(2026, 3, 31, 10));
+        const QString early = fto("Sign_AP1_310325FTO_4", lastMinute(2025, 3, 31));
+        paid(early, "E1", "SO1", "3880000006", 100, stamp(2025, 4, 2));
+    }
+};
+
+TEST_F(AccountSummary, SummaryCountsEachAccountOnceAcrossBothHalves)
+{
+    addYear();
+    EXPECT_EQ(reports::runAccountReport(context(), 2025, AccountReportKind::Summary), AccountReport::Shown);
+    test::expectMatchesGolden(file("accountsummary.txt"), QStringLiteral("accountsummary.txt"));
+    expectShown("accountsummary.txt");
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(AccountSummary, DetailCountsPaymentsPerAccountAndLinesInTheTotal)
+{
+    addYear();
+    EXPECT_EQ(reports::runAccountReport(context(), 2025, AccountReportKind::Detailed), AccountReport::Shown);
+    test::expectMatchesGolden(file("accountdetailed.txt"), QStringLiteral("accountdetailed.txt"));
+    expectShown("accountdetailed.txt");
+}
+
+TEST_F(AccountSummary, AYearWithoutElectronicPaymentsSaysSoAndWritesNoFile)
+{
+    addYear();
+    for (const AccountReportKind kind : {AccountReportKind::Summary, AccountReportKind::Detailed}) {
+        env.prompter().clear();
+        EXPECT_EQ(reports::runAccountReport(context(), 2017, kind), AccountReport::NoRows);
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("No data avaialble for this finacial year...")});
+        EXPECT_EQ(env.prompter().messages()[0].title, QStringLiteral("Message"));
+    }
+    EXPECT_FALSE(QFile::exists(file("accountsummary.txt")));
+    EXPECT_FALSE(QFile::exists(file("accountdetailed.txt")));
+    EXPECT_TRUE(env.windows().reports.isEmpty());
+}
+
+} // namespace
+} // namespace corvalis
