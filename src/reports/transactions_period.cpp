@@ -1,0 +1,67 @@
+#include "reports/transactions_period.h"
+
+#include "db/app_context.h"
+#include "platform/sql_values.h"
+#include "reports/pfms_details.h"
+#include "ui/report_writer.h"
+
+namespace corvalis::reports {
+
+namespace {
+
+// The period layout widens the reference column past the day report's.
+int referenceWidth(TransactionKind kind) { return kind == TransactionKind::Processed ? 40 : 37; }
+
+QStringList periodHeader(const QDate& from, const QDate& to, TransactionKind kind)
+{
+    const QString fromDate = sqlvalue::displayDate(from);
+    const QString toDate = sqlvalue::displayDate(to);
+    switch (kind) {
+    case TransactionKind::Processed:
+        return report::headers::threeBlankLines(
+            QStringLiteral("Report on details transactions processed for a period from ") + fromDate
+                + QStringLiteral(" to ") + toDate,
+            report::rule(143),
+            {QStringLiteral(" Sol ID  |  Finacle  |Meridal            | Worker Name            | Reference No                                  |  POcode       |    Amount "),
+             QStringLiteral("         |  A/c No.  | A/c No            |                        |                                               |               |           ")},
+            report::rule(143));
+    case TransactionKind::Rejected:
+        return report::headers::threeBlankLines(
+            QStringLiteral("Report on details transactions rejected for a period from  ") + fromDate
+                + QStringLiteral(" To ") + toDate,
+            report::rule(120),
+            {QStringLiteral(" Sol ID  |  Finacle  |Meridal            | Worker Name            | Reference No                     |  POcode       |    Amount "),
+             QStringLiteral("         |  A/c No.  | A/c No            |                        |                                  |               |           ")},
+            report::rule(120));
+    case TransactionKind::Both:
+        break;
+    }
+    return report::headers::threeBlankLines(
+        QStringLiteral("Report on details transactions Processed / Rejected for a period from  ") + fromDate
+            + QStringLiteral(" to ") + toDate,
+        report::rule(147),
+        {QStringLiteral(" Sol ID  |  Finacle  |Meridal            | Worker Name            | Reference No                     |  POcode       |    Amount    |   Status                 "),
+         QStringLiteral("         |  A/c No.  | A/c No            |                        |                                  |               |              |                 ")},
+        report::rule(148));
+}
+
+} // namespace
+
+PeriodReport runPeriodTransactionsReport(AppContext& context, const QDate& from, const QDate& to,
+                                         TransactionKind kind)
+{
+    if (from > to) {
+        context.prompter.info(pfmsFromAfterToMessage, titles::message);
+        return PeriodReport::FromAfterTo;
+    }
+    const TransactionsFilter filter{sqlvalue::dayRange(from).from, sqlvalue::dayRange(to).until, kind,
+                                    allFileNumbers};
+    if (writeTransactionsReport(context, filter, periodHeader(from, to, kind), referenceWidth(kind)))
+        return PeriodReport::Shown;
+    // Nothing is written: an earlier file is not shown as if it were this period's.
+    context.prompter.info(QStringLiteral("No Transactions is avaialble for this period..."),
+                          QStringLiteral("Export NIC Data"));
+    return PeriodReport::NoRows;
+}
+
+} // namespace corvalis::reports
