@@ -15,6 +15,8 @@
 #include "reports/windows/frm_junk.h"
 #include "reports/windows/frm_pending.h"
 #include "reports/windows/frm_pfms.h"
+#include "reports/windows/frm_transaction_day.h"
+#include "reports/windows/frm_transaction_per.h"
 #include "reports/windows/frm_processed.h"
 #include "reports/windows/frmacsum.h"
 #include "trays/windows/frm_transfer.h"
@@ -110,6 +112,8 @@ const QHash<QString, TaskWindowFactory>& registeredWindows()
         {QStringLiteral("DoubleRecd"), loaded<FrmDuplicateFTORecd>},
         {QStringLiteral("PProcessed"), loaded<FrmPending>},
         {QStringLiteral("NIC_data"), loaded<FrmBODetails1>},
+        {QStringLiteral("Transay"), loaded<FrmTransaction_day>},
+        {QStringLiteral("Transper"), loaded<FrmTransaction_per>},
         {QStringLiteral("PR"), loaded<FrmProcessed>},
         {QStringLiteral("PSR"), loaded<FrmUnProcessed>},
         {QStringLiteral("acsum"), loaded<Frmacsum>},

@@ -1,0 +1,98 @@
+#include "reports/transactions_fixture.h"
+#include "reports/windows/frm_transaction_day.h"
+#include "reports/windows/frm_transaction_per.h"
+
+#include "app/windows/task_windows.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace corvalis::test {
+namespace {
+
+class TransactionWindows : public TransactionsTest {
+protected:
+    static QStringList entries(const QComboBox* list)
+    {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->itemText(i);
+        return out;
+    }
+};
+
+TEST_F(TransactionWindows, TheMenuOpensBothWindows)
+{
+    const char* entriesAndWindows[][2] = {{"Transay", "FrmTransaction_day"}, {"Transper", "FrmTransaction_per"}};
+    for (const auto& pair : entriesAndWindows) {
+        const TaskWindowFactory factory = taskWindowFor(QString::fromLatin1(pair[0]));
+        ASSERT_TRUE(factory) << pair[0];
+        const std::unique_ptr<QDialog> window = factory(context(), nullptr);
+        ASSERT_TRUE(window) << pair[0];
+        EXPECT_EQ(window->objectName(), QString::fromLatin1(pair[1]));
+    }
+}
+
+TEST_F(TransactionWindows, TheDayWindowRefillsItsListForANewDayAndReportsTheChosenFile)
+{
+    settleAroundMarchEnd();
+    FrmTransaction_day window(context());
+    window.Form_Load();
+    window.show();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Transaction wise  report for a Day"));
+    EXPECT_EQ(window.DTPFrom->date(), QDate(2026, 12, 12));
+    EXPECT_FALSE(window.cc4->isEnabled());
+    EXPECT_FALSE(window.CmdOk->isEnabled());
+
+    window.DTPFrom->setDate(marchEnd);
+    window.OptSummary->click();
+    EXPECT_EQ(entries(window.cc4), (QStringList{"3", "All"}));
+    EXPECT_EQ(window.cc4->currentText(), QStringLiteral("3"));
+    EXPECT_TRUE(window.CmdOk->isEnabled());
+
+    // A day without rejected credits empties the list; the day after fills it again.
+    window.DTPFrom->setDate(QDate(2026, 4, 2));
+    emit window.DTPFrom->editingFinished();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("No Transactions is avaialble for this date...")});
+    EXPECT_EQ(window.cc4->count(), 0);
+    window.CmdOk->click();
+    EXPECT_EQ(messages().last(), QStringLiteral("BO Name should not be blank..."));
+    EXPECT_TRUE(window.isVisible());
+
+    window.DTPFrom->setDate(marchEnd);
+    emit window.DTPFrom->editingFinished();
+    EXPECT_EQ(entries(window.cc4), (QStringList{"3", "All"}));
+    window.OptBoth->click();
+    window.cc4->setCurrentText(QStringLiteral("No Number"));
+    window.CmdOk->click();
+    expectShown("Process_reject_tran_day.txt");
+    const QStringList report = readTextFile(file("Process_reject_tran_day.txt"));
+    EXPECT_EQ(report.value(8).mid(67, 30).trimmed(), QStringLiteral("R03"));
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(TransactionWindows, ThePeriodWindowAsksForAKindThenReportsAndCloses)
+{
+    settleAroundMarchEnd();
+    FrmTransaction_per window(context());
+    window.Form_Load();
+    window.show();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Transaction wise report fo a Period"));
+    EXPECT_TRUE(window.CmdOk->isEnabled());
+
+    window.CmdOk->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Select Processed, Rejected or Both...")});
+    EXPECT_TRUE(window.isVisible());
+
+    window.DTPFrom->setDate(marchEnd);
+    window.DTPTo->setDate(QDate(2026, 4, 1));
+    window.OptSummary->click();
+    window.CmdOk->click();
+    expectShown("Rejected_tran_day.txt");
+    EXPECT_FALSE(window.isVisible());
+}
+
+} // namespace
+} // namespace corvalis::test
