@@ -13,16 +13,6 @@ namespace corvalis::startup {
 
 namespace {
 
-// The rows a repair works on are chosen once, before its first change
-// moves them out of the state that chose them, and handed to its
-// statements as one bound list.
-QStringList firstColumn(SqlConnection& connection, const Sql& query)
-{
-    QStringList values;
-    connection.forEachRow(query, [&](const Row& row) { values.append(row.value(0).toString().trimmed()); });
-    return values;
-}
-
 QString sealSalt(AppContext& context) { return context.setting(setting::sealSalt); }
 
 const QString inList = inBoundList;
@@ -32,7 +22,7 @@ const QString inList = inBoundList;
 void returnSettledFtosFromBackupTray(AppContext& context)
 {
     SqlConnection& c = context.connection();
-    const QStringList serials = firstColumn(
+    const QStringList serials = trimmedFirstColumn(
         c, Sql("SELECT b.MsgSerial FROM dedaridiz.FilesReceivedback b WHERE EXISTS (SELECT 1 FROM"
                " dedaridiz.WorkerRecordsback w WHERE w.MsgSerial = b.MsgSerial AND w.Flag IS NOT NULL)"
                " ORDER BY b.MsgSerial"));
@@ -72,7 +62,7 @@ void dropSwappedMappings(AppContext& context)
 {
     // Trailing blanks do not count, as the server compared texts.
     const QString swapped = states::mappingSwapped();
-    const QStringList solIds = firstColumn(
+    const QStringList solIds = trimmedFirstColumn(
         context.connection(),
         Sql(QStringLiteral("SELECT DISTINCT rtrim(Meridal_Account_Number, ' ') COLLATE NOCASE AS solid"
                            " FROM dedaridiz.Finaclemaster WHERE %1 ORDER BY solid")
@@ -100,7 +90,7 @@ void dropSwappedMappings(AppContext& context)
 void numberRestOfClosedFtos(AppContext& context)
 {
     SqlConnection& c = context.connection();
-    const QStringList serials = firstColumn(
+    const QStringList serials = trimmedFirstColumn(
         c, Sql("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f"
                " WHERE f.MsgSerial2 IS NULL AND f.Flag IS NOT NULL"
                " AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial AND w.Formno IS NULL)"
@@ -199,7 +189,7 @@ void completeSettledFtos(AppContext& context)
 void sealNumberedFtos(AppContext& context)
 {
     SqlConnection& c = context.connection();
-    const QStringList numbers = firstColumn(
+    const QStringList numbers = trimmedFirstColumn(
         c, Sql("SELECT f.FTONumber FROM dedaridiz.FilesReceived f WHERE f.MsgSerial2 IS NULL"
                " AND f.NumberRecd = (SELECT count(*) FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial"
                "   AND w.Formno IS NOT NULL AND w.UpdateChk IS NULL AND w.Flag IS NOT NULL)"
@@ -220,7 +210,7 @@ void sealNumberedFtos(AppContext& context)
 void closeSealedHeaders(AppContext& context)
 {
     SqlConnection& c = context.connection();
-    const QStringList serials = firstColumn(
+    const QStringList serials = trimmedFirstColumn(
         c, Sql("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f"
                " WHERE f.DateUpd IS NULL AND f.UpdChk IS NOT NULL AND f.Flag IS NULL"
                " AND f.NumberRecd = (SELECT count(*) FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial"

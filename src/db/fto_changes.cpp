@@ -40,13 +40,16 @@ TrayTables tablesOf(Tray tray)
 
 QStringList closableFtos(SqlConnection& connection)
 {
-    QStringList serials;
-    connection.forEachRow(
-        Sql(QStringLiteral("SELECT c.MsgSerial FROM (%1) c WHERE EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w"
-                           " WHERE w.MsgSerial = c.MsgSerial) ORDER BY c.MsgSerial")
-                .arg(states::closableFtoQuery())),
-        [&](const Row& row) { serials.append(row.value(0).toString().trimmed()); });
-    return serials;
+    return trimmedFirstColumn(
+        connection, Sql(QStringLiteral("SELECT c.MsgSerial FROM (%1) c WHERE EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w"
+                                       " WHERE w.MsgSerial = c.MsgSerial) ORDER BY c.MsgSerial")
+                            .arg(states::closableFtoQuery())));
+}
+
+QString clerkName(const QString& loggedInUser)
+{
+    constexpr int clerknameWidth = 20;
+    return loggedInUser.trimmed().left(clerknameWidth);
 }
 
 void closeFtos(SqlConnection& connection, const QStringList& serials, const Closing& closing, const QString& salt)

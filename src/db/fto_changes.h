@@ -23,9 +23,14 @@ QStringList closableFtos(SqlConnection& connection);
 
 // ---- closing ----
 
+// The logged-in person as FilesReceived.clerkname holds them: trimmed and
+// cut to the column's 20 characters, so that a long login never makes a
+// closing fail. Tasks pass it as Closing::clerk.
+QString clerkName(const QString& loggedInUser);
+
 struct Closing {
     QString counter; // states::counterKestal, or states::counterManual when settled by hand
-    QString clerk;   // the logged-in person; stored trimmed
+    QString clerk;   // the logged-in person, as clerkName() gives it; stored trimmed
     // The processing date the headers take. Without one each FTO takes the
     // earliest ProcessDate of its payments, the same on every run.
     std::optional<QDateTime> date;

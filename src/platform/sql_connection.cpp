@@ -59,6 +59,13 @@ QString boundList(const QVariantList& values)
     return QString::fromUtf8(QJsonDocument(QJsonArray::fromVariantList(values)).toJson(QJsonDocument::Compact));
 }
 
+QStringList trimmedFirstColumn(SqlConnection& connection, const Sql& query)
+{
+    QStringList values;
+    connection.forEachRow(query, [&](const Row& row) { values.append(row.value(0).toString().trimmed()); });
+    return values;
+}
+
 SqlConnection::SqlConnection(ServerFolder server, QString login)
     : server_(std::move(server)), login_(std::move(login)),
       connectionName_(QStringLiteral("corvalis-") + QUuid::createUuid().toString(QUuid::WithoutBraces))

@@ -183,6 +183,9 @@ QString boundList(const QStringList& values);
 QString boundList(const QVariantList& values);
 // "IN (SELECT value FROM json_each(?))": bind boundList(...) to its '?'.
 inline const QString inBoundList = QStringLiteral("IN (SELECT value FROM json_each(?))");
+// The first column of every row the query returns, as trimmed texts: the
+// rows a task works on, chosen once and handed on as a bound list.
+QStringList trimmedFirstColumn(SqlConnection& connection, const Sql& query);
 
 // Quotes an identifier for SQL text. Only names checked against the catalog
 // or fixed in the code are ever quoted into a statement.

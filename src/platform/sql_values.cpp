@@ -51,11 +51,9 @@ QString rightTrimmed(const QString& value)
 
 QString displayDate(const QDate& day) { return day.toString(QStringLiteral("dd/MM/yyyy")); }
 
-std::optional<Money> money(const QVariant& stored)
+bool isWholeNumber(const QVariant& value)
 {
-    if (stored.isNull() || !stored.isValid())
-        return std::nullopt;
-    switch (stored.typeId()) {
+    switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -64,7 +62,19 @@ std::optional<Money> money(const QVariant& stored)
     case QMetaType::ULong:
     case QMetaType::Short:
     case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<Money> money(const QVariant& stored)
+{
+    if (stored.isNull() || !stored.isValid())
+        return std::nullopt;
+    if (isWholeNumber(stored))
         return Money::fromPaise(stored.toLongLong());
+    switch (stored.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float: {
         // An expression over money columns may come back as a real.

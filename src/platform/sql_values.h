@@ -31,6 +31,9 @@ QString newGuid();
 // char(n) values are stored without trailing blanks.
 QString rightTrimmed(const QString& value);
 
+// Whether the driver handed the value back as a whole number (any integer type).
+bool isWholeNumber(const QVariant& value);
+
 // money and decimal columns: INTEGER paise. Nothing for a null; throws
 // corvalis::Error for a value that is no whole number of paise (a text, a
 // fraction), so an amount is never guessed to be rupees.

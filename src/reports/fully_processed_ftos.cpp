@@ -46,7 +46,7 @@ QStringList processedHeader(const QDate& from, const QDate& to, IncompleteOrder 
 {
     return officeLineHeader(
         QStringLiteral("FTO's processed during the period from ") + sqlvalue::displayDate(from) + QStringLiteral(" to ")
-            + sqlvalue::displayDate(to) + QStringLiteral(" Order by ") + incompleteOrderWords(order),
+            + sqlvalue::displayDate(to) + QStringLiteral(" Order by ") + ftoOrderWords(order),
         report::rule(160),
         {QStringLiteral(" Received  |                                                                                |    Received      |  Accounted      |   Returned       |Processed | "),
          QStringLiteral("   Date    |         FTO Number                                                             |------------------|-----------------|------------------|  Date    | "),

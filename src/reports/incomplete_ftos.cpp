@@ -106,7 +106,7 @@ QStringList incompleteHeader(IncompleteOrder order, const QDate& asOn)
 {
     return officeLineHeader(
         QStringLiteral("Incomplete Processed FTO's held up as on ") + sqlvalue::displayDate(asOn)
-            + QStringLiteral(" Order By ") + incompleteOrderWords(order),
+            + QStringLiteral(" Order By ") + ftoOrderWords(order),
         report::rule(143),
         {QStringLiteral(" Received  |                                                        |    Received      |  Accounted      |   Returned       |  Un Processed   |Processed | "),
          QStringLiteral("   Date    |         FTO Number                                     |------------------|-----------------|------------------|-----------------|  Date    | "),
@@ -115,19 +115,6 @@ QStringList incompleteHeader(IncompleteOrder order, const QDate& asOn)
 }
 
 } // namespace
-
-QString incompleteOrderWords(IncompleteOrder order)
-{
-    switch (order) {
-    case IncompleteOrder::ReceivedDate:
-        return QStringLiteral("Received Datewise");
-    case IncompleteOrder::FtoNumber:
-        return QStringLiteral("FTO Numberwise");
-    case IncompleteOrder::ProcessedDate:
-        return QStringLiteral("FTO Processed Datewise");
-    }
-    return {};
-}
 
 QString incompleteOrderColumn(IncompleteOrder order)
 {

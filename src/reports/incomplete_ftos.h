@@ -4,17 +4,17 @@
 #include <QString>
 #include <QStringList>
 
+#include "reports/fto_order.h"
+
 namespace corvalis {
 
 struct AppContext;
 
 namespace reports {
 
-// The order of "Incomplete.txt", chosen by the window's option buttons.
-enum class IncompleteOrder { ReceivedDate, FtoNumber, ProcessedDate };
+// The order of "Incomplete.txt".
+using IncompleteOrder = FtoOrder;
 
-// The words of the report's title for an order.
-QString incompleteOrderWords(IncompleteOrder order);
 // The column of an FTO header `f` that the order sorts by.
 QString incompleteOrderColumn(IncompleteOrder order);
 

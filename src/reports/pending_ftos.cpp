@@ -2,6 +2,7 @@
 
 #include "db/app_context.h"
 #include "platform/sql_values.h"
+#include "reports/fto_order.h"
 #include "reports/report_support.h"
 #include "ui/report_writer.h"
 
@@ -56,7 +57,7 @@ QStringList pendingHeader(PendingOrder order, const QDate& asOn)
 
 QString pendingOrderWords(PendingOrder order)
 {
-    return order == PendingOrder::ReceivedDate ? QStringLiteral("Received Datewise") : QStringLiteral("FTO Numberwise");
+    return ftoOrderWords(order == PendingOrder::ReceivedDate ? FtoOrder::ReceivedDate : FtoOrder::FtoNumber);
 }
 
 void runPendingFtoReport(AppContext& context, PendingOrder order, const QDate& asOn)

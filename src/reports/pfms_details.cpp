@@ -66,7 +66,7 @@ QStringList pfmsHeader(const QDate& from, const QDate& to, PfmsOrder order)
 {
     return officeLineHeader(
         QStringLiteral("PFMS FTO's details for the period from ") + sqlvalue::displayDate(from) + QStringLiteral(" to ")
-            + sqlvalue::displayDate(to) + QStringLiteral(" Order by ") + pfmsOrderWords(order),
+            + sqlvalue::displayDate(to) + QStringLiteral(" Order by ") + ftoOrderWords(order),
         report::rule(250),
         {QStringLiteral(" Received  |                                    | Debit_PFMS   | Credit _PFMS |  Ovra Code  |  Amount    |      MsgSerial                         | Bank A/c  | PFMS  |Bank Code    | Process   |                       Details  "),
          QStringLiteral("   Date    |         FTO Number                 |              |              |             |            |                                        |     No.   | Code  |             |  Date     | ")},
@@ -74,19 +74,6 @@ QStringList pfmsHeader(const QDate& from, const QDate& to, PfmsOrder order)
 }
 
 } // namespace
-
-QString pfmsOrderWords(PfmsOrder order)
-{
-    switch (order) {
-    case PfmsOrder::ReceivedDate:
-        return QStringLiteral("Received Datewise");
-    case PfmsOrder::FtoNumber:
-        return QStringLiteral("FTO Numberwise");
-    case PfmsOrder::ProcessedDate:
-        return QStringLiteral("FTO Processed Datewise");
-    }
-    return {};
-}
 
 PfmsNumber splitPfmsNumber(const QString& ftoNumber)
 {

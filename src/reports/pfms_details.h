@@ -3,17 +3,16 @@
 #include <QDate>
 #include <QString>
 
+#include "reports/fto_order.h"
+
 namespace corvalis {
 
 struct AppContext;
 
 namespace reports {
 
-// The order of "PFMS_details.txt", chosen by the window's option buttons.
-enum class PfmsOrder { ReceivedDate, FtoNumber, ProcessedDate };
-
-// The words of the report's title for an order.
-QString pfmsOrderWords(PfmsOrder order);
+// The order of "PFMS_details.txt".
+using PfmsOrder = FtoOrder;
 
 // The parts of a PFMS FTO number "FTO-debit-credit-ovra": a credit part
 // beginning "POST" is no credit transaction, and without a fourth part the

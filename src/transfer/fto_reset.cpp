@@ -3,6 +3,7 @@
 #include "db/actions.h"
 #include "db/app_context.h"
 #include "db/server_connection.h"
+#include "platform/sql_values.h"
 
 namespace corvalis::fto_reset {
 
@@ -51,13 +52,7 @@ Outcome reset(AppContext& context, const QString& entry)
 
 QString containsPattern(const QString& entry)
 {
-    QString escaped;
-    for (const QChar ch : entry) {
-        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
-            escaped += QLatin1Char('\\');
-        escaped += ch;
-    }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
+    return QLatin1Char('%') + sqlvalue::likeLiteral(entry) + QLatin1Char('%');
 }
 
 Outcome resetFto(AppContext& context, const QString& entry)

@@ -14,15 +14,6 @@ namespace {
 using writeback::AccountMatch;
 using writeback::Credits;
 
-constexpr int clerkWidth = 20;
-
-QStringList firstColumn(SqlConnection& c, const Sql& query)
-{
-    QStringList values;
-    c.forEachRow(query, [&](const Row& row) { values.append(row.value(0).toString().trimmed()); });
-    return values;
-}
-
 // Staging rows the history already holds would make the next copy fail on
 // its key; whatever their number, they go.
 void dropStagingRowsAlreadyInHistory(SqlConnection& c)
@@ -42,7 +33,7 @@ void resealHeaders(SqlConnection& c, const QStringList& serials, const QString& 
 
 void completeFtosWithMissingOutcomes(SqlConnection& c, const QString& salt)
 {
-    const QStringList serials = firstColumn(
+    const QStringList serials = trimmedFirstColumn(
         c, Sql("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE f.MsgSerial2 IS NULL"
                " AND EXISTS (SELECT 1 FROM dedaridiz.FinacleTransactions t WHERE t.Msgserial = f.MsgSerial"
                "   AND t.ProcessedDate IS NOT NULL)"
@@ -56,7 +47,7 @@ void completeFtosWithMissingOutcomes(SqlConnection& c, const QString& salt)
     writeback::writeOutcomes(c, Credits::History, AccountMatch::Meridal,
                              QStringLiteral("WorkerRecords.MsgSerial %1").arg(inBoundList), {list});
     fto::sealPayments(c, serials, salt, fto::Payments::WithOutcome);
-    const QStringList marked = firstColumn(
+    const QStringList marked = trimmedFirstColumn(
         c, Sql(QStringLiteral("SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE MsgSerial %1 AND MsgSerial2 IS NULL"
                               " AND DateUpd IS NOT NULL AND DateUpd <> ?")
                    .arg(inBoundList),
@@ -79,7 +70,7 @@ void sealOutcomesOfSealedFtos(SqlConnection& c, const QString& salt)
 // Read from the open payments, few among the history, to their credits.
 void writeOutcomesOfOpenPaymentsFinacleHas(SqlConnection& c, const QString& salt)
 {
-    const QStringList serials = firstColumn(
+    const QStringList serials = trimmedFirstColumn(
         c, Sql("SELECT DISTINCT t.Msgserial FROM dedaridiz.WorkerRecords w JOIN dedaridiz.FinacleTransactions t"
                " ON t.ReferenceNo = w.ReferenceNo WHERE w.Flag IS NULL ORDER BY t.Msgserial"));
     if (serials.isEmpty())
@@ -101,7 +92,7 @@ void closeFtosWhosePaymentsAddUp(AppContext& context, const QString& salt)
             " AND w.ProcessDate IS NOT NULL"
             " GROUP BY f.MsgSerial, substr(w.ProcessDate, 1, 10)"
             " HAVING count(*) = f.NumberRecd AND sum(w.Amount) = f.AmountRecd ORDER BY f.MsgSerial"));
-    const QString clerk = context.loggedInUser.trimmed().left(clerkWidth);
+    const QString clerk = fto::clerkName(context.loggedInUser);
     for (const Row& row : complete) {
         const QString serial = row.value(0).toString();
         const QString pdate = row.value(2).toString();
@@ -118,7 +109,7 @@ void closeFtosWhosePaymentsAddUp(AppContext& context, const QString& salt)
 
 void flagTransmittedFtos(SqlConnection& c, const QString& salt)
 {
-    const QStringList serials = firstColumn(
+    const QStringList serials = trimmedFirstColumn(
         c, Sql("SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE MsgSerial2 IS NOT NULL AND Flag IS NULL"
                " AND RejectionReason IS NULL ORDER BY MsgSerial"));
     if (serials.isEmpty())

@@ -12,7 +12,6 @@ namespace corvalis::manual {
 namespace {
 
 const QString titleManual = QStringLiteral("FTO Manual Payment");
-constexpr int clerkWidth = 20;
 
 // A payment without a final outcome: no flag, or one the tool never writes.
 const QString openPayment = QStringLiteral("(w.Flag IS NULL OR w.Flag NOT IN ('P', 'I', 'R'))");
@@ -157,7 +156,7 @@ Settled settle(AppContext& context, const QString& serial, const QDate& processe
                                row.referenceNo.trimmed()}));
             fto::closeFtoKeepingValues(
                 c, serial,
-                {states::counterManual, context.loggedInUser.trimmed().left(clerkWidth), QDateTime(processed, QTime(0, 0))},
+                {states::counterManual, fto::clerkName(context.loggedInUser), QDateTime(processed, QTime(0, 0))},
                 salt);
             transaction.commit();
         },

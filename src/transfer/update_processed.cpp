@@ -26,9 +26,6 @@ const QString updated = QStringLiteral("Updatad sucessfully. Don't forget to pro
 const QString notUpdated = QStringLiteral("Update not happened correctly contact tarnel brenmoor for solution ");
 const QString contact = QStringLiteral("contact tarnel, brenmoor for solution");
 
-// clerkname holds 20 characters.
-constexpr int clerkWidth = 20;
-
 Credits creditsOf(Source source) { return source == Source::Staging ? Credits::Staging : Credits::History; }
 QString table(Source source) { return QStringLiteral("dedaridiz.") + writeback::tableOf(creditsOf(source)); }
 
@@ -92,7 +89,7 @@ void closeCompleteFtos(AppContext& context, const QDateTime& now, const QString&
 {
     SqlConnection& c = context.connection();
     fto::closeFtos(c, fto::closableFtos(c),
-                   {states::counterKestal, context.loggedInUser.trimmed().left(clerkWidth), now}, salt);
+                   {states::counterKestal, fto::clerkName(context.loggedInUser), now}, salt);
 }
 
 // Returns whether the run was complete, so that FTOs could be closed.

@@ -9,6 +9,7 @@
 #include "db/states.h"
 #include "db/tables.h"
 #include "platform/errors.h"
+#include "platform/sql_values.h"
 
 namespace corvalis::backuprestore {
 
@@ -46,7 +47,7 @@ void closeSettledFtos(AppContext& context)
     SqlConnection& c = context.connection();
     Transaction transaction(c);
     const QStringList serials = fto::closableFtos(c);
-    fto::closeFtos(c, serials, {states::counterKestal, context.loggedInUser, std::nullopt},
+    fto::closeFtos(c, serials, {states::counterKestal, fto::clerkName(context.loggedInUser), std::nullopt},
                    context.setting(setting::sealSalt));
     transaction.commit();
 }
@@ -164,17 +165,6 @@ void move(AppContext& context, const TrayRows& rows, fto::Tray to)
     transaction.commit();
 }
 
-QString likeEscaped(const QString& text)
-{
-    QString out;
-    for (const QChar ch : text) {
-        if (ch == QLatin1Char('%') || ch == QLatin1Char('_') || ch == QLatin1Char('\\'))
-            out.append(QLatin1Char('\\'));
-        out.append(ch);
-    }
-    return out;
-}
-
 // The typed values stand in for the stored ones while the login set-up runs.
 class TypedServer {
 public:
@@ -266,7 +256,7 @@ Search search(AppContext& context, const QString& typed)
         context.connection(),
         Sql(QStringLiteral("SELECT %1 FROM dedaridiz.FilesReceivedback b WHERE %2 AND b.FTONumber LIKE ? ESCAPE '\\'")
                 .arg(trays::trayColumns(QStringLiteral("b")), backupTrayOpen),
-            {QStringLiteral("%") + likeEscaped(text) + QStringLiteral("%")}),
+            {QStringLiteral("%") + sqlvalue::likeLiteral(text) + QStringLiteral("%")}),
         trays::Source::FilesReceivedBack);
     if (result.found.empty())
         context.prompter.info(QStringLiteral("No FTO matches found for ") + text, titles::message);

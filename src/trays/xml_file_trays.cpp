@@ -36,21 +36,10 @@ TrayRows chosenFtos(SqlConnection& c)
     return trayRows(c, Sql(QStringLiteral("SELECT %1 FROM dedaridiz.te_xmlfile").arg(trayColumns())), Source::TeXmlfile);
 }
 
-QString likeEscaped(const QString& text)
-{
-    QString out;
-    for (const QChar ch : text) {
-        if (ch == QLatin1Char('%') || ch == QLatin1Char('_') || ch == QLatin1Char('\\'))
-            out.append(QLatin1Char('\\'));
-        out.append(ch);
-    }
-    return out;
-}
-
 TrayRows searchIn(SqlConnection& c, const QString& headers, const QString& payments, const QString& text, Source source)
 {
     // "FTO", any one character, then the typed text taken literally.
-    const QString pattern = QStringLiteral("%FTO_") + likeEscaped(text) + QStringLiteral("%");
+    const QString pattern = QStringLiteral("%FTO_") + sqlvalue::likeLiteral(text) + QStringLiteral("%");
     return trayRows(c,
                     Sql(QStringLiteral("SELECT %1 FROM dedaridiz.%2 f WHERE f.FTONumber LIKE ? ESCAPE '\\' AND %3")
                             .arg(trayColumns(QStringLiteral("f")), headers, stillChoosable(payments)),

@@ -2,6 +2,7 @@
 
 #include "db/app_context.h"
 #include "platform/errors.h"
+#include "platform/sql_values.h"
 #include "platform/text_file.h"
 
 #include <QDate>
@@ -38,23 +39,6 @@ QString trimBlanks(const QString& text)
     while (to > from && text.at(to - 1) == QLatin1Char(' '))
         --to;
     return text.mid(from, to - from);
-}
-
-bool isWholeNumber(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // The date part of a stored datetime ("yyyy-MM-dd HH:mm:ss"), a date alone,
@@ -214,7 +198,7 @@ QString Column::formatted(const QVariant& value) const
         return date ? date->toString(QStringLiteral("dd/MM/yyyy")) : text;
     }
     case Format::Count:
-        if (isWholeNumber(value))
+        if (sqlvalue::isWholeNumber(value))
             return QString::number(value.toLongLong());
         return text;
     }

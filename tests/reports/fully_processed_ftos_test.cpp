@@ -92,7 +92,7 @@ TEST_F(FullyProcessed, TheChosenOrderSortsTheLines)
                   PeriodReport::Shown);
         const QStringList out = readTextFile(file("Processed.txt"));
         ASSERT_EQ(out.size(), 11);
-        EXPECT_TRUE(out[2].endsWith(QStringLiteral(" Order by ") + reports::incompleteOrderWords(c.order)));
+        EXPECT_TRUE(out[2].endsWith(QStringLiteral(" Order by ") + reports::ftoOrderWords(c.order)));
         QStringList numbers;
         for (int i = 8; i < 11; ++i)
             numbers << out[i].mid(13, 80).trimmed();

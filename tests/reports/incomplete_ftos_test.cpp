@@ -37,9 +37,9 @@ TEST(DiscrepancyLine, JoinsTrimsBlanksControlsAndScramblesOverItsLength)
 
 TEST(IncompleteOrderWords, NameTheOrderInTheTitle)
 {
-    EXPECT_EQ(reports::incompleteOrderWords(IncompleteOrder::ReceivedDate), QStringLiteral("Received Datewise"));
-    EXPECT_EQ(reports::incompleteOrderWords(IncompleteOrder::FtoNumber), QStringLiteral("FTO Numberwise"));
-    EXPECT_EQ(reports::incompleteOrderWords(IncompleteOrder::ProcessedDate),
+    EXPECT_EQ(reports::ftoOrderWords(IncompleteOrder::ReceivedDate), QStringLiteral("Received Datewise"));
+    EXPECT_EQ(reports::ftoOrderWords(IncompleteOrder::FtoNumber), QStringLiteral("FTO Numberwise"));
+    EXPECT_EQ(reports::ftoOrderWords(IncompleteOrder::ProcessedDate),
               QStringLiteral("FTO Processed Datewise"));
 }
 
@@ -197,7 +197,7 @@ TEST_F(IncompleteReport, TheChosenOrderSortsTheLines)
         const QStringList out = readTextFile(file("Incomplete.txt"));
         ASSERT_EQ(out.size(), 11);
         EXPECT_EQ(out[2], QStringLiteral("Incomplete Processed FTO's held up as on 12/12/2026 Order By ")
-                              + reports::incompleteOrderWords(c.order));
+                              + reports::ftoOrderWords(c.order));
         QStringList numbers;
         for (int i = 8; i < 11; ++i)
             numbers << out[i].mid(13, 72).trimmed();

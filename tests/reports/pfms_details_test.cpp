@@ -105,9 +105,9 @@ TEST_F(PfmsDetails, NoPfmsFtoInThePeriodGivesAnEmptyFile)
 
 TEST(PfmsOrderWords, KnownWords)
 {
-    EXPECT_EQ(reports::pfmsOrderWords(reports::PfmsOrder::ReceivedDate), QStringLiteral("Received Datewise"));
-    EXPECT_EQ(reports::pfmsOrderWords(reports::PfmsOrder::FtoNumber), QStringLiteral("FTO Numberwise"));
-    EXPECT_EQ(reports::pfmsOrderWords(reports::PfmsOrder::ProcessedDate), QStringLiteral("FTO Processed Datewise"));
+    EXPECT_EQ(reports::ftoOrderWords(reports::PfmsOrder::ReceivedDate), QStringLiteral("Received Datewise"));
+    EXPECT_EQ(reports::ftoOrderWords(reports::PfmsOrder::FtoNumber), QStringLiteral("FTO Numberwise"));
+    EXPECT_EQ(reports::ftoOrderWords(reports::PfmsOrder::ProcessedDate), QStringLiteral("FTO Processed Datewise"));
 }
 
 } // namespace

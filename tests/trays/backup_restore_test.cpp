@@ -113,6 +113,21 @@ TEST_F(BackupRestore, LoadClosesSettledFtosAndFlagsTransmittedOnes)
     EXPECT_EQ(db().scalar(Sql("SELECT UpdChk FROM dedaridiz.FilesReceived WHERE MsgSerial = ?", {changed})).toInt(), 12345);
 }
 
+TEST_F(BackupRestore, ALongLoginIsCutToTheClerkColumnWhenTheLoadClosesAnFto)
+{
+    seed::FtoSpec spec;
+    spec.ftoNumber = QStringLiteral("FTO_SETTLED");
+    const QString settled = addFto(spec, {{QString(), 100, QStringLiteral("P"), trayStamp(2026, 12, 3), {}}});
+    context().loggedInUser = QStringLiteral("Venkataramanan Subramanya"); // 25 characters
+
+    EXPECT_EQ(backuprestore::load(context(), QStringLiteral("hoserver")), Opening::Trays)
+        << prompter().texts().join("\n").toStdString();
+    EXPECT_EQ(rowTexts(*db().firstRow(Sql("SELECT Flag, clerkname FROM dedaridiz.FilesReceived WHERE MsgSerial = ?",
+                                          {settled}))),
+              (QStringList{"P", "Venkataramanan Subra"}));
+    EXPECT_TRUE(sealFresh(settled));
+}
+
 TEST_F(BackupRestore, LoadBringsBackFlaggedOrDatedBackupFtosWhole)
 {
     pending(QStringLiteral("FTO_OPEN"));

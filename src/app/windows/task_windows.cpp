@@ -1,7 +1,9 @@
 #include "app/windows/task_windows.h"
 
 #include "app/windows/server_det.h"
+#include "reports/windows/frm_bo_details.h"
 #include "reports/windows/frm_bo_details1.h"
+#include "reports/windows/frm_bodetails.h"
 #include "reports/windows/frm_diff.h"
 #include "reports/windows/frm_ledger.h"
 #include "reports/windows/frmrecdrpt.h"
@@ -112,6 +114,8 @@ const QHash<QString, TaskWindowFactory>& registeredWindows()
         {QStringLiteral("DoubleRecd"), loaded<FrmDuplicateFTORecd>},
         {QStringLiteral("PProcessed"), loaded<FrmPending>},
         {QStringLiteral("NIC_data"), loaded<FrmBODetails1>},
+        {QStringLiteral("pbsnotri"), loaded<FrmBO_Details>},
+        {QStringLiteral("BOwise"), loaded<FrmBODetails>},
         {QStringLiteral("Transay"), loaded<FrmTransaction_day>},
         {QStringLiteral("Transper"), loaded<FrmTransaction_per>},
         {QStringLiteral("PR"), loaded<FrmProcessed>},
