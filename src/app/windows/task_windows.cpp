@@ -1,6 +1,8 @@
 #include "app/windows/task_windows.h"
 
 #include "app/windows/server_det.h"
+#include "reports/windows/frm_bo_details.h"
+#include "reports/windows/frm_bodetails.h"
 #include "reports/windows/frm_diff.h"
 #include "reports/windows/frm_ledger.h"
 #include "reports/windows/frmrecdrpt.h"
@@ -110,6 +112,8 @@ const QHash<QString, TaskWindowFactory>& registeredWindows()
         {QStringLiteral("DoubleFTO"), modalWindow<FrmDuplicatePaid>()},
         {QStringLiteral("DoubleRecd"), loaded<FrmDuplicateFTORecd>},
         {QStringLiteral("PProcessed"), loaded<FrmPending>},
+        {QStringLiteral("pbsnotri"), loaded<FrmBO_Details>},
+        {QStringLiteral("BOwise"), loaded<FrmBODetails>},
         {QStringLiteral("Transay"), loaded<FrmTransaction_day>},
         {QStringLiteral("Transper"), loaded<FrmTransaction_per>},
         {QStringLiteral("PR"), loaded<FrmProcessed>},

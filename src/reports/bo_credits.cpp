@@ -1,0 +1,147 @@
+#include "reports/bo_credits.h"
+
+#include "db/app_context.h"
+#include "platform/sql_values.h"
+#include "reports/report_support.h"
+#include "ui/report_writer.h"
+
+namespace corvalis::reports {
+
+using report::AmountForm;
+using report::Column;
+
+namespace {
+
+// A posted credit of the day to a BO's savings account; the name is
+// compared as the server compares text, trailing blanks aside.
+const QString boCreditsOfDay = QStringLiteral(
+    " FROM dedaridiz.FinacleTransactions a JOIN post.bo_details b ON a.MeridalNo = b.acctno AND b.scheme = 'SB'"
+    " WHERE a.Status = 'P' AND a.ProcessedDate >= ? AND a.ProcessedDate < ?");
+
+QVariantList dayBounds(const QDate& day)
+{
+    const auto range = sqlvalue::dayRange(day);
+    return {range.from, range.until};
+}
+
+// Below ten the number stands one place further right; from 100 on the
+// line grows by one character.
+QString detailRowText(qint64 row)
+{
+    return QString(row < 10 ? 6 : 5, QLatin1Char(' ')) + QString::number(row);
+}
+
+const report::LineLayout& detailLine()
+{
+    static const report::LineLayout layout{Column::blanks(2), Column::left(14), Column::left(13),
+                                           Column::money(12, AmountForm::Fixed2), Column::blanks(2),
+                                           Column::unpadded()};
+    return layout;
+}
+
+QString totalLine(int indent, Money total)
+{
+    return QString(indent, QLatin1Char(' ')) + report::field(total.fixed2(), 15, report::Align::Right);
+}
+
+} // namespace
+
+void tellNoBoTransactions(AppContext& context)
+{
+    context.prompter.info(QStringLiteral("No Transactions is avaialble for this date..."),
+                          QStringLiteral("Export NIC Data"));
+}
+
+QString boDetailTitle(const QString& boName, const QDate& day)
+{
+    return QStringLiteral("DAZOD List for ") + boName.trimmed() + QStringLiteral("  BO for ")
+        + sqlvalue::displayDate(day);
+}
+
+QStringList boSummaryHeader(const QDate& day)
+{
+    return report::headers::threeBlankLines(
+        QStringLiteral("DAZOD BOwise consolidation List for ") + sqlvalue::displayDate(day), report::rule(78),
+        {QStringLiteral(" Sl.No.|Office Name                              |  Amount Rs.   ")}, report::rule(78));
+}
+
+QStringList boSummaryTotals(Money total)
+{
+    return report::betweenRules(report::rule(79), {totalLine(46, total)});
+}
+
+QString boSummaryLine(const QString& rowText, const QVariant& name, const QVariant& amount)
+{
+    // The row number goes in front as it is: the layout trims its values.
+    static const report::LineLayout layout{Column::blanks(2), Column::left(37).cutBeforeTrim(35),
+                                           Column::money(15, AmountForm::Plain)};
+    return rowText + layout.line({name, amount});
+}
+
+QStringList finacleCreditBos(AppContext& context, const QDate& day)
+{
+    QStringList names;
+    sharedConnection(context).forEachRow(
+        Sql(QStringLiteral("SELECT rtrim(b.branch_name)") + boCreditsOfDay
+                + QStringLiteral(" GROUP BY rtrim(b.branch_name) ORDER BY rtrim(b.branch_name)"),
+            dayBounds(day)),
+        [&](const Row& r) { names << r.value(0).toString().trimmed(); });
+    return names;
+}
+
+BoReport runFinacleBoDetail(AppContext& context, const QDate& day, const QString& boName)
+{
+    report::ReportFile file(context.programFolder, QStringLiteral("bodetailed.txt"));
+    file.setHeader(report::headers::threeBlankLines(
+        boDetailTitle(boName, day), report::rule(91),
+        {QStringLiteral(" Sl.No.|  Fianacle   |  CIF ID   |   Amount     |          Remarks     "),
+         QStringLiteral("       |   Number    |           |              | FTO Number and Meridal A/c No.")},
+        report::rule(88)));
+    Money total;
+    QVariantList binds = dayBounds(day);
+    binds << boName;
+    sharedConnection(context).forEachRow(
+        Sql(QStringLiteral("SELECT a.FinacleNumber, a.CIF_ID, a.Amount, rtrim(a.FTONumber) || '-' || a.MeridalNo")
+                + boCreditsOfDay
+                + QStringLiteral(" AND rtrim(b.branch_name) = rtrim(?) ORDER BY a.ReferenceNo, a.rowid"),
+            binds),
+        [&](const Row& r) {
+            const Money amount = sqlvalue::money(r.value(2)).value_or(Money());
+            file.addRow(detailRowText(file.nextRowNumber())
+                        + detailLine().line({r.value(0), r.value(1), report::amount(amount), r.value(3)}));
+            total += amount;
+        });
+    if (!file.hasRows()) {
+        tellNoBoTransactions(context);
+        return BoReport::NoRows;
+    }
+    file.addTotals(report::betweenRules(report::rule(86), {totalLine(32, total)}));
+    report::showReport(context, file.commit());
+    return BoReport::Shown;
+}
+
+BoReport runFinacleBoSummary(AppContext& context, const QDate& day)
+{
+    report::ReportFile file(context.programFolder, QStringLiteral("bosummary.txt"));
+    file.setHeader(boSummaryHeader(day));
+    Money total;
+    sharedConnection(context).forEachRow(
+        Sql(QStringLiteral("SELECT rtrim(b.branch_name), sum(a.Amount)") + boCreditsOfDay
+                + QStringLiteral(" GROUP BY rtrim(b.branch_name) ORDER BY rtrim(b.branch_name)"),
+            dayBounds(day)),
+        [&](const Row& r) {
+            const Money amount = sqlvalue::money(r.value(1)).value_or(Money());
+            file.addRow(boSummaryLine(QStringLiteral("     ") + QString::number(file.nextRowNumber()), r.value(0),
+                                      report::amount(amount)));
+            total += amount;
+        });
+    if (!file.hasRows()) {
+        tellNoBoTransactions(context);
+        return BoReport::NoRows;
+    }
+    file.addTotals(boSummaryTotals(total));
+    report::showReport(context, file.commit());
+    return BoReport::Shown;
+}
+
+} // namespace corvalis::reports

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/money.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace corvalis {
+
+struct AppContext;
+
+namespace reports {
+
+enum class BoReport { Shown, NoRows };
+
+// The branch offices whose savings accounts got a posted Finacle credit on
+// the day, by name, trimmed.
+QStringList finacleCreditBos(AppContext& context, const QDate& day);
+
+// Writes "bodetailed.txt": the day's posted Finacle credits to the accounts
+// of one BO, and shows it. No such credit gives a message and no report.
+// Changes no data; failures throw corvalis::Error.
+BoReport runFinacleBoDetail(AppContext& context, const QDate& day, const QString& boName);
+
+// Writes "bosummary.txt": the day's posted Finacle credits summed per BO,
+// and shows it; no such credit gives a message and no report.
+BoReport runFinacleBoSummary(AppContext& context, const QDate& day);
+
+// What both BO-wise reports share: the no-credits message, the detail
+// title, the summary's heading block, data line and totals.
+void tellNoBoTransactions(AppContext& context);
+QString boDetailTitle(const QString& boName, const QDate& day);
+QStringList boSummaryHeader(const QDate& day);
+QStringList boSummaryTotals(Money total);
+// The summary line of one BO (or 'SO'): `rowText` is the row number as
+// it is printed.
+QString boSummaryLine(const QString& rowText, const QVariant& name, const QVariant& amount);
+
+} // namespace reports
+} // namespace corvalis

@@ -1,0 +1,137 @@
+#include "reports/bo_ledger.h"
+
+#include "db/app_context.h"
+#include "db/meridal_tables.h"
+#include "platform/errors.h"
+#include "platform/sql_values.h"
+#include "reports/report_support.h"
+#include "ui/report_writer.h"
+
+namespace corvalis::reports {
+
+using report::AmountForm;
+using report::Column;
+
+namespace {
+
+enum class Office { Head, Other };
+
+// Meridal's own office row; its third column is the office category.
+Office ownOffice(SqlConnection& connection)
+{
+    const auto row = connection.firstRow(Sql("SELECT * FROM post.default_po_name ORDER BY rowid LIMIT 1"));
+    if (!row || row->size() < 3)
+        throw Error(QStringLiteral("Meridal's own office is missing from post.default_po_name: the BO-wise report"
+                                   " cannot tell which ledger postings are credits."));
+    return row->value(2).toString().trimmed() == QLatin1String("H") ? Office::Head : Office::Other;
+}
+
+// The one test of a ledger row `l` being a credit of the day, for the list,
+// the detail and the summary alike; binds the day's bounds. An office
+// other than the head office may carry its code inside the remarks.
+Sql creditsOfDay(Office office, const QDate& day, const QString& before, const QString& after = {},
+                 QVariantList moreBinds = {})
+{
+    const QString credit = office == Office::Head
+        ? QStringLiteral("l.remarks = 'DAZOD - Credit' AND l.transtype = 'DP'")
+        : QStringLiteral("replace(l.remarks, rtrim(l.pocode), '') = 'DAZOD - Credit Part2' AND l.transtype = 'DN'");
+    const auto range = sqlvalue::dayRange(day);
+    QVariantList binds{range.from, range.until};
+    binds += moreBinds;
+    return Sql(before + QStringLiteral(" WHERE l.lotdate >= ? AND l.lotdate < ? AND ") + credit + after, binds);
+}
+
+const QString toBoAccounts =
+    QStringLiteral(" FROM post.ledger l JOIN post.bo_details b ON b.acctno = l.acctno AND b.scheme = 'SB'");
+
+const QString boGroups = QStringLiteral(" GROUP BY rtrim(b.branch_name)");
+
+const report::LineLayout& detailLine()
+{
+    static const report::LineLayout layout{Column::rowNumber(7), Column::right(16), Column::blanks(2),
+                                           Column::left(37).cutBeforeTrim(35), Column::money(16, AmountForm::Plain)};
+    return layout;
+}
+
+QString rowNumberText(qint64 row) { return report::field(QString::number(row), 7, report::Align::Right); }
+
+} // namespace
+
+QStringList ledgerCreditBos(AppContext& context, const QDate& day)
+{
+    SqlConnection& connection = sharedConnection(context);
+    QStringList names;
+    connection.forEachRow(creditsOfDay(ownOffice(connection), day,
+                                       QStringLiteral("SELECT rtrim(b.branch_name)") + toBoAccounts,
+                                       boGroups + QStringLiteral(" ORDER BY rtrim(b.branch_name)")),
+                          [&](const Row& r) { names << r.value(0).toString().trimmed(); });
+    return names;
+}
+
+BoReport runLedgerBoDetail(AppContext& context, const QDate& day, const QString& boName)
+{
+    SqlConnection& connection = sharedConnection(context);
+    const Office office = ownOffice(connection);
+    report::ReportFile file(context.programFolder, QStringLiteral("bodetailed.txt"));
+    file.setHeader(report::headers::threeBlankLines(
+        boDetailTitle(boName, day), report::rule(88),
+        {QStringLiteral(" Sl.No.|  Account      |  Depositors Name                         |      Amount     "),
+         QStringLiteral("       |   Number      |                                          |       Rs.   ")},
+        report::rule(88)));
+    Money total;
+    // An account without its depositor's row still counts, with no name;
+    // one with two such rows counts once.
+    connection.forEachRow(
+        creditsOfDay(office, day,
+                     QStringLiteral("SELECT l.acctno, l.Amount, (SELECT i.name1 FROM post.indexreg i"
+                                    " WHERE i.acctno = l.acctno ORDER BY i.rowid LIMIT 1)")
+                         + toBoAccounts,
+                     QStringLiteral(" AND rtrim(b.branch_name) = rtrim(?) ORDER BY l.acctno, l.rowid"), {boName}),
+        [&](const Row& r) {
+            const Money amount = sqlvalue::money(r.value(1)).value_or(Money());
+            file.addRow(detailLine().line({r.value(0), r.value(2), report::amount(amount)}, file.nextRowNumber()));
+            total += amount;
+        });
+    if (!file.hasRows()) {
+        tellNoBoTransactions(context);
+        return BoReport::NoRows;
+    }
+    file.addTotals(report::betweenRules(
+        report::rule(86), {QString(24, QLatin1Char(' ')) + report::field(total.fixed2(), 15, report::Align::Right)}));
+    report::showReport(context, file.commit());
+    return BoReport::Shown;
+}
+
+BoReport runLedgerBoSummary(AppContext& context, const QDate& day)
+{
+    SqlConnection& connection = sharedConnection(context);
+    const Office office = ownOffice(connection);
+    report::ReportFile file(context.programFolder, QStringLiteral("bosummary.txt"));
+    file.setHeader(boSummaryHeader(day));
+    Money total;
+    const auto addLine = [&](const QVariant& name, const QVariant& stored) {
+        const Money amount = sqlvalue::money(stored).value_or(Money());
+        file.addRow(boSummaryLine(rowNumberText(file.nextRowNumber()), name, report::amount(amount)));
+        total += amount;
+    };
+    connection.forEachRow(creditsOfDay(office, day,
+                                       QStringLiteral("SELECT rtrim(b.branch_name), sum(l.Amount)") + toBoAccounts,
+                                       boGroups + QStringLiteral(" ORDER BY rtrim(b.branch_name)")),
+                          [&](const Row& r) { addLine(r.value(0), r.value(1)); });
+    // The office's own share: the second-part credits to accounts of no BO,
+    // whatever kind of office this is.
+    const auto own = connection.firstRow(creditsOfDay(
+        Office::Other, day, QStringLiteral("SELECT sum(l.Amount) FROM post.ledger l"),
+        QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM post.bo_details b WHERE b.acctno = l.acctno AND b.scheme = 'SB')")));
+    if (own && !own->value(0).isNull())
+        addLine(QStringLiteral("SO"), own->value(0));
+    if (!file.hasRows()) {
+        tellNoBoTransactions(context);
+        return BoReport::NoRows;
+    }
+    file.addTotals(boSummaryTotals(total));
+    report::showReport(context, file.commit());
+    return BoReport::Shown;
+}
+
+} // namespace corvalis::reports

@@ -1,0 +1,108 @@
+#include "reports/bo_credits.h"
+
+#include "reports_fixture.h"
+
+namespace corvalis {
+namespace {
+
+const QDate day(2026, 12, 3);
+
+QString at(int d, int hh, int mm, int ss) { return sqlvalue::dateTime(QDateTime(QDate(2026, 12, d), QTime(hh, mm, ss))); }
+
+// Posted and unposted Finacle credits around one day, to accounts of two
+// BOs, of a BO's other scheme and of no BO.
+class BoCredits : public test::ReportsTest {
+protected:
+    BoCredits()
+    {
+        env.server().createMeridal();
+        env.connect(); // again, now that Meridal's databases are there
+        bo("A1", "Anand BO");
+        bo("A2", "Anand BO ");
+        bo("B1", "Borsad BO");
+        bo("R1", "Rasnol BO", "RD");
+        fto = addFto({.ftoNumber = QStringLiteral("FTO_1")});
+    }
+    void bo(const char* account, const char* name, const char* scheme = "SB")
+    {
+        db().execute(Sql("INSERT INTO post.bo_details (acctno, branch_name, scheme) VALUES (?, ?, ?)",
+                         {QString::fromLatin1(account), QString::fromLatin1(name), QString::fromLatin1(scheme)}));
+    }
+    void credit(const char* reference, const char* account, const char* finacle, const char* cif, qint64 paise,
+                const char* ftoNumber, const QString& processed, const char* status = "P")
+    {
+        db().execute(Sql("INSERT INTO dedaridiz.FinacleTransactions (MeridalNo, FinacleNumber, CIF_ID, Sol_ID,"
+                         " TransDate, Msgserial, ReferenceNo, pocode, Amount, FTONumber, PreparedDate, Status,"
+                         " ProcessedDate, Remarks, filenumber) VALUES (?, ?, ?, '38812000', '01/12/2026', ?, ?, 'SO1',"
+                         " ?, ?, '2026-12-02 00:00:00', ?, ?, NULL, 1)",
+                         {QString::fromLatin1(account), QString::fromLatin1(finacle), QString::fromLatin1(cif), fto,
+                          QString::fromLatin1(reference), paise, QString::fromLatin1(ftoNumber),
+                          QString::fromLatin1(status), processed}));
+    }
+    void creditsAroundTheDay()
+    {
+        credit("REF02", "A2", "1000000002", "C002", 2550, "FTO_2", at(3, 23, 59, 30));
+        credit("REF01", "A1", "1000000001", "C001", 150000, "FTO_1   ", at(3, 0, 0, 0));
+        credit("REF03", "A1", "1000000003", "C003", 700, "FTO_3", at(4, 0, 0, 0));
+        credit("REF04", "A1", "1000000004", "C004", 800, "FTO_4", at(2, 23, 59, 59));
+        credit("REF05", "A1", "1000000005", "C005", 900, "FTO_5", at(3, 12, 0, 0), "E");
+        credit("REF06", "B1", "1000000006", "C006", 100000, "FTO_6", at(3, 9, 0, 0));
+        credit("REF07", "X9", "1000000007", "C007", 300, "FTO_7", at(3, 9, 0, 0));
+        credit("REF08", "R1", "1000000008", "C008", 400, "FTO_8", at(3, 9, 0, 0));
+    }
+    QString fto;
+};
+
+TEST_F(BoCredits, TheListHoldsEachBoWithAPostedCreditOfTheWholeDayOnce)
+{
+    creditsAroundTheDay();
+    EXPECT_EQ(reports::finacleCreditBos(context(), day), (QStringList{QStringLiteral("Anand BO"), QStringLiteral("Borsad BO")}));
+    EXPECT_EQ(reports::finacleCreditBos(context(), QDate(2026, 12, 4)), QStringList{QStringLiteral("Anand BO")});
+    EXPECT_TRUE(reports::finacleCreditBos(context(), QDate(2026, 12, 5)).isEmpty());
+}
+
+TEST_F(BoCredits, TheDetailListsOneBosPostedCreditsOfTheDay)
+{
+    creditsAroundTheDay();
+    EXPECT_EQ(reports::runFinacleBoDetail(context(), day, QStringLiteral("Anand BO")), reports::BoReport::Shown);
+    test::expectMatchesGolden(file("bodetailed.txt"), QStringLiteral("bodetailed_finacle.txt"));
+    expectShown("bodetailed.txt");
+}
+
+TEST_F(BoCredits, TheSummarySumsEachBosPostedCreditsOfTheDay)
+{
+    creditsAroundTheDay();
+    EXPECT_EQ(reports::runFinacleBoSummary(context(), day), reports::BoReport::Shown);
+    test::expectMatchesGolden(file("bosummary.txt"), QStringLiteral("bosummary_finacle.txt"));
+    expectShown("bosummary.txt");
+}
+
+TEST_F(BoCredits, RowNumbersBelowTenStandOnePlaceFurtherRight)
+{
+    for (int i = 1; i <= 100; ++i)
+        credit(qPrintable(QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0'))), "B1", "1", "C", 100, "F",
+               at(3, 10, 0, 0));
+    ASSERT_EQ(reports::runFinacleBoDetail(context(), day, QStringLiteral("Borsad BO")), reports::BoReport::Shown);
+    const QStringList lines = readTextFile(file("bodetailed.txt"));
+    EXPECT_TRUE(lines[8].startsWith(QStringLiteral("      1  1 ")));
+    EXPECT_TRUE(lines[17].startsWith(QStringLiteral("     10  1 ")));
+    EXPECT_TRUE(lines[107].startsWith(QStringLiteral("     100  1 ")));
+}
+
+TEST_F(BoCredits, ADayWithoutCreditsOfTheBoGivesAMessageAndKeepsTheEarlierFile)
+{
+    creditsAroundTheDay();
+    ASSERT_EQ(reports::runFinacleBoSummary(context(), day), reports::BoReport::Shown);
+    const QStringList before = readTextFile(file("bosummary.txt"));
+    env.windows().reports.clear();
+    EXPECT_EQ(reports::runFinacleBoSummary(context(), QDate(2026, 12, 5)), reports::BoReport::NoRows);
+    EXPECT_EQ(reports::runFinacleBoDetail(context(), day, QStringLiteral("Rasnol BO")), reports::BoReport::NoRows);
+    EXPECT_EQ(readTextFile(file("bosummary.txt")), before);
+    EXPECT_FALSE(QFile::exists(file("bodetailed.txt")));
+    EXPECT_EQ(messages(), QStringList(2, QStringLiteral("No Transactions is avaialble for this date...")));
+    EXPECT_EQ(env.prompter().messages()[0].title, QStringLiteral("Export NIC Data"));
+    EXPECT_TRUE(env.windows().reports.isEmpty());
+}
+
+} // namespace
+} // namespace corvalis

@@ -1,0 +1,137 @@
+#include "reports/bo_ledger.h"
+
+#include "platform/errors.h"
+
+#include "reports_fixture.h"
+
+namespace corvalis {
+namespace {
+
+const QDate day(2026, 12, 3);
+
+QDateTime at(int d, int hh, int mm, int ss) { return QDateTime(QDate(2026, 12, d), QTime(hh, mm, ss)); }
+
+// Meridal's ledger around one day: head-office credits and second-part
+// credits (some with the office code inside the remarks) to accounts of
+// two BOs, of a BO's other scheme and of no BO.
+class BoLedger : public test::ReportsTest {
+protected:
+    BoLedger()
+    {
+        env.server().createMeridal();
+        env.connect(); // again, now that Meridal's databases are there
+        bo("A1", "Anand BO");
+        bo("A2", "Anand BO");
+        bo("B1", "Borsad BO");
+        bo("R1", "Anand BO", "RD");
+        depositor("A1", "Ramesh Patel");
+        depositor("B1", "Bhavna Shah");
+        post("A2", 2550, at(3, 23, 59, 30), "DAZOD - Credit", "DP");
+        post("A1", 100000, at(3, 0, 0, 0), "DAZOD - Credit", "DP");
+        post("A1", 5000, at(4, 0, 0, 0), "DAZOD - Credit", "DP");
+        post("A1", 5100, at(2, 23, 59, 59), "DAZOD - Credit", "DP");
+        post("A1", 5200, at(3, 10, 0, 0), "DAZOD - Credit", "DN");
+        post("R1", 999, at(3, 10, 0, 0), "DAZOD - Credit", "DP");
+        post("B1", 7000, at(3, 10, 0, 0), "DAZOD - Credit Part2", "DN");
+        post("B1", 3000, at(3, 11, 0, 0), "SO22DAZOD - Credit Part2", "DN", "SO22 ");
+        post("X9", 4000, at(3, 12, 0, 0), "DAZOD - Credit Part2", "DN");
+        post("X8", 600, at(3, 13, 0, 0), "SO22DAZOD - Credit Part2", "DN", "SO22");
+        post("X7", 800, at(3, 13, 0, 0), "DAZOD - Credit Part2", "DP");
+    }
+    void bo(const char* account, const char* name, const char* scheme = "SB")
+    {
+        db().execute(Sql("INSERT INTO post.bo_details (acctno, branch_name, scheme) VALUES (?, ?, ?)",
+                         {QString::fromLatin1(account), QString::fromLatin1(name), QString::fromLatin1(scheme)}));
+    }
+    void depositor(const char* account, const char* name)
+    {
+        db().execute(Sql("INSERT INTO post.indexreg (acctno, name1) VALUES (?, ?)",
+                         {QString::fromLatin1(account), QString::fromLatin1(name)}));
+    }
+    void post(const char* account, qint64 paise, const QDateTime& lotdate, const char* remarks, const char* type,
+              const char* pocode = "HO1")
+    {
+        env.server().addLedgerPosting(QStringLiteral("post"), QString::fromLatin1(account), paise, lotdate,
+                                      QString::fromLatin1(remarks), QString::fromLatin1(type), QString::fromLatin1(pocode));
+    }
+    void ownOffice(const char* category)
+    {
+        db().execute(Sql("DELETE FROM post.default_po_name"));
+        db().execute(Sql("INSERT INTO post.default_po_name (pocode, poname, pocategory) VALUES ('HO1', 'Anand HO', ?)",
+                         {QString::fromLatin1(category)}));
+    }
+};
+
+TEST_F(BoLedger, TheListTakesTheCreditsOfTheOfficesKind)
+{
+    struct Case {
+        const char* category;
+        QDate day;
+        QStringList bos;
+    };
+    const Case cases[] = {
+        {"H", day, {QStringLiteral("Anand BO")}},
+        {"H", QDate(2026, 12, 4), {QStringLiteral("Anand BO")}},
+        {"H", QDate(2026, 12, 5), {}},
+        {"S", day, {QStringLiteral("Borsad BO")}},
+        {"S", QDate(2026, 12, 4), {}},
+    };
+    for (const Case& c : cases) {
+        ownOffice(c.category);
+        EXPECT_EQ(reports::ledgerCreditBos(context(), c.day), c.bos) << c.category << " " << qPrintable(c.day.toString());
+    }
+}
+
+TEST_F(BoLedger, TheDetailListsEachCreditedAccountNamedOrNot)
+{
+    ownOffice("H");
+    EXPECT_EQ(reports::runLedgerBoDetail(context(), day, QStringLiteral("Anand BO")), reports::BoReport::Shown);
+    test::expectMatchesGolden(file("bodetailed.txt"), QStringLiteral("bodetailed_ledger.txt"));
+    expectShown("bodetailed.txt");
+}
+
+TEST_F(BoLedger, TheSummaryAddsTheOfficesOwnSecondPartCreditsAsSo)
+{
+    struct Case {
+        const char* category;
+        const char* golden;
+    };
+    for (const Case& c : {Case{"H", "bosummary_ledger_head.txt"}, Case{"S", "bosummary_ledger_sub.txt"}}) {
+        ownOffice(c.category);
+        EXPECT_EQ(reports::runLedgerBoSummary(context(), day), reports::BoReport::Shown) << c.category;
+        test::expectMatchesGolden(file("bosummary.txt"), QString::fromLatin1(c.golden));
+    }
+    expectShown("bosummary.txt");
+}
+
+TEST_F(BoLedger, TheSummaryHasNoSoRowWhenEverySecondPartCreditGoesToABo)
+{
+    ownOffice("S");
+    db().execute(Sql("DELETE FROM post.ledger WHERE acctno IN ('X9', 'X8')"));
+    ASSERT_EQ(reports::runLedgerBoSummary(context(), day), reports::BoReport::Shown);
+    const QStringList lines = readTextFile(file("bosummary.txt"));
+    ASSERT_EQ(lines.size(), 11);
+    EXPECT_TRUE(lines[7].startsWith(QStringLiteral("      1  Borsad BO ")));
+    EXPECT_TRUE(lines[9].endsWith(QStringLiteral(" 100.00")));
+}
+
+TEST_F(BoLedger, NoCreditGivesAMessageAndNoReport)
+{
+    ownOffice("H");
+    EXPECT_EQ(reports::runLedgerBoDetail(context(), day, QStringLiteral("Borsad BO")), reports::BoReport::NoRows);
+    db().execute(Sql("DELETE FROM post.ledger"));
+    EXPECT_EQ(reports::runLedgerBoSummary(context(), day), reports::BoReport::NoRows);
+    EXPECT_FALSE(QFile::exists(file("bodetailed.txt")));
+    EXPECT_FALSE(QFile::exists(file("bosummary.txt")));
+    EXPECT_EQ(messages(), QStringList(2, QStringLiteral("No Transactions is avaialble for this date...")));
+    EXPECT_TRUE(env.windows().reports.isEmpty());
+}
+
+TEST_F(BoLedger, MeridalsOwnOfficeMissingIsAnError)
+{
+    db().execute(Sql("DELETE FROM post.default_po_name"));
+    EXPECT_THROW(reports::ledgerCreditBos(context(), day), corvalis::Error);
+}
+
+} // namespace
+} // namespace corvalis

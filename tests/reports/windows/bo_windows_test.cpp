@@ -1,0 +1,95 @@
+#include "reports/reports_fixture.h"
+#include "reports/windows/frm_bo_details.h"
+#include "reports/windows/frm_bodetails.h"
+
+#include "app/windows/task_windows.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace corvalis::test {
+namespace {
+
+const QDate day(2026, 12, 3);
+
+// One BO with a posted Finacle credit and a head-office ledger credit on the day.
+class BoWindows : public ReportsTest {
+protected:
+    BoWindows()
+    {
+        env.server().createMeridal();
+        env.connect();
+        db().execute(Sql("INSERT INTO post.bo_details (acctno, branch_name, scheme) VALUES ('A1', 'Anand BO', 'SB')"));
+        db().execute(Sql("INSERT INTO post.default_po_name (pocode, poname, pocategory) VALUES ('HO1', 'Anand HO', 'H')"));
+        const QString fto = addFto({.ftoNumber = QStringLiteral("FTO_1")});
+        db().execute(Sql("INSERT INTO dedaridiz.FinacleTransactions (MeridalNo, FinacleNumber, CIF_ID, Sol_ID,"
+                         " TransDate, Msgserial, ReferenceNo, pocode, Amount, FTONumber, PreparedDate, Status,"
+                         " ProcessedDate, Remarks, filenumber) VALUES ('A1', '1000000001', 'C001', '38812000',"
+                         " '01/12/2026', ?, 'REF01', 'SO1', 150000, 'FTO_1', '2026-12-02 00:00:00', 'P',"
+                         " '2026-12-03 23:59:30', NULL, 1)",
+                         {fto}));
+        env.server().addLedgerPosting(QStringLiteral("post"), QStringLiteral("A1"), 150000, QDateTime(day, QTime(0, 0)),
+                                      QStringLiteral("DAZOD - Credit"), QStringLiteral("DP"), QStringLiteral("HO1"));
+    }
+
+    template <class Window>
+    std::unique_ptr<Window> open(const char* entry)
+    {
+        std::unique_ptr<QDialog> window = taskWindowFor(QString::fromLatin1(entry))(context(), nullptr);
+        EXPECT_TRUE(dynamic_cast<Window*>(window.get())) << entry;
+        return std::unique_ptr<Window>(dynamic_cast<Window*>(window.release()));
+    }
+};
+
+TEST_F(BoWindows, FinacleWindowListsTheDaysBosOnceAndReportsTheChosenOne)
+{
+    auto window = open<FrmBO_Details>("pbsnotri");
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Form2"));
+    EXPECT_FALSE(window->cc4->isEnabled());
+    EXPECT_FALSE(window->CmdOk->isEnabled());
+
+    window->OptSummary->click(); // today has no credit
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("No Transactions is avaialble for this date...")});
+    EXPECT_FALSE(window->CmdOk->isEnabled());
+
+    window->DTPFrom->setDate(day);
+    window->OptDetail->click();
+    window->OptDetail_Click();
+    EXPECT_EQ(window->cc4->count(), 1);
+    EXPECT_EQ(window->cc4->currentText(), QStringLiteral("Anand BO"));
+    EXPECT_TRUE(window->CmdOk->isEnabled());
+
+    window->CmdOk_Click();
+    expectShown("bodetailed.txt");
+    EXPECT_TRUE(readTextFile(file("bodetailed.txt"))[3].startsWith(QStringLiteral("DAZOD List for Anand BO  BO for 03/12/2026")));
+}
+
+TEST_F(BoWindows, LedgerWindowListsTheDaysBosOnceAndWritesTheSummaryWithNoOptionChosen)
+{
+    auto window = open<FrmBODetails>("BOwise");
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("BOwise Reports"));
+    EXPECT_EQ(window->Label3->text(), QStringLiteral("After entering the Date use Tab Key to move to next Option"));
+
+    window->DTPFrom_LostFocus(); // today has no credit
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("No Transactions is avaialble for this date...")});
+    EXPECT_FALSE(window->cc4->isEnabled());
+
+    window->DTPFrom->setDate(day);
+    window->DTPFrom_LostFocus();
+    window->DTPFrom_LostFocus();
+    EXPECT_EQ(window->cc4->count(), 1);
+    EXPECT_TRUE(window->cc4->isEnabled());
+    EXPECT_FALSE(window->OptDetail->isChecked());
+    EXPECT_FALSE(window->OptSummary->isChecked());
+
+    window->CmdOk_Click();
+    expectShown("bosummary.txt");
+}
+
+} // namespace
+} // namespace corvalis::test
