@@ -154,7 +154,7 @@ void closeCompleteFtos(AppContext& context)
     if (serials.isEmpty())
         return;
     Transaction transaction(c);
-    fto::closeFtos(c, serials, {states::counterKestal, context.loggedInUser, std::nullopt}, sealSalt(context));
+    fto::closeFtos(c, serials, {states::counterKestal, fto::clerkName(context.loggedInUser), std::nullopt}, sealSalt(context));
     transaction.commit();
 }
 
@@ -232,7 +232,7 @@ void closeSealedHeaders(AppContext& context)
                                  " RejectionReason = '', Formno = %1, DateUpd = %2 WHERE MsgSerial %3")
                       .arg(pick.arg(QStringLiteral("p.Formno")),
                            pick.arg(QStringLiteral("substr(p.ProcessDate, 1, 10) || ' 00:00:00'")), inList),
-                  {states::counterKestal, context.loggedInUser.trimmed(), states::processedFlag, list}));
+                  {states::counterKestal, fto::clerkName(context.loggedInUser), states::processedFlag, list}));
     c.execute(Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET Formno = (SELECT f.Formno FROM"
                                  " dedaridiz.FilesReceived f WHERE f.MsgSerial = WorkerRecords.MsgSerial)"
                                  " WHERE MsgSerial %1")

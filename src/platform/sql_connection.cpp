@@ -264,6 +264,18 @@ QString SqlConnection::tableName(const QString& database, const QString& table)
         .toString();
 }
 
+QStringList SqlConnection::tableNames(const QString& database)
+{
+    QStringList names;
+    if (!isAttached(database))
+        return names;
+    forEachRow(Sql(QStringLiteral("SELECT name FROM %1.sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"
+                                  " ORDER BY name COLLATE NOCASE")
+                       .arg(quoteIdentifier(database.toLower()))),
+               [&](const Row& row) { names << row.value(0).toString(); });
+    return names;
+}
+
 bool SqlConnection::tableExists(const QString& database, const QString& table)
 {
     return !tableName(database, table).isEmpty();

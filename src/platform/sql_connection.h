@@ -93,6 +93,9 @@ public:
     QStringList primaryKeyColumns(const QString& database, const QString& table);
     // The actual spelling of a table's name, or empty when there is none.
     QString tableName(const QString& database, const QString& table);
+    // The tables of an attached database by name, SQLite's own left out;
+    // nothing when it is not attached.
+    QStringList tableNames(const QString& database);
 
     // Attaches a database of the server for as long as the guard lives; a
     // database already attached is left as it is. Guards are made one at a

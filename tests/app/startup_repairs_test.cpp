@@ -213,12 +213,26 @@ TEST_F(StartupRepairs, FtoWithEveryPaymentSettledIsClosed)
 TEST_F(StartupRepairs, ClosingIsWholeOrNotAtAll)
 {
     const QString complete = addFto({}, {{P, yesterday}, {P, yesterday}});
-    context().loggedInUser = QStringLiteral("A person name longer than twenty");
+    // The header is closed after its payments: refusing it shows that the
+    // payments' numbering is undone with it.
+    db().execute(Sql("CREATE TRIGGER dedaridiz.refuse_closing BEFORE UPDATE OF Flag ON FilesReceived"
+                     " BEGIN SELECT RAISE(ABORT, 'closing refused'); END"));
 
     EXPECT_THROW(startup::closeCompleteFtos(context()), SqlError);
 
     EXPECT_EQ(column(complete, QStringLiteral("Formno")), (QStringList{"<null>", "<null>"}));
     EXPECT_TRUE(fto(complete, QStringLiteral("Flag")).value(0).isNull());
+}
+
+TEST_F(StartupRepairs, ALongPersonNameIsCutToTheClerkColumn)
+{
+    const QString complete = addFto({}, {{P, yesterday}, {P, yesterday}});
+    context().loggedInUser = QStringLiteral("A person name longer than twenty");
+
+    startup::closeCompleteFtos(context());
+
+    EXPECT_EQ(fto(complete, QStringLiteral("clerkname")).value(0).toString(), QStringLiteral("A person name longer"));
+    EXPECT_EQ(column(complete, QStringLiteral("Formno")), (QStringList{"1", "1"}));
 }
 
 TEST_F(StartupRepairs, SettledClosedFtoGetsDateAndSealsWhereMissing)

@@ -1088,4 +1088,17 @@ int fillLocalOfficeList(ServerBuilder& builder, const QString& programFolder)
     return int(offices.size());
 }
 
+int addNicData(ServerBuilder& builder)
+{
+    SqlConnection& c = builder.connection();
+    const QVariant head = c.scalar(Sql("SELECT Pocode FROM dedaridiz.Environment"));
+    std::vector<NicAccountSpec> accounts;
+    for (const Row& office : c.rows(Sql("SELECT Pocode FROM dedaridiz.Poinfo WHERE POCategory <> 'H' ORDER BY Pocode")))
+        for (int n = 1; n <= 3; ++n)
+            accounts.push_back({office.value(0), head,
+                                office.value(0).toString() + QStringLiteral("NIC") + QString::number(n)});
+    builder.addNicTable(QStringLiteral("nic_accounts"), accounts);
+    return int(accounts.size());
+}
+
 } // namespace corvalis::seed

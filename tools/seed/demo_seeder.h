@@ -81,4 +81,9 @@ SeedSummary seedHeadOffice(ServerBuilder& builder, const SeedOptions& options);
 // office with ob = 1, when the list is empty. Returns the rows added.
 int fillLocalOfficeList(ServerBuilder& builder, const QString& programFolder);
 
+// The scheme's own data for the comparison with it: dazod_nic with the
+// table "nic_accounts", three accounts for each sub office of the seeded
+// head office. Returns the rows added.
+int addNicData(ServerBuilder& builder);
+
 } // namespace corvalis::seed

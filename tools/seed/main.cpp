@@ -67,6 +67,7 @@ int main(int argc, char** argv)
         {QStringLiteral("with-partly-processed"),
          QStringLiteral("Add an FTO whose payments at offices without a SOL ID are still open for Meridal.")},
         {QStringLiteral("with-unposted"), QStringLiteral("Add credits of yesterday that were never posted.")},
+        {QStringLiteral("with-nic-data"), QStringLiteral("Add the scheme's own data (database dazod_nic) to compare with.")},
     });
     parser.process(app);
 
@@ -122,6 +123,8 @@ int main(int argc, char** argv)
         if (!options.workbook.isEmpty())
             out << "  workbook " << options.workbook << ": " << summary.workbookRows << " rows for SOL ID "
                 << summary.workbookSolId << "\n";
+        if (parser.isSet(QStringLiteral("with-nic-data")))
+            out << "  dazod_nic: " << seed::addNicData(*builder) << " NIC accounts\n";
         if (QFileInfo::exists(LocalStore::pathIn(folder))) {
             const int added = seed::fillLocalOfficeList(*builder, folder);
             if (added > 0)

@@ -182,3 +182,22 @@ void ServerBuilder::totalFto(const QString& msgSerial)
 }
 
 } // namespace corvalis::seed
+
+namespace corvalis::seed {
+
+void ServerBuilder::addNicTable(const QString& table, const std::vector<NicAccountSpec>& accounts)
+{
+    const QString database = QStringLiteral("dazod_nic");
+    if (!server_.hasDatabase(database))
+        server_admin::addDatabase(server_, database);
+    auto nic = connection_->attach(database, Access::ReadWrite);
+    const QString name = quoteIdentifier(nic.alias()) + QLatin1Char('.') + quoteIdentifier(table);
+    connection_->execute(Sql(QStringLiteral("CREATE TABLE %1 (meridal_code varchar(20), ho_code varchar(10),"
+                                            " account_no varchar(20))")
+                                 .arg(name)));
+    for (const NicAccountSpec& a : accounts)
+        connection_->execute(Sql(QStringLiteral("INSERT INTO %1 (meridal_code, ho_code, account_no) VALUES (?, ?, ?)").arg(name),
+                                 {a.meridalCode, a.hoCode, a.account}));
+}
+
+} // namespace corvalis::seed

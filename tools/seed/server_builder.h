@@ -8,6 +8,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace corvalis::seed {
 
@@ -36,6 +37,13 @@ struct FtoSpec {
     std::optional<int> numberRecd;       // empty: the number of payments added
     std::optional<qint64> amountPaise;   // empty: their sum
     QVariant dateUpd, updChk, msgSerial2, flag, rejectionReason, cntrname, clerkname, formno;
+};
+
+// One account of the scheme's own data: its office, its head office.
+struct NicAccountSpec {
+    QVariant meridalCode;
+    QVariant hoCode;
+    QString account;
 };
 
 struct PaymentSpec {
@@ -91,6 +99,10 @@ public:
 
     // Creates the tool's own tables as an up-to-date installation has them.
     void createToolTables();
+
+    // The scheme's own data as an office restores it: the database dazod_nic
+    // (made when missing) with a table of accounts of the given name.
+    void addNicTable(const QString& table, const std::vector<NicAccountSpec>& accounts);
 
 private:
     void attachAll();

@@ -2,6 +2,7 @@
 
 #include "app/windows/server_det.h"
 #include "reports/windows/frm_bo_details.h"
+#include "reports/windows/frm_bo_details1.h"
 #include "reports/windows/frm_bodetails.h"
 #include "reports/windows/frm_diff.h"
 #include "reports/windows/frm_ledger.h"
@@ -112,6 +113,7 @@ const QHash<QString, TaskWindowFactory>& registeredWindows()
         {QStringLiteral("DoubleFTO"), modalWindow<FrmDuplicatePaid>()},
         {QStringLiteral("DoubleRecd"), loaded<FrmDuplicateFTORecd>},
         {QStringLiteral("PProcessed"), loaded<FrmPending>},
+        {QStringLiteral("NIC_data"), loaded<FrmBODetails1>},
         {QStringLiteral("pbsnotri"), loaded<FrmBO_Details>},
         {QStringLiteral("BOwise"), loaded<FrmBODetails>},
         {QStringLiteral("Transay"), loaded<FrmTransaction_day>},

@@ -50,6 +50,7 @@ protected:
         options.workbook = fx.path(QStringLiteral("account_mapping.xls"));
         const seed::SeedSummary seeded = seed::seedHeadOffice(fx.server(), options);
         seed::fillLocalOfficeList(fx.server(), fx.folder());
+        seed::addNicData(fx.server());
         storeSettings(fx.context(), QString::fromLatin1(ProgramFolderFixture::serverName),
                       QString::fromLatin1(ProgramFolderFixture::saPassword));
         fx.connect();

@@ -1,0 +1,136 @@
+#include "reports/nic_comparison.h"
+
+#include "db/app_context.h"
+#include "platform/errors.h"
+#include "platform/sql_connection.h"
+#include "platform/sql_values.h"
+#include "reports/report_support.h"
+#include "ui/report_writer.h"
+
+namespace corvalis::reports {
+
+using report::Column;
+using report::Format;
+
+namespace {
+
+const QString exportNicData = QStringLiteral("Export NIC Data");
+
+// The scheme's table is chosen from a list, so its name reaches the
+// statement only after the catalog has confirmed it, quoted.
+QString confirmedNicTable(SqlConnection& db, const QString& table)
+{
+    const QString actual = db.tableName(nicDatabase, table);
+    if (actual.isEmpty())
+        throw Error(QStringLiteral("%1 is not a table of %2.").arg(table, nicDatabase));
+    for (const char* needed : {"meridal_code", "ho_code"})
+        if (!db.column(nicDatabase, actual, QString::fromLatin1(needed)))
+            throw Error(QStringLiteral("The table %1 of %2 has no column %3.")
+                            .arg(actual, nicDatabase, QString::fromLatin1(needed)));
+    return quoteIdentifier(nicDatabase) + QLatin1Char('.') + quoteIdentifier(actual);
+}
+
+// The financial year 2014-15 as whole days, so that no payment counts in two
+// years; the local side reads the current tables only. The scheme's codes
+// may be numbers or padded text: both sides are compared as trimmed text
+// without regard to case. Offices in code order.
+Sql comparisonQuery(const QString& nicTable)
+{
+    return Sql(QStringLiteral(
+                   "WITH a AS ("
+                   " SELECT pocode, count(*) AS No_of_ac FROM ("
+                   "  SELECT w.pocode AS pocode FROM dedaridiz.WorkerRecords w"
+                   "  WHERE w.ProcessDate >= ? AND w.ProcessDate < ? AND w.Flag = 'P'"
+                   "   AND w.MsgSerial IN (SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE f.FTONumber LIKE 'sign%')"
+                   "  GROUP BY w.pocode, w.WorkerAccount)"
+                   " GROUP BY pocode),"
+                   " b AS ("
+                   " SELECT rtrim(CAST(n.meridal_code AS TEXT)) COLLATE NOCASE AS meridal_code,"
+                   "  count(n.meridal_code) AS no_of_nic FROM %1 n"
+                   " WHERE n.meridal_code IS NOT NULL AND rtrim(CAST(n.ho_code AS TEXT)) COLLATE NOCASE IN"
+                   "  (SELECT rtrim(CAST(e.Pocode AS TEXT)) FROM dedaridiz.Environment e)"
+                   " GROUP BY 1),"
+                   " joined AS ("
+                   " SELECT a.pocode AS p_pocode, a.No_of_ac AS po_acno, coalesce(b.no_of_nic, 0) AS nic_acno"
+                   " FROM a LEFT JOIN b ON a.pocode = b.meridal_code COLLATE NOCASE"
+                   " UNION ALL"
+                   " SELECT b.meridal_code, 0, b.no_of_nic FROM b"
+                   " WHERE NOT EXISTS (SELECT 1 FROM a WHERE a.pocode = b.meridal_code COLLATE NOCASE))"
+                   " SELECT p_pocode, po_acno, nic_acno, po_acno - nic_acno FROM joined ORDER BY p_pocode COLLATE NOCASE")
+                   .arg(nicTable),
+               {sqlvalue::dayRange(QDate(2014, 4, 1)).from, sqlvalue::dayRange(QDate(2015, 4, 1)).from});
+}
+
+const report::LineLayout& comparisonLine()
+{
+    static const report::LineLayout layout{Column::left(16), Column::right(11, Format::Count),
+                                           Column::right(12, Format::Count), Column::right(13, Format::Count)};
+    return layout;
+}
+
+QStringList comparisonHeader(const QDate& reportDate)
+{
+    return report::headers::threeBlankLines(
+        QStringLiteral("Dazod Account comparison list with Local database with NIC data  on ")
+            + sqlvalue::displayDate(reportDate),
+        report::rule(56),
+        {QStringLiteral(" POCode        | No.of A/c | No.of A/c |  Diff in   "),
+         QStringLiteral("               |  Local DB |  NIC DB   |   A/c      ")},
+        report::rule(56));
+}
+
+} // namespace
+
+NicTables nicTables(AppContext& context)
+{
+    SqlConnection& db = sharedConnection(context);
+    if (!db.databaseExists(nicDatabase)) {
+        context.prompter.info(
+            QStringLiteral("Kindly restore the database shared by NIC in the name 'Dazod_NIC' and then retry..."),
+            exportNicData);
+        return {};
+    }
+    auto nic = db.attach(nicDatabase, Access::ReadOnly);
+    NicTables found{NicTables::State::Listed, db.tableNames(nicDatabase)};
+    nic.close();
+    if (found.names.isEmpty()) {
+        context.prompter.info(QStringLiteral("No tables found to extract..."), exportNicData);
+        found.state = NicTables::State::NoTables;
+    }
+    return found;
+}
+
+NicComparison runNicComparison(AppContext& context, const QString& table, const QDate& reportDate)
+{
+    if (table.trimmed().isEmpty()) {
+        context.prompter.info(QStringLiteral("BO Name should not be blank..."), titles::message);
+        return NicComparison::NoTableChosen;
+    }
+    SqlConnection& db = sharedConnection(context);
+    if (!db.databaseExists(nicDatabase))
+        throw Error(QStringLiteral("The database %1 is not on the server.").arg(nicDatabase));
+    auto nic = db.attach(nicDatabase, Access::ReadOnly);
+    const QString nicTable = confirmedNicTable(db, table.trimmed());
+
+    report::ReportFile file(context.programFolder, QStringLiteral("local_nic_compare.txt"));
+    file.setHeader(comparisonHeader(reportDate));
+    qint64 local = 0, scheme = 0, difference = 0;
+    db.forEachRow(comparisonQuery(nicTable), [&](const Row& r) {
+        local += r.value(1).toLongLong();
+        scheme += r.value(2).toLongLong();
+        difference += r.value(3).toLongLong();
+        file.addRow(comparisonLine().line({r.value(0), r.value(1), r.value(2), r.value(3)}));
+    });
+    nic.close();
+    if (!file.hasRows()) {
+        // Nothing is written: an earlier comparison is not shown as if it were this one.
+        context.prompter.info(QStringLiteral("No accounts found to compare..."), exportNicData);
+        return NicComparison::NoRows;
+    }
+    file.addTotals(report::betweenRules(report::rule(86),
+                                        {comparisonLine().line({QStringLiteral("Total"), local, scheme, difference})}));
+    report::showReport(context, file.commit());
+    return NicComparison::Shown;
+}
+
+} // namespace corvalis::reports
