@@ -219,7 +219,9 @@ QString Column::content(const QVariant& value) const
     return formatted(value);
 }
 
-QString Column::render(const QVariant& value) const { return field(content(value), width_, align_); }
+QString Column::render(const QVariant& value) const { return padded(content(value)); }
+
+QString Column::padded(const QString& content) const { return field(content, width_, align_); }
 
 LineLayout LineLayout::fixedWidth(int length, std::vector<Column> columns)
 {
@@ -251,7 +253,7 @@ QString LineLayout::line(const QVariantList& values, qint64 rowNumber) const
         const QString text = column.content(value);
         if (fixedWidth_ && text.size() > column.width())
             throw ValueTooWide(fieldName(column, int(i)), text, column.width());
-        out += column.isPadded() ? column.render(value) : text;
+        out += column.isPadded() ? column.padded(text) : text;
     }
     return out;
 }

@@ -108,6 +108,8 @@ public:
     QString content(const QVariant& value) const;
     // The text of the column for one value, padded to its width.
     QString render(const QVariant& value) const;
+    // A content already made, padded to the column's width.
+    QString padded(const QString& content) const;
 
 private:
     enum class Kind { Value, RowNumber, Fixed };
