@@ -35,7 +35,7 @@ QString confirmedNicTable(SqlConnection& db, const QString& table)
 // may be numbers or padded text: both sides are compared as trimmed text
 // without regard to case. Offices in code order. The year's payments are
 // found by their date: the unary + keeps the planner from taking every paid
-// payment, or every payment of the channel's FTOs, of all years instead.
+// payment of all years instead; each one's FTO is then found by its key.
 // Each side is sorted once over its hundreds of thousands of rows: the
 // accounts of an office are counted distinct (a blank account being one
 // account, as a group of its own would be), and the scheme's rows are
@@ -49,7 +49,8 @@ Sql comparisonQuery(const QString& nicTable)
                    "  count(DISTINCT w.WorkerAccount) + max(w.WorkerAccount IS NULL) AS No_of_ac"
                    " FROM dedaridiz.WorkerRecords w"
                    " WHERE w.ProcessDate >= ? AND w.ProcessDate < ? AND +w.Flag = 'P'"
-                   "  AND +w.MsgSerial IN (SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE f.FTONumber LIKE 'sign%')"
+                   "  AND EXISTS (SELECT 1 FROM dedaridiz.FilesReceived f"
+                   "   WHERE f.MsgSerial = w.MsgSerial AND f.FTONumber LIKE 'sign%')"
                    " GROUP BY w.pocode),"
                    " b AS ("
                    " SELECT rtrim(CAST(meridal_code AS TEXT)) COLLATE NOCASE AS meridal_code, sum(accounts) AS no_of_nic"
