@@ -97,14 +97,15 @@ void growLedger(SqlConnection& db)
 }
 
 // FTO i processed on day i * 730 / FTOS from 1 April 2014, nine in ten of the
-// electronic channel; its payments to 200 offices, the fifth rejected.
+// electronic channel; its payments to 200 offices, the fifth rejected. Its
+// message serial begins as scattered as a real one.
 void growPayments(SqlConnection& db)
 {
     db.execute(sized(QStringLiteral(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $FTOS)"
         " INSERT INTO dedaridiz.FilesReceived (Tdate, MsgSerial, NumberRecd, AmountRecd, RcdChk, DateUpd, UpdChk,"
         " Tdate2, MsgSerial2, Flag, RejectionReason, cntrname, clerkname, Formno, AgencyName, FTONumber)"
-        " SELECT '2014-03-01 00:00:00', printf('%08X-0000-4000-8000-%012X', i, i), $PER, $PER * 10000, 0,"
+        " SELECT '2014-03-01 00:00:00', printf('%08X-0000-4000-8000-%012X', i * 2654435761 % 4294967296, i), $PER, $PER * 10000, 0,"
         " date('2014-04-01', '+' || (i * 730 / $FTOS) || ' days') || ' 09:00:00', NULL, '2014-03-01 00:00:00', NULL, 'P', '',"
         " 'Kestal', 'ANITA', 1, 'Gram Panchayat',"
         " CASE WHEN i / $OFFICES % 10 = 0 THEN printf('GPO_%06d', i) ELSE printf('Sign_BENCH%06dFTO_%06d', i, i) END FROM n")));
@@ -113,7 +114,7 @@ void growPayments(SqlConnection& db)
         " k(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM k WHERE j < $PER - 1)"
         " INSERT INTO dedaridiz.WorkerRecords (MsgSerial, TransDate, ReferenceNo, WorkerName, pocode, Poname, Address,"
         " Amount, RcdChk, Flag, ProcessDate, RejectionReason, UpdateChk, WorkerAccount, sopincode, Formno)"
-        " SELECT printf('%08X-0000-4000-8000-%012X', i, i), '01/03/2014', printf('BN%07d_%d', i, j), 'Worker ' || i,"
+        " SELECT printf('%08X-0000-4000-8000-%012X', i * 2654435761 % 4294967296, i), '01/03/2014', printf('BN%07d_%d', i, j), 'Worker ' || i,"
         " printf('12707%03d', 1 + i % $OFFICES), 'Office', '', 10000 + j, 0, CASE WHEN j = 4 THEN 'I' ELSE 'P' END,"
         " date('2014-04-01', '+' || (i * 730 / $FTOS) || ' days') || ' 09:00:00', '', NULL,"
         " printf('%010d', (i * 5 + j) % 300000), '571402', 1 FROM n, k")));
