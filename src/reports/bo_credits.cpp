@@ -13,10 +13,13 @@ using report::Column;
 namespace {
 
 // A posted credit of the day to a BO's savings account; the name is
-// compared as the server compares text, trailing blanks aside.
+// compared as the server compares text, trailing blanks aside. The day's
+// few thousand credits are found by their date alone: the unary + keeps the
+// planner from walking the BO accounts' whole history by account or every
+// posted credit by status instead.
 const QString boCreditsOfDay = QStringLiteral(
-    " FROM dedaridiz.FinacleTransactions a JOIN post.bo_details b ON a.MeridalNo = b.acctno AND b.scheme = 'SB'"
-    " WHERE a.Status = 'P' AND a.ProcessedDate >= ? AND a.ProcessedDate < ?");
+    " FROM dedaridiz.FinacleTransactions a JOIN post.bo_details b ON +a.MeridalNo = b.acctno AND b.scheme = 'SB'"
+    " WHERE +a.Status = 'P' AND a.ProcessedDate >= ? AND a.ProcessedDate < ?");
 
 QVariantList dayBounds(const QDate& day)
 {
@@ -100,10 +103,12 @@ BoReport runFinacleBoDetail(AppContext& context, const QDate& day, const QString
     Money total;
     QVariantList binds = dayBounds(day);
     binds << boName;
+    // The day's rows are sorted, not read in key order from the whole
+    // history: hence the unary + on the key (it keeps the column's collation).
     sharedConnection(context).forEachRow(
         Sql(QStringLiteral("SELECT a.FinacleNumber, a.CIF_ID, a.Amount, rtrim(a.FTONumber) || '-' || a.MeridalNo")
                 + boCreditsOfDay
-                + QStringLiteral(" AND rtrim(b.branch_name) = rtrim(?) ORDER BY a.ReferenceNo, a.rowid"),
+                + QStringLiteral(" AND rtrim(b.branch_name) = rtrim(?) ORDER BY +a.ReferenceNo, a.rowid"),
             binds),
         [&](const Row& r) {
             const Money amount = sqlvalue::money(r.value(2)).value_or(Money());

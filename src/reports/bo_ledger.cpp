@@ -80,13 +80,19 @@ BoReport runLedgerBoDetail(AppContext& context, const QDate& day, const QString&
         report::rule(88)));
     Money total;
     // An account without its depositor's row still counts, with no name;
-    // one with two such rows counts once.
+    // one with two such rows counts once, under the first. Meridal's register
+    // has no index here: it is read once for the BO's accounts, not once per
+    // credit.
     connection.forEachRow(
         creditsOfDay(office, day,
-                     QStringLiteral("SELECT l.acctno, l.Amount, (SELECT i.name1 FROM post.indexreg i"
-                                    " WHERE i.acctno = l.acctno ORDER BY i.rowid LIMIT 1)")
+                     QStringLiteral("WITH credits AS MATERIALIZED (SELECT l.rowid AS entry, l.acctno, l.Amount")
                          + toBoAccounts,
-                     QStringLiteral(" AND rtrim(b.branch_name) = rtrim(?) ORDER BY l.acctno, l.rowid"), {boName}),
+                     QStringLiteral(" AND rtrim(b.branch_name) = rtrim(?)),"
+                                    " depositors AS (SELECT i.acctno, i.name1, min(i.rowid) FROM post.indexreg i"
+                                    "  WHERE i.acctno IN (SELECT acctno FROM credits) GROUP BY i.acctno)"
+                                    " SELECT c.acctno, c.Amount, d.name1 FROM credits c"
+                                    " LEFT JOIN depositors d ON d.acctno = c.acctno ORDER BY c.acctno, c.entry"),
+                     {boName}),
         [&](const Row& r) {
             const Money amount = sqlvalue::money(r.value(1)).value_or(Money());
             file.addRow(detailLine().line({r.value(0), r.value(2), report::amount(amount)}, file.nextRowNumber()));
@@ -119,10 +125,13 @@ BoReport runLedgerBoSummary(AppContext& context, const QDate& day)
                                        boGroups + QStringLiteral(" ORDER BY rtrim(b.branch_name)")),
                           [&](const Row& r) { addLine(r.value(0), r.value(1)); });
     // The office's own share: the second-part credits to accounts of no BO,
-    // whatever kind of office this is.
+    // whatever kind of office this is. An outer join, so that the BO list is
+    // indexed once for the query rather than read through for every credit.
     const auto own = connection.firstRow(creditsOfDay(
-        Office::Other, day, QStringLiteral("SELECT sum(l.Amount) FROM post.ledger l"),
-        QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM post.bo_details b WHERE b.acctno = l.acctno AND b.scheme = 'SB')")));
+        Office::Other, day,
+        QStringLiteral("SELECT sum(l.Amount) FROM post.ledger l"
+                       " LEFT JOIN post.bo_details b ON b.acctno = l.acctno AND b.scheme = 'SB'"),
+        QStringLiteral(" AND b.acctno IS NULL")));
     if (own && !own->value(0).isNull())
         addLine(QStringLiteral("SO"), own->value(0));
     if (!file.hasRows()) {

@@ -33,22 +33,31 @@ QString confirmedNicTable(SqlConnection& db, const QString& table)
 // The financial year 2014-15 as whole days, so that no payment counts in two
 // years; the local side reads the current tables only. The scheme's codes
 // may be numbers or padded text: both sides are compared as trimmed text
-// without regard to case. Offices in code order.
+// without regard to case. Offices in code order. The year's payments are
+// found by their date: the unary + keeps the planner from taking every paid
+// payment of all years instead; each one's FTO is then found by its key.
+// Each side is sorted once over its hundreds of thousands of rows: the
+// accounts of an office are counted distinct (a blank account being one
+// account, as a group of its own would be), and the scheme's rows are
+// counted per stored code before the codes are trimmed (the type keeps 5
+// and 5.0, whose texts differ, apart).
 Sql comparisonQuery(const QString& nicTable)
 {
     return Sql(QStringLiteral(
                    "WITH a AS ("
-                   " SELECT pocode, count(*) AS No_of_ac FROM ("
-                   "  SELECT w.pocode AS pocode FROM dedaridiz.WorkerRecords w"
-                   "  WHERE w.ProcessDate >= ? AND w.ProcessDate < ? AND w.Flag = 'P'"
-                   "   AND w.MsgSerial IN (SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE f.FTONumber LIKE 'sign%')"
-                   "  GROUP BY w.pocode, w.WorkerAccount)"
-                   " GROUP BY pocode),"
+                   " SELECT w.pocode AS pocode,"
+                   "  count(DISTINCT w.WorkerAccount) + max(w.WorkerAccount IS NULL) AS No_of_ac"
+                   " FROM dedaridiz.WorkerRecords w"
+                   " WHERE w.ProcessDate >= ? AND w.ProcessDate < ? AND +w.Flag = 'P'"
+                   "  AND EXISTS (SELECT 1 FROM dedaridiz.FilesReceived f"
+                   "   WHERE f.MsgSerial = w.MsgSerial AND f.FTONumber LIKE 'sign%')"
+                   " GROUP BY w.pocode),"
                    " b AS ("
-                   " SELECT rtrim(CAST(n.meridal_code AS TEXT)) COLLATE NOCASE AS meridal_code,"
-                   "  count(n.meridal_code) AS no_of_nic FROM %1 n"
-                   " WHERE n.meridal_code IS NOT NULL AND rtrim(CAST(n.ho_code AS TEXT)) COLLATE NOCASE IN"
-                   "  (SELECT rtrim(CAST(e.Pocode AS TEXT)) FROM dedaridiz.Environment e)"
+                   " SELECT rtrim(CAST(meridal_code AS TEXT)) COLLATE NOCASE AS meridal_code, sum(accounts) AS no_of_nic"
+                   " FROM (SELECT n.meridal_code, count(*) AS accounts FROM %1 n"
+                   "  WHERE n.meridal_code IS NOT NULL AND rtrim(CAST(n.ho_code AS TEXT)) COLLATE NOCASE IN"
+                   "   (SELECT rtrim(CAST(e.Pocode AS TEXT)) FROM dedaridiz.Environment e)"
+                   "  GROUP BY n.meridal_code, typeof(n.meridal_code))"
                    " GROUP BY 1),"
                    " joined AS ("
                    " SELECT a.pocode AS p_pocode, a.No_of_ac AS po_acno, coalesce(b.no_of_nic, 0) AS nic_acno"

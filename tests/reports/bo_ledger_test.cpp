@@ -26,6 +26,7 @@ protected:
         bo("R1", "Anand BO", "RD");
         depositor("A1", "Ramesh Patel");
         depositor("B1", "Bhavna Shah");
+        depositor("A1", "Ramesh Patel (second row)"); // the first row names the account, once
         post("A2", 2550, at(3, 23, 59, 30), "DAZOD - Credit", "DP");
         post("A1", 100000, at(3, 0, 0, 0), "DAZOD - Credit", "DP");
         post("A1", 5000, at(4, 0, 0, 0), "DAZOD - Credit", "DP");

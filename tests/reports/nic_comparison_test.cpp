@@ -84,6 +84,34 @@ TEST_F(NicComparisonTest, ComparesAccountsPerOfficeWithTheSchemesCounts)
     EXPECT_TRUE(messages().isEmpty());
 }
 
+// Accounts differing only in case are one account, and payments without an
+// account count as one more; the scheme's codes are one office whether
+// stored as a number or as padded text, while 5 and 5.0 read as two codes.
+TEST_F(NicComparisonTest, AccountsAndCodesAreCountedAsTheServerGroupsThem)
+{
+    const QString sign = addFto({.ftoNumber = QStringLiteral("SignFTO_001"), .tdate = at(2014, 3, 20)});
+    for (const char* account : {"A1", "a1", "B1", "NOACC1", "NOACC2"})
+        paid(sign, "SO1", account, at(2014, 9, 1));
+    db().execute(Sql("UPDATE dedaridiz.WorkerRecords SET WorkerAccount = NULL WHERE WorkerAccount LIKE 'NOACC%'"));
+    server_admin::addDatabase(env.server().server(), reports::nicDatabase);
+    auto nic = db().attach(reports::nicDatabase, Access::ReadWrite);
+    db().execute(Sql("CREATE TABLE dazod_nic.mixed (meridal_code, ho_code)"));
+    db().execute(Sql("INSERT INTO dazod_nic.mixed VALUES (12707, 388001), (12707, 388001), ('12707', 388001),"
+                     " ('12707 ', '388001'), (5, 388001), (5.0, 388001)"));
+    nic.close();
+
+    EXPECT_EQ(run(QStringLiteral("mixed")), NicComparison::Shown);
+
+    const QStringList lines = readTextFile(file("local_nic_compare.txt"));
+    ASSERT_EQ(lines.size(), 15);
+    EXPECT_EQ(lines.mid(8, 4), (QStringList{
+                                   QStringLiteral("12707                     0           4           -4"),
+                                   QStringLiteral("5                         0           1           -1"),
+                                   QStringLiteral("5.0                       0           1           -1"),
+                                   QStringLiteral("SO1                       3           0            3"),
+                               }));
+}
+
 TEST_F(NicComparisonTest, TheTablesOfferedComeFromTheRestoredDatabase)
 {
     struct Case {

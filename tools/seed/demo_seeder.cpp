@@ -8,8 +8,11 @@
 #include "platform/local_store.h"
 #include "platform/sql_values.h"
 #include "seed/bulk_insert.h"
+#include "seed/insert_thread.h"
 #include "seed/xls_writer.h"
 
+#include <QDir>
+#include <QFile>
 #include <QUuid>
 #include <algorithm>
 #include <random>
@@ -245,6 +248,9 @@ private:
                     const QString& transtype);
     void writeSeals();
     void applyRepairs();
+    void openHistoryFile();
+    void indexHistoryFile();
+    void copyHistoryFile();
     void openLedgers();
     void writeLedgers();
     void writeWorkbook();
@@ -270,12 +276,21 @@ private:
     // they are made, so memory does not grow with the number of payments.
     struct Statements;
     std::unique_ptr<Statements> statements_;
+    // The credit rows (FinacleTransactions, as large as the payments) go to
+    // a database file of their own on a thread of their own while the
+    // payments are written, and are copied into dedaridiz at the end.
+    struct HistoryFile;
+    std::unique_ptr<HistoryFile> historyFile_;
     struct Ledger {
         std::unique_ptr<SqlConnection> connection; // none for the head office's, in post
+        std::unique_ptr<UnjournaledLoad> load;
         std::unique_ptr<Transaction> transaction;
         std::unique_ptr<BulkInsert> insert;
     };
     std::vector<std::unique_ptr<Ledger>> ledgers_; // one per office, in the order of offices_
+    // The sub offices' ledgers are files of their own: their postings are
+    // written on a thread of their own. The head office's go through post.
+    std::unique_ptr<InsertThread> ledgerThread_;
     int transmittedSeen_ = 0;
     int pendingSeen_ = 0;
     int pendingTotal_ = 0;
@@ -547,10 +562,9 @@ struct Seeder::Statements {
     Statements(SqlConnection& c, const QString& sealSalt)
         : headers(c, insertInto(QStringLiteral("dedaridiz.FilesReceived"), headerColumns)),
           backHeaders(c, insertInto(QStringLiteral("dedaridiz.FilesReceivedback"), headerColumns)),
-          payments(c, sealedPaymentInsert(), {sealSalt}),
+          payments(c, sealedPaymentInsert(), {sealSalt}, rowsPerStep),
           backPayments(c, insertInto(QStringLiteral("dedaridiz.WorkerRecordsback"), paymentColumns)),
-          staging(c, insertInto(QStringLiteral("dedaridiz.FinacleTrantemp"), stagingColumns)),
-          history(c, insertInto(QStringLiteral("dedaridiz.FinacleTransactions"), stagingColumns))
+          staging(c, insertInto(QStringLiteral("dedaridiz.FinacleTrantemp"), stagingColumns))
     {
     }
 
@@ -573,6 +587,9 @@ struct Seeder::Statements {
             .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
     }
 
+    // Rows stored by one step of the large tables' statements.
+    static constexpr int rowsPerStep = 16;
+
     static QString insertInto(const QString& table, const char* columns)
     {
         const QString list = QString::fromLatin1(columns);
@@ -591,18 +608,102 @@ struct Seeder::Statements {
     static constexpr const char* stagingColumns =
         "MeridalNo, FinacleNumber, CIF_ID, Sol_ID, TransDate, Msgserial, ReferenceNo, pocode, Amount, FTONumber,"
         " PreparedDate, Status, ProcessedDate, Remarks, filenumber";
-    BulkInsert headers, backHeaders, payments, backPayments, staging, history;
+    BulkInsert headers, backHeaders, payments, backPayments, staging;
+
+    void flush()
+    {
+        for (BulkInsert* statement : {&headers, &backHeaders, &payments, &backPayments, &staging})
+            statement->flush();
+    }
 };
+
+struct Seeder::HistoryFile {
+    QString path;
+    std::unique_ptr<SqlConnection> connection;
+    std::unique_ptr<UnjournaledLoad> load;
+    std::unique_ptr<Transaction> transaction;
+    std::unique_ptr<BulkInsert> insert;
+    std::unique_ptr<InsertThread> thread;
+
+    ~HistoryFile()
+    {
+        thread.reset();
+        insert.reset();
+        transaction.reset();
+        load.reset();
+        connection.reset();
+        QFile::remove(path);
+    }
+    void add(std::initializer_list<QVariant> row) { thread->add(0, row); }
+};
+
+void Seeder::openHistoryFile()
+{
+    auto file = std::make_unique<HistoryFile>();
+    file->path = QDir(b_.server().path()).filePath(QStringLiteral("FinacleTransactions.seeding"));
+    QFile::remove(file->path);
+    file->connection = SqlConnection::openFile(file->path, true);
+    file->load = std::make_unique<UnjournaledLoad>(*file->connection, QStringList{QStringLiteral("main")});
+    file->connection->execute(Sql(tables::finacleTransactions().createSql(QStringLiteral("main"))));
+    file->transaction = std::make_unique<Transaction>(*file->connection);
+    file->insert = std::make_unique<BulkInsert>(
+        *file->connection, Statements::insertInto(QStringLiteral("main.FinacleTransactions"), Statements::stagingColumns),
+        QVariantList(), Statements::rowsPerStep);
+    file->thread = std::make_unique<InsertThread>(std::vector<BulkInsert*>{file->insert.get()});
+    historyFile_ = std::move(file);
+}
+
+void Seeder::indexHistoryFile()
+{
+    // The file's own indexes, the same as dedaridiz's, are built on its
+    // thread while dedaridiz builds the payments': the copy then carries
+    // each index's entries over in their order.
+    sqlite3* db = historyFile_->connection->handle();
+    historyFile_->thread->finish([db] {
+        const QString table = tables::finacleTransactions().name;
+        for (const IndexDef& index : tables::indexes())
+            if (index.table.compare(table, Qt::CaseInsensitive) == 0)
+                runStatement(db, index.createSql(QStringLiteral("main")));
+    });
+}
+
+void Seeder::copyHistoryFile()
+{
+    HistoryFile& file = *historyFile_;
+    file.thread->wait();
+    file.thread.reset();
+    file.insert.reset();
+    file.transaction->commit();
+    file.transaction.reset();
+    file.load.reset();
+    file.connection.reset();
+    // Into the empty table with the same columns, checks and indexes, SQLite
+    // copies the stored rows and index entries as they are, in their order.
+    c_.execute(Sql("ATTACH DATABASE ? AS seedhistory", {file.path}));
+    {
+        Transaction transaction(c_);
+        c_.execute(Sql(QStringLiteral("INSERT INTO %1.%2 SELECT * FROM seedhistory.%2")
+                           .arg(tables::database, tables::finacleTransactions().name)));
+        transaction.commit();
+    }
+    c_.execute(Sql("DETACH DATABASE seedhistory"));
+    historyFile_.reset();
+}
 
 void Seeder::addPosting(int office, const QString& acctno, qint64 amount, const QString& lotdate,
                         const QString& remarks, const QString& transtype)
 {
-    ledgers_[std::size_t(office)]->insert->add({acctno, amount, lotdate, remarks, transtype, offices_[std::size_t(office)].pocode});
+    const QString& pocode = offices_[std::size_t(office)].pocode;
+    if (offices_[std::size_t(office)].head)
+        ledgers_[std::size_t(office)]->insert->add({acctno, amount, lotdate, remarks, transtype, pocode});
+    else
+        ledgerThread_->add(std::size_t(office), {acctno, amount, lotdate, remarks, transtype, pocode});
 }
 
 void Seeder::writeFtos(const std::vector<PlannedFto>& ftos)
 {
     statements_ = std::make_unique<Statements>(c_, o_.sealSalt);
+    openHistoryFile();
     openLedgers();
     for (const PlannedFto& f : ftos)
         pendingTotal_ += f.state == State::Pending && f.repair == Repair::None ? 1 : 0;
@@ -829,7 +930,7 @@ void Seeder::writeFto(const PlannedFto& fto, int seq)
             if (p.inTtum)
                 filenumber = 1 + ttumRowsOfDay_[processDay]++ / 5000;
             const bool rejectedAtExtraction = !p.inTtum;
-            w.history.add({workerAccount, rejectedAtExtraction ? QVariant() : finacle,
+            historyFile_->add({workerAccount, rejectedAtExtraction ? QVariant() : finacle,
                          rejectedAtExtraction ? QVariant() : cif, office.solId, p.row[1], serial, referenceNo, pocode,
                          amount, ftoKey, processedOn,
                          p.flag == states::paid ? states::posted : states::rejected, processedAt, p.reason,
@@ -841,13 +942,13 @@ void Seeder::writeFto(const PlannedFto& fto, int seq)
                          QVariant(), a.matches() ? QVariant() : QVariant(invalidAccount), QVariant()});
         }
         if (state == State::Unposted && office.mapped()) {
-            w.history.add({workerAccount, finacle, cif, office.solId, p.row[1], serial, referenceNo, pocode, amount,
+            historyFile_->add({workerAccount, finacle, cif, office.solId, p.row[1], serial, referenceNo, pocode, amount,
                          ftoKey, midnight(today.addDays(-1)),
                          a.matches() ? states::staged : states::rejected, QVariant(),
                          a.matches() ? QVariant() : QVariant(invalidAccount), a.matches() ? 1 : 0});
         }
         if (fto.repair == Repair::MissingExtractMark && office.mapped() && a.matches()) {
-            w.history.add({workerAccount, finacle, cif, office.solId, p.row[1], serial, referenceNo, pocode, amount,
+            historyFile_->add({workerAccount, finacle, cif, office.solId, p.row[1], serial, referenceNo, pocode, amount,
                          ftoKey, midnight(today), states::staged, QVariant(), QVariant(), 1});
         }
         if (p.flag == states::paid && !processDay.isNull() && chance(0.98))
@@ -962,18 +1063,28 @@ void Seeder::openLedgers()
         QString database = meridal::post;
         if (!office.head) {
             ledger->connection = SqlConnection::openFile(b_.server().databaseFile(office.dbname));
+            ledger->load = std::make_unique<UnjournaledLoad>(*ledger->connection, QStringList{QStringLiteral("main")});
             ledger->transaction = std::make_unique<Transaction>(*ledger->connection);
             connection = ledger->connection.get();
             database = QStringLiteral("main");
         }
-        ledger->insert = std::make_unique<BulkInsert>(*connection, insert.arg(database, meridal::ledger().name));
+        ledger->insert = std::make_unique<BulkInsert>(*connection, insert.arg(database, meridal::ledger().name),
+                                                      QVariantList(), Statements::rowsPerStep);
         ledgers_.push_back(std::move(ledger));
     }
+    std::vector<BulkInsert*> targets;
+    for (const auto& ledger : ledgers_)
+        targets.push_back(ledger->connection ? ledger->insert.get() : nullptr);
+    ledgerThread_ = std::make_unique<InsertThread>(std::move(targets));
 }
 
 void Seeder::writeLedgers()
 {
+    ledgerThread_->finish();
+    ledgerThread_->wait();
+    ledgerThread_.reset();
     for (auto& ledger : ledgers_) {
+        ledger->insert->flush();
         summary_.ledgerPostings += ledger->insert->count();
         ledger->insert.reset();
         if (ledger->transaction)
@@ -1040,6 +1151,7 @@ SeedSummary Seeder::run()
     const QVariant usualCache = c_.scalar(Sql("PRAGMA dedaridiz.cache_size"));
     c_.execute(Sql("PRAGMA dedaridiz.cache_size = -65536"));
     {
+        const UnjournaledLoad load(c_, {tables::database, meridal::post});
         Transaction transaction(c_);
         // Indexes are made once the rows are in: one sort each instead of a
         // search for every row.
@@ -1049,15 +1161,18 @@ SeedSummary Seeder::run()
         writeToolTables();
         writeFtos(ftos);
         writeHistory();
+        statements_->flush();
         statements_.reset();
+        indexHistoryFile();
+        writeLedgers();
         for (const IndexDef& index : tables::indexes())
             c_.execute(Sql(index.createSql(tables::database)));
         writeSeals();
         applyRepairs();
         transaction.commit();
+        copyHistoryFile();
     }
     c_.execute(Sql(QStringLiteral("PRAGMA dedaridiz.cache_size = %1").arg(usualCache.toInt())));
-    writeLedgers();
     writeWorkbook();
     return summary_;
 }
