@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -127,6 +129,26 @@ TEST_F(CreditAndAccountWindows, AccountSummaryWindowWantsEnterAndReportsTheYearT
                     .contains(QStringLiteral("Dazod Accountwise Transactions Details for the period from 01/04/2014 to "
                                              "31/03/2015")));
     EXPECT_FALSE(window.isVisible());
+}
+
+// Leaving the year list offers OK without naming the year's end: OK then
+// still asks for Enter.
+TEST_F(CreditAndAccountWindows, LeavingTheYearListEnablesOkButLeavesThePeriodUnset)
+{
+    Frmacsum window(context());
+    window.Form_Load();
+    window.show();
+    ASSERT_FALSE(window.CmdOk->isEnabled());
+
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(window.cc4, &leave);
+    EXPECT_TRUE(window.CmdOk->isEnabled());
+    EXPECT_TRUE(window.Label3->text().isEmpty());
+
+    window.CmdOk->click();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("To Period should not be blank kindly use enter key...")});
+    EXPECT_FALSE(window.CmdOk->isEnabled());
+    EXPECT_FALSE(QFileInfo::exists(file("accountsummary.txt")));
 }
 
 } // namespace
