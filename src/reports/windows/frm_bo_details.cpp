@@ -6,10 +6,8 @@
 #include "db/server_connection.h"
 #include "ui/windows/input_widgets.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,45 +16,6 @@
 #include <QVBoxLayout>
 
 namespace corvalis {
-
-namespace {
-
-class FocusLeaveFilter final : public QObject {
-public:
-    FocusLeaveFilter(QWidget* field, std::function<void()> action, std::initializer_list<QWidget*> except)
-        : QObject(field), action_(std::move(action)), except_(except)
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::FocusOut)
-            return false;
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-            return false;
-        // A window closing or being torn down moves the focus nowhere in it.
-        auto* field = static_cast<QWidget*>(watched);
-        QWidget* next = QApplication::focusWidget();
-        if (!next || next == field || next->window() != field->window() || !field->isVisible()
-            || except_.contains(next))
-            return false;
-        action_();
-        return false;
-    }
-
-private:
-    std::function<void()> action_;
-    QList<QWidget*> except_;
-};
-
-} // namespace
-
-void whenFocusLeaves(QWidget* field, std::function<void()> action, std::initializer_list<QWidget*> except)
-{
-    field->installEventFilter(new FocusLeaveFilter(field, std::move(action), except));
-}
 
 void boNameListKeys(AppContext& context, QComboBox* list, QPushButton* ok, QRadioButton* detailed)
 {

@@ -20,11 +20,6 @@ struct AppContext;
 // another field, enables OK and puts the focus on "Detailed".
 void boNameListKeys(AppContext& context, QComboBox* list, QPushButton* ok, QRadioButton* detailed);
 
-// Runs `action` when the focus leaves `field` for another field of its window
-// (not for a message box or the field's own drop-down), unless it goes to
-// one of `except`.
-void whenFocusLeaves(QWidget* field, std::function<void()> action, std::initializer_list<QWidget*> except = {});
-
 // The day's Finacle credits to the head office's branch offices.
 class FrmBO_Details final : public QDialog {
     Q_OBJECT

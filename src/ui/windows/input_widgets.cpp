@@ -3,8 +3,10 @@
 #include "ui/input.h"
 #include "ui/windows/key_policy.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFocusEvent>
 
 namespace corvalis {
 
@@ -36,6 +38,45 @@ void checkChoiceOnEnter(QComboBox* list, Prompter& prompter, const QString& blan
         list->setEnabled(true);
         list->setFocus();
     });
+}
+
+namespace {
+
+class FocusLeaveFilter final : public QObject {
+public:
+    FocusLeaveFilter(QWidget* field, std::function<void()> action, std::initializer_list<QWidget*> except)
+        : QObject(field), action_(std::move(action)), except_(except)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::FocusOut)
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
+        // A window closing or being torn down moves the focus nowhere in it.
+        auto* field = static_cast<QWidget*>(watched);
+        QWidget* next = QApplication::focusWidget();
+        if (!next || next == field || next->window() != field->window() || !field->isVisible()
+            || except_.contains(next))
+            return false;
+        action_();
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+    QList<QWidget*> except_;
+};
+
+} // namespace
+
+void whenFocusLeaves(QWidget* field, std::function<void()> action, std::initializer_list<QWidget*> except)
+{
+    field->installEventFilter(new FocusLeaveFilter(field, std::move(action), except));
 }
 
 } // namespace corvalis

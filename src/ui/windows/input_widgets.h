@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 
 class QComboBox;
 class QDateEdit;
@@ -22,5 +23,10 @@ QComboBox* pickList(const QString& objectName, QWidget* parent);
 // leaves the list usable with the focus in it; a choice runs `chosen`.
 void checkChoiceOnEnter(QComboBox* list, Prompter& prompter, const QString& blankMessage, const QString& title,
                         std::function<void()> chosen);
+
+// Runs `action` when the focus leaves `field` for another field of its window
+// (not for a message box or the field's own drop-down), unless it goes to
+// one of `except`.
+void whenFocusLeaves(QWidget* field, std::function<void()> action, std::initializer_list<QWidget*> except = {});
 
 } // namespace corvalis
