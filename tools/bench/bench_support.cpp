@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <sqlite3.h>
@@ -84,13 +85,24 @@ double peakMegabytes()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
+MessageAnswer YesPrompter::show(const Message& m)
+{
+    if (everyMessage_ || m.icon == MessageIcon::Critical)
+        std::printf("  message: %s\n", qPrintable(m.text.left(120)));
+    return m.buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
+}
+
 namespace {
-int traceStatement(unsigned, void* trace, void* statement, void*)
+int traceStatement(unsigned event, void* trace, void* statement, void* detail)
 {
     char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
     if (!sql)
         return 0;
-    static_cast<StatementTrace*>(trace)->record(QString::fromUtf8(sql));
+    auto* statements = static_cast<StatementTrace*>(trace);
+    if (event == SQLITE_TRACE_STMT)
+        statements->record(QString::fromUtf8(sql));
+    else
+        statements->recordTime(double(*static_cast<sqlite3_int64*>(detail)) / 1e9, QString::fromUtf8(sql));
     sqlite3_free(sql);
     return 0;
 }
@@ -116,7 +128,7 @@ QStringList namesOf(const QString& statement, const QString& table)
 
 StatementTrace::StatementTrace(SqlConnection& connection) : connection_(connection)
 {
-    sqlite3_trace_v2(connection_.handle(), SQLITE_TRACE_STMT, traceStatement, this);
+    sqlite3_trace_v2(connection_.handle(), SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, traceStatement, this);
 }
 
 StatementTrace::~StatementTrace() { sqlite3_trace_v2(connection_.handle(), 0, nullptr, nullptr); }
@@ -154,6 +166,14 @@ int StatementTrace::reportScans(const QStringList& tables)
         sqlite3_finalize(plan);
     }
     return scans;
+}
+
+void StatementTrace::printSlowest(int count)
+{
+    std::sort(times_.begin(), times_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (int i = 0; i < count && i < int(times_.size()); ++i)
+        std::printf("  %.2f s: %s\n", times_[std::size_t(i)].first, qPrintable(times_[std::size_t(i)].second.left(110)));
+    times_.clear();
 }
 
 namespace detail {

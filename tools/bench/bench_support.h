@@ -14,12 +14,25 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace corvalis::bench {
 
 class SilentPrompter final : public Prompter {
 public:
     MessageAnswer show(const Message&) override { return MessageAnswer::No; }
+};
+
+// Answers every question Yes. Errors are printed, so that a run that stopped
+// is seen; with `everyMessage`, the other messages too.
+class YesPrompter final : public Prompter {
+public:
+    explicit YesPrompter(bool everyMessage = false) : everyMessage_(everyMessage) {}
+    MessageAnswer show(const Message& m) override;
+
+private:
+    bool everyMessage_;
 };
 
 class NoWindows final : public WindowHost {
@@ -78,10 +91,14 @@ public:
     // Prints every recorded statement whose plan scans one of the tables,
     // once each, and returns how many scans there were.
     int reportScans(const QStringList& tables);
+    // Prints the `count` slowest statements run since the last call.
+    void printSlowest(int count);
+    void recordTime(double seconds, const QString& statement) { times_.emplace_back(seconds, statement); }
 
 private:
     SqlConnection& connection_;
     QStringList statements_;
+    std::vector<std::pair<double, QString>> times_;
 };
 
 namespace detail {

@@ -30,15 +30,6 @@ constexpr int offices = bench::daysWorkOffices;
 constexpr int mappings = payments;
 const QDate day(2026, 12, 12);
 
-class YesPrompter final : public Prompter {
-public:
-    MessageAnswer show(const Message& m) override
-    {
-        std::printf("  message: %s\n", qPrintable(m.text.left(100)));
-        return m.buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
-    }
-};
-
 void writeWorkbook(const QString& path, int rows)
 {
     seed::XlsWorkbook book;
@@ -68,7 +59,7 @@ void measureDailyExtraction(const bench::RunOptions& options)
     QDir().mkpath(folder);
     FixedClock clock(QDateTime(day, QTime(9, 30)));
     FixedLocaleInfo locale(QStringLiteral("dd/MM/yyyy"), QStringLiteral("bench"));
-    YesPrompter prompter;
+    bench::YesPrompter prompter(true);
     bench::NoWindows windows;
     LocalStore::create(folder);
     {

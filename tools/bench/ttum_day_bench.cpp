@@ -14,11 +14,8 @@
 #include "transfer/update_processed.h"
 
 #include <QDir>
-#include <QSet>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
-#include <sqlite3.h>
 
 namespace corvalis {
 namespace {
@@ -27,16 +24,6 @@ constexpr int credits = 100000;
 constexpr int perFto = 50;
 constexpr int perFile = 5000;
 const QDate day(2026, 12, 12);
-
-class YesPrompter final : public Prompter {
-public:
-    MessageAnswer show(const Message& m) override
-    {
-        if (m.icon == MessageIcon::Critical)
-            std::printf("  message: %s\n", qPrintable(m.text));
-        return m.buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
-    }
-};
 
 // The day's open work: FTOs extracted today, every payment staged as a
 // numbered credit.
@@ -80,63 +67,6 @@ void addTodaysCredits(SqlConnection& c)
                   " WHERE CAST(substr(ReferenceNo, 5) AS INTEGER) % 1000 = 7"));
 }
 
-struct Trace {
-    QStringList statements;                     // every statement, as run
-    std::vector<std::pair<double, QString>> slow; // seconds and text of each run
-};
-
-int collect(unsigned event, void* context, void* statement, void* detail)
-{
-    auto* trace = static_cast<Trace*>(context);
-    char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
-    if (!sql)
-        return 0;
-    const QString text = QString::fromUtf8(sql);
-    sqlite3_free(sql);
-    if (event == SQLITE_TRACE_STMT)
-        trace->statements.append(text);
-    else
-        trace->slow.emplace_back(double(*static_cast<sqlite3_int64*>(detail)) / 1e9, text);
-    return 0;
-}
-
-void printSlowest(Trace& trace, int count)
-{
-    std::sort(trace.slow.begin(), trace.slow.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (int i = 0; i < count && i < int(trace.slow.size()); ++i)
-        std::printf("  %.2f s: %s\n", trace.slow[std::size_t(i)].first, qPrintable(trace.slow[std::size_t(i)].second.left(110)));
-    trace.slow.clear();
-}
-
-// Prints each statement that reads the history or the payments by a scan.
-int reportScans(sqlite3* db, const QStringList& statements)
-{
-    int scans = 0;
-    QSet<QString> done;
-    for (const QString& text : statements) {
-        if (done.contains(text) || text.startsWith(QLatin1String("EXPLAIN")) || text.startsWith(QLatin1String("BEGIN"))
-            || text.startsWith(QLatin1String("COMMIT")) || text.startsWith(QLatin1String("SAVEPOINT"))
-            || text.startsWith(QLatin1String("RELEASE")))
-            continue;
-        done.insert(text);
-        sqlite3_stmt* plan = nullptr;
-        const QByteArray sql = ("EXPLAIN QUERY PLAN " + text).toUtf8();
-        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &plan, nullptr) != SQLITE_OK)
-            continue;
-        while (sqlite3_step(plan) == SQLITE_ROW) {
-            const QString detail = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
-            if (detail.startsWith(QLatin1String("SCAN"))
-                && (detail.contains(QLatin1String("FinacleTransactions"), Qt::CaseInsensitive)
-                    || detail.contains(QLatin1String("WorkerRecords"), Qt::CaseInsensitive))) {
-                ++scans;
-                std::printf("  scan: %s\n    in: %s\n", qPrintable(detail), qPrintable(text.left(200)));
-            }
-        }
-        sqlite3_finalize(plan);
-    }
-    return scans;
-}
-
 void measureTtumDay(const bench::RunOptions& options)
 {
     const int history = options.payments > 0 ? int(options.payments) : 1000000;
@@ -145,7 +75,7 @@ void measureTtumDay(const bench::RunOptions& options)
     QDir().mkpath(folder);
     FixedClock clock(QDateTime(day, QTime(17, 30)));
     FixedLocaleInfo locale(QStringLiteral("dd/MM/yyyy"), QStringLiteral("bench"));
-    YesPrompter prompter;
+    bench::YesPrompter prompter;
     bench::NoWindows windows;
     LocalStore::create(folder);
     {
@@ -166,25 +96,22 @@ void measureTtumDay(const bench::RunOptions& options)
     context.serverName = bench::serverName;
     context.saPassword = bench::password;
     ConnectServer(context);
-    Trace trace;
-    sqlite3* db = context.connection().handle();
-    sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, collect, &trace);
+    bench::StatementTrace trace(context.connection());
 
     QStringList files;
     const double writing =
         bench::secondsOf([&] { files = ttum::writeTtumFiles(context, day, QDateTime(day, QTime(0, 0))); });
     std::printf("TTUM files for %d credits (%lld files): %.2f s\n", credits, static_cast<long long>(files.size()),
                 writing);
-    printSlowest(trace, 3);
+    trace.printSlowest(3);
     posting::Result result = posting::Result::Failed;
     const double posting = bench::secondsOf([&] { result = posting::postDay(context, posting::Source::Staging, day); });
     std::printf("posting the day's outcome on a %d-credit history: %.2f s (%s)\n", history, posting,
                 result == posting::Result::Completed ? "completed" : "NOT completed");
-    printSlowest(trace, 6);
-    sqlite3_trace_v2(db, 0, nullptr, nullptr);
-    const int scans = reportScans(db, trace.statements);
+    trace.printSlowest(6);
+    const int scans = trace.reportScans({QStringLiteral("FinacleTransactions"), QStringLiteral("WorkerRecords")});
     std::printf("statements run: %lld, scans of the history or WorkerRecords: %d\n",
-                static_cast<long long>(trace.statements.size()), scans);
+                static_cast<long long>(trace.statements().size()), scans);
     std::printf("peak memory: %.0f MB\n", bench::peakMegabytes());
 }
 

@@ -39,18 +39,6 @@ const QDate day(2026, 12, 12);
 constexpr int historyPerPayment = 10;
 constexpr int ttumLineBytes = 988; // 986 characters and CR LF
 
-// Answers every question Yes and keeps quiet otherwise; errors are printed
-// so that a run that stopped is seen.
-class YesPrompter final : public Prompter {
-public:
-    MessageAnswer show(const Message& m) override
-    {
-        if (m.icon == MessageIcon::Critical)
-            std::printf("  message: %s\n", qPrintable(m.text.left(120)));
-        return m.buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
-    }
-};
-
 struct Step {
     const char* name;
     double seconds = 0;
@@ -106,7 +94,7 @@ Road runRoad(const QString& folder)
 {
     FixedClock clock(QDateTime(day, QTime(9, 30)));
     FixedLocaleInfo locale(QStringLiteral("dd/MM/yyyy"), QStringLiteral("bench"));
-    YesPrompter prompter;
+    bench::YesPrompter prompter;
     bench::NoWindows windows;
     AppContext context(folder, clock, prompter, locale, windows, QDir(folder).filePath(QStringLiteral("bench.key")));
     context.serverName = bench::serverName;
