@@ -195,7 +195,13 @@ const std::vector<IndexDef>& indexes()
         {QStringLiteral("IX_FilesReceived_FlagOpen"), QStringLiteral("FilesReceived"), {QStringLiteral("Flag")},
          QStringLiteral("Flag IS NULL")},
         {QStringLiteral("IX_WorkerRecords_ReferenceNo"), QStringLiteral("WorkerRecords"), {QStringLiteral("ReferenceNo")}},
-        {QStringLiteral("IX_WorkerRecords_ProcessDate"), QStringLiteral("WorkerRecords"), {QStringLiteral("ProcessDate")}},
+        // Payments by the day they were processed; the office beside the day
+        // lets a year's report keep one range of offices without reading
+        // each payment of the year.
+        {QStringLiteral("IX_WorkerRecords_ProcessedOffice"), QStringLiteral("WorkerRecords"),
+         {QStringLiteral("ProcessDate"), QStringLiteral("pocode")}},
+        {QStringLiteral("IX_WorkerRecords_archive_ProcessedOffice"), QStringLiteral("WorkerRecords_archive"),
+         {QStringLiteral("ProcessDate"), QStringLiteral("pocode")}},
         // Unsealed payments are the open work among a growing history; only
         // they are indexed, so sealing one removes its entry rather than
         // placing a new one among a million.
@@ -228,7 +234,8 @@ const std::vector<IndexDef>& indexes()
 
 const QStringList& retiredIndexes()
 {
-    static const QStringList list = {QStringLiteral("IX_WorkerRecords_UpdateChk")};
+    static const QStringList list = {QStringLiteral("IX_WorkerRecords_UpdateChk"),
+                                     QStringLiteral("IX_WorkerRecords_ProcessDate")};
     return list;
 }
 

@@ -30,12 +30,15 @@ QString attachUri(const QString& file, Access access)
     return QString::fromUtf8(QUrl::fromLocalFile(file).toEncoded()) + QStringLiteral("?mode=") + mode;
 }
 
-Row rowOf(const QSqlQuery& query)
+// The width of a result, read once: asking the query for its record on
+// every row builds the record and reads every value a second time.
+int columnCount(const QSqlQuery& query) { return query.record().count(); }
+
+Row rowOf(const QSqlQuery& query, int columns)
 {
-    const QSqlRecord record = query.record();
     Row row;
-    row.reserve(record.count());
-    for (int i = 0; i < record.count(); ++i)
+    row.reserve(columns);
+    for (int i = 0; i < columns; ++i)
         row.append(query.value(i));
     return row;
 }
@@ -87,10 +90,27 @@ void SqlConnection::openMaster(bool create)
     openMainFile(server_.masterFile(), create);
 }
 
-void SqlConnection::openMainFile(const QString& file, bool create)
+namespace {
+
+// SQLite counts every allocation under one process-wide lock unless told
+// not to before its first connection: reads on several threads at once
+// would then take turns at that lock. Nothing here asks for the counts.
+void configureSqliteOnce()
 {
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+}
+
+} // namespace
+
+void SqlConnection::openMainFile(const QString& file, bool create, Access access)
+{
+    configureSqliteOnce();
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
-    db_.setDatabaseName(create ? file : attachUri(file, Access::ReadWrite));
+    db_.setDatabaseName(create ? file : attachUri(file, access));
     db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=600000"));
     if (!db_.open())
         throw Error(QStringLiteral("Cannot open the database file %1: %2").arg(file, db_.lastError().text()));
@@ -127,6 +147,26 @@ std::unique_ptr<SqlConnection> SqlConnection::open(const QString& programFolder,
         connection->attachPermanently(name, Access::ReadWrite);
     for (const QString& name : options.readOnly)
         connection->attachPermanently(name, Access::ReadOnly);
+    return connection;
+}
+
+SqlConnection::ReaderOrigin SqlConnection::readerOrigin()
+{
+    ReaderOrigin origin{server_, login_, {}};
+    for (const Row& row : rows(Sql("SELECT name FROM pragma_database_list WHERE name NOT IN ('main', 'temp')"))) {
+        const QString alias = row.value(0).toString();
+        if (server_.hasDatabase(alias))
+            origin.databases.append(alias);
+    }
+    return origin;
+}
+
+std::unique_ptr<SqlConnection> SqlConnection::openReader(const ReaderOrigin& origin)
+{
+    std::unique_ptr<SqlConnection> connection(new SqlConnection(origin.server, origin.login));
+    connection->openMainFile(origin.server.masterFile(), false, Access::ReadOnly);
+    for (const QString& database : origin.databases)
+        connection->attachDatabase(database, Access::ReadOnly);
     return connection;
 }
 
@@ -183,6 +223,7 @@ int SqlConnection::execute(const Sql& statement) { return run(statement).numRows
 struct SqlConnection::OpenResult {
     QSqlQuery& query;
     const Sql& statement;
+    int columns;
     std::deque<Row> rest; // filled when the result had to be closed early
     bool closed = false;
 };
@@ -190,7 +231,7 @@ struct SqlConnection::OpenResult {
 void SqlConnection::forEachRow(const Sql& statement, const std::function<void(const Row&)>& visit)
 {
     QSqlQuery query = run(statement);
-    OpenResult result{query, statement};
+    OpenResult result{query, statement, columnCount(query)};
     openResults_.push_back(&result);
     const auto forget = qScopeGuard([&] { std::erase(openResults_, &result); });
     for (;;) {
@@ -198,7 +239,7 @@ void SqlConnection::forEachRow(const Sql& statement, const std::function<void(co
         if (!result.closed) {
             if (!next(query, statement))
                 break;
-            row = rowOf(query);
+            row = rowOf(query, result.columns);
         } else {
             if (result.rest.empty())
                 break;
@@ -215,7 +256,7 @@ void SqlConnection::finishOpenResults()
         if (result->closed)
             continue;
         while (next(result->query, result->statement))
-            result->rest.push_back(rowOf(result->query));
+            result->rest.push_back(rowOf(result->query, result->columns));
         result->query.finish();
         result->closed = true;
     }
@@ -233,7 +274,7 @@ std::optional<Row> SqlConnection::firstRow(const Sql& statement)
     QSqlQuery query = run(statement);
     if (!next(query, statement))
         return std::nullopt;
-    return rowOf(query);
+    return rowOf(query, columnCount(query));
 }
 
 QVariant SqlConnection::scalar(const Sql& statement)

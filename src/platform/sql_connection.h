@@ -60,6 +60,19 @@ public:
     // Opens one database file as main, outside any server: the local store.
     static std::unique_ptr<SqlConnection> openFile(const QString& file, bool create = false);
 
+    // What a second connection needs to read what this one reads: its
+    // server, its login and the server's databases attached to it now.
+    struct ReaderOrigin {
+        ServerFolder server;
+        QString login;
+        QStringList databases;
+    };
+    ReaderOrigin readerOrigin();
+    // Opens that second connection with every database read-only, on the
+    // thread that is to use it. The login is not asked for again: the
+    // connection it was taken from has proven it.
+    static std::unique_ptr<SqlConnection> openReader(const ReaderOrigin& origin);
+
     ~SqlConnection();
     SqlConnection(const SqlConnection&) = delete;
     SqlConnection& operator=(const SqlConnection&) = delete;
@@ -137,7 +150,7 @@ public:
 private:
     SqlConnection(ServerFolder server, QString login);
     void openMaster(bool create = false);
-    void openMainFile(const QString& file, bool create);
+    void openMainFile(const QString& file, bool create, Access access = Access::ReadWrite);
     void attachDatabase(const QString& database, Access access);
     void detach(const QString& alias);
     void detachAfterTransaction();

@@ -1,6 +1,7 @@
 #include "reports/account_summary.h"
 
 #include "db/app_context.h"
+#include "platform/parallel_read.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
 #include "ui/report_writer.h"
@@ -13,32 +14,38 @@ using report::Format;
 
 namespace {
 
-// The paid payments of one half of the tables (current or archive) within
-// the year: the payment itself and its FTO's processing both inside it.
-QString paidInYear(const QString& payments, const QString& ftos)
+// The paid payments of one office range of one half of the tables (current
+// or archive) within the year: the payment itself and its FTO's processing
+// both inside it. The payments are found by their date, the office range
+// read from the same index; the unary + keeps the planner from taking every
+// paid payment of all years instead. Each one's FTO is then found by its key.
+QString paidInYear(const QString& payments, const QString& ftos, const QString& officeRange)
 {
     return QStringLiteral("SELECT w.pocode AS pocode, w.WorkerAccount AS account, w.Amount AS amount"
-                          " FROM dedaridiz.%1 w WHERE w.Flag = 'P' AND w.ProcessDate >= ? AND w.ProcessDate < ?"
-                          " AND w.MsgSerial IN (SELECT f.MsgSerial FROM dedaridiz.%2 f WHERE f.FTONumber LIKE 'Sign%'"
-                          " AND f.DateUpd >= ? AND f.DateUpd < ?)")
-        .arg(payments, ftos);
+                          " FROM dedaridiz.%1 w WHERE w.ProcessDate >= ? AND w.ProcessDate < ? AND %3"
+                          " AND +w.Flag = 'P' AND EXISTS (SELECT 1 FROM dedaridiz.%2 f WHERE f.MsgSerial = w.MsgSerial"
+                          " AND f.FTONumber LIKE 'Sign%' AND f.DateUpd >= ? AND f.DateUpd < ?)")
+        .arg(payments, ftos, officeRange);
 }
 
-Sql accountQuery(AccountReportKind kind, int year)
+Sql accountQuery(AccountReportKind kind, int year, const KeyRanges& offices, int part)
 {
-    const QString both = paidInYear(QStringLiteral("WorkerRecords"), QStringLiteral("FilesReceived"))
+    const QString range = offices.condition(QStringLiteral("w.pocode"), part);
+    const QString both = paidInYear(QStringLiteral("WorkerRecords"), QStringLiteral("FilesReceived"), range)
         + QStringLiteral(" UNION ALL ")
-        + paidInYear(QStringLiteral("WorkerRecords_archive"), QStringLiteral("FilesReceived_archive"));
+        + paidInYear(QStringLiteral("WorkerRecords_archive"), QStringLiteral("FilesReceived_archive"), range);
     // An account paid from both halves is still one account of its office.
     const QString grouping = kind == AccountReportKind::Summary
         ? QStringLiteral("SELECT pocode, count(DISTINCT account), sum(amount) FROM (%1)"
                          " GROUP BY pocode ORDER BY pocode")
         : QStringLiteral("SELECT pocode, account, count(*), sum(amount) FROM (%1)"
                          " GROUP BY pocode, account ORDER BY pocode, account");
-    const sqlvalue::DayRange range = financialYear(year);
-    // Each half bounds the payment, then its FTO.
-    return Sql(grouping.arg(both), {range.from, range.until, range.from, range.until, range.from, range.until,
-                                    range.from, range.until});
+    const sqlvalue::DayRange inYear = financialYear(year);
+    // Each half bounds the payment, keeps the office range, then bounds its FTO.
+    QVariantList binds;
+    for (int half = 0; half < 2; ++half)
+        binds << inYear.from << inYear.until << offices.binds(part) << inYear.from << inYear.until;
+    return Sql(grouping.arg(both), binds);
 }
 
 QString period(int year)
@@ -95,24 +102,57 @@ QString detailTotal(qint64 lines, Money total)
 
 } // namespace
 
-AccountReport runAccountReport(AppContext& context, int year, AccountReportKind kind)
+namespace {
+
+// The lines of one office range, formatted where they were read.
+struct AccountLines {
+    QStringList lines;
+    qint64 accounts = 0;
+    Money total;
+};
+
+AccountLines readAccountLines(SqlConnection& db, AccountReportKind kind, int year, const KeyRanges& offices, int part)
 {
     const bool summary = kind == AccountReportKind::Summary;
+    AccountLines range;
+    db.forEachRow(accountQuery(kind, year, offices, part), [&](const Row& r) {
+        const Money amount = sqlvalue::money(r.value(summary ? 2 : 3)).value_or(Money());
+        if (summary) {
+            range.lines.append(summaryLine().line({r.value(0), r.value(1), report::amount(amount)}));
+            range.accounts += r.value(1).toLongLong();
+        } else {
+            range.lines.append(detailLine().line({r.value(0), r.value(1), r.value(2), report::amount(amount)}));
+        }
+        range.total += amount;
+    });
+    return range;
+}
+
+} // namespace
+
+AccountReport runAccountReport(AppContext& context, int year, AccountReportKind kind, int parts)
+{
+    const bool summary = kind == AccountReportKind::Summary;
+    SqlConnection& db = sharedConnection(context);
+    // A year is hundreds of thousands of payments to group and sort: the
+    // offices are cut into ranges read side by side, each range's lines
+    // following the one before it as the office order demands.
+    const KeyRanges offices = paymentOfficeRanges(db, financialYear(year), parts);
+    const std::vector<AccountLines> ranges = readPartsInParallel(
+        db, offices.count(),
+        [&](SqlConnection& reader, int part) { return readAccountLines(reader, kind, year, offices, part); });
+
     report::ReportFile file(context.programFolder,
                             summary ? QStringLiteral("accountsummary.txt") : QStringLiteral("accountdetailed.txt"));
     file.setHeader(summary ? summaryHeader(year) : detailHeader(year));
     qint64 accounts = 0;
     Money total;
-    sharedConnection(context).forEachRow(accountQuery(kind, year), [&](const Row& r) {
-        const Money amount = sqlvalue::money(r.value(summary ? 2 : 3)).value_or(Money());
-        if (summary) {
-            file.addRow(summaryLine().line({r.value(0), r.value(1), report::amount(amount)}));
-            accounts += r.value(1).toLongLong();
-        } else {
-            file.addRow(detailLine().line({r.value(0), r.value(1), r.value(2), report::amount(amount)}));
-        }
-        total += amount;
-    });
+    for (const AccountLines& range : ranges) {
+        for (const QString& line : range.lines)
+            file.addRow(line);
+        accounts += range.accounts;
+        total += range.total;
+    }
     if (!file.hasRows()) {
         context.prompter.info(QStringLiteral("No data avaialble for this finacial year..."), titles::message);
         return AccountReport::NoRows;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/parallel_read.h"
+
 namespace corvalis {
 
 struct AppContext;
@@ -16,8 +18,10 @@ enum class AccountReport { Shown, NoRows };
 // per office the accounts paid and their total, the detail
 // ("accountdetailed.txt") per office and account the payments and their
 // total. A year without such payments gets a message and no file. Changes
-// no data; failures throw corvalis::Error.
-AccountReport runAccountReport(AppContext& context, int year, AccountReportKind kind);
+// no data; failures throw corvalis::Error. The payments are read in up to
+// `parts` office ranges at once.
+AccountReport runAccountReport(AppContext& context, int year, AccountReportKind kind,
+                               int parts = parallelReadParts());
 
 } // namespace reports
 } // namespace corvalis

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/parallel_read.h"
 #include "platform/sql_values.h"
 
 #include <QString>
@@ -27,6 +28,12 @@ SqlConnection& sharedConnection(AppContext& context, ConnectFailure onFailure = 
 // moment up to, not including, the first moment of 1 April a year later, so
 // no moment belongs to two years.
 sqlvalue::DayRange financialYear(int year);
+
+// Office ranges (of pocode) holding about equal numbers of the payments
+// processed within `processed`, current and archive tables together, for a
+// read cut into `parts` that run side by side. Judged from a sample of a few
+// thousand payments, read from the index of processing dates.
+KeyRanges paymentOfficeRanges(SqlConnection& db, const sqlvalue::DayRange& processed, int parts);
 
 QStringList officeLineHeader(const QString& title, const QString& firstRule, const QStringList& columns,
                              const QString& lastRule);

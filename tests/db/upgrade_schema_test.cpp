@@ -134,20 +134,40 @@ TEST(UpgradeSchema, EmptyDatabaseGetsEveryTableTheEnvironmentRowAndTheUnmappedOf
                            text("SO003|Tarn SO|so003|S|<null>|<null>")}));
 }
 
-// Earlier versions indexed every payment's seal; the upgrade replaces that
-// index with one of the unsealed payments alone, which the posting reads.
-TEST(UpgradeSchema, TheIndexOfEverySealGivesWayToTheIndexOfUnsealedPayments)
+// Indexes of earlier versions give way to the ones that replace them, which
+// the statements they served then use.
+TEST(UpgradeSchema, RetiredIndexesGiveWayToTheirReplacements)
 {
-    Site site;
-    site.admin().execute(Sql("CREATE INDEX dedaridiz.IX_WorkerRecords_UpdateChk ON WorkerRecords (UpdateChk)"));
-    site.upgrade();
-    EXPECT_EQ(rowsOf(site.admin(), QStringLiteral("SELECT name FROM dedaridiz.sqlite_schema WHERE type = 'index'"
-                                                  " AND name IN ('IX_WorkerRecords_UpdateChk', 'IX_WorkerRecords_Unsealed')")),
-              QStringList{QStringLiteral("IX_WorkerRecords_Unsealed")});
-    const QStringList plan = rowsOf(site.admin(), QStringLiteral("EXPLAIN QUERY PLAN SELECT ReferenceNo FROM"
-                                                                 " dedaridiz.WorkerRecords WHERE UpdateChk IS NULL"));
-    ASSERT_EQ(plan.size(), 1);
-    EXPECT_TRUE(plan.front().contains(QLatin1String("USING INDEX IX_WorkerRecords_Unsealed"))) << plan.front().toStdString();
+    struct Case {
+        const char* name;
+        const char* retired;
+        const char* create;
+        const char* replacement;
+        const char* query;
+    };
+    const Case cases[] = {
+        {"every payment's seal, now the unsealed payments alone", "IX_WorkerRecords_UpdateChk",
+         "CREATE INDEX dedaridiz.IX_WorkerRecords_UpdateChk ON WorkerRecords (UpdateChk)", "IX_WorkerRecords_Unsealed",
+         "SELECT ReferenceNo FROM dedaridiz.WorkerRecords WHERE UpdateChk IS NULL"},
+        {"the processing date, now with the office beside it", "IX_WorkerRecords_ProcessDate",
+         "CREATE INDEX dedaridiz.IX_WorkerRecords_ProcessDate ON WorkerRecords (ProcessDate)",
+         "IX_WorkerRecords_ProcessedOffice",
+         "SELECT ReferenceNo FROM dedaridiz.WorkerRecords WHERE ProcessDate >= '2025-04-01' AND pocode >= 'SO1'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Site site;
+        site.admin().execute(Sql(c.create));
+        site.upgrade();
+        EXPECT_EQ(rowsOf(site.admin(), QStringLiteral("SELECT name FROM dedaridiz.sqlite_schema WHERE type = 'index'"
+                                                      " AND name IN ('%1', '%2')")
+                                           .arg(QLatin1String(c.retired), QLatin1String(c.replacement))),
+                  QStringList{QLatin1String(c.replacement)});
+        const QStringList plan = rowsOf(site.admin(), QStringLiteral("EXPLAIN QUERY PLAN ") + QLatin1String(c.query));
+        ASSERT_EQ(plan.size(), 1);
+        EXPECT_TRUE(plan.front().contains(QStringLiteral("INDEX ") + QLatin1String(c.replacement)))
+            << plan.front().toStdString();
+    }
 }
 
 TEST(UpgradeSchema, SecondRunChangesNothingAndAnyRunRewritesTheEnvironmentRow)

@@ -76,22 +76,28 @@ protected:
     }
 };
 
-TEST_F(AccountSummary, SummaryCountsEachAccountOnceAcrossBothHalves)
+// The offices are read in ranges side by side when there are several parts:
+// the report is the same however many.
+class AccountSummaryInParts : public AccountSummary, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AccountSummaryInParts, SummaryCountsEachAccountOnceAcrossBothHalves)
 {
     addYear();
-    EXPECT_EQ(reports::runAccountReport(context(), 2025, AccountReportKind::Summary), AccountReport::Shown);
+    EXPECT_EQ(reports::runAccountReport(context(), 2025, AccountReportKind::Summary, GetParam()), AccountReport::Shown);
     test::expectMatchesGolden(file("accountsummary.txt"), QStringLiteral("accountsummary.txt"));
     expectShown("accountsummary.txt");
     EXPECT_TRUE(messages().isEmpty());
 }
 
-TEST_F(AccountSummary, DetailCountsPaymentsPerAccountAndLinesInTheTotal)
+TEST_P(AccountSummaryInParts, DetailCountsPaymentsPerAccountAndLinesInTheTotal)
 {
     addYear();
-    EXPECT_EQ(reports::runAccountReport(context(), 2025, AccountReportKind::Detailed), AccountReport::Shown);
+    EXPECT_EQ(reports::runAccountReport(context(), 2025, AccountReportKind::Detailed, GetParam()), AccountReport::Shown);
     test::expectMatchesGolden(file("accountdetailed.txt"), QStringLiteral("accountdetailed.txt"));
     expectShown("accountdetailed.txt");
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, AccountSummaryInParts, ::testing::Values(1, 3));
 
 TEST_F(AccountSummary, AYearWithoutElectronicPaymentsSaysSoAndWritesNoFile)
 {

@@ -1,0 +1,89 @@
+#include "platform/parallel_read.h"
+
+#include <QThread>
+#include <algorithm>
+#include <exception>
+#include <thread>
+
+namespace corvalis {
+
+int parallelReadParts() { return std::clamp(QThread::idealThreadCount(), 1, 8); }
+
+void readInParallel(SqlConnection& connection, int parts, const std::function<void(SqlConnection&, int)>& read)
+{
+    if (parts <= 1) {
+        read(connection, 0);
+        return;
+    }
+    const SqlConnection::ReaderOrigin origin = connection.readerOrigin();
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(parts));
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<size_t>(parts));
+    const auto joinAll = [&] {
+        for (std::thread& thread : threads)
+            thread.join();
+    };
+    try {
+        for (int part = 0; part < parts; ++part)
+            threads.emplace_back([&, part] {
+                try {
+                    // A connection belongs to the thread that opened it.
+                    const auto reader = SqlConnection::openReader(origin);
+                    read(*reader, part);
+                } catch (...) {
+                    failures[static_cast<size_t>(part)] = std::current_exception();
+                }
+            });
+    } catch (...) {
+        // No thread to be had: the parts already started still finish first.
+        joinAll();
+        throw;
+    }
+    joinAll();
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+}
+
+KeyRanges KeyRanges::fromSample(const std::vector<Row>& sample, int parts)
+{
+    qint64 total = 0;
+    for (const Row& row : sample)
+        if (!row.value(0).isNull())
+            total += row.value(1).toLongLong();
+    KeyRanges ranges;
+    qint64 before = 0;
+    for (const Row& row : sample) {
+        if (row.value(0).isNull())
+            continue;
+        // A key starts the next range once the rows before it fill this one.
+        if (before > 0 && before * parts >= total * ranges.count() && ranges.count() < parts)
+            ranges.starts_.append(row.value(0).toString());
+        before += row.value(1).toLongLong();
+    }
+    return ranges;
+}
+
+QString KeyRanges::condition(const QString& column, int part) const
+{
+    const bool first = part == 0, last = part == count() - 1;
+    if (first && last)
+        return QStringLiteral("1");
+    if (first)
+        return QStringLiteral("(%1 IS NULL OR %1 < ?)").arg(column);
+    if (last)
+        return QStringLiteral("%1 >= ?").arg(column);
+    return QStringLiteral("%1 >= ? AND %1 < ?").arg(column);
+}
+
+QVariantList KeyRanges::binds(int part) const
+{
+    QVariantList values;
+    if (part > 0)
+        values.append(starts_.at(part - 1));
+    if (part < count() - 1)
+        values.append(starts_.at(part));
+    return values;
+}
+
+} // namespace corvalis

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/sql_connection.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+#include <type_traits>
+#include <vector>
+
+namespace corvalis {
+
+// How many parts a long read is cut into: one per processor, at most eight.
+int parallelReadParts();
+
+// Runs `read` once for each part 0..parts-1, all at the same time, each on
+// a thread of its own over its own read-only copy of `connection`: the
+// copies read what is committed. A single part runs on `connection` itself.
+// Returns when every part has ended; when parts failed, rethrows the error
+// of the first of them.
+void readInParallel(SqlConnection& connection, int parts, const std::function<void(SqlConnection&, int part)>& read);
+
+// The same, returning what each part's read returned, in part order.
+template <class Read, class Result = std::invoke_result_t<Read, SqlConnection&, int>>
+std::vector<Result> readPartsInParallel(SqlConnection& connection, int parts, Read read)
+{
+    std::vector<Result> results(static_cast<size_t>(parts));
+    readInParallel(connection, parts,
+                   [&](SqlConnection& reader, int part) { results[static_cast<size_t>(part)] = read(reader, part); });
+    return results;
+}
+
+// Consecutive ranges of a text key, in the key column's own collation, that
+// together hold every row: the first also holds the rows without a key, the
+// last has no upper end. Cut so that each holds about as many rows as the
+// next, going by a sample of the key's values.
+class KeyRanges {
+public:
+    // One range: every row.
+    KeyRanges() = default;
+    // `sample`: rows of (key, number of rows), one per distinct key, in the
+    // key's order; a row without a key is passed over.
+    static KeyRanges fromSample(const std::vector<Row>& sample, int parts);
+
+    int count() const { return int(starts_.size()) + 1; }
+    // The condition that keeps range `part` of `column`; bind binds(part) to
+    // its '?'s.
+    QString condition(const QString& column, int part) const;
+    QVariantList binds(int part) const;
+
+private:
+    QStringList starts_; // the first key of each range after the first
+};
+
+} // namespace corvalis

@@ -1,0 +1,193 @@
+#include "platform/errors.h"
+#include "platform/parallel_read.h"
+#include "support/fixtures.h"
+
+#include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace corvalis {
+namespace {
+
+// ---- the ranges of a key ----
+
+struct Weighted {
+    QVariant key;
+    int rows;
+};
+
+std::vector<Row> sampleOf(const std::vector<Weighted>& keys)
+{
+    std::vector<Row> rows;
+    for (const Weighted& k : keys)
+        rows.push_back({k.key, k.rows});
+    return rows;
+}
+
+const QVariant noKey{};
+
+struct RangeCase {
+    const char* name;
+    std::vector<Weighted> sample;
+    int parts;
+    // The binds of each range in turn: its first key and the next range's.
+    std::vector<QVariantList> binds;
+};
+
+TEST(KeyRanges, AreCutWhereTheSampledRowsBeforeAKeyFillTheRangesBeforeIt)
+{
+    const std::vector<RangeCase> cases = {
+        {"equal weights cut at the quarters",
+         {{"A", 10}, {"B", 10}, {"C", 10}, {"D", 10}},
+         4,
+         {{"B"}, {"B", "C"}, {"C", "D"}, {"D"}}},
+        {"rows without a key weigh nothing",
+         {{noKey, 100}, {"A", 10}, {"B", 10}},
+         2,
+         {{"B"}, {"B"}}},
+        {"a heavy key fills its range alone",
+         {{"A", 100}, {"B", 1}, {"C", 1}},
+         4,
+         {{"B"}, {"B", "C"}, {"C"}}},
+        {"never more ranges than asked", {{"A", 1}, {"B", 1}, {"C", 1}, {"D", 1}, {"E", 1}, {"F", 1}}, 2, {{"D"}, {"D"}}},
+        {"one part is one range", {{"A", 10}, {"B", 10}}, 1, {{}}},
+        {"no sample is one range", {}, 4, {{}}},
+    };
+    for (const RangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KeyRanges ranges = KeyRanges::fromSample(sampleOf(c.sample), c.parts);
+        ASSERT_EQ(ranges.count(), int(c.binds.size()));
+        for (int part = 0; part < ranges.count(); ++part)
+            EXPECT_EQ(ranges.binds(part), c.binds[size_t(part)]) << part;
+    }
+}
+
+// The ranges of a case-blind key over a table with rows that have no key:
+// together they hold every row once, and keys equal but for case share a
+// range.
+TEST(KeyRanges, HoldEveryRowOnceInTheKeysOwnCollation)
+{
+    QTemporaryDir dir;
+    auto db = SqlConnection::openFile(dir.filePath(QStringLiteral("keys.sqlite")), true);
+    db->execute(Sql("CREATE TABLE t (id INTEGER PRIMARY KEY, k TEXT COLLATE NOCASE)"));
+    db->execute(Sql("INSERT INTO t (k) VALUES (NULL), ('a'), ('A'), ('b'), ('B'), ('c'), ('d'), ('D'), (NULL)"));
+    const KeyRanges ranges = KeyRanges::fromSample(db->rows(Sql("SELECT k, count(*) FROM t GROUP BY k ORDER BY k")), 3);
+
+    std::vector<QStringList> held;
+    for (int part = 0; part < ranges.count(); ++part) {
+        QStringList keys;
+        db->forEachRow(Sql(QStringLiteral("SELECT coalesce(k, '-') FROM t WHERE %1 ORDER BY id")
+                               .arg(ranges.condition(QStringLiteral("k"), part)),
+                           ranges.binds(part)),
+                       [&](const Row& r) { keys.append(r.value(0).toString()); });
+        held.push_back(keys);
+    }
+    const std::vector<QStringList> expected = {{"-", "a", "A", "b", "B", "-"}, {"c"}, {"d", "D"}};
+    EXPECT_EQ(held, expected);
+}
+
+// ---- reading in parts ----
+
+class ReadInParallel : public ::testing::Test {
+protected:
+    ReadInParallel()
+    {
+        fx.server().createMeridal();
+        fx.server().addOffice({QStringLiteral("HO001"), QStringLiteral("Brenmoor HO"), QStringLiteral("560001"),
+                               QStringLiteral("H"), QStringLiteral("POST")});
+        fx.server().addOffice({QStringLiteral("SO01"), QStringLiteral("Kestal SO"), QStringLiteral("560011"),
+                               QStringLiteral("S"), QStringLiteral("so01db")});
+        fx.server().addLedgerPosting(QStringLiteral("so01db"), QStringLiteral("A1"), 700,
+                                     QDateTime(QDate(2026, 12, 12), QTime(0, 0)), QStringLiteral("DAZOD"),
+                                     QStringLiteral("C"), QStringLiteral("SO01"));
+    }
+
+    test::ProgramFolderFixture fx;
+};
+
+struct PartSeen {
+    int part = -1;
+    SqlConnection* reader = nullptr;
+    std::thread::id thread;
+    qint64 offices = 0;
+};
+
+TEST_F(ReadInParallel, EachPartReadsOnAConnectionAndThreadOfItsOwnAndComesBackInOrder)
+{
+    SqlConnection& db = fx.connect();
+    const qint64 offices = db.scalar(Sql("SELECT count(*) FROM post.sodb_name")).toLongLong();
+    ASSERT_GT(offices, 0);
+    const auto seen = readPartsInParallel(db, 4, [](SqlConnection& reader, int part) {
+        return PartSeen{part, &reader, std::this_thread::get_id(),
+                        reader.scalar(Sql("SELECT count(*) FROM post.sodb_name")).toLongLong()};
+    });
+    ASSERT_EQ(seen.size(), 4u);
+    for (int part = 0; part < 4; ++part) {
+        EXPECT_EQ(seen[size_t(part)].part, part);
+        EXPECT_NE(seen[size_t(part)].reader, &db);
+        EXPECT_NE(seen[size_t(part)].thread, std::this_thread::get_id());
+        EXPECT_EQ(seen[size_t(part)].offices, offices);
+        for (int other = 0; other < part; ++other)
+            EXPECT_NE(seen[size_t(part)].reader, seen[size_t(other)].reader);
+    }
+}
+
+TEST_F(ReadInParallel, ASinglePartIsReadOnTheConnectionItself)
+{
+    SqlConnection& db = fx.connect();
+    const auto seen = readPartsInParallel(
+        db, 1, [](SqlConnection& reader, int part) { return PartSeen{part, &reader, std::this_thread::get_id()}; });
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].reader, &db);
+    EXPECT_EQ(seen[0].thread, std::this_thread::get_id());
+}
+
+TEST_F(ReadInParallel, TheReadersSeeTheDatabasesAttachedWhenTheReadStarts)
+{
+    SqlConnection& db = fx.connect();
+    auto ledger = db.attach(QStringLiteral("so01db"), Access::ReadOnly);
+    const auto totals = readPartsInParallel(
+        db, 2, [](SqlConnection& reader, int) { return reader.scalar(Sql("SELECT sum(Amount) FROM so01db.ledger")).toLongLong(); });
+    EXPECT_EQ(totals, (std::vector<qint64>{700, 700}));
+}
+
+TEST_F(ReadInParallel, AReaderCannotChangeData)
+{
+    SqlConnection& db = fx.connect();
+    const int offices = db.scalar(Sql("SELECT count(*) FROM post.sodb_name")).toInt();
+    ASSERT_GT(offices, 0);
+    EXPECT_THROW(readInParallel(db, 2,
+                                [](SqlConnection& reader, int part) {
+                                    if (part == 1)
+                                        reader.execute(Sql("DELETE FROM post.sodb_name"));
+                                }),
+                 SqlError);
+    EXPECT_EQ(db.scalar(Sql("SELECT count(*) FROM post.sodb_name")).toInt(), offices);
+}
+
+TEST_F(ReadInParallel, TheFirstFailingPartsErrorReachesTheCallerOnceEveryPartHasEnded)
+{
+    SqlConnection& db = fx.connect();
+    std::atomic<bool> slowPartEnded{false};
+    try {
+        readInParallel(db, 3, [&](SqlConnection&, int part) {
+            if (part == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                slowPartEnded = true;
+            }
+            if (part == 2)
+                throw Error(QStringLiteral("part two"));
+            if (part == 1)
+                throw Error(QStringLiteral("part one"));
+        });
+        FAIL() << "no error reached the caller";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.description(), QStringLiteral("part one"));
+    }
+    EXPECT_TRUE(slowPartEnded);
+}
+
+} // namespace
+} // namespace corvalis
