@@ -62,6 +62,14 @@ QString boundList(const QVariantList& values)
     return QString::fromUtf8(QJsonDocument(QJsonArray::fromVariantList(values)).toJson(QJsonDocument::Compact));
 }
 
+QString boundRows(const std::vector<Row>& rows)
+{
+    QJsonArray array;
+    for (const Row& row : rows)
+        array.append(QJsonArray::fromVariantList(row));
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
 QStringList trimmedFirstColumn(SqlConnection& connection, const Sql& query)
 {
     QStringList values;

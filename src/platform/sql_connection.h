@@ -194,6 +194,9 @@ private:
 // The statement text stays the same whatever the list holds.
 QString boundList(const QStringList& values);
 QString boundList(const QVariantList& values);
+// Rows handed to one statement the same way, each as a JSON array: column
+// i of a row is json_extract(value, '$[i]').
+QString boundRows(const std::vector<Row>& rows);
 // "IN (SELECT value FROM json_each(?))": bind boundList(...) to its '?'.
 inline const QString inBoundList = QStringLiteral("IN (SELECT value FROM json_each(?))");
 // The first column of every row the query returns, as trimmed texts: the

@@ -2,6 +2,7 @@
 
 #include "db/app_context.h"
 #include "platform/errors.h"
+#include "platform/parallel_read.h"
 #include "platform/sql_connection.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
@@ -31,43 +32,78 @@ QString confirmedNicTable(SqlConnection& db, const QString& table)
 }
 
 // The financial year 2014-15 as whole days, so that no payment counts in two
-// years; the local side reads the current tables only. The scheme's codes
-// may be numbers or padded text: both sides are compared as trimmed text
-// without regard to case. Offices in code order. The year's payments are
-// found by their date: the unary + keeps the planner from taking every paid
-// payment of all years instead; each one's FTO is then found by its key.
-// Each side is sorted once over its hundreds of thousands of rows: the
-// accounts of an office are counted distinct (a blank account being one
-// account, as a group of its own would be), and the scheme's rows are
-// counted per stored code before the codes are trimmed (the type keeps 5
-// and 5.0, whose texts differ, apart).
-Sql comparisonQuery(const QString& nicTable)
+// years; the local side reads the current tables only.
+const sqlvalue::DayRange comparedYear = financialYear(2014);
+
+// The local side of one range of offices: per office, the accounts paid in
+// the year, counted distinct (a blank account being one account, as a group
+// of its own would be). The year's payments are found by their date, the
+// office range read from the same index: the unary + keeps the planner from
+// taking every paid payment of all years instead. Each one's FTO is then
+// found by its key.
+Sql localAccountsQuery(const KeyRanges& offices, int part)
+{
+    return Sql(QStringLiteral("SELECT w.pocode, count(DISTINCT w.WorkerAccount) + max(w.WorkerAccount IS NULL)"
+                              " FROM dedaridiz.WorkerRecords w"
+                              " WHERE w.ProcessDate >= ? AND w.ProcessDate < ? AND %1 AND +w.Flag = 'P'"
+                              "  AND EXISTS (SELECT 1 FROM dedaridiz.FilesReceived f"
+                              "   WHERE f.MsgSerial = w.MsgSerial AND f.FTONumber LIKE 'sign%')"
+                              " GROUP BY w.pocode")
+                   .arg(offices.condition(QStringLiteral("w.pocode"), part)),
+               QVariantList{comparedYear.from, comparedYear.until} + offices.binds(part));
+}
+
+// The scheme's side: per office of this head office, its accounts. The
+// scheme's codes may be numbers or padded text: they are compared as
+// trimmed text without regard to case, after its rows are counted per
+// stored code (the type keeps 5 and 5.0, whose texts differ, apart).
+Sql schemeAccountsQuery(const QString& nicTable)
 {
     return Sql(QStringLiteral(
-                   "WITH a AS ("
-                   " SELECT w.pocode AS pocode,"
-                   "  count(DISTINCT w.WorkerAccount) + max(w.WorkerAccount IS NULL) AS No_of_ac"
-                   " FROM dedaridiz.WorkerRecords w"
-                   " WHERE w.ProcessDate >= ? AND w.ProcessDate < ? AND +w.Flag = 'P'"
-                   "  AND EXISTS (SELECT 1 FROM dedaridiz.FilesReceived f"
-                   "   WHERE f.MsgSerial = w.MsgSerial AND f.FTONumber LIKE 'sign%')"
-                   " GROUP BY w.pocode),"
-                   " b AS ("
-                   " SELECT rtrim(CAST(meridal_code AS TEXT)) COLLATE NOCASE AS meridal_code, sum(accounts) AS no_of_nic"
+                   "SELECT rtrim(CAST(meridal_code AS TEXT)) COLLATE NOCASE, sum(accounts)"
                    " FROM (SELECT n.meridal_code, count(*) AS accounts FROM %1 n"
                    "  WHERE n.meridal_code IS NOT NULL AND rtrim(CAST(n.ho_code AS TEXT)) COLLATE NOCASE IN"
                    "   (SELECT rtrim(CAST(e.Pocode AS TEXT)) FROM dedaridiz.Environment e)"
                    "  GROUP BY n.meridal_code, typeof(n.meridal_code))"
-                   " GROUP BY 1),"
+                   " GROUP BY 1")
+                   .arg(nicTable));
+}
+
+// Both sides, each counted already, side by side: every office of either,
+// in code order.
+Sql comparisonQuery(const std::vector<Row>& local, const std::vector<Row>& scheme)
+{
+    return Sql(QStringLiteral(
+                   "WITH a AS ("
+                   " SELECT json_extract(value, '$[0]') COLLATE NOCASE AS pocode, json_extract(value, '$[1]') AS No_of_ac"
+                   " FROM json_each(?)),"
+                   " b AS ("
+                   " SELECT json_extract(value, '$[0]') COLLATE NOCASE AS meridal_code,"
+                   "  json_extract(value, '$[1]') AS no_of_nic FROM json_each(?)),"
                    " joined AS ("
                    " SELECT a.pocode AS p_pocode, a.No_of_ac AS po_acno, coalesce(b.no_of_nic, 0) AS nic_acno"
                    " FROM a LEFT JOIN b ON a.pocode = b.meridal_code COLLATE NOCASE"
                    " UNION ALL"
                    " SELECT b.meridal_code, 0, b.no_of_nic FROM b"
                    " WHERE NOT EXISTS (SELECT 1 FROM a WHERE a.pocode = b.meridal_code COLLATE NOCASE))"
-                   " SELECT p_pocode, po_acno, nic_acno, po_acno - nic_acno FROM joined ORDER BY p_pocode COLLATE NOCASE")
-                   .arg(nicTable),
-               {sqlvalue::dayRange(QDate(2014, 4, 1)).from, sqlvalue::dayRange(QDate(2015, 4, 1)).from});
+                   " SELECT p_pocode, po_acno, nic_acno, po_acno - nic_acno FROM joined ORDER BY p_pocode COLLATE NOCASE"),
+               {boundRows(local), boundRows(scheme)});
+}
+
+// The local side in office ranges and the scheme's side, all read at once:
+// each side is hundreds of thousands of rows to sort.
+std::pair<std::vector<Row>, std::vector<Row>> countBothSides(SqlConnection& db, const QString& nicTable,
+                                                             int officeParts)
+{
+    const KeyRanges offices = paymentOfficeRanges(db, comparedYear, officeParts);
+    const int schemePart = offices.count();
+    auto parts = readPartsInParallel(db, schemePart + 1, [&](SqlConnection& reader, int part) {
+        return reader.rows(part == schemePart ? schemeAccountsQuery(nicTable) : localAccountsQuery(offices, part));
+    });
+    std::vector<Row> local;
+    for (int part = 0; part < schemePart; ++part)
+        local.insert(local.end(), parts[size_t(part)].begin(), parts[size_t(part)].end());
+    return {std::move(local), std::move(parts.back())};
 }
 
 const report::LineLayout& comparisonLine()
@@ -109,7 +145,7 @@ NicTables nicTables(AppContext& context)
     return found;
 }
 
-NicComparison runNicComparison(AppContext& context, const QString& table, const QDate& reportDate)
+NicComparison runNicComparison(AppContext& context, const QString& table, const QDate& reportDate, int officeParts)
 {
     if (table.trimmed().isEmpty()) {
         context.prompter.info(QStringLiteral("BO Name should not be blank..."), titles::message);
@@ -123,8 +159,9 @@ NicComparison runNicComparison(AppContext& context, const QString& table, const 
 
     report::ReportFile file(context.programFolder, QStringLiteral("local_nic_compare.txt"));
     file.setHeader(comparisonHeader(reportDate));
+    const auto [localAccounts, schemeAccounts] = countBothSides(db, nicTable, officeParts);
     qint64 local = 0, scheme = 0, difference = 0;
-    db.forEachRow(comparisonQuery(nicTable), [&](const Row& r) {
+    db.forEachRow(comparisonQuery(localAccounts, schemeAccounts), [&](const Row& r) {
         local += r.value(1).toLongLong();
         scheme += r.value(2).toLongLong();
         difference += r.value(3).toLongLong();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/parallel_read.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -30,7 +32,10 @@ enum class NicComparison { Shown, NoTableChosen, NoRows };
 // rows gives a message and no report. A name that is not a table of
 // dazod_nic, or a table without meridal_code or ho_code, throws
 // corvalis::Error, as does any other failure.
-NicComparison runNicComparison(AppContext& context, const QString& table, const QDate& reportDate);
+// The local payments are read in up to `officeParts` office ranges at once,
+// the scheme's table beside them.
+NicComparison runNicComparison(AppContext& context, const QString& table, const QDate& reportDate,
+                               int officeParts = parallelReadParts() - 1);
 
 } // namespace reports
 } // namespace corvalis

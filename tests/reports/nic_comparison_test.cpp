@@ -28,9 +28,9 @@ protected:
         addPayment(serial, QStringLiteral("R") + QString::number(++references_), 10000, QString::fromLatin1(flag), p);
     }
 
-    NicComparison run(const QString& table = QStringLiteral("nic_2014"))
+    NicComparison run(const QString& table = QStringLiteral("nic_2014"), int officeParts = 1)
     {
-        return reports::runNicComparison(context(), table, QDate(2026, 12, 12));
+        return reports::runNicComparison(context(), table, QDate(2026, 12, 12), officeParts);
     }
 
     void nicTable(const std::vector<seed::NicAccountSpec>& rows, const QString& name = QStringLiteral("nic_2014"))
@@ -41,7 +41,11 @@ protected:
     int references_ = 0;
 };
 
-TEST_F(NicComparisonTest, ComparesAccountsPerOfficeWithTheSchemesCounts)
+// The local offices are read in ranges side by side when there are several
+// parts: the report is the same however many.
+class NicComparisonInParts : public NicComparisonTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NicComparisonInParts, ComparesAccountsPerOfficeWithTheSchemesCounts)
 {
     const QString sign = addFto({.ftoNumber = QStringLiteral("SignFTO_001"), .tdate = at(2014, 3, 20)});
     // SO1: A1 twice (one account), A2 in the last seconds of the year.
@@ -77,12 +81,14 @@ TEST_F(NicComparisonTest, ComparesAccountsPerOfficeWithTheSchemesCounts)
               {QStringLiteral("SO2"), 999999, QStringLiteral("N6")},
               {QVariant(), 388001, QStringLiteral("N7")}});
 
-    EXPECT_EQ(run(), NicComparison::Shown);
+    EXPECT_EQ(run(QStringLiteral("nic_2014"), GetParam()), NicComparison::Shown);
 
     test::expectMatchesGolden(file("local_nic_compare.txt"), QStringLiteral("local_nic_compare.txt"));
     expectShown("local_nic_compare.txt");
     EXPECT_TRUE(messages().isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, NicComparisonInParts, ::testing::Values(1, 3));
 
 // Accounts differing only in case are one account, and payments without an
 // account count as one more; the scheme's codes are one office whether
