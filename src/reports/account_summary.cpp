@@ -28,7 +28,7 @@ QString paidInYear(const QString& payments, const QString& ftos, const QString& 
         .arg(payments, ftos, officeRange);
 }
 
-Sql accountQuery(AccountReportKind kind, int year, const KeyRanges& offices, int part)
+Sql accountQuery(AccountReportKind kind, const sqlvalue::DayRange& inYear, const KeyRanges& offices, int part)
 {
     const QString range = offices.condition(QStringLiteral("w.pocode"), part);
     const QString both = paidInYear(QStringLiteral("WorkerRecords"), QStringLiteral("FilesReceived"), range)
@@ -40,7 +40,6 @@ Sql accountQuery(AccountReportKind kind, int year, const KeyRanges& offices, int
                          " GROUP BY pocode ORDER BY pocode")
         : QStringLiteral("SELECT pocode, account, count(*), sum(amount) FROM (%1)"
                          " GROUP BY pocode, account ORDER BY pocode, account");
-    const sqlvalue::DayRange inYear = financialYear(year);
     // Each half bounds the payment, keeps the office range, then bounds its FTO.
     QVariantList binds;
     for (int half = 0; half < 2; ++half)
@@ -111,11 +110,12 @@ struct AccountLines {
     Money total;
 };
 
-AccountLines readAccountLines(SqlConnection& db, AccountReportKind kind, int year, const KeyRanges& offices, int part)
+AccountLines readAccountLines(SqlConnection& db, AccountReportKind kind, const sqlvalue::DayRange& inYear,
+                              const KeyRanges& offices, int part)
 {
     const bool summary = kind == AccountReportKind::Summary;
     AccountLines range;
-    db.forEachRow(accountQuery(kind, year, offices, part), [&](const Row& r) {
+    db.forEachRow(accountQuery(kind, inYear, offices, part), [&](const Row& r) {
         const Money amount = sqlvalue::money(r.value(summary ? 2 : 3)).value_or(Money());
         if (summary) {
             range.lines.append(summaryLine().line({r.value(0), r.value(1), report::amount(amount)}));
@@ -137,10 +137,11 @@ AccountReport runAccountReport(AppContext& context, int year, AccountReportKind 
     // A year is hundreds of thousands of payments to group and sort: the
     // offices are cut into ranges read side by side, each range's lines
     // following the one before it as the office order demands.
-    const KeyRanges offices = paymentOfficeRanges(db, financialYear(year), parts);
+    const sqlvalue::DayRange inYear = financialYear(year);
+    const KeyRanges offices = paymentOfficeRanges(db, inYear, parts);
     const std::vector<AccountLines> ranges = readPartsInParallel(
         db, offices.count(),
-        [&](SqlConnection& reader, int part) { return readAccountLines(reader, kind, year, offices, part); });
+        [&](SqlConnection& reader, int part) { return readAccountLines(reader, kind, inYear, offices, part); });
 
     report::ReportFile file(context.programFolder,
                             summary ? QStringLiteral("accountsummary.txt") : QStringLiteral("accountdetailed.txt"));
