@@ -138,7 +138,7 @@ AccountReport runAccountReport(AppContext& context, int year, AccountReportKind 
     // offices are cut into ranges read side by side, each range's lines
     // following the one before it as the office order demands.
     const sqlvalue::DayRange inYear = financialYear(year);
-    const KeyRanges offices = paymentOfficeRanges(db, inYear, parts);
+    const KeyRanges offices = paymentKeyRanges(db, QStringLiteral("pocode"), inYear, parts);
     const std::vector<AccountLines> ranges = readPartsInParallel(
         db, offices.count(),
         [&](SqlConnection& reader, int part) { return readAccountLines(reader, kind, inYear, offices, part); });

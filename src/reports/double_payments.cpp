@@ -26,18 +26,19 @@ QString sortColumn(DoublePaymentOrder order)
     return QStringLiteral("a.WorkerAccount");
 }
 
-// The references paid more than once are counted over a plain read of both
-// tables ("+" keeps the flag's index, which nearly every payment matches,
-// out of it); their copies are then found through the reference. A header
-// kept both live and archived is taken once.
-Sql doublePaymentQuery(DoublePaymentOrder order)
+// The references of one range paid more than once are counted over a plain
+// read of both tables ("+" keeps the flag's index, which nearly every
+// payment matches, out of it); their copies are then found through the
+// reference. A header kept both live and archived is taken once.
+Sql doublePaymentQuery(DoublePaymentOrder order, const KeyRanges& references, int part)
 {
     const QString payments = QStringLiteral("SELECT w.MsgSerial, w.ReferenceNo, w.pocode, w.ProcessDate, w.WorkerAccount,"
                                             " w.WorkerName, w.Amount FROM twice b JOIN dedaridiz.%1 w"
                                             " ON w.ReferenceNo = b.ReferenceNo");
+    const QString range = references.condition(QStringLiteral("ReferenceNo"), part);
     return Sql(QStringLiteral("WITH twice AS MATERIALIZED (SELECT ReferenceNo FROM ("
-                              "SELECT ReferenceNo FROM dedaridiz.WorkerRecords WHERE +Flag = 'P'"
-                              " UNION ALL SELECT ReferenceNo FROM dedaridiz.WorkerRecords_archive WHERE +Flag = 'P')"
+                              "SELECT ReferenceNo FROM dedaridiz.WorkerRecords WHERE +Flag = 'P' AND %4"
+                              " UNION ALL SELECT ReferenceNo FROM dedaridiz.WorkerRecords_archive WHERE +Flag = 'P' AND %4)"
                               " GROUP BY ReferenceNo HAVING count(ReferenceNo) > 1),"
                               " a AS MATERIALIZED (%1 UNION ALL %2)"
                               " SELECT a.ReferenceNo, a.pocode, a.ProcessDate, a.WorkerAccount, a.WorkerName,"
@@ -49,7 +50,8 @@ Sql doublePaymentQuery(DoublePaymentOrder order)
                               " ON h.MsgSerial = a.MsgSerial"
                               " ORDER BY a.ReferenceNo, %3, h.FTONumber, a.MsgSerial, a.ProcessDate")
                    .arg(payments.arg(QStringLiteral("WorkerRecords")),
-                        payments.arg(QStringLiteral("WorkerRecords_archive")), sortColumn(order)));
+                        payments.arg(QStringLiteral("WorkerRecords_archive")), sortColumn(order), range),
+               references.binds(part) + references.binds(part));
 }
 
 const report::LineLayout& doublePaymentLine()
@@ -90,15 +92,22 @@ QString doublePaymentOrderWords(DoublePaymentOrder order)
     return {};
 }
 
-void runDoublePaymentReport(AppContext& context, DoublePaymentOrder order, const QDate& asOn)
+void runDoublePaymentReport(AppContext& context, DoublePaymentOrder order, const QDate& asOn, int parts)
 {
     SqlConnection& connection = sharedConnection(context);
+    // Every payment's reference is grouped: the references are cut into
+    // ranges read side by side, each range's lines following the one
+    // before it as the reference order demands.
+    const KeyRanges references = paymentKeyRanges(connection, QStringLiteral("ReferenceNo"), std::nullopt, parts);
+    const auto ranges = readPartsInParallel(connection, references.count(), [&](SqlConnection& reader, int part) {
+        return reader.rows(doublePaymentQuery(order, references, part));
+    });
     report::ReportFile report(context.programFolder, QStringLiteral("DuplicatePayment.txt"));
     report.setHeader(doublePaymentHeader(order, asOn));
-    connection.forEachRow(doublePaymentQuery(order), [&](const Row& r) {
-        report.addRow(doublePaymentLine().line({r.value(0), r.value(1), r.value(2), r.value(3), r.value(4),
-                                                report::amount(sqlvalue::money(r.value(5))), r.value(6)}));
-    });
+    for (const std::vector<Row>& rows : ranges)
+        for (const Row& r : rows)
+            report.addRow(doublePaymentLine().line({r.value(0), r.value(1), r.value(2), r.value(3), r.value(4),
+                                                    report::amount(sqlvalue::money(r.value(5))), r.value(6)}));
     report.addTotals({doublePaymentRule});
     report::showReport(context, report.commit());
 }

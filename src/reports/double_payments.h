@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/parallel_read.h"
+
 #include <QDate>
 #include <QString>
 
@@ -18,8 +20,10 @@ QString doublePaymentOrderWords(DoublePaymentOrder order);
 // Lists every payment, live or archived, whose reference was paid more than
 // once, with its FTO, in "DuplicatePayment.txt", and shows it. A header kept
 // both live and in the archive does not double its payments. Changes no
-// data; failures throw corvalis::Error.
-void runDoublePaymentReport(AppContext& context, DoublePaymentOrder order, const QDate& asOn);
+// data; failures throw corvalis::Error. The references are read in up to
+// `parts` ranges at once.
+void runDoublePaymentReport(AppContext& context, DoublePaymentOrder order, const QDate& asOn,
+                            int parts = parallelReadParts());
 
 } // namespace reports
 } // namespace corvalis

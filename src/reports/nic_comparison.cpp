@@ -95,7 +95,7 @@ Sql comparisonQuery(const std::vector<Row>& local, const std::vector<Row>& schem
 std::pair<std::vector<Row>, std::vector<Row>> countBothSides(SqlConnection& db, const QString& nicTable,
                                                              int officeParts)
 {
-    const KeyRanges offices = paymentOfficeRanges(db, comparedYear, officeParts);
+    const KeyRanges offices = paymentKeyRanges(db, QStringLiteral("pocode"), comparedYear, officeParts);
     const int schemePart = offices.count();
     auto parts = readPartsInParallel(db, schemePart + 1, [&](SqlConnection& reader, int part) {
         return reader.rows(part == schemePart ? schemeAccountsQuery(nicTable) : localAccountsQuery(offices, part));

@@ -24,7 +24,8 @@ sqlvalue::DayRange financialYear(int year)
     return {sqlvalue::dateTime(QDate(year, 4, 1)), sqlvalue::dateTime(QDate(year + 1, 4, 1))};
 }
 
-KeyRanges paymentOfficeRanges(SqlConnection& db, const sqlvalue::DayRange& processed, int parts)
+KeyRanges paymentKeyRanges(SqlConnection& db, const QString& column, const std::optional<sqlvalue::DayRange>& processed,
+                           int parts)
 {
     if (parts <= 1)
         return {};
@@ -33,19 +34,19 @@ KeyRanges paymentOfficeRanges(SqlConnection& db, const sqlvalue::DayRange& proce
     // or stepping through the range itself would cost as much as a part.
     // (min and max apart: together they would read the whole table.)
     const QString sampled = QStringLiteral(
-        "SELECT w.pocode AS pocode FROM dedaridiz.%1 w WHERE w.ProcessDate >= ? AND w.ProcessDate < ?"
-        " AND w.rowid IN (WITH RECURSIVE"
+        "SELECT w.%2 AS k FROM dedaridiz.%1 w WHERE %3 w.rowid IN (WITH RECURSIVE"
         "  ends(first, last) AS (SELECT (SELECT min(rowid) FROM dedaridiz.%1), (SELECT max(rowid) FROM dedaridiz.%1)),"
         "  span(first, last, step) AS (SELECT first, last, max(1, (last - first) / 4096) FROM ends),"
         "  n(id) AS (SELECT first FROM span WHERE first IS NOT NULL"
         "   UNION ALL SELECT id + step FROM n, span WHERE id + step <= last)"
         "  SELECT id FROM n)");
-    const QVariantList bounds{processed.from, processed.until};
-    const auto sample =
-        db.rows(Sql(QStringLiteral("SELECT pocode, count(*) FROM (%1 UNION ALL %2) GROUP BY pocode ORDER BY pocode")
-                        .arg(sampled.arg(QStringLiteral("WorkerRecords")),
-                             sampled.arg(QStringLiteral("WorkerRecords_archive"))),
-                    bounds + bounds));
+    const QString inRange = processed ? QStringLiteral("w.ProcessDate >= ? AND w.ProcessDate < ? AND") : QString();
+    const QVariantList bounds = processed ? QVariantList{processed->from, processed->until} : QVariantList{};
+    const auto sample = db.rows(
+        Sql(QStringLiteral("SELECT k, count(*) FROM (%1 UNION ALL %2) GROUP BY k ORDER BY k")
+                .arg(sampled.arg(QStringLiteral("WorkerRecords"), column, inRange),
+                     sampled.arg(QStringLiteral("WorkerRecords_archive"), column, inRange)),
+            bounds + bounds));
     return KeyRanges::fromSample(sample, parts);
 }
 

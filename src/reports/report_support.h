@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace corvalis {
 
@@ -29,11 +30,13 @@ SqlConnection& sharedConnection(AppContext& context, ConnectFailure onFailure = 
 // no moment belongs to two years.
 sqlvalue::DayRange financialYear(int year);
 
-// Office ranges (of pocode) holding about equal numbers of the payments
-// processed within `processed`, current and archive tables together, for a
-// read cut into `parts` that run side by side. Judged from a sample of a few
-// thousand payments, read from the index of processing dates.
-KeyRanges paymentOfficeRanges(SqlConnection& db, const sqlvalue::DayRange& processed, int parts);
+// Ranges of a column of the payments (a name fixed in the code) holding
+// about equal numbers of the payments, current and archive tables together
+// (only those processed within `processed`, when given), for a read cut
+// into `parts` that run side by side. Judged from a sample of a few
+// thousand payments.
+KeyRanges paymentKeyRanges(SqlConnection& db, const QString& column, const std::optional<sqlvalue::DayRange>& processed,
+                           int parts);
 
 QStringList officeLineHeader(const QString& title, const QString& firstRule, const QStringList& columns,
                              const QString& lastRule);

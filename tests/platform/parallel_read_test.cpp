@@ -129,8 +129,10 @@ TEST_F(ReadInParallel, EachPartReadsOnAConnectionAndThreadOfItsOwnAndComesBackIn
         EXPECT_NE(seen[size_t(part)].reader, &db);
         EXPECT_NE(seen[size_t(part)].thread, std::this_thread::get_id());
         EXPECT_EQ(seen[size_t(part)].offices, offices);
+        // A reader is gone when its part ends, so its address may come
+        // again; the threads all live until the read ends.
         for (int other = 0; other < part; ++other)
-            EXPECT_NE(seen[size_t(part)].reader, seen[size_t(other)].reader);
+            EXPECT_NE(seen[size_t(part)].thread, seen[size_t(other)].thread);
     }
 }
 

@@ -30,7 +30,11 @@ protected:
     }
 };
 
-TEST_F(DoublePayments, ListsEveryCopyOfAReferencePaidTwice)
+// The references are read in ranges side by side when there are several
+// parts: the report is the same however many.
+class DoublePaymentsInParts : public DoublePayments, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DoublePaymentsInParts, ListsEveryCopyOfAReferencePaidTwice)
 {
     buildPayments();
     const struct {
@@ -39,11 +43,13 @@ TEST_F(DoublePayments, ListsEveryCopyOfAReferencePaidTwice)
     } cases[] = {{reports::DoublePaymentOrder::Account, "DuplicatePayment_accountwise.txt"},
                  {reports::DoublePaymentOrder::FtoNumber, "DuplicatePayment_ftowise.txt"}};
     for (const auto& c : cases) {
-        reports::runDoublePaymentReport(context(), c.order, QDate(2026, 12, 12));
+        reports::runDoublePaymentReport(context(), c.order, QDate(2026, 12, 12), GetParam());
         test::expectMatchesGolden(file("DuplicatePayment.txt"), QString::fromLatin1(c.golden));
         expectShown("DuplicatePayment.txt");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, DoublePaymentsInParts, ::testing::Values(1, 3));
 
 TEST_F(DoublePayments, NoReferencePaidTwiceGivesAnEmptyFile)
 {
