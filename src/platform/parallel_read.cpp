@@ -11,8 +11,12 @@ int parallelReadParts() { return std::clamp(QThread::idealThreadCount(), 1, 8); 
 
 void readInParallel(SqlConnection& connection, int parts, const std::function<void(SqlConnection&, int)>& read)
 {
-    if (parts <= 1) {
-        read(connection, 0);
+    // Inside a transaction the parts run one after another on the connection
+    // itself: other connections would not see its changes, and could wait
+    // on its locks.
+    if (parts <= 1 || connection.transactionDepth() > 0) {
+        for (int part = 0; part < std::max(parts, 1); ++part)
+            read(connection, part);
         return;
     }
     const SqlConnection::ReaderOrigin origin = connection.readerOrigin();

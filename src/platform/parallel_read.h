@@ -16,7 +16,8 @@ int parallelReadParts();
 
 // Runs `read` once for each part 0..parts-1, all at the same time, each on
 // a thread of its own over its own read-only copy of `connection`: the
-// copies read what is committed. A single part runs on `connection` itself.
+// copies read what is committed. A single part, or parts asked for inside a
+// transaction, run on `connection` itself, one after another.
 // Returns when every part has ended; when parts failed, rethrows the error
 // of the first of them.
 void readInParallel(SqlConnection& connection, int parts, const std::function<void(SqlConnection&, int part)>& read);

@@ -111,7 +111,7 @@ struct PartSeen {
     int part = -1;
     SqlConnection* reader = nullptr;
     std::thread::id thread;
-    qint64 offices = 0;
+    qint64 rows = 0;
 };
 
 TEST_F(ReadInParallel, EachPartReadsOnAConnectionAndThreadOfItsOwnAndComesBackInOrder)
@@ -128,7 +128,7 @@ TEST_F(ReadInParallel, EachPartReadsOnAConnectionAndThreadOfItsOwnAndComesBackIn
         EXPECT_EQ(seen[size_t(part)].part, part);
         EXPECT_NE(seen[size_t(part)].reader, &db);
         EXPECT_NE(seen[size_t(part)].thread, std::this_thread::get_id());
-        EXPECT_EQ(seen[size_t(part)].offices, offices);
+        EXPECT_EQ(seen[size_t(part)].rows, offices);
         // A reader is gone when its part ends, so its address may come
         // again; the threads all live until the read ends.
         for (int other = 0; other < part; ++other)
@@ -144,6 +144,24 @@ TEST_F(ReadInParallel, ASinglePartIsReadOnTheConnectionItself)
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].reader, &db);
     EXPECT_EQ(seen[0].thread, std::this_thread::get_id());
+}
+
+TEST_F(ReadInParallel, InsideATransactionThePartsReadItsChangesOnTheConnectionItself)
+{
+    SqlConnection& db = fx.connect();
+    Transaction transaction(db);
+    db.execute(Sql("CREATE TEMP TABLE written (x)"));
+    db.execute(Sql("INSERT INTO temp.written VALUES (1), (2)"));
+    const auto seen = readPartsInParallel(db, 3, [](SqlConnection& reader, int part) {
+        return PartSeen{part, &reader, std::this_thread::get_id(),
+                        reader.scalar(Sql("SELECT count(*) FROM temp.written")).toLongLong()};
+    });
+    ASSERT_EQ(seen.size(), 3u);
+    for (int part = 0; part < 3; ++part) {
+        EXPECT_EQ(seen[size_t(part)].part, part);
+        EXPECT_EQ(seen[size_t(part)].reader, &db);
+        EXPECT_EQ(seen[size_t(part)].rows, 2);
+    }
 }
 
 TEST_F(ReadInParallel, TheReadersSeeTheDatabasesAttachedWhenTheReadStarts)
