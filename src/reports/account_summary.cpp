@@ -16,24 +16,29 @@ namespace {
 
 // The paid payments of one office range of one half of the tables (current
 // or archive) within the year: the payment itself and its FTO's processing
-// both inside it. The payments are found by their date, the office range
-// read from the same index; the unary + keeps the planner from taking every
-// paid payment of all years instead. Each one's FTO is then found by its key.
-QString paidInYear(const QString& payments, const QString& ftos, const QString& officeRange)
+// both inside it.
+// - Read whole, the year's FTOs are listed once and their payments found
+//   through them.
+// - Read in office ranges, each range would list every FTO again: its
+//   payments are found by their date instead, the range read from the same
+//   index (the unary + keeps the planner from taking every paid payment of
+//   all years), and each one's FTO by its key.
+QString paidInYear(const QString& payments, const QString& ftos, const KeyRanges& offices, int part)
 {
+    const QString ftoInYear = QStringLiteral("f.FTONumber LIKE 'Sign%' AND f.DateUpd >= ? AND f.DateUpd < ?");
+    const QString paidOfFto = offices.count() == 1
+        ? QStringLiteral("w.Flag = 'P' AND w.MsgSerial IN (SELECT f.MsgSerial FROM dedaridiz.%1 f WHERE %2)")
+        : QStringLiteral("+w.Flag = 'P' AND EXISTS (SELECT 1 FROM dedaridiz.%1 f WHERE f.MsgSerial = w.MsgSerial AND %2)");
     return QStringLiteral("SELECT w.pocode AS pocode, w.WorkerAccount AS account, w.Amount AS amount"
-                          " FROM dedaridiz.%1 w WHERE w.ProcessDate >= ? AND w.ProcessDate < ? AND %3"
-                          " AND +w.Flag = 'P' AND EXISTS (SELECT 1 FROM dedaridiz.%2 f WHERE f.MsgSerial = w.MsgSerial"
-                          " AND f.FTONumber LIKE 'Sign%' AND f.DateUpd >= ? AND f.DateUpd < ?)")
-        .arg(payments, ftos, officeRange);
+                          " FROM dedaridiz.%1 w WHERE w.ProcessDate >= ? AND w.ProcessDate < ? AND %2 AND %3")
+        .arg(payments, offices.condition(QStringLiteral("w.pocode"), part), paidOfFto.arg(ftos, ftoInYear));
 }
 
 Sql accountQuery(AccountReportKind kind, const sqlvalue::DayRange& inYear, const KeyRanges& offices, int part)
 {
-    const QString range = offices.condition(QStringLiteral("w.pocode"), part);
-    const QString both = paidInYear(QStringLiteral("WorkerRecords"), QStringLiteral("FilesReceived"), range)
+    const QString both = paidInYear(QStringLiteral("WorkerRecords"), QStringLiteral("FilesReceived"), offices, part)
         + QStringLiteral(" UNION ALL ")
-        + paidInYear(QStringLiteral("WorkerRecords_archive"), QStringLiteral("FilesReceived_archive"), range);
+        + paidInYear(QStringLiteral("WorkerRecords_archive"), QStringLiteral("FilesReceived_archive"), offices, part);
     // An account paid from both halves is still one account of its office.
     const QString grouping = kind == AccountReportKind::Summary
         ? QStringLiteral("SELECT pocode, count(DISTINCT account), sum(amount) FROM (%1)"
