@@ -90,6 +90,22 @@ TEST(KeyRanges, HoldEveryRowOnceInTheKeysOwnCollation)
 
 // ---- reading in parts ----
 
+struct PartSeen {
+    int part = -1;
+    SqlConnection* reader = nullptr;
+    std::thread::id thread;
+    qint64 rows = 0;
+};
+
+// What each of `parts` parts saw: its connection, its thread and the
+// number `count` gave it.
+std::vector<PartSeen> seeParts(SqlConnection& db, int parts, const char* count)
+{
+    return readPartsInParallel(db, parts, [&](SqlConnection& reader, int part) {
+        return PartSeen{part, &reader, std::this_thread::get_id(), reader.scalar(Sql(count)).toLongLong()};
+    });
+}
+
 class ReadInParallel : public ::testing::Test {
 protected:
     ReadInParallel()
@@ -107,22 +123,13 @@ protected:
     test::ProgramFolderFixture fx;
 };
 
-struct PartSeen {
-    int part = -1;
-    SqlConnection* reader = nullptr;
-    std::thread::id thread;
-    qint64 rows = 0;
-};
 
 TEST_F(ReadInParallel, EachPartReadsOnAConnectionAndThreadOfItsOwnAndComesBackInOrder)
 {
     SqlConnection& db = fx.connect();
     const qint64 offices = db.scalar(Sql("SELECT count(*) FROM post.sodb_name")).toLongLong();
     ASSERT_GT(offices, 0);
-    const auto seen = readPartsInParallel(db, 4, [](SqlConnection& reader, int part) {
-        return PartSeen{part, &reader, std::this_thread::get_id(),
-                        reader.scalar(Sql("SELECT count(*) FROM post.sodb_name")).toLongLong()};
-    });
+    const auto seen = seeParts(db, 4, "SELECT count(*) FROM post.sodb_name");
     ASSERT_EQ(seen.size(), 4u);
     for (int part = 0; part < 4; ++part) {
         EXPECT_EQ(seen[size_t(part)].part, part);
@@ -139,8 +146,7 @@ TEST_F(ReadInParallel, EachPartReadsOnAConnectionAndThreadOfItsOwnAndComesBackIn
 TEST_F(ReadInParallel, ASinglePartIsReadOnTheConnectionItself)
 {
     SqlConnection& db = fx.connect();
-    const auto seen = readPartsInParallel(
-        db, 1, [](SqlConnection& reader, int part) { return PartSeen{part, &reader, std::this_thread::get_id()}; });
+    const auto seen = seeParts(db, 1, "SELECT 1");
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].reader, &db);
     EXPECT_EQ(seen[0].thread, std::this_thread::get_id());
@@ -152,10 +158,7 @@ TEST_F(ReadInParallel, InsideATransactionThePartsReadItsChangesOnTheConnectionIt
     Transaction transaction(db);
     db.execute(Sql("CREATE TEMP TABLE written (x)"));
     db.execute(Sql("INSERT INTO temp.written VALUES (1), (2)"));
-    const auto seen = readPartsInParallel(db, 3, [](SqlConnection& reader, int part) {
-        return PartSeen{part, &reader, std::this_thread::get_id(),
-                        reader.scalar(Sql("SELECT count(*) FROM temp.written")).toLongLong()};
-    });
+    const auto seen = seeParts(db, 3, "SELECT count(*) FROM temp.written");
     ASSERT_EQ(seen.size(), 3u);
     for (int part = 0; part < 3; ++part) {
         EXPECT_EQ(seen[size_t(part)].part, part);
