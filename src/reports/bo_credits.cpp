@@ -55,6 +55,17 @@ void tellNoBoTransactions(AppContext& context)
                           QStringLiteral("Export NIC Data"));
 }
 
+BoReport finishBoReport(AppContext& context, report::ReportFile& file, const QStringList& totals)
+{
+    if (!file.hasRows()) {
+        tellNoBoTransactions(context);
+        return BoReport::NoRows;
+    }
+    file.addTotals(totals);
+    report::showReport(context, file.commit());
+    return BoReport::Shown;
+}
+
 QString boDetailTitle(const QString& boName, const QDate& day)
 {
     return QStringLiteral("DAZOD List for ") + boName.trimmed() + QStringLiteral("  BO for ")
@@ -116,13 +127,7 @@ BoReport runFinacleBoDetail(AppContext& context, const QDate& day, const QString
                         + detailLine().line({r.value(0), r.value(1), report::amount(amount), r.value(3)}));
             total += amount;
         });
-    if (!file.hasRows()) {
-        tellNoBoTransactions(context);
-        return BoReport::NoRows;
-    }
-    file.addTotals(report::betweenRules(report::rule(86), {totalLine(32, total)}));
-    report::showReport(context, file.commit());
-    return BoReport::Shown;
+    return finishBoReport(context, file, report::betweenRules(report::rule(86), {totalLine(32, total)}));
 }
 
 BoReport runFinacleBoSummary(AppContext& context, const QDate& day)
@@ -140,13 +145,7 @@ BoReport runFinacleBoSummary(AppContext& context, const QDate& day)
                                       report::amount(amount)));
             total += amount;
         });
-    if (!file.hasRows()) {
-        tellNoBoTransactions(context);
-        return BoReport::NoRows;
-    }
-    file.addTotals(boSummaryTotals(total));
-    report::showReport(context, file.commit());
-    return BoReport::Shown;
+    return finishBoReport(context, file, boSummaryTotals(total));
 }
 
 } // namespace corvalis::reports

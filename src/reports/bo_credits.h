@@ -10,6 +10,10 @@ namespace corvalis {
 
 struct AppContext;
 
+namespace report {
+class ReportFile;
+}
+
 namespace reports {
 
 enum class BoReport { Shown, NoRows };
@@ -27,9 +31,12 @@ BoReport runFinacleBoDetail(AppContext& context, const QDate& day, const QString
 // and shows it; no such credit gives a message and no report.
 BoReport runFinacleBoSummary(AppContext& context, const QDate& day);
 
-// What both BO-wise reports share: the no-credits message, the detail
-// title, the summary's heading block, data line and totals.
+// What both BO-wise reports share: the no-credits message, their ending,
+// the detail title, the summary's heading block, data line and totals.
 void tellNoBoTransactions(AppContext& context);
+// The ending: a report without rows gives the no-credits message and no
+// file; one with rows gets its totals and is shown.
+BoReport finishBoReport(AppContext& context, report::ReportFile& file, const QStringList& totals);
 QString boDetailTitle(const QString& boName, const QDate& day);
 QStringList boSummaryHeader(const QDate& day);
 QStringList boSummaryTotals(Money total);

@@ -98,14 +98,8 @@ BoReport runLedgerBoDetail(AppContext& context, const QDate& day, const QString&
             file.addRow(detailLine().line({r.value(0), r.value(2), report::amount(amount)}, file.nextRowNumber()));
             total += amount;
         });
-    if (!file.hasRows()) {
-        tellNoBoTransactions(context);
-        return BoReport::NoRows;
-    }
-    file.addTotals(report::betweenRules(
+    return finishBoReport(context, file, report::betweenRules(
         report::rule(86), {QString(24, QLatin1Char(' ')) + report::field(total.fixed2(), 15, report::Align::Right)}));
-    report::showReport(context, file.commit());
-    return BoReport::Shown;
 }
 
 BoReport runLedgerBoSummary(AppContext& context, const QDate& day)
@@ -134,13 +128,7 @@ BoReport runLedgerBoSummary(AppContext& context, const QDate& day)
         QStringLiteral(" AND b.acctno IS NULL")));
     if (own && !own->value(0).isNull())
         addLine(QStringLiteral("SO"), own->value(0));
-    if (!file.hasRows()) {
-        tellNoBoTransactions(context);
-        return BoReport::NoRows;
-    }
-    file.addTotals(boSummaryTotals(total));
-    report::showReport(context, file.commit());
-    return BoReport::Shown;
+    return finishBoReport(context, file, boSummaryTotals(total));
 }
 
 } // namespace corvalis::reports
