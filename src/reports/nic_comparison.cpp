@@ -33,7 +33,7 @@ QString confirmedNicTable(SqlConnection& db, const QString& table)
 
 // The financial year 2014-15 as whole days, so that no payment counts in two
 // years; the local side reads the current tables only.
-const sqlvalue::DayRange comparedYear = financialYear(2014);
+sqlvalue::DayRange comparedYear() { return financialYear(2014); }
 
 // The local side of one range of offices: per office, the accounts paid in
 // the year, counted distinct (a blank account being one account, as a group
@@ -41,7 +41,7 @@ const sqlvalue::DayRange comparedYear = financialYear(2014);
 // office range read from the same index: the unary + keeps the planner from
 // taking every paid payment of all years instead. Each one's FTO is then
 // found by its key.
-Sql localAccountsQuery(const KeyRanges& offices, int part)
+Sql localAccountsQuery(const sqlvalue::DayRange& year, const KeyRanges& offices, int part)
 {
     return Sql(QStringLiteral("SELECT w.pocode, count(DISTINCT w.WorkerAccount) + max(w.WorkerAccount IS NULL)"
                               " FROM dedaridiz.WorkerRecords w"
@@ -50,7 +50,7 @@ Sql localAccountsQuery(const KeyRanges& offices, int part)
                               "   WHERE f.MsgSerial = w.MsgSerial AND f.FTONumber LIKE 'sign%')"
                               " GROUP BY w.pocode")
                    .arg(offices.condition(QStringLiteral("w.pocode"), part)),
-               QVariantList{comparedYear.from, comparedYear.until} + offices.binds(part));
+               QVariantList{year.from, year.until} + offices.binds(part));
 }
 
 // The scheme's side: per office of this head office, its accounts. The
@@ -95,10 +95,12 @@ Sql comparisonQuery(const std::vector<Row>& local, const std::vector<Row>& schem
 std::pair<std::vector<Row>, std::vector<Row>> countBothSides(SqlConnection& db, const QString& nicTable,
                                                              int officeParts)
 {
-    const KeyRanges offices = paymentKeyRanges(db, QStringLiteral("pocode"), comparedYear, officeParts);
+    // Worked out here, once: the parts' threads do not read the time zone.
+    const sqlvalue::DayRange year = comparedYear();
+    const KeyRanges offices = paymentKeyRanges(db, QStringLiteral("pocode"), year, officeParts);
     const int schemePart = offices.count();
     auto parts = readPartsInParallel(db, schemePart + 1, [&](SqlConnection& reader, int part) {
-        return reader.rows(part == schemePart ? schemeAccountsQuery(nicTable) : localAccountsQuery(offices, part));
+        return reader.rows(part == schemePart ? schemeAccountsQuery(nicTable) : localAccountsQuery(year, offices, part));
     });
     std::vector<Row> local;
     for (int part = 0; part < schemePart; ++part)
