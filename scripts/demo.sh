@@ -22,7 +22,7 @@ if [[ ! -f "$demo/pcode.sqlite" ]]; then
   mkdir -p "$demo"
   "$admin" create-local-store --program-folder "$demo"
   "$seed" --program-folder "$demo" --server "$server" --sa-password "$sa_password" \
-    --date "$today" --payments 3000 --workbook "$demo/account_mapping.xls" --with-nic-data
+    --date "$today" --demo --workbook "$demo/account_mapping.xls" --with-nic-data
   "$admin" store-server-settings --program-folder "$demo" --server "$server" --sa-password "$sa_password"
   cat > "$demo/IMT.sh" <<'PRINT'
 #!/bin/sh

@@ -49,6 +49,7 @@ struct Account {
     QString finacle; // also for unmatched and closed ones: the account the bank will give or gave
     QString cif;
     QString name;
+    QString bo; // the branch office Meridal lists the account under; empty: none
     AccountKind kind = AccountKind::Mapped;
     QString workerAccount() const
     {
@@ -246,6 +247,9 @@ private:
     void writeFto(const PlannedFto& fto, int seq);
     void addPosting(int office, const QString& acctno, qint64 amount, const QString& lotdate, const QString& remarks,
                     const QString& transtype);
+    void writeReportCases();
+    QString copyFto(const QString& serial, const QString& headerTable, const QString& paymentTable,
+                    const std::map<QString, QString>& headerValues, const std::map<QString, QString>& paymentValues);
     void writeSeals();
     void applyRepairs();
     void openHistoryFile();
@@ -405,8 +409,10 @@ std::vector<PlannedFto> Seeder::plan() const
         double fraction;
         int minimum;
     };
+    // Without today's extraction its share waits untouched.
+    const State extracted = o_.extractedToday ? State::Extracted : State::Pending;
     std::vector<Share> shares = {{State::Transmitted, 0.30, 2}, {State::Processed, 0.15, 1},
-                                 {State::Extracted, 0.15, 1},   {State::InBackupTray, 0.05, 1}};
+                                 {extracted, 0.15, 1},          {State::InBackupTray, 0.05, 1}};
     if (o_.withPartlyProcessed)
         shares.push_back({State::PartlyProcessed, 0.05, 1});
     std::vector<int> counts;
@@ -447,6 +453,9 @@ std::vector<PlannedFto> Seeder::plan() const
         ++ftos[i].payments;
 
     // Extra FTOs outside the asked-for count, with a handful of payments each.
+    if (o_.withReportCases)
+        for (const QDate& paid : {QDate(2014, 6, 17), QDate(2014, 9, 23), QDate(2014, 12, 9), QDate(2015, 2, 24)})
+            ftos.push_back({State::Transmitted, Repair::None, 24, paid});
     if (o_.withUnpostedEarlierDay)
         ftos.push_back({State::Unposted, Repair::None, 4});
     if (o_.withRepairs) {
@@ -513,12 +522,13 @@ void Seeder::writeAccountRegisters()
 {
     BulkInsert indexreg(c_, QStringLiteral("INSERT INTO post.indexreg (acctno, name1) VALUES (?, ?)"));
     BulkInsert boDetails(c_, QStringLiteral("INSERT INTO post.bo_details (acctno, branch_name, scheme) VALUES (?, ?, ?)"));
-    for (const Account& a : accounts_) {
+    for (Account& a : accounts_) {
         indexreg.add({a.oldAccount, a.name});
         const Office& office = offices_[std::size_t(a.office)];
-        if (!office.head && chance(0.5))
-            boDetails.add({a.oldAccount, office.poname.section(QLatin1Char(' '), 0, 0) + QStringLiteral(" B.O"),
-                           QStringLiteral("SB")});
+        if (!office.head && chance(0.5)) {
+            a.bo = office.poname.section(QLatin1Char(' '), 0, 0) + QStringLiteral(" B.O");
+            boDetails.add({a.oldAccount, a.bo, QStringLiteral("SB")});
+        }
     }
 }
 
@@ -560,7 +570,7 @@ void Seeder::writeToolTables()
 
 struct Seeder::Statements {
     Statements(SqlConnection& c, const QString& sealSalt)
-        : headers(c, insertInto(QStringLiteral("dedaridiz.FilesReceived"), headerColumns)),
+        : headers(c, insertInto(QStringLiteral("dedaridiz.FilesReceived"), liveHeaderColumns)),
           backHeaders(c, insertInto(QStringLiteral("dedaridiz.FilesReceivedback"), headerColumns)),
           payments(c, sealedPaymentInsert(), {sealSalt}, rowsPerStep),
           backPayments(c, insertInto(QStringLiteral("dedaridiz.WorkerRecordsback"), paymentColumns)),
@@ -602,6 +612,10 @@ struct Seeder::Statements {
     static constexpr const char* headerColumns =
         "Tdate, MsgSerial, NumberRecd, AmountRecd, RcdChk, DateUpd, UpdChk, Tdate2, MsgSerial2, Flag, RejectionReason,"
         " cntrname, clerkname, Formno, AgencyName, FTONumber";
+    // The backup tray's headers have no PFMS columns.
+    static constexpr const char* liveHeaderColumns =
+        "Tdate, MsgSerial, NumberRecd, AmountRecd, RcdChk, DateUpd, UpdChk, Tdate2, MsgSerial2, Flag, RejectionReason,"
+        " cntrname, clerkname, Formno, AgencyName, FTONumber, DrName, DrBBan, DrBICFI, DrBranchId";
     static constexpr const char* paymentColumns =
         "MsgSerial, TransDate, ReferenceNo, WorkerName, pocode, Poname, Address, Amount, RcdChk, Flag, ProcessDate,"
         " RejectionReason, UpdateChk, WorkerAccount, sopincode, Formno, OldFTONumber, OldReferenceNo";
@@ -788,19 +802,29 @@ void Seeder::writeFto(const PlannedFto& fto, int seq)
     const QDateTime tdate2 = tdate.addSecs(uniform(60, 900));
     const QDateTime processAt(processDay, QTime(uniform(15, 18), uniform(0, 59), uniform(0, 59)));
     const QString serial = guid();
-    const int agency = uniform(1, 60);
-    const QString ftoNumber = QStringLiteral("KA2707003_GP%1_%2FTO_%3_%4")
-                                  .arg(agency, 4, 10, QLatin1Char('0'))
-                                  .arg(tdate.toString(QStringLiteral("ddMMyy")))
-                                  .arg(seq, 6, 10, QLatin1Char('0'))
-                                  .arg(uniform(1, 9999), 4, 10, QLatin1Char('0'));
+    // The electronic channel's number: "Sign_", the issuing office, the day,
+    // the FTO's own number between "FTO_" and the dates, 50 characters in all.
+    // A PFMS FTO adds its debit and credit transactions and the Ovra code.
+    const QString sent = tdate.toString(QStringLiteral("ddMMyy"));
+    QString ftoNumber = QStringLiteral("Sign_KA2707003_%1FTO_%2_%1_%3_p2w.")
+                            .arg(sent)
+                            .arg(100000 + seq)
+                            .arg(tdate.addDays(1).toString(QStringLiteral("ddMMyy")));
+    const bool pfms = !history && seq % 8 == 5;
+    if (pfms)
+        ftoNumber += QStringLiteral("-N04%1%2-%3-KA2707003")
+                         .arg(sent, padded(seq % 10000, 4),
+                              seq % 16 == 5 ? QStringLiteral("POST") + offices_.front().pincode
+                                            : QStringLiteral("C04") + sent + padded(seq % 10000, 4));
     const QString agencyName = QStringLiteral("Gram Panchayat %1").arg(QLatin1String(pick(placeNames)));
     const QString clerk = clerks[uniform(0, 1)];
-    const QString referencePrefix = QStringLiteral("KA2707003") + tdate.toString(QStringLiteral("yyMMdd")) + padded(seq, 6);
     const QString transDate = sqlvalue::displayDate(arrival);
     const QString processedAt = processDay.isValid() ? stamp(processAt) : QString();
     const QString processedOn = processDay.isValid() ? midnight(processDay) : QString();
+    // A head office posts the wages of its own accounts as the second part
+    // of the DAZOD credit; the remarks of a sub office's postings name the FTO.
     const QString postingRemarks = QStringLiteral("DAZOD ") + ftoNumber;
+    const QString headPostingRemarks = QStringLiteral("DAZOD - Credit Part2");
     const QString ftoKey = ftoSubstring(ftoNumber);
 
     // Offices: a primary one and perhaps a second.
@@ -833,6 +857,7 @@ void Seeder::writeFto(const PlannedFto& fto, int seq)
         const bool open = state == State::Pending || state == State::InBackupTray || state == State::Extracted
                           || state == State::Unposted || (state == State::PartlyProcessed && !o.mapped());
         const Account* account = &pickAccount(office, true);
+        const Account* worker = account;
         QString workerAccount = account->workerAccount();
         QString workerName = account->name;
         qint64 amount = qint64(uniform(3, 14)) * 34900 + (chance(0.05) ? 50 : 0);
@@ -844,7 +869,8 @@ void Seeder::writeFto(const PlannedFto& fto, int seq)
             oldFto = r.ftoNumber;
             oldReference = r.referenceNo;
             amount = r.amount;
-            workerName = accounts_[std::size_t(r.account)].name;
+            worker = &accounts_[std::size_t(r.account)];
+            workerName = worker->name;
             account = &pickAccount(accounts_[std::size_t(r.account)].office, false);
             workerAccount = account->workerAccount();
             office = account->office;
@@ -854,7 +880,10 @@ void Seeder::writeFto(const PlannedFto& fto, int seq)
             junkWritten_ = true;
         }
         const Office& payOffice = offices_[std::size_t(office)];
-        QString referenceNo = referencePrefix;
+        // 25 characters, as the reports print them: the worker's beneficiary
+        // ID, then the FTO's and the payment's own numbers.
+        QString referenceNo = QStringLiteral("KA2707") + worker->oldAccount;
+        appendPadded(referenceNo, seq, 7);
         appendPadded(referenceNo, i + 1, 5);
         Payment p;
         p.account = account;
@@ -912,7 +941,14 @@ void Seeder::writeFto(const PlannedFto& fto, int seq)
     const QVariantList header{stamp(tdate), serial, int(list.size()), total, uniform(-2000000000, 2000000000), dateUpd,
                               QVariant(), stamp(tdate2), msgSerial2, flag, reason, cntrname, clerkname, formno,
                               agencyName, ftoNumber};
-    (state == State::InBackupTray ? w.backHeaders : w.headers).add(header);
+    if (state == State::InBackupTray) {
+        w.backHeaders.add(header);
+    } else if (pfms) {
+        w.headers.add(QVariantList(header) << QStringLiteral("DAZOD State Fund Karnataka") << QStringLiteral("30498712650")
+                                           << QStringLiteral("KADZ00001") << QStringLiteral("SBIN0040277"));
+    } else {
+        w.headers.add(QVariantList(header) << QVariant() << QVariant() << QVariant() << QVariant());
+    }
 
     for (const Payment& p : list) {
         (state == State::InBackupTray ? w.backPayments : w.payments).add(p.row);
@@ -952,7 +988,12 @@ void Seeder::writeFto(const PlannedFto& fto, int seq)
                          ftoKey, midnight(today), states::staged, QVariant(), QVariant(), 1});
         }
         if (p.flag == states::paid && !processDay.isNull() && chance(0.98))
-            addPosting(a.office, workerAccount, amount, processedOn, postingRemarks, QStringLiteral("DN"));
+            addPosting(a.office, workerAccount, amount, processedOn, office.head ? headPostingRemarks : postingRemarks,
+                       QStringLiteral("DN"));
+        // The head office's ledger also carries the credits of its branch
+        // offices' accounts (the history's are left out: nothing reads them).
+        if (p.flag == states::paid && !processDay.isNull() && !history && !a.bo.isEmpty())
+            addPosting(0, a.oldAccount, amount, processedOn, QStringLiteral("DAZOD - Credit"), QStringLiteral("DP"));
         if (state == State::Transmitted && p.flag == states::invalidAccount && fto.repair == Repair::None && !history
             && rejected_.size() < rejectedKept)
             rejected_.push_back({ftoNumber, referenceNo, int(p.account - accounts_.data()), amount});
@@ -964,6 +1005,83 @@ void Seeder::writeFto(const PlannedFto& fto, int seq)
     } else {
         ++summary_.ftosByState[stateName(state)];
     }
+}
+
+// Copies an FTO under a new serial: its header into `headerTable`, its
+// payments into `paymentTable`, each column as it is unless the maps give
+// it an expression over the original's columns. Returns the new serial.
+QString Seeder::copyFto(const QString& serial, const QString& headerTable, const QString& paymentTable,
+                        const std::map<QString, QString>& headerValues, const std::map<QString, QString>& paymentValues)
+{
+    const QString copy = guid();
+    // MsgSerial comes first in both column lists: it takes the first bound value.
+    const auto copyInto = [&](const QString& table, const char* columns, const QString& from,
+                              const std::map<QString, QString>& values) {
+        const QStringList names = QString::fromLatin1(columns).split(QStringLiteral(", "));
+        QStringList select;
+        for (const QString& column : names) {
+            const auto given = values.find(column);
+            select << (column == QLatin1String("MsgSerial") ? QStringLiteral("?")
+                       : given != values.end()              ? given->second
+                                                            : column);
+        }
+        c_.execute(Sql(QStringLiteral("INSERT INTO dedaridiz.%1 (%2) SELECT %3 FROM dedaridiz.%4 WHERE MsgSerial = ?")
+                           .arg(table, names.join(QStringLiteral(", ")), select.join(QStringLiteral(", ")), from),
+                       {copy, serial}));
+    };
+    copyInto(headerTable, Statements::headerColumns, QStringLiteral("FilesReceived"), headerValues);
+    copyInto(paymentTable, Statements::paymentColumns, QStringLiteral("WorkerRecords"), paymentValues);
+    summary_.payments += c_.scalar(Sql(QStringLiteral("SELECT count(*) FROM dedaridiz.%1 WHERE MsgSerial = ?").arg(paymentTable),
+                                       {copy}))
+                             .toInt();
+    return copy;
+}
+
+void Seeder::writeReportCases()
+{
+    if (!o_.withReportCases)
+        return;
+    // Delivered twice: the earlier copy waits in the backup tray. The FTO
+    // chosen has a payment at an office without a SOL ID, so that it still
+    // waits once the day is posted.
+    const QVariant waiting = c_.scalar(Sql(
+        "SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE f.DateUpd IS NULL AND f.Flag IS NULL"
+        " AND f.UpdChk IS NULL AND f.MsgSerial2 IS NULL AND NOT EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w"
+        " WHERE w.MsgSerial = f.MsgSerial AND (w.OldFTONumber IS NOT NULL OR w.Flag IS NOT NULL))"
+        " ORDER BY EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w JOIN dedaridiz.Poinfo p ON p.Pocode = w.pocode"
+        " WHERE w.MsgSerial = f.MsgSerial AND p.Sol_id IS NULL) DESC, f.rowid LIMIT 1"));
+    if (!waiting.isNull()) {
+        copyFto(waiting.toString(), QStringLiteral("FilesReceivedback"), QStringLiteral("WorkerRecordsback"),
+                {{QStringLiteral("Tdate"), QStringLiteral("datetime(Tdate, '-1 day')")},
+                 {QStringLiteral("Tdate2"), QStringLiteral("datetime(Tdate2, '-1 day')")}},
+                {});
+        ++summary_.ftosByState[QStringLiteral("DeliveredTwice")];
+    }
+    // Paid twice: an FTO closed from Finacle's results came again the next
+    // day and was paid at the counter as well.
+    const QVariant transmitted = c_.scalar(
+        Sql("SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE cntrname = ? AND MsgSerial2 IS NOT NULL AND DateUpd >= ?"
+            " ORDER BY rowid LIMIT 1",
+            {states::counterKestal, midnight(o_.date.addDays(-30))}));
+    if (!transmitted.isNull()) {
+        // Seeded GUIDs are upper-case hex and dashes: safe as literals.
+        copyFto(transmitted.toString(), QStringLiteral("FilesReceived"), QStringLiteral("WorkerRecords"),
+                {{QStringLiteral("Tdate"), QStringLiteral("datetime(Tdate, '+1 day')")},
+                 {QStringLiteral("Tdate2"), QStringLiteral("datetime(Tdate2, '+1 day')")},
+                 {QStringLiteral("DateUpd"), QStringLiteral("datetime(DateUpd, '+1 day')")},
+                 {QStringLiteral("UpdChk"), QStringLiteral("NULL")},
+                 {QStringLiteral("MsgSerial2"), QStringLiteral("'%1'").arg(guid())},
+                 {QStringLiteral("cntrname"), QStringLiteral("'%1'").arg(states::counterManual)}},
+                {{QStringLiteral("Flag"), QStringLiteral("'P'")},
+                 {QStringLiteral("RejectionReason"), QStringLiteral("''")},
+                 {QStringLiteral("ProcessDate"), QStringLiteral("datetime(ProcessDate, '+1 day')")},
+                 {QStringLiteral("UpdateChk"), QStringLiteral("NULL")}});
+        ++summary_.ftosByState[QStringLiteral("PaidTwice")];
+    }
+    // Closed, yet a payment short of the count it was received with.
+    c_.execute(Sql("UPDATE dedaridiz.FilesReceived SET NumberRecd = NumberRecd + 1, AmountRecd = AmountRecd + 104700"
+                   " WHERE rowid = (SELECT min(rowid) FROM dedaridiz.FilesReceived WHERE Flag = 'P'"
+                   " AND MsgSerial2 IS NULL)"));
 }
 
 void Seeder::writeSeals()
@@ -1167,6 +1285,7 @@ SeedSummary Seeder::run()
         writeLedgers();
         for (const IndexDef& index : tables::indexes())
             c_.execute(Sql(index.createSql(tables::database)));
+        writeReportCases();
         writeSeals();
         applyRepairs();
         transaction.commit();
@@ -1180,6 +1299,16 @@ SeedSummary Seeder::run()
 } // namespace
 
 int minimumFtos(const SeedOptions& options) { return minimumFtosImpl(options); }
+
+SeedOptions demoOptions(const QDate& today)
+{
+    SeedOptions options;
+    options.date = today;
+    options.payments = 3000;
+    options.extractedToday = false;
+    options.withReportCases = true;
+    return options;
+}
 
 SeedSummary seedHeadOffice(ServerBuilder& builder, const SeedOptions& options)
 {

@@ -30,6 +30,18 @@ struct SeedOptions {
     bool withPartlyProcessed = false;     // an FTO with payments still open for Meridal
     bool withUnpostedEarlierDay = false;  // credits of yesterday never posted
 
+    // FTOs extracted today, their credits staged. The demo leaves today's
+    // extraction to its user, who would otherwise meet the redo question
+    // first: those FTOs then wait untouched.
+    bool extractedToday = true;
+    // Cases some reports need to show anything, which the tests' fixtures
+    // leave out: an FTO delivered a second time while the first copy waits
+    // (its copy parked in the backup tray, with the same payments), one paid
+    // a second time at the counter, a closed FTO a payment short of its
+    // count, and FTOs paid in the financial year 2014-15, which the
+    // comparison with the scheme's data reads.
+    bool withReportCases = false;
+
     QString sealSalt = QString::fromLatin1(setting::sealSalt.fallback);
     QString recordSalt = QString::fromLatin1(setting::recordSalt.fallback);
 };
@@ -64,6 +76,9 @@ struct SeedSummary {
         return n;
     }
 };
+
+// What the README's demo seeds for the day `today`.
+SeedOptions demoOptions(const QDate& today);
 
 // The demo persons' password (the first 8 characters count at login).
 inline const QString demoPassword = QStringLiteral("demo1234");

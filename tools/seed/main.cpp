@@ -68,6 +68,10 @@ int main(int argc, char** argv)
          QStringLiteral("Add an FTO whose payments at offices without a SOL ID are still open for Meridal.")},
         {QStringLiteral("with-unposted"), QStringLiteral("Add credits of yesterday that were never posted.")},
         {QStringLiteral("with-nic-data"), QStringLiteral("Add the scheme's own data (database dazod_nic) to compare with.")},
+        {QStringLiteral("demo"),
+         QStringLiteral("The README's demo: 3000 payments (unless --payments says otherwise), nothing extracted today, "
+                        "and the cases some reports need (FTOs delivered or paid twice, one short of a payment, "
+                        "payments of 2014-15).")},
     });
     parser.process(app);
 
@@ -80,10 +84,13 @@ int main(int argc, char** argv)
         if (!QFileInfo(folder).isDir())
             throw Error(QStringLiteral("The program folder %1 does not exist.").arg(folder));
 
-        seed::SeedOptions options;
-        options.date = QDate::fromString(parser.value(QStringLiteral("date")), QStringLiteral("yyyy-MM-dd"));
-        if (!options.date.isValid())
+        const QDate date = QDate::fromString(parser.value(QStringLiteral("date")), QStringLiteral("yyyy-MM-dd"));
+        if (!date.isValid())
             throw Error(QStringLiteral("--date needs a day written YYYY-MM-DD, not \"%1\".").arg(parser.value(QStringLiteral("date"))));
+        seed::SeedOptions options;
+        if (parser.isSet(QStringLiteral("demo")))
+            options = seed::demoOptions(date);
+        options.date = date;
         options.payments = positiveNumber(parser, QStringLiteral("payments"), options.payments);
         options.history = positiveNumber(parser, QStringLiteral("history"), options.history);
         options.offices = positiveNumber(parser, QStringLiteral("offices"), options.offices);
