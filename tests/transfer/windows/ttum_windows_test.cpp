@@ -331,7 +331,7 @@ TEST_F(TtumWindows, ManualSettlementRefusesAnFtoWhoseCreditsWentToFinacle)
     window.CCFTO->setEditText(builder.fto(sent, "FTONumber").value(0).toString());
     const QStringList before = everything();
     clickWithMouse(window.CmdBrowse);
-    EXPECT_EQ(prompter().texts(), QStringList{refusal});
+    ASSERT_EQ(prompter().texts(), QStringList{refusal});
     EXPECT_EQ(prompter().messages()[0].title, "Create of File for Manually processed  FTO");
     EXPECT_EQ(window.LvMasterList->topLevelItemCount(), 0);
     EXPECT_FALSE(window.CmdOk->isEnabled());
