@@ -27,7 +27,10 @@ bool anyRejectedPaymentToday(SqlConnection& db, const StagingDay& day)
 }
 
 // Re-matches the day's rejected credits. Only credits that had no account
-// before go back to be paid: a credit Finacle refused keeps its refusal.
+// before this run are matched and go back to be paid: a credit Finacle
+// refused keeps the account it was sent to, its CIF and its refusal. The
+// set is fixed first, as each rule gives accounts the next one must still
+// see among it.
 void rematchRejected(SqlConnection& db, const StagingDay& day)
 {
     db.execute(Sql("DROP TABLE IF EXISTS temp.unmatched_credits"));
@@ -35,11 +38,12 @@ void rematchRejected(SqlConnection& db, const StagingDay& day)
                                   " FROM dedaridiz.FinacleTrantemp t WHERE t.FinacleNumber IS NULL AND ")
                        + rejectedToday(day),
                    day.binds()));
-    matchAccounts(db, {rejectedToday(day), day.binds()});
+    const QString unmatched =
+        rejectedToday(day) + QStringLiteral(" AND t.rowid IN (SELECT credit FROM temp.unmatched_credits)");
+    matchAccounts(db, {unmatched, day.binds()});
     db.execute(Sql(QStringLiteral("UPDATE dedaridiz.FinacleTrantemp AS t SET Status = 'E', Remarks = ''"
                                   " WHERE t.FinacleNumber IS NOT NULL AND t.CIF_ID IS NOT NULL AND ")
-                       + rejectedToday(day)
-                       + QStringLiteral(" AND t.rowid IN (SELECT credit FROM temp.unmatched_credits)"),
+                       + unmatched,
                    day.binds()));
     db.execute(Sql("DROP TABLE temp.unmatched_credits"));
 }

@@ -22,12 +22,16 @@ void dropStagingRowsAlreadyInHistory(SqlConnection& c)
                   " WHERE h.ReferenceNo = FinacleTrantemp.ReferenceNo)"));
 }
 
-// Headers that had a seal and whose sealed columns were just changed.
+// Headers that had a seal and whose sealed columns were just changed. A
+// transmitted header keeps the seal it went out with, so that the checks of
+// the seals still show that it changed afterwards.
 void resealHeaders(SqlConnection& c, const QStringList& serials, const QString& salt)
 {
     if (serials.isEmpty())
         return;
-    c.execute(seals::sealFtos(salt, QStringLiteral("MsgSerial %1 AND UpdChk IS NOT NULL").arg(inBoundList),
+    c.execute(seals::sealFtos(salt,
+                              QStringLiteral("MsgSerial %1 AND UpdChk IS NOT NULL AND %2")
+                                  .arg(inBoundList, states::ftoNotTransmitted(QStringLiteral("FilesReceived"))),
                               {boundList(serials)}));
 }
 
@@ -107,7 +111,9 @@ void closeFtosWhosePaymentsAddUp(AppContext& context, const QString& salt)
     }
 }
 
-void flagTransmittedFtos(SqlConnection& c, const QString& salt)
+// Transmitted FTOs left without a flag get one; their seals stay the ones
+// they went out with (resealHeaders).
+void flagTransmittedFtos(SqlConnection& c)
 {
     const QStringList serials = trimmedFirstColumn(
         c, Sql("SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE MsgSerial2 IS NOT NULL AND Flag IS NULL"
@@ -117,7 +123,6 @@ void flagTransmittedFtos(SqlConnection& c, const QString& salt)
     c.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET Flag = ?, RejectionReason = '' WHERE MsgSerial %1")
                       .arg(inBoundList),
                   {states::processedFlag, boundList(serials)}));
-    resealHeaders(c, serials, salt);
 }
 
 } // namespace
@@ -135,7 +140,7 @@ bool repair(AppContext& context)
             sealOutcomesOfSealedFtos(c, salt);
             writeOutcomesOfOpenPaymentsFinacleHas(c, salt);
             closeFtosWhosePaymentsAddUp(context, salt);
-            flagTransmittedFtos(c, salt);
+            flagTransmittedFtos(c);
             transaction.commit();
         },
         failure_text::statementThenDescription);

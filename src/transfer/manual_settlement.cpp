@@ -25,6 +25,28 @@ QString reasonText(const QString& reason)
 
 QDate fromTransDate(const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")); }
 
+// Credits of the FTO `serial` (an SQL expression) that went, or may yet go,
+// to Finacle and whose outcome the posting has not carried back: any credit
+// still in the staging table, and a credit of the history still unposted.
+// Settling such an FTO by hand pays those workers a second time when the
+// posting comes.
+QString creditsWithFinacle(const QString& serial)
+{
+    return QStringLiteral("(EXISTS (SELECT 1 FROM dedaridiz.FinacleTrantemp t WHERE t.Msgserial = %1)"
+                          " OR EXISTS (SELECT 1 FROM dedaridiz.FinacleTransactions t WHERE t.Msgserial = %1 AND %2))")
+        .arg(serial, states::creditUnposted(QStringLiteral("t")));
+}
+
+bool hasCreditsWithFinacle(SqlConnection& c, const QString& serial)
+{
+    return c.scalar(Sql(QStringLiteral("SELECT %1").arg(creditsWithFinacle(QStringLiteral("?"))), {serial, serial}))
+        .toBool();
+}
+
+const QString creditsWithFinacleRefusal =
+    QStringLiteral("This FTO has credits for Finacle that are not posted yet: settling it by hand would pay them "
+                   "twice. Post them with Update Processed Data first.");
+
 } // namespace
 
 const QStringList& reasons()
@@ -66,12 +88,11 @@ QStringList heldUpFtos(AppContext& context, bool afterUpdate)
         "  ((f.UpdChk IS NOT NULL OR f.DateUpd IS NOT NULL) AND %3 = f.NumberRecd)"
         // untouched
         "  OR (f.DateUpd IS NULL AND f.UpdChk IS NULL))))"
-        " AND NOT EXISTS (SELECT 1 FROM dedaridiz.FinacleTrantemp t WHERE t.Msgserial = f.MsgSerial AND %4)"
-        " AND NOT EXISTS (SELECT 1 FROM dedaridiz.FinacleTransactions t WHERE t.Msgserial = f.MsgSerial AND %4)"
+        " AND NOT %4"
         " GROUP BY number ORDER BY number");
     QStringList numbers;
     context.connection().forEachRow(
-        Sql(query.arg(openPayment, counted, nullFlags, states::creditUnposted(QStringLiteral("t")))),
+        Sql(query.arg(openPayment, counted, nullFlags, creditsWithFinacle(QStringLiteral("f.MsgSerial")))),
         [&](const corvalis::Row& row) { numbers.append(row.value(0).toString()); });
     return numbers;
 }
@@ -91,6 +112,10 @@ std::optional<Fetched> fetch(AppContext& context, const QString& ftoNumber)
         return std::nullopt;
     Fetched fetched;
     fetched.serial = serial.toString().trimmed();
+    if (hasCreditsWithFinacle(c, fetched.serial)) {
+        context.prompter.info(creditsWithFinacleRefusal, windowTitle);
+        return std::nullopt;
+    }
     c.forEachRow(Sql(QStringLiteral("SELECT w.WorkerAccount, w.Amount, w.WorkerName, w.TransDate, w.ReferenceNo,"
                                     " w.pocode, w.sopincode FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = ?"
                                     " AND %1 ORDER BY w.rowid")
@@ -141,6 +166,7 @@ Settled settle(AppContext& context, const QString& serial, const QDate& processe
                               QStringLiteral("FTO Manual processing"));
         return Settled::Declined;
     }
+    bool refused = false;
     const bool done = runReportingErrors(
         context, titles::utility,
         [&] {
@@ -148,6 +174,12 @@ Settled settle(AppContext& context, const QString& serial, const QDate& processe
             const QString salt = context.setting(setting::sealSalt);
             const QString date = sqlvalue::dateTime(processed);
             Transaction transaction(c);
+            // Checked again here: the credits may have been staged since the
+            // FTO was fetched, by this copy of the tool or another.
+            if (hasCreditsWithFinacle(c, serial)) {
+                refused = true;
+                return;
+            }
             for (const Row& row : rows)
                 c.execute(Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET Flag = ?, RejectionReason = ?,"
                                              " ProcessDate = ? WHERE MsgSerial = ? AND ReferenceNo = ? AND %1")
@@ -161,6 +193,12 @@ Settled settle(AppContext& context, const QString& serial, const QDate& processe
             transaction.commit();
         },
         failure_text::descriptionThenStatement);
+    // Told once the transaction has ended, so that no other copy of the tool
+    // waits on a message box.
+    if (refused) {
+        context.prompter.info(creditsWithFinacleRefusal, windowTitle);
+        return Settled::Refused;
+    }
     if (done)
         context.prompter.info(QStringLiteral("Updated sucessfully. Run the ovra communication and check in the ovra "
                                              "website after two hours to know the FTO update status.."),

@@ -14,6 +14,9 @@ struct AppContext;
 // processed date, and the FTO is closed by the counter.
 namespace manual {
 
+// The settlement window's title, under which its refusals are shown.
+inline const QString windowTitle = QStringLiteral("Create of File for Manually processed  FTO");
+
 // The reasons offered, in order; the first is shown at opening.
 const QStringList& reasons();
 
@@ -46,7 +49,8 @@ struct Fetched {
 };
 
 // The FTO of that number with its open payments. Nothing when no FTO has
-// the number, or it has neither an open nor a processed payment.
+// the number, or it has neither an open nor a processed payment, or it has
+// credits with Finacle that are not posted yet (the user is told).
 std::optional<Fetched> fetch(AppContext& context, const QString& ftoNumber);
 
 // The date checks of a settlement; a refusal is told to the user.
@@ -57,11 +61,12 @@ struct Row {
     QString reason; // empty: paid
 };
 
-enum class Settled { Declined, Done, Failed };
+enum class Settled { Declined, Refused, Done, Failed };
 
 // Asks for confirmation, then writes every row's outcome on the FTO's open
-// payments and closes the FTO by the counter, in one transaction. Every
-// outcome is told to the user.
+// payments and closes the FTO by the counter, in one transaction. An FTO
+// with credits with Finacle that are not posted yet is refused inside that
+// transaction and nothing changes. Every outcome is told to the user.
 Settled settle(AppContext& context, const QString& serial, const QDate& processed, const std::vector<Row>& rows);
 
 } // namespace manual

@@ -33,14 +33,24 @@ const report::LineLayout& layout()
     return line;
 }
 
-// `owner` names the row in the refusal.
-QString buildLine(const QVariantList& values, const QString& owner)
+QString refusalOf(const QString& owner, const QString& reason)
 {
+    return QStringLiteral("The TTUM line of %1 cannot be written: %2 No TTUM file is written.").arg(owner, reason);
+}
+
+// `owner` names the row in the refusal. The amount is the one the line
+// carries: unsigned in the file, so a negative one is refused with the
+// line.
+QString buildLine(const QVariantList& values, Money amount, const QString& owner)
+{
+    if (amount < Money())
+        throw FieldTooWide(refusalOf(
+            owner, QStringLiteral("The amount %1 is below zero, and the amount field carries no sign.")
+                       .arg(amount.fixed2())));
     try {
         return layout().line(values);
     } catch (const Error& refusal) {
-        throw FieldTooWide(QStringLiteral("The TTUM line of %1 cannot be written: %2 No TTUM file is written.")
-                               .arg(owner, refusal.description()));
+        throw FieldTooWide(refusalOf(owner, refusal.description()));
     }
 }
 
@@ -49,7 +59,8 @@ int compareNoCase(const QString& a, const QString& b) { return QString::compare(
 // A day's files hold a hundred thousand credits: their lines are put
 // straight into the file's bytes over a line of blanks, field by field, in
 // the same positions and forms as layout() gives them. A value that does
-// not fit goes back to layout(), which refuses it with its own words.
+// not fit, or a negative amount, goes back to the line builder, which
+// refuses it in its own words.
 constexpr int accountAt = 0, accountWidth = 16;
 constexpr int currencyAt = 16;
 constexpr int solIdAt = 19, solIdWidth = 8;
@@ -88,7 +99,7 @@ bool appendCreditLine(QByteArray& bytes, const QByteArray& blankLine, const QStr
     bytes.append(blankLine);
     char* line = bytes.data() + start;
     const QString narration = hoSolId + QLatin1Char('-') + credit.ftoNumber.trimmed();
-    const bool fits = put(line, accountAt, accountWidth, credit.finacleNumber.trimmed())
+    const bool fits = credit.amount >= Money() && put(line, accountAt, accountWidth, credit.finacleNumber.trimmed())
                       && put(line, solIdAt, solIdWidth, credit.solId.trimmed())
                       && put(line, amountAt, amountWidth, credit.amount.fixed2(), true)
                       && put(line, narrationAt, narrationWidth, withoutBlanks(QStringView(narration).left(narrationWidth)));
@@ -124,14 +135,14 @@ QString creditLine(const QString& hoSolId, const Credit& credit)
     const QString narration = (hoSolId + QLatin1Char('-') + credit.ftoNumber.trimmed()).left(30);
     return buildLine({credit.finacleNumber.trimmed(), credit.solId.trimmed(), creditMark, report::amount(credit.amount),
                       narration},
-                     QStringLiteral("reference number %1").arg(credit.referenceNo.trimmed()));
+                     credit.amount, QStringLiteral("reference number %1").arg(credit.referenceNo.trimmed()));
 }
 
 QString debitLine(const QString& hoSolId, Money sum, const QDate& day, int batch)
 {
     return buildLine({hoSolId + debitAccountSuffix, hoSolId, debitMark, report::amount(sum),
                       debitNarrationPrefix + day.toString(QStringLiteral("ddMMyyyy"))},
-                     QStringLiteral("the debit of batch %1").arg(batch));
+                     sum, QStringLiteral("the debit of batch %1").arg(batch));
 }
 
 QByteArray fileBytes(const QString& hoSolId, const QDate& day, int batch, std::vector<Credit> credits)

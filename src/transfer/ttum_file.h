@@ -28,7 +28,8 @@ struct Credit {
 
 // A value that does not fit its field. Finacle reads the file by position,
 // so a wider value would shift every field after it: the whole run is
-// refused instead.
+// refused instead. A negative amount does not fit either: the amount field
+// carries no sign.
 class FieldTooWide : public Error {
 public:
     using Error::Error;
@@ -41,7 +42,7 @@ void sortCredits(std::vector<Credit>& credits);
 
 // A credit line and the debit line, each of lineLength characters without
 // the line end. Throw FieldTooWide naming the reference number (or the
-// batch, for the debit) when a value does not fit.
+// batch, for the debit) when a value does not fit or an amount is negative.
 QString creditLine(const QString& hoSolId, const Credit& credit);
 QString debitLine(const QString& hoSolId, Money sum, const QDate& day, int batch);
 

@@ -62,11 +62,13 @@ bool hasUnnumberedCredits(SqlConnection& c, Source source)
                   {states::rejected});
 }
 
-// Marks the day's credits posted and dates the refused ones.
+// Marks the day's credits posted and dates the refused ones. Open FTOs with
+// credits still to post lose their extraction date; a closed and sealed FTO
+// keeps its date, which its seal covers.
 void post(SqlConnection& c, Source source, const QDate& day, const QString& now)
 {
-    c.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET DateUpd = NULL WHERE MsgSerial IN"
-                                 " (SELECT t.Msgserial FROM %1 t WHERE t.ProcessedDate IS NULL)")
+    c.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET DateUpd = NULL WHERE UpdChk IS NULL"
+                                 " AND MsgSerial IN (SELECT t.Msgserial FROM %1 t WHERE t.ProcessedDate IS NULL)")
                       .arg(table(source))));
     const auto range = sqlvalue::dayRange(day);
     c.execute(Sql(QStringLiteral("UPDATE %1 SET Status = ?, Remarks = '', ProcessedDate = ? WHERE Status = ?"

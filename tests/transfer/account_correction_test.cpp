@@ -139,6 +139,55 @@ TEST_F(AccountCorrectionTest, RejectedCreditsThatNowMatchGoBackToBePaid)
     EXPECT_EQ(prompter().texts(), QStringList{QStringLiteral("Completed successfully...")});
 }
 
+// A credit Finacle refused was sent under its Finacle account: the
+// re-match leaves that account, its CIF and the refusal together, whatever
+// the mappings imported since say.
+TEST_F(AccountCorrectionTest, TheRematchTakesOnlyCreditsThatHadNoAccount)
+{
+    const QString sol = QString::fromLatin1(soSol);
+    addMapping(QStringLiteral("3880000005"), QStringLiteral("2000000005"), sol, QStringLiteral("CN"));
+    addMapping(QStringLiteral("7"), QStringLiteral("2000000006"), sol, QStringLiteral("CP"));
+    addMapping(QStringLiteral("3880000007"), QStringLiteral("1000000007"), sol, QStringLiteral("CR"));
+    addMapping(QStringLiteral("3880000008"), QStringLiteral("1000000008"), sol, QStringLiteral("CS"));
+    addMapping(QStringLiteral("8"), QStringLiteral("3880000008"), sol, QStringLiteral("CT"));
+    const QString serial = addFto({{QStringLiteral("3880000005")}, {QStringLiteral("2000000006")},
+                                   {QStringLiteral("3880000007")}, {QStringLiteral("3880000008")}},
+                                  {.dateUpd = today()});
+    const auto rejected = [&](const QString& reference, const QString& account, const QVariantMap& more) {
+        QVariantMap values{{QStringLiteral("MeridalNo"), account}, {QStringLiteral("Msgserial"), serial},
+                           {QStringLiteral("Status"), QStringLiteral("I")},
+                           {QStringLiteral("FTONumber"), QStringLiteral("FTO000001")}};
+        values.insert(more);
+        stage(QStringLiteral("FinacleTrantemp"), reference, values);
+    };
+    // Refused under another account than its old account maps to now.
+    rejected(QStringLiteral("REF00001"), QStringLiteral("3880000005"),
+             {{QStringLiteral("FinacleNumber"), QStringLiteral("1000000005")},
+              {QStringLiteral("CIF_ID"), QStringLiteral("CO")},
+              {QStringLiteral("Remarks"), QStringLiteral("Account Closed")}});
+    // Refused under its own Finacle account, whose CIF has changed since.
+    rejected(QStringLiteral("REF00002"), QStringLiteral("2000000006"),
+             {{QStringLiteral("FinacleNumber"), QStringLiteral("2000000006")},
+              {QStringLiteral("CIF_ID"), QStringLiteral("CQ")},
+              {QStringLiteral("Remarks"), QStringLiteral("Silent AC")}});
+    // Without an account at the extraction: matched now.
+    rejected(QStringLiteral("REF00003"), QStringLiteral("3880000007"),
+             {{QStringLiteral("Remarks"), QStringLiteral("Invalid AC Number")}});
+    // Matched by its old account, then, as the later rule wins, as a
+    // Finacle account itself.
+    rejected(QStringLiteral("REF00004"), QStringLiteral("3880000008"),
+             {{QStringLiteral("Remarks"), QStringLiteral("Invalid AC Number")}});
+
+    EXPECT_EQ(correct(), AccountCorrection::Outcome::Completed);
+
+    EXPECT_EQ(column("SELECT ReferenceNo, FinacleNumber, CIF_ID, Status, Remarks, filenumber"
+                     " FROM dedaridiz.FinacleTrantemp ORDER BY ReferenceNo"),
+              (QStringList{QStringLiteral("REF00001|1000000005|CO|I|Account Closed|0"),
+                           QStringLiteral("REF00002|2000000006|CQ|I|Silent AC|0"),
+                           QStringLiteral("REF00003|1000000007|CR|E||1"),
+                           QStringLiteral("REF00004|3880000008|CT|E||1")}));
+}
+
 TEST_F(AccountCorrectionTest, NoRejectedCreditsNoReport)
 {
     stage(QStringLiteral("FinacleTrantemp"), QStringLiteral("E1"), {});

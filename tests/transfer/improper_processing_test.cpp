@@ -101,14 +101,28 @@ TEST_F(ImproperTest, UnsealedOutcomesOfSealedFtosAndOpenPaymentsFinacleHasAreWri
     EXPECT_EQ(builder.freshPaymentSeals(g), 1);
 }
 
-TEST_F(ImproperTest, TransmittedFtosWithoutFlagAreFlaggedAndSealedAgain)
+// A transmitted FTO went out with its seal: sealing it again over the
+// changed columns would hide the change from every check of the seals.
+TEST_F(ImproperTest, ChangedHeadersAreSealedAgainUnlessTransmitted)
 {
     const QString t = builder.addFto({.dateUpd = stamp(day.addDays(-3)), .msgSerial2 = transmitted},
                                      {{.flag = "P", .processDate = posted}});
     builder.seal(t);
+    const qint64 transmittedSeal = builder.fto(t, "UpdChk").value(0).toLongLong();
+    // Untransmitted and sealed, outcomes missing and one payment still
+    // open, so not closed: loses its date and is sealed without it.
+    const QString u = builder.addFto({.dateUpd = stamp(day.addDays(-2))}, {{}, {}});
+    builder.seal(u);
+    stageFto(u, {.status = "P", .prepared = day.addDays(-2), .processed = posted}, "FinacleTransactions",
+             {builder.payments(u, "ReferenceNo")[0].value(0).toString()});
+
     runExpectingTheEnd();
+
     EXPECT_EQ(texts(builder.fto(t, "Flag, RejectionReason")), (QStringList{"P", ""}));
-    EXPECT_TRUE(builder.ftoSealFresh(t));
+    EXPECT_EQ(builder.fto(t, "UpdChk").value(0).toLongLong(), transmittedSeal);
+    EXPECT_FALSE(ftoSealMatches(t));
+    EXPECT_TRUE(builder.fto(u, "DateUpd").value(0).isNull());
+    EXPECT_TRUE(ftoSealMatches(u));
 }
 
 TEST_F(ImproperTest, AFailedStatementInTheMiddleLeavesTheTablesAsTheyWere)

@@ -40,6 +40,9 @@ TEST_F(ManualTest, HeldUpListTakesEachSetAndLeavesOutFtosWithUnpostedCredits)
     stageFto(inHistory, {.status = "I", .remarks = "Silent AC"}, "FinacleTransactions");
     const QString postedInHistory = builder.addFto({}, {{}});
     stageFto(postedInHistory, {.status = "P", .processed = stamp(day)}, "FinacleTransactions");
+    // Posted in the staging table by a run that stopped before writing back.
+    const QString postedInStaging = builder.addFto({}, {{}});
+    stageFto(postedInStaging, {.status = "P", .processed = stamp(day)});
     const QString processed = builder.addFto({.dateUpd = stamp(day), .flag = "P"}, {{.flag = "P", .processDate = stamp(day)}});
     builder.seal(processed);
     const QString transmittedDone =
@@ -81,6 +84,75 @@ TEST_F(ManualTest, FetchListsTheOpenPaymentsOrSaysThereIsNothing)
     EXPECT_FALSE(fetched->ftoDate);
 
     EXPECT_FALSE(manual::fetch(context(), "NO SUCH FTO"));
+}
+
+// Credits with Finacle that the posting has not carried back: settling their
+// FTO by hand would pay the workers a second time when the posting comes.
+TEST_F(ManualTest, AnFtoWithCreditsForFinacleNotYetPostedIsNeitherFetchedNorSettled)
+{
+    const QString refusal = "This FTO has credits for Finacle that are not posted yet: settling it by hand would pay "
+                            "them twice. Post them with Update Processed Data first.";
+    struct Case {
+        const char* what;
+        StageAs credit;
+        const char* table;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"staged, to be sent", {}, "FinacleTrantemp", true},
+        // Only "any credit of the staging table" lets these through.
+        {"posted in the staging table, not written back", {.status = "P", .processed = stamp(day)}, "FinacleTrantemp",
+         true},
+        {"refused in the staging table, not written back",
+         {.status = "I", .processed = stamp(day), .remarks = "Silent AC"},
+         "FinacleTrantemp",
+         true},
+        // Only the status lets this one through, only the date the next.
+        {"in the history, still to be posted", {.status = "E", .processed = stamp(day)}, "FinacleTransactions", true},
+        {"in the history, refused without a processed date",
+         {.status = "I", .remarks = "Silent AC"},
+         "FinacleTransactions",
+         true},
+        {"in the history, posted", {.status = "P", .processed = stamp(day)}, "FinacleTransactions", false},
+        {"no credit at all", {}, nullptr, false},
+    };
+    // Another FTO's staged credit refuses nothing of these.
+    stageFto(builder.addFto({}, {{}}), {});
+    for (const Case& c : cases) {
+        const QString serial = builder.addFto({}, {{}, {}});
+        if (c.table)
+            stageFto(serial, c.credit, c.table);
+        const QStringList before = everything();
+        prompter().clear();
+
+        const auto fetched = manual::fetch(context(), number(serial));
+        EXPECT_EQ(!fetched, c.refused) << c.what;
+        if (c.refused) {
+            ASSERT_EQ(prompter().messages().size(), 1u) << c.what;
+            EXPECT_EQ(prompter().messages()[0].text, refusal) << c.what;
+            EXPECT_EQ(prompter().messages()[0].title, "Create of File for Manually processed  FTO") << c.what;
+        } else {
+            EXPECT_TRUE(prompter().messages().empty()) << c.what;
+            EXPECT_EQ(fetched->payments.size(), 2u) << c.what;
+        }
+
+        // Update on the FTO as fetched before its credits were staged.
+        prompter().clear();
+        prompter().answer(MessageAnswer::Yes);
+        std::vector<manual::Row> rows;
+        for (const Row& p : builder.payments(serial, "ReferenceNo"))
+            rows.push_back({p.value(0).toString(), QString()});
+        const auto settled = manual::settle(context(), serial, day, rows);
+        if (c.refused) {
+            EXPECT_EQ(settled, manual::Settled::Refused) << c.what;
+            EXPECT_EQ(prompter().texts().last(), refusal) << c.what;
+            EXPECT_EQ(prompter().messages().back().title, "Create of File for Manually processed  FTO") << c.what;
+            EXPECT_EQ(everything(), before) << c.what;
+        } else {
+            EXPECT_EQ(settled, manual::Settled::Done) << c.what;
+            EXPECT_EQ(header(serial).left(2), "P|") << c.what;
+        }
+    }
 }
 
 TEST_F(ManualTest, DatesBeforeTheFtoAfterTodayOrUnsetAreRefused)

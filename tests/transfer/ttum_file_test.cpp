@@ -71,6 +71,33 @@ TEST(TtumFile, AnAmountWiderThanItsFieldIsRefusedNamingTheReference)
     }
 }
 
+// The amount field has no room for a sign: Finacle would read "-150.00" as
+// a credit, or refuse the whole file.
+TEST(TtumFile, ANegativeAmountIsRefusedNamingTheReferenceAsAValueTooWideIs)
+{
+    for (const qint64 paise : {qint64(-1), qint64(-15000)}) {
+        const Credit negative = credit("REF88", "1000000001", "12345678", paise);
+        QString lineRefusal;
+        QString fileRefusal;
+        try {
+            ttum::creditLine(ho, negative);
+        } catch (const ttum::FieldTooWide& refusal) {
+            lineRefusal = refusal.description();
+        }
+        // Its sum with the other credit is positive: only the credit refuses it.
+        try {
+            ttum::fileBytes(ho, day, 1, {credit("R0", "1000000001", "12345678", 100000), negative});
+        } catch (const ttum::FieldTooWide& refusal) {
+            fileRefusal = refusal.description();
+        }
+        EXPECT_TRUE(lineRefusal.contains(QStringLiteral("reference number REF88"))) << lineRefusal.toStdString();
+        EXPECT_TRUE(lineRefusal.endsWith(QStringLiteral("No TTUM file is written."))) << lineRefusal.toStdString();
+        EXPECT_EQ(fileRefusal, lineRefusal) << paise;
+    }
+    EXPECT_THROW(ttum::debitLine(ho, Money::fromPaise(-1), day, 1), ttum::FieldTooWide);
+    EXPECT_EQ(ttum::debitLine(ho, Money::fromPaise(0), day, 1).mid(28, 17), QStringLiteral("             0.00"));
+}
+
 TEST(TtumFile, ADebitWiderThanItsFieldIsRefusedThoughEveryCreditFits)
 {
     const std::vector<Credit> credits = {credit("R1", "1000000001", "12345678", 9999999999999999),

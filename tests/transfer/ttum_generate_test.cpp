@@ -147,6 +147,20 @@ TEST_F(TtumGenerateTest, AnAmountTooWideRefusesTheWholeRunNamingItsReference)
     EXPECT_EQ(ttumFilesInFolder(), QStringList{"12345678_dazod_1_111220260000.txt"});
 }
 
+TEST_F(TtumGenerateTest, ANegativeAmountRefusesTheWholeRunNamingItsReference)
+{
+    stage({.referenceNo = "FINE", .paise = 100000, .filenumber = 1});
+    stage({.referenceNo = "MINUS", .paise = -5000, .filenumber = 1});
+    touch(env.path("12345678_dazod_1_111220260000.txt"), "kept");
+
+    EXPECT_TRUE(ttum::writeTtumFiles(context(), day, midnight).isEmpty());
+    ASSERT_EQ(prompter().messages().size(), 1u);
+    EXPECT_EQ(prompter().messages()[0].title, "Info Data");
+    EXPECT_TRUE(prompter().texts()[0].contains("reference number MINUS")) << prompter().texts()[0].toStdString();
+    EXPECT_EQ(ttumFilesInFolder(), QStringList{"12345678_dazod_1_111220260000.txt"});
+    EXPECT_EQ(contentOf(env.path("12345678_dazod_1_111220260000.txt")), "kept");
+}
+
 TEST_F(TtumGenerateTest, NoBatchLeftRemovesTheEarlierFilesAndSaysSo)
 {
     stage({.referenceNo = "R1", .status = "I", .remarks = "Silent AC"});

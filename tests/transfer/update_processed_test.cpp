@@ -109,6 +109,37 @@ TEST_F(UpdateProcessedTest, ASealedPaymentKeepsItsOutcome)
     EXPECT_EQ(builder.freshPaymentSeals(a), 1);
 }
 
+TEST_F(UpdateProcessedTest, OnlyOpenFtosLoseTheirDateWhenTheirCreditsArePosted)
+{
+    for (const Source source : {Source::Staging, Source::History}) {
+        const QString table = source == Source::Staging ? "FinacleTrantemp" : "FinacleTransactions";
+        // Closed by hand and sealed, yet a credit of it is staged.
+        const QString closed =
+            builder.addFto({.dateUpd = stamp(day.addDays(-3)), .flag = "P", .cntrname = "Counter", .clerkname = "Asha"},
+                           {{.flag = "P", .processDate = stamp(day.addDays(-3)), .formno = 1}});
+        builder.seal(closed);
+        stageFto(closed, {}, table);
+        // Open with a staged credit; its second payment is at an office
+        // without a SOL ID, so it stays open.
+        const QString open = builder.addFto({.dateUpd = stamp(day)}, {{}, {}});
+        stageFto(open, {}, table, {builder.payments(open, "ReferenceNo")[0].value(0).toString()});
+        // Open, nothing staged.
+        const QString untouched = builder.addFto({.dateUpd = stamp(day.addDays(-1))}, {{}});
+        const QString closedBefore = header(closed);
+        const qint64 sealBefore = builder.fto(closed, "UpdChk").value(0).toLongLong();
+        prompter().clear();
+        answerYesTwice();
+
+        ASSERT_EQ(posting::postDay(context(), source, day), Result::Completed) << table.toStdString();
+
+        EXPECT_EQ(header(closed), closedBefore) << table.toStdString();
+        EXPECT_EQ(builder.fto(closed, "UpdChk").value(0).toLongLong(), sealBefore) << table.toStdString();
+        EXPECT_TRUE(ftoSealMatches(closed)) << table.toStdString();
+        EXPECT_TRUE(builder.fto(open, "DateUpd").value(0).isNull()) << table.toStdString();
+        EXPECT_EQ(builder.fto(untouched, "DateUpd").value(0).toString(), stamp(day.addDays(-1))) << table.toStdString();
+    }
+}
+
 TEST_F(UpdateProcessedTest, TheClerkIsCutToTheColumnsTwentyCharacters)
 {
     context().loggedInUser = "  Abcdefghijklmnopqrstuvwxyz ";

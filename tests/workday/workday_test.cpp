@@ -360,5 +360,57 @@ TEST_F(WorkingDay, FromMappingToTheNextStartAndASecondDay)
     (void)fto3;
 }
 
+// A clerk types the number of an FTO whose credit is in today's TTUM file
+// into the manual settlement: settling it at the counter as well would pay
+// the worker twice once the day is posted.
+TEST_F(WorkingDay, AnFtoWhoseCreditWentToFinacleIsNotSettledByHandAndThePostingPaysItOnce)
+{
+    mapOffices();
+    importAccounts(QStringLiteral("so1.xls"), {{"38812000SB0000001", "1000000001"}});
+    const QString fto = addFto({{"SO1", "0000001", 15050}});
+    ASSERT_EQ(Extraction(context()).run(), Extraction::Outcome::Extracted);
+    ASSERT_EQ(transfer::AccountCorrection(context()).run(), transfer::AccountCorrection::Outcome::Completed);
+    ASSERT_EQ(ttum::writeTtumFiles(context(), day1, QDateTime(day1, QTime(10, 30))).size(), 1);
+    const QString file = env.path(QStringLiteral("38800100_dazod_1_121220261030.txt"));
+    ASSERT_EQ(readTtumFile(file).credits.size(), 1u);
+    takeMessages();
+
+    const auto everything = [&] {
+        QStringList out;
+        for (const char* table : {"FilesReceived", "WorkerRecords", "FinacleTrantemp", "FinacleTransactions"})
+            out << rows(QStringLiteral("SELECT * FROM dedaridiz.%1 ORDER BY rowid").arg(QLatin1String(table)));
+        QFile ttum(file);
+        EXPECT_TRUE(ttum.open(QIODevice::ReadOnly));
+        out << QString::fromLatin1(ttum.readAll().toHex());
+        return out;
+    };
+    const QStringList before = everything();
+    const QString refusal = QStringLiteral("Create of File for Manually processed  FTO: This FTO has credits for "
+                                           "Finacle that are not posted yet: settling it by hand would pay them twice. "
+                                           "Post them with Update Processed Data first.");
+    {
+        SCOPED_TRACE("settlement by hand");
+        EXPECT_EQ(manual::heldUpFtos(context()), QStringList{});
+        EXPECT_FALSE(manual::fetch(context(), QStringLiteral(" GJ3806001_0112261FTO000001")));
+        EXPECT_EQ(takeMessages(), QStringList{refusal});
+        prompter().answer(MessageAnswer::Yes);
+        EXPECT_EQ(manual::settle(context(), fto, day1, {{QStringLiteral("REF00001"), QString()}}),
+                  manual::Settled::Refused);
+        EXPECT_EQ(takeMessages(),
+                  (QStringList{"Update Manual Payment: After updating you can't able to modify. Update Now? ", refusal}));
+        EXPECT_EQ(everything(), before);
+    }
+    {
+        SCOPED_TRACE("posting");
+        const QString posted = QStringLiteral("2026-12-12 16:00:00");
+        env.clock().set(QDateTime(day1, QTime(16, 0)));
+        EXPECT_EQ(postDay(day1), posting::Result::Completed);
+        EXPECT_EQ(history(), QStringList{"REF00001|1000000001|15050|" + noon1 + "|P||" + posted + "|1"});
+        EXPECT_EQ(payments(), QStringList{"REF00001|P|" + posted + "||1"});
+        EXPECT_EQ(headers(), QStringList{"FTO000001|P|" + posted + "||Kestal|Ravi Kumar|1|0"});
+        expectSealsVerify();
+    }
+}
+
 } // namespace
 } // namespace corvalis::test

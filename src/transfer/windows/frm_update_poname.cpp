@@ -37,7 +37,7 @@ QLabel* label(const QString& text, const QString& name, QWidget* parent)
 FrmUpdatePOname::FrmUpdatePOname(AppContext& context, QWidget* parent) : QDialog(parent), context_(context)
 {
     setObjectName(QStringLiteral("FrmUpdatePOname"));
-    setWindowTitle(QStringLiteral("Create of File for Manually processed  FTO"));
+    setWindowTitle(manual::windowTitle);
     Label5 = label(QStringLiteral("FTO Number"), QStringLiteral("Label5"), this);
     // An FTO number may be typed as well as picked; Fetch looks up the text.
     CCFTO = new QComboBox(this);
@@ -208,6 +208,18 @@ void FrmUpdatePOname::CmdOk_Click()
         Cmdfin->setEnabled(false);
         resetDate();
         break;
+    case manual::Settled::Refused: {
+        // Nothing was written, and the FTO cannot be settled until its
+        // credits are posted: nothing of it is left to update.
+        const QSignalBlocker quiet(LvMasterList);
+        LvMasterList->clear();
+        Cmdfin->setEnabled(false);
+        CmdBrowse->setEnabled(true);
+        resetDate();
+        FtoSerial.clear();
+        FtoDate.reset();
+        break;
+    }
     case manual::Settled::Failed:
         // Nothing was written: the same list can be tried again.
         CmdOk->setEnabled(true);

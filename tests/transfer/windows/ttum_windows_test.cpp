@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QDateEdit>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -295,6 +296,69 @@ TEST_F(TtumWindows, AKeyOnTheRewriteButtonShowsTheAmountLabel)
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
     QApplication::sendEvent(window.CmdView, &down);
     EXPECT_FALSE(window.Label3->isHidden());
+}
+
+} // namespace
+} // namespace corvalis::test
+
+namespace corvalis::test {
+namespace {
+
+// A press and release of the left button at the widget's centre, as the
+// clerk's mouse gives them.
+void clickWithMouse(QWidget* widget)
+{
+    const QPointF centre = QRectF(widget->rect()).center();
+    const QPointF global = widget->mapToGlobal(centre);
+    QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+TEST_F(TtumWindows, ManualSettlementRefusesAnFtoWhoseCreditsWentToFinacle)
+{
+    const QString refusal = "This FTO has credits for Finacle that are not posted yet: settling it by hand would pay "
+                            "them twice. Post them with Update Processed Data first.";
+    const QString sent = builder.addFto({.dateUpd = stamp(day)}, {{}});
+    stageFto(sent, {});
+    const QString open = builder.addFto({}, {{}, {}});
+    FrmUpdatePOname window(context());
+    window.show();
+    window.Form_Load();
+    // Not offered, but a typed number is taken.
+    ASSERT_EQ(items(window.CCFTO), QStringList{builder.fto(open, "FTONumber").value(0).toString()});
+    window.CCFTO->setEditText(builder.fto(sent, "FTONumber").value(0).toString());
+    const QStringList before = everything();
+    clickWithMouse(window.CmdBrowse);
+    ASSERT_EQ(prompter().texts(), QStringList{refusal});
+    EXPECT_EQ(prompter().messages()[0].title, "Create of File for Manually processed  FTO");
+    EXPECT_EQ(window.LvMasterList->topLevelItemCount(), 0);
+    EXPECT_FALSE(window.CmdOk->isEnabled());
+    EXPECT_TRUE(window.FtoSerial.isEmpty());
+    EXPECT_TRUE(window.CmdFinish->isEnabled());
+    EXPECT_EQ(everything(), before);
+
+    // The open FTO is fetched; its credits are staged meanwhile (the
+    // extraction of another copy of the tool): Update refuses it.
+    window.CCFTO->setEditText(builder.fto(open, "FTONumber").value(0).toString());
+    clickWithMouse(window.CmdBrowse);
+    ASSERT_EQ(window.LvMasterList->topLevelItemCount(), 2);
+    stageFto(open, {});
+    const QStringList staged = everything();
+    window.DTPFrom->setDate(day);
+    prompter().clear();
+    prompter().answer(MessageAnswer::Yes);
+    clickWithMouse(window.CmdOk);
+    EXPECT_EQ(prompter().texts().last(), refusal);
+    EXPECT_EQ(prompter().messages().back().title, "Create of File for Manually processed  FTO");
+    EXPECT_EQ(everything(), staged);
+    EXPECT_EQ(window.LvMasterList->topLevelItemCount(), 0);
+    EXPECT_FALSE(window.CmdOk->isEnabled());
+    EXPECT_FALSE(window.Cmdfin->isEnabled());
+    EXPECT_TRUE(window.CmdBrowse->isEnabled());
+    EXPECT_TRUE(window.FtoSerial.isEmpty());
+    EXPECT_EQ(window.DTPFrom->date(), QDate(1900, 1, 1));
 }
 
 } // namespace
