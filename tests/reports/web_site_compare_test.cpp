@@ -4,6 +4,7 @@
 #include "compare_fixture.h"
 #include "platform/errors.h"
 #include "seed/xls_writer.h"
+#include "transfer/plan_check.h"
 
 #include <QFile>
 #include <algorithm>
@@ -310,6 +311,17 @@ TEST_F(WebSiteCompare, NumbersCompareWithoutCaseOrTrailingBlanks)
     ASSERT_GE(lines.size(), 7 + notReceived.size());
     EXPECT_EQ(lines.mid(7, notReceived.size()), notReceived);
     EXPECT_EQ(lines.size(), 7 + notReceived.size()) << "no section of the scheme site's list";
+}
+
+// Numbers compared without case or trailing blanks are still found through
+// the master tray's index, not by reading every header for each one listed.
+TEST_F(WebSiteCompare, ReceivedHeadersAreLookedUpThroughTheirIndex)
+{
+    header(QStringLiteral("GPO-1 "), at(2026, 12, 1), 1, 100);
+    ovraRow("2026-12-01 00:00:00", "gpo-1", "11111111-0000-0000-0000-000000000009");
+    const QStringList scans = test::scansDuring(db(), {QStringLiteral("FilesReceived")},
+                                                [&] { reports::runNonReceivedFtoReport(context(), true); });
+    EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
 }
 
 // A number stored without the usual prefix is still looked for anywhere
