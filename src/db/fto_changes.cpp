@@ -3,6 +3,7 @@
 #include "db/seals.h"
 #include "db/states.h"
 #include "db/tables.h"
+#include "db/text_keys.h"
 #include "platform/errors.h"
 #include "platform/sql_values.h"
 
@@ -126,10 +127,8 @@ void sealPayments(SqlConnection& connection, const QStringList& serials, const Q
 }
 
 namespace {
-// FTO numbers compare as the server compared them: trailing blanks do not
-// count, letter case does not either.
-const QString untransmittedNumbered = QStringLiteral(
-    "MsgSerial2 IS NULL AND rtrim(FTONumber, ' ') COLLATE NOCASE IN (SELECT rtrim(value, ' ') FROM json_each(?))");
+const QString untransmittedNumbered = QStringLiteral("MsgSerial2 IS NULL AND ") + textkey::key(QStringLiteral("FTONumber"))
+    + QStringLiteral(" IN (SELECT rtrim(value, ' ') FROM json_each(?))");
 }
 
 void sealFtosNumbered(SqlConnection& connection, const QStringList& ftoNumbers, const QString& salt)

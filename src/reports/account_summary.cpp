@@ -6,6 +6,8 @@
 #include "reports/report_support.h"
 #include "ui/report_writer.h"
 
+#include <algorithm>
+
 namespace corvalis::reports {
 
 using report::AmountForm;
@@ -134,6 +136,15 @@ AccountLines readAccountLines(SqlConnection& db, AccountReportKind kind, const s
 }
 
 } // namespace
+
+QStringList offeredFinancialYears(const QDate& today)
+{
+    const int current = today.month() >= 4 ? today.year() : today.year() - 1;
+    QStringList years;
+    for (int year = 2012; year <= std::max(2017, current); ++year)
+        years << QString::number(year);
+    return years;
+}
 
 AccountReport runAccountReport(AppContext& context, int year, AccountReportKind kind, int parts)
 {

@@ -2,6 +2,9 @@
 
 #include "platform/parallel_read.h"
 
+#include <QDate>
+#include <QStringList>
+
 namespace corvalis {
 
 struct AppContext;
@@ -20,6 +23,11 @@ enum class AccountReport { Shown, NoRows };
 // total. A year without such payments gets a message and no file. Changes
 // no data; failures throw corvalis::Error. The payments are read in up to
 // `parts` office ranges at once.
+// The years a report can be asked for, each the first year of a financial
+// year (April to March): 2012 to 2017, then every later one up to the year
+// `today` falls in.
+QStringList offeredFinancialYears(const QDate& today);
+
 AccountReport runAccountReport(AppContext& context, int year, AccountReportKind kind,
                                int parts = parallelReadParts());
 

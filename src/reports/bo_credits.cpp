@@ -1,6 +1,7 @@
 #include "reports/bo_credits.h"
 
 #include "db/app_context.h"
+#include "db/text_keys.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
 #include "ui/report_writer.h"
@@ -20,6 +21,11 @@ namespace {
 const QString boCreditsOfDay = QStringLiteral(
     " FROM dedaridiz.FinacleTransactions a JOIN post.bo_details b ON +a.MeridalNo = b.acctno AND b.scheme = 'SB'"
     " WHERE +a.Status = 'P' AND a.ProcessedDate >= ? AND a.ProcessedDate < ?");
+
+// One line per BO however its name is spelt in its accounts' rows.
+const QString boSpelling = textkey::spelling(QStringLiteral("b.branch_name"));
+const QString boGroups = QStringLiteral(" GROUP BY %1 ORDER BY %1").arg(textkey::key(QStringLiteral("b.branch_name")));
+const QString ofBo = QStringLiteral(" AND %1 = rtrim(?, ' ')").arg(textkey::key(QStringLiteral("b.branch_name")));
 
 QVariantList dayBounds(const QDate& day)
 {
@@ -96,9 +102,7 @@ QStringList finacleCreditBos(AppContext& context, const QDate& day)
 {
     QStringList names;
     sharedConnection(context).forEachRow(
-        Sql(QStringLiteral("SELECT rtrim(b.branch_name)") + boCreditsOfDay
-                + QStringLiteral(" GROUP BY rtrim(b.branch_name) ORDER BY rtrim(b.branch_name)"),
-            dayBounds(day)),
+        Sql(QStringLiteral("SELECT ") + boSpelling + boCreditsOfDay + boGroups, dayBounds(day)),
         [&](const Row& r) { names << r.value(0).toString().trimmed(); });
     return names;
 }
@@ -119,7 +123,7 @@ BoReport runFinacleBoDetail(AppContext& context, const QDate& day, const QString
     sharedConnection(context).forEachRow(
         Sql(QStringLiteral("SELECT a.FinacleNumber, a.CIF_ID, a.Amount, rtrim(a.FTONumber) || '-' || a.MeridalNo")
                 + boCreditsOfDay
-                + QStringLiteral(" AND rtrim(b.branch_name) = rtrim(?) ORDER BY +a.ReferenceNo, a.rowid"),
+                + ofBo + QStringLiteral(" ORDER BY +a.ReferenceNo, a.rowid"),
             binds),
         [&](const Row& r) {
             const Money amount = sqlvalue::money(r.value(2)).value_or(Money());
@@ -136,8 +140,7 @@ BoReport runFinacleBoSummary(AppContext& context, const QDate& day)
     file.setHeader(boSummaryHeader(day));
     Money total;
     sharedConnection(context).forEachRow(
-        Sql(QStringLiteral("SELECT rtrim(b.branch_name), sum(a.Amount)") + boCreditsOfDay
-                + QStringLiteral(" GROUP BY rtrim(b.branch_name) ORDER BY rtrim(b.branch_name)"),
+        Sql(QStringLiteral("SELECT ") + boSpelling + QStringLiteral(", sum(a.Amount)") + boCreditsOfDay + boGroups,
             dayBounds(day)),
         [&](const Row& r) {
             const Money amount = sqlvalue::money(r.value(1)).value_or(Money());

@@ -2,6 +2,7 @@
 
 #include "db/app_context.h"
 #include "db/meridal_tables.h"
+#include "db/text_keys.h"
 #include "platform/errors.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
@@ -26,15 +27,20 @@ Office ownOffice(SqlConnection& connection)
     return row->value(2).toString().trimmed() == QLatin1String("H") ? Office::Head : Office::Other;
 }
 
-// The one test of a ledger row `l` being a credit of the day, for the list,
-// the detail and the summary alike; binds the day's bounds. An office
-// other than the head office may carry its code inside the remarks.
-Sql creditsOfDay(Office office, const QDate& day, const QString& before, const QString& after = {},
-                 QVariantList moreBinds = {})
+// Which ledger rows `l` are the credits: a head office's own postings; any
+// other office's second-part postings, which may carry its code inside the
+// remarks. The one test for the list, the detail and the summary alike.
+QString creditOf(Office office)
 {
-    const QString credit = office == Office::Head
+    return office == Office::Head
         ? QStringLiteral("l.remarks = 'DAZOD - Credit' AND l.transtype = 'DP'")
         : QStringLiteral("replace(l.remarks, rtrim(l.pocode), '') = 'DAZOD - Credit Part2' AND l.transtype = 'DN'");
+}
+
+// The ledger rows of the day that pass `credit`; binds the day's bounds.
+Sql creditsOfDay(const QString& credit, const QDate& day, const QString& before, const QString& after = {},
+                 QVariantList moreBinds = {})
+{
     const auto range = sqlvalue::dayRange(day);
     QVariantList binds{range.from, range.until};
     binds += moreBinds;
@@ -44,7 +50,9 @@ Sql creditsOfDay(Office office, const QDate& day, const QString& before, const Q
 const QString toBoAccounts =
     QStringLiteral(" FROM post.ledger l JOIN post.bo_details b ON b.acctno = l.acctno AND b.scheme = 'SB'");
 
-const QString boGroups = QStringLiteral(" GROUP BY rtrim(b.branch_name)");
+// One line per BO however its name is spelt in its accounts' rows.
+const QString boSpelling = textkey::spelling(QStringLiteral("b.branch_name"));
+const QString boGroups = QStringLiteral(" GROUP BY %1 ORDER BY %1").arg(textkey::key(QStringLiteral("b.branch_name")));
 
 const report::LineLayout& detailLine()
 {
@@ -61,9 +69,8 @@ QStringList ledgerCreditBos(AppContext& context, const QDate& day)
 {
     SqlConnection& connection = sharedConnection(context);
     QStringList names;
-    connection.forEachRow(creditsOfDay(ownOffice(connection), day,
-                                       QStringLiteral("SELECT rtrim(b.branch_name)") + toBoAccounts,
-                                       boGroups + QStringLiteral(" ORDER BY rtrim(b.branch_name)")),
+    connection.forEachRow(creditsOfDay(creditOf(ownOffice(connection)), day,
+                                       QStringLiteral("SELECT ") + boSpelling + toBoAccounts, boGroups),
                           [&](const Row& r) { names << r.value(0).toString().trimmed(); });
     return names;
 }
@@ -84,10 +91,11 @@ BoReport runLedgerBoDetail(AppContext& context, const QDate& day, const QString&
     // has no index here: it is read once for the BO's accounts, not once per
     // credit.
     connection.forEachRow(
-        creditsOfDay(office, day,
+        creditsOfDay(creditOf(office), day,
                      QStringLiteral("WITH credits AS MATERIALIZED (SELECT l.rowid AS entry, l.acctno, l.Amount")
                          + toBoAccounts,
-                     QStringLiteral(" AND rtrim(b.branch_name) = rtrim(?)),"
+                     QStringLiteral(" AND %1 = rtrim(?, ' ')),").arg(textkey::key(QStringLiteral("b.branch_name")))
+                         + QStringLiteral(
                                     " depositors AS (SELECT i.acctno, i.name1, min(i.rowid) FROM post.indexreg i"
                                     "  WHERE i.acctno IN (SELECT acctno FROM credits) GROUP BY i.acctno)"
                                     " SELECT c.acctno, c.Amount, d.name1 FROM credits c"
@@ -114,15 +122,21 @@ BoReport runLedgerBoSummary(AppContext& context, const QDate& day)
         file.addRow(boSummaryLine(rowNumberText(file.nextRowNumber()), name, report::amount(amount)));
         total += amount;
     };
-    connection.forEachRow(creditsOfDay(office, day,
-                                       QStringLiteral("SELECT rtrim(b.branch_name), sum(l.Amount)") + toBoAccounts,
-                                       boGroups + QStringLiteral(" ORDER BY rtrim(b.branch_name)")),
+    connection.forEachRow(creditsOfDay(creditOf(office), day,
+                                       QStringLiteral("SELECT ") + boSpelling + QStringLiteral(", sum(l.Amount)")
+                                           + toBoAccounts,
+                                       boGroups),
                           [&](const Row& r) { addLine(r.value(0), r.value(1)); });
     // The office's own share: the second-part credits to accounts of no BO,
-    // whatever kind of office this is. An outer join, so that the BO list is
-    // indexed once for the query rather than read through for every credit.
+    // whatever kind of office this is. A head office takes their remarks as
+    // stored, any other office without its code, as for its BOs. An outer
+    // join, so that the BO list is indexed once for the query rather than
+    // read through for every credit.
+    const QString secondPart = office == Office::Head
+        ? QStringLiteral("l.remarks = 'DAZOD - Credit Part2' AND l.transtype = 'DN'")
+        : creditOf(Office::Other);
     const auto own = connection.firstRow(creditsOfDay(
-        Office::Other, day,
+        secondPart, day,
         QStringLiteral("SELECT sum(l.Amount) FROM post.ledger l"
                        " LEFT JOIN post.bo_details b ON b.acctno = l.acctno AND b.scheme = 'SB'"),
         QStringLiteral(" AND b.acctno IS NULL")));

@@ -1,6 +1,7 @@
 #include "reports/double_receipts.h"
 
 #include "db/app_context.h"
+#include "db/text_keys.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
 #include "ui/report_writer.h"
@@ -18,7 +19,8 @@ const QStringList headerTables = {QStringLiteral("FilesReceived_archive"), QStri
 
 // The key a number is compared by: its first 50 characters for a "Sign"
 // number, the whole number otherwise.
-const QString signKey = QStringLiteral("substr(FTONumber, 1, 50) COLLATE NOCASE");
+const QString signKey = textkey::key(QStringLiteral("substr(FTONumber, 1, 50)"));
+const QString wholeKey = textkey::key(QStringLiteral("FTONumber"));
 const QString isSign = QStringLiteral("substr(FTONumber, 1, 4) = 'Sign' COLLATE NOCASE");
 const QString isGpo = QStringLiteral("substr(FTONumber, 1, 3) = 'GPO' COLLATE NOCASE");
 
@@ -32,25 +34,28 @@ QString allHeaders(const QString& columns, const QString& where)
 
 Sql offeredQuery()
 {
-    return Sql(QStringLiteral("SELECT min(FTONumber) FROM dedaridiz.FilesReceived WHERE Flag IS NULL AND ("
+    return Sql(QStringLiteral("SELECT %6 FROM dedaridiz.FilesReceived WHERE Flag IS NULL AND ("
                               "(%1 AND %2 IN (SELECT k FROM (%3) GROUP BY k HAVING count(*) > 1))"
-                              " OR (%4 AND FTONumber IN (SELECT k FROM (%5) GROUP BY k HAVING count(*) > 1)))"
-                              " GROUP BY FTONumber ORDER BY FTONumber")
+                              " OR (%4 AND %7 IN (SELECT k FROM (%5) GROUP BY k HAVING count(*) > 1)))"
+                              " GROUP BY %7 ORDER BY %7")
                    .arg(isSign, signKey, allHeaders(signKey + QStringLiteral(" AS k"), isSign), isGpo,
-                        allHeaders(QStringLiteral("FTONumber COLLATE NOCASE AS k"), isGpo)));
+                        allHeaders(wholeKey + QStringLiteral(" AS k"), isGpo), textkey::spelling(QStringLiteral("FTONumber")),
+                        wholeKey));
 }
 
 bool isSignNumber(const QString& number) { return number.left(4).compare(QLatin1String("Sign"), Qt::CaseInsensitive) == 0; }
 
 Sql copiesQuery(const QString& ftoNumber)
 {
-    const QString where = isSignNumber(ftoNumber) ? signKey + QStringLiteral(" = substr(?, 1, 50)")
-                                                  : QStringLiteral("FTONumber = ?");
+    const bool sign = isSignNumber(ftoNumber);
+    const QString where = sign ? signKey + QStringLiteral(" = rtrim(substr(?, 1, 50), ' ')")
+                               : textkey::matches(QStringLiteral("FTONumber"), QStringLiteral("?"));
+    const QVariantList one = sign ? QVariantList{ftoNumber} : textkey::matchBinds(ftoNumber);
     return Sql(QStringLiteral("SELECT FTONumber, Tdate, NumberRecd, AmountRecd, DateUpd, Flag FROM (%1)"
                               " ORDER BY DateUpd DESC, Tdate DESC, FTONumber, MsgSerial")
                    .arg(allHeaders(QStringLiteral("FTONumber, Tdate, NumberRecd, AmountRecd, DateUpd, Flag, MsgSerial"),
                                    where)),
-               {ftoNumber, ftoNumber, ftoNumber});
+               one + one + one);
 }
 
 const report::LineLayout& copyLine()

@@ -1,11 +1,11 @@
 #include "reports/missing_postings.h"
 
 #include "db/app_context.h"
+#include "platform/errors.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
 #include "ui/report_writer.h"
 
-#include <QMap>
 #include <QSet>
 #include <algorithm>
 #include <optional>
@@ -132,12 +132,11 @@ public:
     QString ftoWise();
 
 private:
-    // The office's missing credits, or nothing when its ledger cannot be read
-    // (the office is then noted for the closing list). The ledger database is
-    // attached for this look-up only.
+    // The office's missing credits, or nothing when the office list does
+    // not give the office. A ledger database or table that is not there
+    // throws: a report without that office's credits would look complete.
+    // The ledger database is attached for this look-up only.
     std::optional<OfficeCredits> compare(const QString& pocode, const QVariantList& serials);
-    void noteUncompared(const QString& pocode, const QString& why) { uncompared_.insert(pocode, why); }
-    void writeUncompared(report::ReportFile& report);
     QStringList totals(const report::Tally& tally, const QString& ruleLine) const;
 
     AppContext& context_;
@@ -146,25 +145,20 @@ private:
     sqlvalue::DayRange range_;
     std::vector<DayHeader> headers_;
     std::vector<OfficeCredits> offices_;
-    QMap<QString, QString> uncompared_;
 };
 
 std::optional<OfficeCredits> MissingPostings::compare(const QString& pocode, const QVariantList& serials)
 {
     const auto office = lookUpOffice(context_, pocode);
-    if (!office) {
-        noteUncompared(pocode, QStringLiteral("not in the office list"));
+    if (!office)
         return std::nullopt;
-    }
-    if (office->dbname.isEmpty() || !connection_.databaseExists(office->dbname)) {
-        noteUncompared(pocode, QStringLiteral("ledger database %1 not found").arg(office->dbname));
-        return std::nullopt;
-    }
+    if (office->dbname.isEmpty() || !connection_.databaseExists(office->dbname))
+        throw Error(QStringLiteral("The ledger database \"%1\" of office %2 (%3) does not exist on the server.")
+                        .arg(office->dbname, office->pocode, office->poname));
     auto ledger = connection_.attach(office->dbname, Access::ReadOnly);
-    if (!connection_.tableExists(ledger.alias(), QStringLiteral("ledger"))) {
-        noteUncompared(pocode, QStringLiteral("no ledger in database %1").arg(office->dbname));
-        return std::nullopt;
-    }
+    if (!connection_.tableExists(ledger.alias(), QStringLiteral("ledger")))
+        throw Error(QStringLiteral("The ledger database \"%1\" of office %2 (%3) has no table \"ledger\".")
+                        .arg(office->dbname, office->pocode, office->poname));
     const QVariantList binds{serials.at(0), pocode, serials.at(1), pocode, range_.from, range_.until};
     OfficeCredits result{*office, {}};
     connection_.forEachRow(
@@ -191,20 +185,6 @@ QStringList MissingPostings::totals(const report::Tally& tally, const QString& r
                                                .arg(tally.total.fixed2())});
 }
 
-void MissingPostings::writeUncompared(report::ReportFile& report)
-{
-    if (uncompared_.isEmpty())
-        return;
-    const QString ruleLine = report::rule(77);
-    report.startGroup(report::headers::oneBlankLine(
-        QStringLiteral("Offices whose credits were not compared with Meridal for ") + sqlvalue::displayDate(day_),
-        ruleLine, {QStringLiteral(" Office Code     | Reason")}));
-    const report::LineLayout line{Column::left(18), Column::unpadded()};
-    for (auto it = uncompared_.cbegin(); it != uncompared_.cend(); ++it)
-        report.addRow(line.line({it.key(), it.value()}));
-    report.endGroup({ruleLine});
-}
-
 QString MissingPostings::officewise()
 {
     report::ReportFile report(context_.programFolder, QStringLiteral("Diff_pocodewise.txt"));
@@ -225,7 +205,6 @@ QString MissingPostings::officewise()
         }
         report.endGroup(totals(tally, ruleLine));
     }
-    writeUncompared(report);
     return report.commit();
 }
 
@@ -257,7 +236,6 @@ QString MissingPostings::ftoWise()
             }
         report.endGroup(totals(tally, ruleLine));
     }
-    writeUncompared(report);
     return report.commit();
 }
 

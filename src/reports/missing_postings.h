@@ -17,9 +17,10 @@ enum class MissingPostingsGrouping { Officewise, FtoWise };
 // "DAZOD" posting of the same account and amount in their office's Meridal
 // ledger on that day. Each office's ledger database comes from the local
 // store's office list and is attached read-only for its own look-up only.
-// An office that list does not give, or whose ledger database is missing,
-// is named at the end of the report. Writes the file, shows it and returns
-// its path; failures throw corvalis::Error.
+// An office that list does not give (or gives with `ob` other than 1) is
+// skipped; one whose ledger database or table is missing fails the report,
+// and no file is written (an earlier one stays as it was). Writes the file, shows it and returns its path;
+// failures throw corvalis::Error.
 QString runMissingPostingsReport(AppContext& context, const QDate& day, MissingPostingsGrouping grouping);
 
 } // namespace reports

@@ -1,6 +1,7 @@
 #include "reports/non_received_ftos.h"
 
 #include "db/app_context.h"
+#include "db/text_keys.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
 #include "reports/web_site_imports.h"
@@ -32,8 +33,8 @@ QString receivedAnywhere(const QString& condition)
 Sql ovraNotReceived()
 {
     return Sql(QStringLiteral("SELECT o.Tdate, o.FTONumber FROM dedaridiz.Ftoovracompare o WHERE NOT %1 ORDER BY o.rowid")
-                   .arg(receivedAnywhere(QStringLiteral("f.FTONumber = trim(o.FTONumber)"
-                                                        " AND f.MsgSerial = trim(o.MessageSerial)"))));
+                   .arg(receivedAnywhere(textkey::matches(QStringLiteral("f.FTONumber"), QStringLiteral("trim(o.FTONumber)"))
+                                         + QStringLiteral(" AND f.MsgSerial = trim(o.MessageSerial)"))));
 }
 
 // One FTO of the scheme site's list.

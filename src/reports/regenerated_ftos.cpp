@@ -1,6 +1,7 @@
 #include "reports/regenerated_ftos.h"
 
 #include "db/app_context.h"
+#include "db/text_keys.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
 #include "ui/report_writer.h"
@@ -15,8 +16,10 @@ using report::Format;
 
 namespace {
 
-// A payment is re-generated when it names the FTO it failed in before.
-const QString regenerated = QStringLiteral("w.OldFTONumber IS NOT NULL AND w.OldFTONumber <> ''");
+// A payment is re-generated when it names the FTO it failed in before
+// (blanks alone name none).
+const QString regenerated =
+    QStringLiteral("w.OldFTONumber IS NOT NULL AND %1 <> ''").arg(textkey::key(QStringLiteral("w.OldFTONumber")));
 
 struct Tray {
     QString headers;
@@ -141,11 +144,12 @@ void runRegeneratedFtoSummary(AppContext& context, const QDate& asOn)
     // Open re-generated payments of the master tray, grouped per FTO and old
     // FTO number, of FTOs not closed or not yet extracted.
     sharedConnection(context).forEachRow(
-        Sql(QStringLiteral("SELECT f.Tdate, f.FTONumber, w.OldFTONumber, count(w.OldFTONumber), sum(w.Amount)"
+        Sql(QStringLiteral("SELECT f.Tdate, f.FTONumber, %2 AS old, count(w.OldFTONumber), sum(w.Amount)"
                            " FROM dedaridiz.FilesReceived f JOIN dedaridiz.WorkerRecords w ON w.MsgSerial = f.MsgSerial"
                            " WHERE (f.Flag IS NULL OR f.DateUpd IS NULL) AND w.Flag IS NULL AND %1"
-                           " GROUP BY f.MsgSerial, w.OldFTONumber ORDER BY f.FTONumber, w.OldFTONumber, f.MsgSerial")
-                .arg(regenerated)),
+                           " GROUP BY f.MsgSerial, %3 ORDER BY f.FTONumber, %3, f.MsgSerial")
+                .arg(regenerated, textkey::spelling(QStringLiteral("w.OldFTONumber")),
+                     textkey::key(QStringLiteral("w.OldFTONumber")))),
         [&](const Row& r) {
             file.addRow(summaryLine().line(
                 {r.value(0), r.value(1), r.value(2), r.value(3), report::amount(sqlvalue::money(r.value(4)))}));

@@ -4,6 +4,7 @@
 #include "db/app_context.h"
 #include "db/fto_changes.h"
 #include "db/states.h"
+#include "db/text_keys.h"
 #include "platform/money.h"
 #include "platform/sql_values.h"
 
@@ -72,7 +73,7 @@ QStringList heldUpFtos(AppContext& context, bool afterUpdate)
     const QString nullFlags = QStringLiteral("(SELECT count(*) FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = "
                                              "f.MsgSerial AND w.Flag IS NULL)");
     const QString query = QStringLiteral(
-        "SELECT rtrim(f.FTONumber, ' ') AS number FROM dedaridiz.FilesReceived f WHERE ("
+        "SELECT %5 AS number FROM dedaridiz.FilesReceived f WHERE ("
         // Grouped by the condition each pair of sets shares, so that both
         // halves are read through an index rather than every header.
         " (f.MsgSerial2 IS NULL AND ("
@@ -89,10 +90,11 @@ QStringList heldUpFtos(AppContext& context, bool afterUpdate)
         // untouched
         "  OR (f.DateUpd IS NULL AND f.UpdChk IS NULL))))"
         " AND NOT %4"
-        " GROUP BY number ORDER BY number");
+        " GROUP BY %6 ORDER BY number");
     QStringList numbers;
     context.connection().forEachRow(
-        Sql(query.arg(openPayment, counted, nullFlags, creditsWithFinacle(QStringLiteral("f.MsgSerial")))),
+        Sql(query.arg(openPayment, counted, nullFlags, creditsWithFinacle(QStringLiteral("f.MsgSerial")),
+                      textkey::spelling(QStringLiteral("f.FTONumber")), textkey::key(QStringLiteral("f.FTONumber")))),
         [&](const corvalis::Row& row) { numbers.append(row.value(0).toString()); });
     return numbers;
 }
@@ -100,14 +102,10 @@ QStringList heldUpFtos(AppContext& context, bool afterUpdate)
 std::optional<Fetched> fetch(AppContext& context, const QString& ftoNumber)
 {
     SqlConnection& c = context.connection();
-    // The number with any trailing blanks: the range, which the index
-    // serves, holds it (a blank sorts just before '!'); rtrim keeps the match
-    // exact.
-    const QString number = ftoNumber.trimmed();
-    const QVariant serial = c.scalar(Sql("SELECT MsgSerial FROM dedaridiz.FilesReceived"
-                                         " WHERE FTONumber >= ? AND FTONumber < ? AND rtrim(FTONumber, ' ') = ?"
-                                         " ORDER BY rowid LIMIT 1",
-                                         {number, number + QLatin1Char('!'), number}));
+    const QVariant serial = c.scalar(Sql(QStringLiteral("SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE %1"
+                                                        " ORDER BY rowid LIMIT 1")
+                                             .arg(textkey::matches(QStringLiteral("FTONumber"), QStringLiteral("?"))),
+                                         textkey::matchBinds(ftoNumber.trimmed())));
     if (serial.isNull())
         return std::nullopt;
     Fetched fetched;

@@ -113,5 +113,26 @@ TEST_F(AccountSummary, AYearWithoutElectronicPaymentsSaysSoAndWritesNoFile)
     EXPECT_TRUE(env.windows().reports.isEmpty());
 }
 
+// The years offered run from 2012 to the financial year (April to March)
+// today falls in, and never end before 2017.
+TEST(AccountSummaryYears, RunUpToTheFinancialYearOfToday)
+{
+    struct Case {
+        QDate today;
+        const char* last;
+    };
+    const Case cases[] = {
+        {QDate(2026, 12, 3), "2026"}, {QDate(2026, 4, 1), "2026"}, {QDate(2026, 3, 31), "2025"},
+        {QDate(2018, 4, 1), "2018"},  {QDate(2018, 3, 31), "2017"}, {QDate(2015, 6, 10), "2017"},
+    };
+    for (const Case& c : cases) {
+        const QStringList years = reports::offeredFinancialYears(c.today);
+        ASSERT_FALSE(years.isEmpty());
+        EXPECT_EQ(years.first(), QStringLiteral("2012")) << qPrintable(c.today.toString(Qt::ISODate));
+        EXPECT_EQ(years.last(), QString::fromLatin1(c.last)) << qPrintable(c.today.toString(Qt::ISODate));
+        EXPECT_EQ(years.size(), years.last().toInt() - 2011) << qPrintable(c.today.toString(Qt::ISODate));
+    }
+}
+
 } // namespace
 } // namespace corvalis

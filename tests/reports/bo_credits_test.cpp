@@ -89,6 +89,48 @@ TEST_F(BoCredits, RowNumbersBelowTenStandOnePlaceFurtherRight)
     EXPECT_TRUE(lines[107].startsWith(QStringLiteral("     100  1 ")));
 }
 
+// A BO's accounts may spell its name in another case or with trailing
+// blanks: list, detail and summary still take it as one BO, shown in its
+// smallest spelling.
+TEST_F(BoCredits, ABoIsOneWhateverTheCaseAndTrailingBlanksOfItsName)
+{
+    struct Case {
+        const char* account;
+        const char* name;
+        qint64 paise;
+    };
+    const Case cases[] = {
+        {"C1", "Chikhli BO", 1000},
+        {"C2", "CHIKHLI BO", 2000},     // case
+        {"C3", "Chikhli BO   ", 3000},  // trailing blanks
+        {"C4", "chikhli bo  ", 4500},   // both
+        {"D1", "Chikhli BOX", 700},     // another BO
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        bo(c.account, c.name);
+        credit(qPrintable(QStringLiteral("REF%1").arg(++n)), c.account, "1000000001", "C001", c.paise, "FTO_1",
+               at(3, 10, 0, 0));
+    }
+    EXPECT_EQ(reports::finacleCreditBos(context(), day),
+              (QStringList{QStringLiteral("CHIKHLI BO"), QStringLiteral("Chikhli BOX")}));
+
+    ASSERT_EQ(reports::runFinacleBoSummary(context(), day), reports::BoReport::Shown);
+    QStringList lines = readTextFile(file("bosummary.txt"));
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines[7], QStringLiteral("     1  ") + QStringLiteral("CHIKHLI BO").leftJustified(37)
+                            + QStringLiteral("105").rightJustified(15));
+    EXPECT_EQ(lines[8], QStringLiteral("     2  ") + QStringLiteral("Chikhli BOX").leftJustified(37)
+                            + QStringLiteral("7").rightJustified(15));
+
+    for (const char* typed : {"Chikhli BO", "chikhli bo ", "CHIKHLI BO   "}) {
+        ASSERT_EQ(reports::runFinacleBoDetail(context(), day, QString::fromLatin1(typed)), reports::BoReport::Shown);
+        lines = readTextFile(file("bodetailed.txt"));
+        ASSERT_EQ(lines.size(), 15) << typed;
+        EXPECT_EQ(lines[13], QString(32, QLatin1Char(' ')) + QStringLiteral("105.00").rightJustified(15)) << typed;
+    }
+}
+
 TEST_F(BoCredits, ADayWithoutCreditsOfTheBoGivesAMessageAndKeepsTheEarlierFile)
 {
     creditsAroundTheDay();

@@ -116,6 +116,48 @@ TEST_F(BoLedger, TheSummaryHasNoSoRowWhenEverySecondPartCreditGoesToABo)
     EXPECT_TRUE(lines[9].endsWith(QStringLiteral(" 100.00")));
 }
 
+// A BO's accounts may spell its name in another case or with trailing
+// blanks: list, detail and summary still take it as one BO, shown in its
+// smallest spelling.
+TEST_F(BoLedger, ABoIsOneWhateverTheCaseAndTrailingBlanksOfItsName)
+{
+    ownOffice("H");
+    db().execute(Sql("DELETE FROM post.ledger"));
+    struct Case {
+        const char* account;
+        const char* name;
+        qint64 paise;
+    };
+    const Case cases[] = {
+        {"C1", "Chikhli BO", 1000},
+        {"C2", "CHIKHLI BO", 2000},     // case
+        {"C3", "Chikhli BO   ", 3000},  // trailing blanks
+        {"C4", "chikhli bo  ", 4500},   // both
+        {"D1", "Chikhli BOX", 700},     // another BO
+    };
+    for (const Case& c : cases) {
+        bo(c.account, c.name);
+        post(c.account, c.paise, at(3, 10, 0, 0), "DAZOD - Credit", "DP");
+    }
+    EXPECT_EQ(reports::ledgerCreditBos(context(), day),
+              (QStringList{QStringLiteral("CHIKHLI BO"), QStringLiteral("Chikhli BOX")}));
+
+    ASSERT_EQ(reports::runLedgerBoSummary(context(), day), reports::BoReport::Shown);
+    QStringList lines = readTextFile(file("bosummary.txt"));
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines[7], QStringLiteral("      1  ") + QStringLiteral("CHIKHLI BO").leftJustified(37)
+                            + QStringLiteral("105").rightJustified(15));
+    EXPECT_EQ(lines[8], QStringLiteral("      2  ") + QStringLiteral("Chikhli BOX").leftJustified(37)
+                            + QStringLiteral("7").rightJustified(15));
+
+    for (const char* typed : {"Chikhli BO", "chikhli bo ", "CHIKHLI BO   "}) {
+        ASSERT_EQ(reports::runLedgerBoDetail(context(), day, QString::fromLatin1(typed)), reports::BoReport::Shown);
+        lines = readTextFile(file("bodetailed.txt"));
+        ASSERT_EQ(lines.size(), 15) << typed;
+        EXPECT_EQ(lines[13], QString(24, QLatin1Char(' ')) + QStringLiteral("105.00").rightJustified(15)) << typed;
+    }
+}
+
 TEST_F(BoLedger, NoCreditGivesAMessageAndNoReport)
 {
     ownOffice("H");

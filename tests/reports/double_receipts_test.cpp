@@ -75,6 +75,51 @@ TEST_F(DoubleReceipts, NumberMatchingNothingWritesAndShowsNothing)
     EXPECT_TRUE(env.windows().reports.isEmpty());
 }
 
+// Copies are the same FTO whatever their letter case and trailing blanks;
+// the list shows each once, in its smallest spelling, and the report finds
+// every copy from any spelling typed.
+TEST_F(DoubleReceipts, CopiesCompareWithoutCaseOrTrailingBlanks)
+{
+    enum class Where { Archive, BackupTray };
+    struct Case {
+        const char* live;
+        const char* other;
+        Where where;
+        const char* offered; // nothing when not received twice
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"GPO-1", "GPO-1 ", Where::Archive, "GPO-1", "GPO-1"},             // trailing blank
+        {"gpo-2", "GPO-2", Where::BackupTray, "gpo-2", "GPO-2"},           // letter case
+        {"GPO-3  ", "gpo-3", Where::Archive, "GPO-3", "gpo-3 "},           // both
+        {"SignAB-1", "SIGNab-1   ", Where::BackupTray, "SignAB-1", "signab-1"}, // a short Sign number, both
+        {"GPO-4", "GPO-44", Where::Archive, nullptr, nullptr},             // another number
+        {"GPO-5", "GPO-5 X", Where::BackupTray, nullptr, nullptr},
+    };
+    QStringList offered;
+    for (const Case& c : cases) {
+        header(QString::fromLatin1(c.live), at(2026, 12, 1), 1, 100);
+        const QString other = header(QString::fromLatin1(c.other), at(2026, 11, 2), 1, 100, processed(stamp(2026, 11, 3)));
+        c.where == Where::Archive ? archive(other) : sendToBackupTray(other);
+        if (c.offered)
+            offered << QString::fromLatin1(c.offered);
+    }
+    offered.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(reports::doubleReceivedFtos(context()), offered);
+
+    for (const Case& c : cases) {
+        if (!c.typed)
+            continue;
+        ASSERT_EQ(reports::runDoubleReceiptReport(context(), QString::fromLatin1(c.typed)),
+                  reports::DoubleReceiptOutcome::Shown)
+            << c.typed;
+        const QStringList lines = readTextFile(file("DoubleFTORecd.txt"));
+        ASSERT_EQ(lines.size(), 8) << c.typed;
+        EXPECT_EQ(lines.at(6).left(55), QString::fromLatin1(c.other).trimmed().leftJustified(55)) << c.typed;
+        EXPECT_EQ(lines.at(7).left(55), QString::fromLatin1(c.live).trimmed().leftJustified(55)) << c.typed;
+    }
+}
+
 TEST_F(DoubleReceipts, NothingReceivedTwiceOffersNothing)
 {
     header(QStringLiteral("GPO-1"), at(2026, 12, 1), 1, 100);

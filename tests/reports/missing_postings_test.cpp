@@ -1,6 +1,7 @@
 #include "reports/missing_postings.h"
 
 #include "compare_fixture.h"
+#include "platform/errors.h"
 
 namespace corvalis {
 namespace {
@@ -47,7 +48,6 @@ protected:
     {
         office(QStringLiteral("SO1"), QStringLiteral("Vidyanagar SO"), QStringLiteral("so1"));
         office(QStringLiteral("SO2"), QStringLiteral("Anand SO"), QStringLiteral("so2"));
-        office(QStringLiteral("SO3"), QStringLiteral("Karamsad SO"), QStringLiteral("so3"), 1, false);
         office(QStringLiteral("SO4"), QStringLiteral("Borsad SO"), QStringLiteral("so4"), 0);
 
         const QString one = closedOn(QStringLiteral("FTO-1"), stamp(2026, 12, 3, 10, 15));
@@ -64,8 +64,8 @@ protected:
         posting("so1", "3880000015", 3000, at(2026, 12, 3), "SALARY"); // not the scheme's
         paid(one, "R07", 2000, "Unpaid", "3880000016", "SO1", QVariant());
         paid(one, "R08", 7500, "Gita Ben", "3880000021", "SO2");
-        paid(one, "R09", 1000, "No Ledger", "3880000031", "SO3");
-        paid(one, "R10", 1000, "No Office", "3880000041", "SO4");
+        paid(one, "R09", 1000, "Not Listed", "3880000031", "SO3"); // not in the office list
+        paid(one, "R10", 1000, "Not Used", "3880000041", "SO4");   // listed, ob 0
 
         const QString two = closedOn(QStringLiteral("FTO-2"), stamp(2026, 12, 3));
         paid(two, "R11", 12500, "Hari Bhai", "3880000022", "SO2");
@@ -128,6 +128,49 @@ TEST_F(MissingPostings, BlockOfCreditsAddingUpToNothingGetsItsTotals)
                                + QStringLiteral("  ") + QStringLiteral("Nothing Paid").leftJustified(37)
                                + QStringLiteral("0").rightJustified(12));
     EXPECT_EQ(lines.at(8), QStringLiteral("   No. of Accounts : 1 for Rs. 0.00"));
+}
+
+// An office whose ledger cannot be read fails the report: a report without
+// its credits would read as if they were posted.
+TEST_F(MissingPostings, AMissingLedgerDatabaseOrTableFailsTheReport)
+{
+    office(QStringLiteral("SO1"), QStringLiteral("Vidyanagar SO"), QStringLiteral("so1"));
+    office(QStringLiteral("SO5"), QStringLiteral("Umreth SO"), QStringLiteral("so5"), 1, false);
+    office(QStringLiteral("SO6"), QStringLiteral("Ode SO"), QStringLiteral("so6"));
+    {
+        auto ledger = env.server().connection().attach(QStringLiteral("so6"), Access::ReadWrite);
+        env.server().connection().execute(Sql("DROP TABLE so6.ledger"));
+    }
+    struct Case {
+        const char* pocode;
+        QDate day;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"SO5", QDate(2026, 12, 3), "The ledger database \"so5\" of office SO5 (Umreth SO) does not exist on the server."},
+        {"SO6", QDate(2026, 11, 4), "The ledger database \"so6\" of office SO6 (Ode SO) has no table \"ledger\"."},
+    };
+    const QStringList earlier{QStringLiteral("earlier")};
+    for (const Case& c : cases) {
+        // A credit of an office that can be compared, then one of the office
+        // that cannot.
+        const QString fto = closedOn(QStringLiteral("FTO-") + QString::fromLatin1(c.pocode), sqlvalue::dateTime(c.day));
+        paid(fto, "R01", 10000, "Ramu Kaka", "3880000011");
+        paid(fto, "R02", 20000, "Hari Bhai", "3880000051", c.pocode);
+        for (const auto grouping : {reports::MissingPostingsGrouping::Officewise, reports::MissingPostingsGrouping::FtoWise}) {
+            writeTextFile(file("Diff_pocodewise.txt"), earlier);
+            writeTextFile(file("Diff_FTOwise.txt"), earlier);
+            try {
+                reports::runMissingPostingsReport(context(), c.day, grouping);
+                ADD_FAILURE() << c.pocode << ": no failure";
+            } catch (const corvalis::Error& e) {
+                EXPECT_EQ(e.description(), QString::fromLatin1(c.message)) << c.pocode;
+            }
+            EXPECT_EQ(readTextFile(file("Diff_pocodewise.txt")), earlier) << c.pocode;
+            EXPECT_EQ(readTextFile(file("Diff_FTOwise.txt")), earlier) << c.pocode;
+        }
+    }
+    EXPECT_TRUE(env.windows().reports.isEmpty());
 }
 
 // More ledger databases than SQLite attaches at once: each is attached for

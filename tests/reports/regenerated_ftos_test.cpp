@@ -123,6 +123,26 @@ TEST_F(RegeneratedFtos, SummaryCountsOpenRegeneratedPaymentsPerFtoAndOldFto)
     EXPECT_FALSE(db().tableExists(QStringLiteral("dedaridiz"), QStringLiteral("refto")));
 }
 
+// Old FTO numbers group without regard to case and trailing blanks; one
+// of blanks alone names no old FTO.
+TEST_F(RegeneratedFtos, SummaryGroupsOldNumbersWithoutCaseOrTrailingBlanks)
+{
+    const QString g = addFto({.ftoNumber = QStringLiteral("FTO_G1"), .tdate = at(2026, 12, 1)});
+    regenerated(g, "S1", 100, "old_fto_1", "R1");
+    regenerated(g, "S2", 200, "OLD_FTO_1  ", "R2"); // case and blanks
+    regenerated(g, "S3", 400, "Old_Fto_1", "R3");   // case
+    regenerated(g, "S4", 800, "old_fto_1 ", "R4");  // blanks
+    regenerated(g, "S5", 1600, "OLD_FTO_12", "R5"); // another number
+    regenerated(g, "S6", 3200, "   ", "R6");        // none
+    reports::runRegeneratedFtoSummary(context(), QDate(2026, 12, 12));
+    const QStringList lines = readTextFile(file("RegeneratedFTOs.txt"));
+    const QString fto = QStringLiteral("01/12/2026").leftJustified(13) + QStringLiteral("FTO_G1").leftJustified(72);
+    EXPECT_EQ(lines.mid(7), (QStringList{fto + QStringLiteral("OLD_FTO_1").leftJustified(37)
+                                             + QStringLiteral("4").rightJustified(5) + QStringLiteral("15").rightJustified(13),
+                                         fto + QStringLiteral("OLD_FTO_12").leftJustified(37)
+                                             + QStringLiteral("1").rightJustified(5) + QStringLiteral("16").rightJustified(13)}));
+}
+
 TEST_F(RegeneratedFtos, SummaryWithoutRegeneratedPaymentsIsEmpty)
 {
     addPayment(addFto({.ftoNumber = QStringLiteral("FTO_N")}), QStringLiteral("N1"), 100);

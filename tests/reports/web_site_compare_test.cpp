@@ -4,6 +4,7 @@
 #include "compare_fixture.h"
 #include "platform/errors.h"
 #include "seed/xls_writer.h"
+#include "transfer/plan_check.h"
 
 #include <QFile>
 #include <algorithm>
@@ -275,6 +276,52 @@ TEST_F(WebSiteCompare, ReportsWhatEachSideLacks)
     test::expectMatchesGolden(file("notrecovradazod.txt"), QStringLiteral("notrecovradazod.txt"));
     expectShown("notrecovradazod.txt");
     EXPECT_EQ(messages(), QStringList());
+}
+
+// The FTO numbers of the lists and of the headers compare without regard to
+// letter case and trailing blanks, in every section.
+TEST_F(WebSiteCompare, NumbersCompareWithoutCaseOrTrailingBlanks)
+{
+    struct Case {
+        const char* stored;   // the header's number, or none
+        const char* listed;   // the Ovra site's and the scheme site's number
+        bool received;
+    };
+    const Case cases[] = {
+        {"GPO-1  ", "GPO-1", true},          // trailing blanks stored
+        {"GPO-2", "gpo-2 ", true},           // another case, blanks listed
+        {"Gpo-3   ", " GPO-3", true},        // both
+        {"GPO-4", "GPO-4", true},
+        {"GPO-55", "GPO-5", false},          // only a prefix of the header's number
+        {"GPO-6 X", "GPO-6", false},         // more than blanks after it
+    };
+    int n = 0;
+    QStringList notReceived;
+    for (const Case& c : cases) {
+        ++n;
+        seed::FtoSpec spec;
+        spec.msgSerial = QStringLiteral("11111111-0000-0000-0000-%1").arg(n, 12, 10, QLatin1Char('0'));
+        header(QString::fromLatin1(c.stored), at(2026, 12, 1), 1, 100, spec);
+        ovraRow("2026-12-01 00:00:00", c.listed, spec.msgSerial.toLatin1().constData());
+        if (!c.received)
+            notReceived << QStringLiteral("01/12/2026").leftJustified(13) + QString::fromLatin1(c.listed).leftJustified(80);
+    }
+    reports::runNonReceivedFtoReport(context(), true);
+    const QStringList lines = readTextFile(file("notrecovradazod.txt"));
+    ASSERT_GE(lines.size(), 7 + notReceived.size());
+    EXPECT_EQ(lines.mid(7, notReceived.size()), notReceived);
+    EXPECT_EQ(lines.size(), 7 + notReceived.size()) << "no section of the scheme site's list";
+}
+
+// Numbers compared without case or trailing blanks are still found through
+// the master tray's index, not by reading every header for each one listed.
+TEST_F(WebSiteCompare, ReceivedHeadersAreLookedUpThroughTheirIndex)
+{
+    header(QStringLiteral("GPO-1 "), at(2026, 12, 1), 1, 100);
+    ovraRow("2026-12-01 00:00:00", "gpo-1", "11111111-0000-0000-0000-000000000009");
+    const QStringList scans = test::scansDuring(db(), {QStringLiteral("FilesReceived")},
+                                                [&] { reports::runNonReceivedFtoReport(context(), true); });
+    EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
 }
 
 // A number stored without the usual prefix is still looked for anywhere

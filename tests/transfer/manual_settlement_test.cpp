@@ -243,29 +243,37 @@ TEST_F(ManualTest, NoToTheQuestionOrAFailedStatementChangesNothing)
 namespace corvalis::test {
 namespace {
 
-TEST_F(ManualTest, FetchFindsTheNumberWhateverBlanksFollowItAndNothingElse)
+TEST_F(ManualTest, FetchFindsTheNumberWhateverItsCaseAndTheBlanksAfterIt)
 {
     const QString blanks = builder.addFto({.ftoNumber = "GJ3806001_011226FTO_777777   "}, {{}});
-    builder.addFto({.ftoNumber = "gj3806001_011226fto_888888"}, {{}});
+    const QString lower = builder.addFto({.ftoNumber = "gj3806001_011226fto_888888"}, {{}});
     builder.addFto({.ftoNumber = "GJ3806001_011226FTO_999999 X"}, {{}});
     struct Case {
         const char* typed;
-        bool found;
+        QString serial; // empty: not found
     };
     const Case cases[] = {
-        {"GJ3806001_011226FTO_777777", true},
-        {" GJ3806001_011226FTO_777777 ", true},
-        {"GJ3806001_011226FTO_888888", false}, // the stored number differs in case
-        {"GJ3806001_011226FTO_999999", false}, // another character after the blank
-        {"GJ3806001_011226FTO_77777", false},
+        {"GJ3806001_011226FTO_777777", blanks},
+        {" GJ3806001_011226FTO_777777 ", blanks},
+        {"gj3806001_011226fto_777777", blanks},   // typed in lower case
+        {"Gj3806001_011226Fto_777777  ", blanks}, // both
+        {"GJ3806001_011226FTO_888888", lower},    // stored in lower case
+        {"GJ3806001_011226FTO_999999", {}},       // another character after the blank
+        {"GJ3806001_011226FTO_77777", {}},
     };
     for (const Case& c : cases) {
         const auto fetched = manual::fetch(context(), c.typed);
-        EXPECT_EQ(bool(fetched), c.found) << c.typed;
-        if (fetched) {
-            EXPECT_EQ(fetched->serial, blanks);
-        }
+        EXPECT_EQ(fetched ? fetched->serial : QString(), c.serial) << c.typed;
     }
+}
+
+TEST_F(ManualTest, TheHeldUpListOffersANumberOnceWhateverItsCaseAndBlanks)
+{
+    builder.addFto({.ftoNumber = "GJ3806001_011226FTO_777777 "}, {{}});
+    builder.addFto({.ftoNumber = "gj3806001_011226fto_777777"}, {{}});
+    builder.addFto({.ftoNumber = "GJ3806001_011226FTO_777778"}, {{}});
+    EXPECT_EQ(manual::heldUpFtos(context()),
+              (QStringList{"GJ3806001_011226FTO_777777", "GJ3806001_011226FTO_777778"}));
 }
 
 TEST_F(ManualTest, TheHeldUpListAndFetchReadHeadersAndPaymentsThroughIndexes)

@@ -67,8 +67,7 @@ void Frmacsum::Form_Load()
     cc4->setEnabled(true);
     CmdOk->setEnabled(false);
     cc4->clear();
-    for (int year = 2012; year <= 2017; ++year)
-        cc4->addItem(QString::number(year));
+    cc4->addItems(reports::offeredFinancialYears(context_.clock.today()));
     cc4->setCurrentIndex(0);
 }
 

@@ -16,8 +16,10 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <optional>
 
 namespace corvalis::test {
 namespace {
@@ -28,6 +30,18 @@ void pressEnter(QWidget* widget)
     QApplication::sendEvent(widget, &down);
     QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(widget, &up);
+}
+
+// A left click pressed and released at one point of the widget: its middle
+// unless told (a radio button takes clicks on its circle and label only).
+void click(QWidget* widget, std::optional<QPointF> at = std::nullopt)
+{
+    const QPointF centre = at.value_or(QRectF(widget->rect()).center());
+    const QPointF global = widget->mapToGlobal(centre);
+    QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
 }
 
 using CompareWindows = CompareTest;
@@ -188,6 +202,35 @@ TEST_F(CompareWindows, MissingPostingsWindowReportsAFailureAndStaysOpen)
     EXPECT_EQ(env.prompter().messages()[0].title, QStringLiteral("Meridal - Utility"));
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(env.windows().reports.isEmpty());
+}
+
+// An office whose ledger database is missing: the failure under
+// "Meridal - Utility", no report, and the window stays for another try.
+TEST_F(CompareWindows, MissingPostingsWindowStopsAtAnOfficeWithoutItsLedger)
+{
+    env.server().createMeridal();
+    context().localStore().connection().execute(
+        Sql("INSERT INTO main.pos (pocode, poname, dbname, ob) VALUES ('SO7', 'Ode SO', 'so7', 1)"));
+    seed::FtoSpec spec;
+    spec.flag = QStringLiteral("P");
+    spec.dateUpd = stamp(2026, 12, 3, 11, 0);
+    const QString serial = header(QStringLiteral("FTO-7"), at(2026, 12, 1), 1, 100, spec);
+    addPayment(serial, QStringLiteral("R1"), 100, QStringLiteral("P"), payee("Worker", "3880000071", QStringLiteral("SO7")));
+
+    FrmJunk window(context());
+    window.Form_Load();
+    window.show();
+    window.DTPFrom->setDate(QDate(2026, 12, 3));
+    click(window.Option1, QPointF(6, window.Option1->height() / 2.0));
+    ASSERT_TRUE(window.Option1->isChecked());
+    click(window.CmdOk);
+    ASSERT_EQ(env.prompter().messages().size(), 1u);
+    EXPECT_EQ(env.prompter().messages()[0].title, QStringLiteral("Meridal - Utility"));
+    EXPECT_EQ(env.prompter().messages()[0].text,
+              QStringLiteral("The ledger database \"so7\" of office SO7 (Ode SO) does not exist on the server."));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(env.windows().reports.isEmpty());
+    EXPECT_FALSE(QFile::exists(file("Diff_pocodewise.txt")));
 }
 
 } // namespace

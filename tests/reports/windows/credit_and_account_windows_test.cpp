@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -99,8 +100,9 @@ TEST_F(CreditAndAccountWindows, AccountSummaryWindowWantsEnterAndReportsTheYearT
     EXPECT_FALSE(window.DTPFrom->isEnabled());
     EXPECT_FALSE(window.CmdOk->isEnabled());
     EXPECT_TRUE(window.Option1->isChecked());
-    ASSERT_EQ(window.cc4->count(), 6);
+    ASSERT_EQ(window.cc4->count(), 15); // 2012 to 2026, the year of 12/12/2026
     EXPECT_EQ(window.cc4->itemText(5), QStringLiteral("2017"));
+    EXPECT_EQ(window.cc4->itemText(14), QStringLiteral("2026"));
     EXPECT_EQ(window.cc4->currentText(), QStringLiteral("2012"));
 
     window.CmdOk_Click();
@@ -128,6 +130,41 @@ TEST_F(CreditAndAccountWindows, AccountSummaryWindowWantsEnterAndReportsTheYearT
     EXPECT_TRUE(readTextFile(file("accountdetailed.txt"))
                     .contains(QStringLiteral("Dazod Accountwise Transactions Details for the period from 01/04/2014 to "
                                              "31/03/2015")));
+    EXPECT_FALSE(window.isVisible());
+}
+
+// The year today falls in can be reported: picked from the list with the
+// keyboard, Enter, then OK with the mouse.
+TEST_F(CreditAndAccountWindows, AccountSummaryWindowReportsTheCurrentFinancialYear)
+{
+    const QString serial = addFto({.ftoNumber = QStringLiteral("Sign_AP1_020526FTO_1"), .tdate = at(2026, 5, 2),
+                                   .dateUpd = stamp(2026, 5, 3)});
+    seed::PaymentSpec p;
+    p.processDate = stamp(2026, 5, 3);
+    addPayment(serial, QStringLiteral("A1"), 10000, QStringLiteral("P"), p);
+
+    Frmacsum window(context());
+    window.Form_Load();
+    window.show();
+    window.cc4->setFocus();
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QApplication::sendEvent(window.cc4, &end);
+    ASSERT_EQ(window.cc4->currentText(), QStringLiteral("2026"));
+    pressEnter(window.cc4);
+    EXPECT_EQ(window.Label3->text(), QStringLiteral(" - 2027"));
+    ASSERT_TRUE(window.CmdOk->isEnabled());
+    const QPointF centre = QRectF(window.CmdOk->rect()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, centre, window.CmdOk->mapToGlobal(centre), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.CmdOk, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, window.CmdOk->mapToGlobal(centre), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window.CmdOk, &release);
+    EXPECT_EQ(messages(), QStringList());
+    expectShown("accountsummary.txt");
+    EXPECT_TRUE(readTextFile(file("accountsummary.txt"))
+                    .contains(QStringLiteral("POCode wise Dazod Account Summary for the period from 01/04/2026 to "
+                                             "31/03/2027")));
     EXPECT_FALSE(window.isVisible());
 }
 

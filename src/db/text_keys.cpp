@@ -1,0 +1,29 @@
+#include "db/text_keys.h"
+
+namespace corvalis::textkey {
+
+QString key(const QString& expression) { return QStringLiteral("rtrim(%1, ' ') COLLATE NOCASE").arg(expression); }
+
+QString spelling(const QString& expression) { return QStringLiteral("min(rtrim(%1, ' '))").arg(expression); }
+
+QString matches(const QString& column, const QString& value)
+{
+    return QStringLiteral("(%1 COLLATE NOCASE >= %2 AND %1 COLLATE NOCASE < %2 || '!' AND %3 = %2)")
+        .arg(column, value, key(column));
+}
+
+QVariantList matchBinds(const QString& value)
+{
+    const QString v = withoutTrailingBlanks(value);
+    return {v, v, v};
+}
+
+QString withoutTrailingBlanks(const QString& value)
+{
+    qsizetype end = value.size();
+    while (end > 0 && value.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return value.left(end);
+}
+
+} // namespace corvalis::textkey

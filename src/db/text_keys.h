@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+// FTO numbers and the names of offices and BOs reach the tables from
+// Meridal, the money-order side and files, some with trailing blanks and in
+// any letter case. The server the data was kept on compared and grouped them
+// ignoring both; every statement that compares or groups them goes through
+// here, so that all of them agree.
+namespace corvalis::textkey {
+
+// What `expression` is compared and grouped by. rtrim alone would drop the
+// column's NOCASE, hence the explicit collation.
+QString key(const QString& expression);
+
+// The spelling shown for the values that share one key: the smallest of
+// them (code point order), without its trailing blanks. An aggregate, for a
+// statement grouped by key(expression).
+QString spelling(const QString& expression);
+
+// `column` has the same key as `value`, an expression whose text carries no
+// trailing blanks (rtrim it, or bind a value through matchBinds). The range
+// lets an index on the column find the rows (a blank sorts just before '!');
+// the key keeps the match exact. `value` appears three times.
+QString matches(const QString& column, const QString& value);
+
+// The binds of matches(column, "?"): the value without trailing blanks,
+// three times.
+QVariantList matchBinds(const QString& value);
+
+// The value without its trailing blanks, as key() sees it.
+QString withoutTrailingBlanks(const QString& value);
+
+} // namespace corvalis::textkey
