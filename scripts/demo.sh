@@ -22,7 +22,8 @@ if [[ ! -f "$demo/pcode.sqlite" ]]; then
   mkdir -p "$demo"
   "$admin" create-local-store --program-folder "$demo"
   "$seed" --program-folder "$demo" --server "$server" --sa-password "$sa_password" \
-    --date "$today" --demo --workbook "$demo/account_mapping.xls" --with-nic-data
+    --date "$today" --demo --workbook "$demo/account_mapping.xls" --with-nic-data \
+    --web-site-exports "$demo"
   "$admin" store-server-settings --program-folder "$demo" --server "$server" --sa-password "$sa_password"
   cat > "$demo/IMT.sh" <<'PRINT'
 #!/bin/sh

@@ -18,6 +18,7 @@
 #include "reports/ledger_lookup.h"
 #include "reports/missing_postings.h"
 #include "reports/nic_comparison.h"
+#include "reports/non_received_ftos.h"
 #include "reports/pending_ftos.h"
 #include "reports/pfms_details.h"
 #include "reports/processed_credits.h"
@@ -25,6 +26,7 @@
 #include "reports/regenerated_ftos.h"
 #include "reports/transactions_day.h"
 #include "reports/transactions_period.h"
+#include "reports/web_site_imports.h"
 #include "seed/demo_seeder.h"
 #include "support/fixtures.h"
 #include "transfer/account_correction.h"
@@ -199,6 +201,8 @@ TEST_F(DemoWalk, EveryReportHasRowsToShow)
 {
     const QDate yesterday = today.addDays(-1);
     const QString ftoPrefix = QStringLiteral("Sign_KA2707003_");
+    // The web sites' lists, written as the demo's set-up writes them.
+    const seed::WebSiteExports exports = seed::writeWebSiteExports(fx.server(), today, fx.folder());
 
     // Before the first Extract: what waits for it.
     EXPECT_TRUE(shown([&] { EXPECT_TRUE(runReceivedDataReport(context())); }).contains(QStringLiteral("\n12707")));
@@ -290,6 +294,27 @@ TEST_F(DemoWalk, EveryReportHasRowsToShow)
     ASSERT_EQ(nic.state, NicTables::State::Listed);
     EXPECT_FALSE(shown([&] { EXPECT_EQ(runNicComparison(context(), nic.names.front(), today), NicComparison::Shown); })
                      .isEmpty());
+
+    // The web sites' lists against what the office received: each part of
+    // the comparison lists some of its list's FTOs, not all of them.
+    EXPECT_EQ(importOvraCsv(context(), exports.csv), ImportOutcome::Imported) << fx.prompter().texts().join('\n').toStdString();
+    EXPECT_EQ(importDazodSheet(context(), exports.workbook), ImportOutcome::Imported)
+        << fx.prompter().texts().join('\n').toStdString();
+    const QString comparison = shown([&] { runNonReceivedFtoReport(context(), true); });
+    const QStringList titles = {QStringLiteral("FTO Exists in ovra Website but not received in Post office as on "),
+                                QStringLiteral("FTO Exists in Dazod Website but not received in Post office as on "),
+                                QStringLiteral("FTO Exists in Dazod Website but not found in Ovra website as on ")};
+    const int ovraListed = db().scalar(Sql("SELECT count(*) FROM dedaridiz.Ftoovracompare")).toInt();
+    const int dazodListed = db().scalar(Sql("SELECT count(*) FROM dedaridiz.FTODazodCompare")).toInt();
+    for (int part = 0; part < titles.size(); ++part) {
+        const qsizetype from = comparison.indexOf(titles[part]);
+        ASSERT_GE(from, 0) << titles[part].toStdString() << "\n" << comparison.toStdString();
+        const qsizetype to = part + 1 < titles.size() ? comparison.indexOf(titles[part + 1]) : comparison.size();
+        ASSERT_GT(to, from) << comparison.toStdString();
+        const qsizetype lines = comparison.mid(from, to - from).count(QStringLiteral("KA2707003_"), Qt::CaseInsensitive);
+        EXPECT_GT(lines, 0) << titles[part].toStdString();
+        EXPECT_LT(lines, part == 0 ? ovraListed : dazodListed) << titles[part].toStdString();
+    }
 }
 
 } // namespace

@@ -7,12 +7,14 @@
 #include "platform/errors.h"
 #include "platform/local_store.h"
 #include "platform/sql_values.h"
+#include "platform/text_file.h"
 #include "seed/bulk_insert.h"
 #include "seed/insert_thread.h"
 #include "seed/xls_writer.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 #include <algorithm>
 #include <random>
@@ -125,6 +127,9 @@ struct PlannedFto {
 // History FTOs are numbered apart from the open work's, so that the open work
 // is the same whatever the size of the history.
 constexpr int historySeqStart = 500000;
+// The FTOs the web sites list that never reached the office are numbered
+// apart from both.
+constexpr int notDeliveredSeqStart = 300000;
 // The history ends before the open work's oldest transmitted FTO arrived.
 constexpr int historyGapDays = 16;
 // Only the first rejected credits are paid again in a re-generated FTO.
@@ -210,6 +215,16 @@ QString stamp(const QDate& day, const QTime& time)
 }
 QString stamp(const QDateTime& at) { return stamp(at.date(), at.time()); }
 QString midnight(const QDate& day) { return stamp(day, QTime(0, 0)); }
+
+// The electronic channel's number: "Sign_", the issuing office, the day,
+// the FTO's own number between "FTO_" and the dates, 50 characters in all.
+QString electronicFtoNumber(const QDate& sent, int seq)
+{
+    return QStringLiteral("Sign_KA2707003_%1FTO_%2_%1_%3_p2w.")
+        .arg(sent.toString(QStringLiteral("ddMMyy")))
+        .arg(100000 + seq)
+        .arg(sent.addDays(1).toString(QStringLiteral("ddMMyy")));
+}
 
 class Seeder {
 public:
@@ -802,14 +817,9 @@ void Seeder::writeFto(const PlannedFto& fto, int seq)
     const QDateTime tdate2 = tdate.addSecs(uniform(60, 900));
     const QDateTime processAt(processDay, QTime(uniform(15, 18), uniform(0, 59), uniform(0, 59)));
     const QString serial = guid();
-    // The electronic channel's number: "Sign_", the issuing office, the day,
-    // the FTO's own number between "FTO_" and the dates, 50 characters in all.
     // A PFMS FTO adds its debit and credit transactions and the Ovra code.
     const QString sent = tdate.toString(QStringLiteral("ddMMyy"));
-    QString ftoNumber = QStringLiteral("Sign_KA2707003_%1FTO_%2_%1_%3_p2w.")
-                            .arg(sent)
-                            .arg(100000 + seq)
-                            .arg(tdate.addDays(1).toString(QStringLiteral("ddMMyy")));
+    QString ftoNumber = electronicFtoNumber(tdate.date(), seq);
     const bool pfms = !history && seq % 8 == 5;
     if (pfms)
         ftoNumber += QStringLiteral("-N04%1%2-%3-KA2707003")
@@ -1343,6 +1353,126 @@ int addNicData(ServerBuilder& builder)
                                 office.value(0).toString() + QStringLiteral("NIC") + QString::number(n)});
     builder.addNicTable(QStringLiteral("nic_accounts"), accounts);
     return int(accounts.size());
+}
+
+namespace {
+
+// One FTO as the web sites list it.
+struct ListedFto {
+    QString number; // as the office's tray holds it, "Sign_" first
+    QString serial;
+    QDate sent;
+    QDate received; // invalid: never reached the office
+    int payments = 0;
+    qint64 paise = 0;
+    QString utr;     // the scheme's site: the credit's bank reference, once credited
+    QDate credited;
+    QString rejected;
+};
+
+QDate storedDay(const QVariant& value) { return QDate::fromString(value.toString().left(10), QStringLiteral("yyyy-MM-dd")); }
+
+std::vector<ListedFto> listedFtos(SqlConnection& c, const QString& condition, const QVariantList& binds,
+                                  const QString& order, int count)
+{
+    // The sites' lists hold numbers of up to 60 characters, which leaves out
+    // the PFMS FTOs.
+    std::vector<ListedFto> list;
+    c.forEachRow(Sql(QStringLiteral("SELECT FTONumber, MsgSerial, Tdate, Tdate2, NumberRecd, AmountRecd, DateUpd"
+                                    " FROM dedaridiz.FilesReceived WHERE %1 AND FTONumber LIKE 'Sign\\_%' ESCAPE '\\'"
+                                    " AND length(FTONumber) <= 60"
+                                    " ORDER BY %2 LIMIT %3")
+                         .arg(condition, order)
+                         .arg(count),
+                     binds),
+                 [&](const Row& r) {
+                     list.push_back({r.value(0).toString(), r.value(1).toString(), storedDay(r.value(2)),
+                                     storedDay(r.value(3)), r.value(4).toInt(), r.value(5).toLongLong(), QString(),
+                                     storedDay(r.value(6)), QString()});
+                 });
+    if (int(list.size()) < count)
+        throw Error(QStringLiteral("The server holds too few FTOs for the web sites' lists: seed it first."));
+    return list;
+}
+
+ListedFto notDelivered(const QDate& sent, int n, int payments)
+{
+    ListedFto fto;
+    fto.number = electronicFtoNumber(sent, notDeliveredSeqStart + n);
+    fto.serial = QUuid::createUuidV5(QUuid(), fto.number).toString(QUuid::WithoutBraces).toUpper();
+    fto.sent = sent;
+    fto.payments = payments;
+    fto.paise = qint64(payments) * 34900;
+    return fto;
+}
+
+// The scheme's site knows an FTO by its own number, which the signed
+// file's name holds after "Sign_" and before the dates.
+QString schemeFtoNumber(const QString& number)
+{
+    const qsizetype end = number.indexOf(QLatin1Char('_'), number.indexOf(QLatin1String("FTO_")) + 4);
+    return number.mid(5, end - 5);
+}
+
+QString siteDate(const QDate& day) { return day.isValid() ? day.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+
+} // namespace
+
+WebSiteExports writeWebSiteExports(ServerBuilder& builder, const QDate& today, const QString& folder)
+{
+    SqlConnection& c = builder.connection();
+    // Received and waiting: on both sites' lists.
+    const std::vector<ListedFto> waiting = listedFtos(c, QStringLiteral("Flag IS NULL AND DateUpd IS NULL"), {},
+                                                      QStringLiteral("rowid"), 2);
+    // Received and credited: off the money-order service's list, still on the
+    // scheme's site until it confirms the credits.
+    std::vector<ListedFto> credited =
+        listedFtos(c, QStringLiteral("MsgSerial2 IS NOT NULL AND cntrname = ?"), {states::counterKestal},
+                   QStringLiteral("DateUpd DESC, rowid"), 1);
+    credited.front().utr = QStringLiteral("SBIN") + credited.front().credited.toString(QStringLiteral("yyyyMMdd"))
+                           + QStringLiteral("000417");
+    // Never reached the office: on both lists, on one list only.
+    const ListedFto onBoth = notDelivered(today.addDays(-1), 1, 12);
+    const ListedFto onOvraOnly = notDelivered(today, 2, 7);
+    ListedFto onDazodOnly = notDelivered(today.addDays(-2), 3, 20);
+    onDazodOnly.rejected = QStringLiteral("Rejected");
+
+    WebSiteExports written;
+    written.csv = QDir(folder).filePath(ovraExportName);
+    QStringList lines{QStringLiteral("Not Processed Files"),
+                      QStringLiteral("Head Post Office : ")
+                          + c.scalar(Sql("SELECT Pocode FROM dedaridiz.Environment")).toString(),
+                      QStringLiteral("As on : ") + siteDate(today),
+                      QStringLiteral("FTO Date,Received Date,FTO Number,Message Serial,No. of Transactions")};
+    for (const ListedFto& fto : {waiting[0], waiting[1], onBoth, onOvraOnly})
+        lines << QStringList{siteDate(fto.sent), siteDate(fto.received), fto.number, fto.serial,
+                             QString::number(fto.payments)}
+                     .join(QLatin1Char(','));
+    writeTextFile(written.csv, lines);
+
+    written.workbook = QDir(folder).filePath(dazodExportName);
+    XlsWorkbook book;
+    auto& sheet = book.addSheet(QFileInfo(dazodExportName).completeBaseName());
+    const QStringList titles{QStringLiteral("Sl No"),     QStringLiteral("FTO No"),      QStringLiteral("Amount"),
+                             QStringLiteral("UTR No"),    QStringLiteral("Credit Date"), QStringLiteral("Sign Date"),
+                             QStringLiteral("Reject Status")};
+    for (int col = 0; col < titles.size(); ++col)
+        sheet.setCell(0, col, titles[col]);
+    int row = 0;
+    for (const ListedFto& fto : {waiting[0], onBoth, credited.front(), onDazodOnly}) {
+        ++row;
+        const QVariantList cells{row,
+                                 schemeFtoNumber(fto.number),
+                                 double(fto.paise) / 100.0,
+                                 fto.utr,
+                                 fto.utr.isEmpty() ? QString() : siteDate(fto.credited),
+                                 siteDate(fto.sent),
+                                 fto.rejected};
+        for (int col = 0; col < cells.size(); ++col)
+            sheet.setCell(row, col, cells[col]);
+    }
+    book.save(written.workbook);
+    return written;
 }
 
 } // namespace corvalis::seed

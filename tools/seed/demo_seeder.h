@@ -101,4 +101,19 @@ int fillLocalOfficeList(ServerBuilder& builder, const QString& programFolder);
 // head office. Returns the rows added.
 int addNicData(ServerBuilder& builder);
 
+// The two web sites' lists of pending FTOs as their users download them, for
+// the comparison with what the office received: the money-order service's
+// "NotProcessedFiles.csv" and the scheme's workbook "dazod_pending.xls" (its
+// sheet "dazod_pending"). Each list holds FTOs of the seeded server and FTOs
+// that never reached it, and FTOs the other list lacks, so that every part of
+// the comparison has lines. Throws corvalis::Error when the server holds no
+// waiting and no transmitted FTOs to list, or a file cannot be written.
+struct WebSiteExports {
+    QString csv;
+    QString workbook;
+};
+inline const QString ovraExportName = QStringLiteral("NotProcessedFiles.csv");
+inline const QString dazodExportName = QStringLiteral("dazod_pending.xls");
+WebSiteExports writeWebSiteExports(ServerBuilder& builder, const QDate& today, const QString& folder);
+
 } // namespace corvalis::seed

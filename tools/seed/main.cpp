@@ -60,6 +60,10 @@ int main(int argc, char** argv)
         {QStringLiteral("ftos"), QStringLiteral("FTOs (default: one per 50 payments)."), QStringLiteral("n")},
         {QStringLiteral("workbook"), QStringLiteral("Also write the bank's account-mapping workbook (.xls) here."),
          QStringLiteral("file")},
+        {QStringLiteral("web-site-exports"),
+         QStringLiteral("Also write the two web sites' lists of pending FTOs (%1, %2) into this folder.")
+             .arg(seed::ovraExportName, seed::dazodExportName),
+         QStringLiteral("dir")},
         {QStringLiteral("seed"), QStringLiteral("Random seed; the same seed gives the same data (default 1)."),
          QStringLiteral("n")},
         {QStringLiteral("sa-password"), QStringLiteral("The sa password of a server created here."), QStringLiteral("password")},
@@ -130,6 +134,11 @@ int main(int argc, char** argv)
         if (!options.workbook.isEmpty())
             out << "  workbook " << options.workbook << ": " << summary.workbookRows << " rows for SOL ID "
                 << summary.workbookSolId << "\n";
+        if (parser.isSet(QStringLiteral("web-site-exports"))) {
+            const auto exports =
+                seed::writeWebSiteExports(*builder, options.date, parser.value(QStringLiteral("web-site-exports")));
+            out << "  web sites' lists: " << exports.csv << ", " << exports.workbook << "\n";
+        }
         if (parser.isSet(QStringLiteral("with-nic-data")))
             out << "  dazod_nic: " << seed::addNicData(*builder) << " NIC accounts\n";
         if (QFileInfo::exists(LocalStore::pathIn(folder))) {
