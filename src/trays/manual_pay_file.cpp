@@ -12,7 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QSet>
 #include <filesystem>
 #include <optional>
 
@@ -22,8 +22,6 @@ namespace {
 
 const QString& db() { return tables::database; }
 
-// How long a Generate waits for another copy's to end.
-constexpr int lockWaitMs = 5000;
 
 void appendEscaped(QByteArray& out, const QString& text)
 {
@@ -167,9 +165,13 @@ QByteArray documentOf(const std::vector<Row>& rows)
 // The database's commit and the file taking its name cannot be one act. The
 // file is written whole under "<name>.partial" before the commit and takes
 // its name after it; a run that fails before its commit removes it. A run
-// killed in between leaves the partial file: it is finished here when it
-// holds exactly the rows manual_pay holds for its date (the commit happened),
-// and removed otherwise (it did not; the earlier file stays).
+// killed in between leaves the partial file. Its payments are all in
+// manual_pay, stamped with its date, only when the commit happened (before
+// it, the run's own payments were not there; a run that added none wrote
+// the earlier file again): then it takes its name, otherwise it goes and the
+// earlier file stays. Another copy of the tool on the server may have added
+// payments of the same date since, so the file's payments are looked for
+// among the date's, not compared with them all.
 const QString partialSuffix = QStringLiteral(".partial");
 
 // Replaces `target` by `from` in one step: the earlier file stays until the new one is in place.
@@ -188,10 +190,27 @@ void createdMessage(AppContext& context, const QString& target)
                           QStringLiteral("FTO Manual Payment"));
 }
 
+// The payments of a document, one text per Table element.
+QSet<QByteArray> tablesOf(const QByteArray& document)
+{
+    QSet<QByteArray> tables;
+    const QByteArray open("<Table>");
+    for (qsizetype at = document.indexOf(open); at >= 0;) {
+        const qsizetype next = document.indexOf(open, at + open.size());
+        tables.insert(document.mid(at, next < 0 ? document.lastIndexOf("</NewDataSet>") - at : next - at));
+        at = next;
+    }
+    return tables;
+}
+
 bool holdsCommittedRows(SqlConnection& c, const QString& partial, const QString& target, const QString& key)
 {
     const std::optional<QByteArray> plain = decipheredData(partial, key);
-    if (!plain)
+    if (!plain || !plain->startsWith(xmlDocument({}).chopped(int(qstrlen("</NewDataSet>\r\n"))))
+        || !plain->endsWith("</NewDataSet>\r\n"))
+        return false;
+    const QSet<QByteArray> payments = tablesOf(*plain);
+    if (payments.isEmpty())
         return false;
     const QString name = QFileInfo(target).completeBaseName();
     const QDate named = QDate::fromString(name.right(8), QStringLiteral("ddMMyyyy"));
@@ -201,8 +220,7 @@ bool holdsCommittedRows(SqlConnection& c, const QString& partial, const QString&
         if (!day.isValid())
             continue;
         try {
-            const std::vector<Row> rows = rowsStamped(c, sqlvalue::dateTime(day));
-            if (!rows.empty() && documentOf(rows) == *plain)
+            if (tablesOf(documentOf(rowsStamped(c, sqlvalue::dateTime(day)))).contains(payments))
                 return true;
         } catch (const Error&) {
             // Rows that cannot make a file did not make this one.
@@ -210,6 +228,8 @@ bool holdsCommittedRows(SqlConnection& c, const QString& partial, const QString&
     }
     return false;
 }
+
+} // namespace
 
 void finishInterruptedFiles(AppContext& context)
 {
@@ -226,6 +246,8 @@ void finishInterruptedFiles(AppContext& context)
             QFile::remove(partial);
     }
 }
+
+namespace {
 
 // Where a run's file is written, and the name it takes once the rows are committed.
 struct RunFile {
@@ -346,16 +368,6 @@ void dropChosenFtosAlreadySent(SqlConnection& c)
 
 Outcome generate(AppContext& context, const QDate& xmlDate, const std::function<void()>& processing)
 {
-    // Two copies of the tool on one program folder would each take the
-    // other's partial file for its own.
-    QLockFile lock(QDir(context.programFolder).filePath(QStringLiteral("manualpay.lock")));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(lockWaitMs)) {
-        context.prompter.info(QStringLiteral("Another copy of the tool is making a manual payment file in this folder."
-                                             " Try again when it has finished."),
-                              QStringLiteral("FTO Manual Payment"));
-        return Outcome::Failed;
-    }
     finishInterruptedFiles(context);
 
     // Read before the run's own handling: a failure here is not the run's.

@@ -55,5 +55,11 @@ enum class Outcome { Created, NoData, Failed };
 // about to be written. Messages go to the prompter.
 Outcome generate(AppContext& context, const QDate& xmlDate, const std::function<void()>& processing = {});
 
+// What generate() does first: a file left under its partial name by a run
+// that ended between its commit and the file taking its name takes that
+// name when its payments are all stored with its date (and says so); any
+// other partial file goes.
+void finishInterruptedFiles(AppContext& context);
+
 } // namespace manualpay
 } // namespace corvalis
