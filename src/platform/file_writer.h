@@ -8,9 +8,10 @@
 namespace corvalis {
 
 // Every file the tool writes goes through here, so that it is whole or not
-// there at all. The bytes go to a file beside the target that has no name of
-// its own yet; every write is checked, and the data is synced to the disk and
-// checked before the file takes the target's name. A writer dropped without
+// there at all. The bytes go to a temporary file beside the target (unnamed
+// where the file system allows, so a killed run leaves nothing); every write
+// is checked, and the data is synced to the disk and checked before the file
+// takes the target's name. A writer dropped without
 // commit() leaves an earlier file of that name as it was. A failure throws
 // corvalis::Error naming the file and the system's reason ("No space left on
 // device").

@@ -22,6 +22,8 @@ namespace {
 
 const QString& db() { return tables::database; }
 
+const QByteArray documentStart("<?xml version=\"1.0\"?>\r\n<NewDataSet>");
+const QByteArray documentEnd("</NewDataSet>\r\n");
 
 void appendEscaped(QByteArray& out, const QString& text)
 {
@@ -197,7 +199,7 @@ QSet<QByteArray> tablesOf(const QByteArray& document)
     const QByteArray open("<Table>");
     for (qsizetype at = document.indexOf(open); at >= 0;) {
         const qsizetype next = document.indexOf(open, at + open.size());
-        tables.insert(document.mid(at, next < 0 ? document.lastIndexOf("</NewDataSet>") - at : next - at));
+        tables.insert(document.mid(at, (next < 0 ? document.size() - documentEnd.size() : next) - at));
         at = next;
     }
     return tables;
@@ -206,8 +208,7 @@ QSet<QByteArray> tablesOf(const QByteArray& document)
 bool holdsCommittedRows(SqlConnection& c, const QString& partial, const QString& target, const QString& key)
 {
     const std::optional<QByteArray> plain = decipheredData(partial, key);
-    if (!plain || !plain->startsWith(xmlDocument({}).chopped(int(qstrlen("</NewDataSet>\r\n"))))
-        || !plain->endsWith("</NewDataSet>\r\n"))
+    if (!plain || !plain->startsWith(documentStart) || !plain->endsWith(documentEnd))
         return false;
     const QSet<QByteArray> payments = tablesOf(*plain);
     if (payments.isEmpty())
@@ -239,11 +240,16 @@ void finishInterruptedFiles(AppContext& context)
     for (const QString& name : folder.entryList(pattern, QDir::Files, QDir::Name)) {
         const QString partial = folder.filePath(name);
         const QString target = partial.chopped(partialSuffix.size());
+        if (!holdsCommittedRows(context.connection(), partial, target, key)) {
+            QFile::remove(partial);
+            continue;
+        }
+        // A file that still cannot take its name waits for the next run.
         QString reason;
-        if (holdsCommittedRows(context.connection(), partial, target, key) && placeFile(partial, target, reason))
+        if (placeFile(partial, target, reason))
             createdMessage(context, target);
         else
-            QFile::remove(partial);
+            context.prompter.critical(cannotWriteMessage(target, reason), titles::utility);
     }
 }
 
@@ -313,7 +319,7 @@ Outcome run(AppContext& context, const QDate& xmlDate, const std::function<void(
 
 QByteArray xmlDocument(const std::vector<Payment>& payments)
 {
-    QByteArray out("<?xml version=\"1.0\"?>\r\n<NewDataSet>");
+    QByteArray out(documentStart);
     out.reserve(qsizetype(payments.size()) * 300 + 64);
     for (const Payment& p : payments) {
         out.append("<Table>");
@@ -329,7 +335,7 @@ QByteArray xmlDocument(const std::vector<Payment>& payments)
         appendElement(out, "REJECTION_REASON", p.remarks);
         out.append("</Table>");
     }
-    out.append("</NewDataSet>\r\n");
+    out.append(documentEnd);
     return out;
 }
 
