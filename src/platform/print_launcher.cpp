@@ -1,6 +1,7 @@
 #include "platform/print_launcher.h"
 
 #include "platform/errors.h"
+#include "platform/file_writer.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,9 +26,14 @@ void SitePrintLauncher::print(const QString& reportFile)
     const QString script = folder.filePath(scriptName());
     if (!QFileInfo(script).isFile())
         throw Error(QStringLiteral("The print script %1 is not in the program folder.").arg(scriptName()));
-    QFile::remove(copy);
-    if (!QFile::copy(reportFile, copy))
-        throw Error(QStringLiteral("Cannot copy the report to %1.").arg(copy));
+    // The copy is written as every other file is: whole, or the earlier one stays.
+    QFile report(reportFile);
+    if (!report.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Cannot read the file %1: %2").arg(reportFile, report.errorString()));
+    const QByteArray bytes = report.readAll();
+    if (report.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Cannot read the file %1: %2").arg(reportFile, report.errorString()));
+    writeWholeFile(copy, bytes);
     QProcess process;
     process.setWorkingDirectory(programFolder_);
 #ifdef Q_OS_WIN

@@ -1,11 +1,11 @@
 #include "platform/secret_box.h"
 
 #include "platform/errors.h"
+#include "platform/file_writer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <sodium.h>
 
@@ -66,10 +66,10 @@ QByteArray SecretBox::newKey() const
         throw Error(QStringLiteral("Cannot make the key folder %1.").arg(folder));
     QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
     crypto_secretbox_keygen(reinterpret_cast<unsigned char*>(key.data()));
-    QSaveFile out(keyFile_);
-    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || out.write(key) != key.size() || !out.commit())
-        throw Error(QStringLiteral("Cannot write the key file %1.").arg(keyFile_));
+    FileWriter out(keyFile_);
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    out.write(key);
+    out.commit();
     return key;
 }
 

@@ -1,58 +1,25 @@
 #include "platform/text_file.h"
 
 #include "platform/errors.h"
+#include "platform/file_writer.h"
 #include "platform/windows1252.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace corvalis {
 
-struct TextFileWriter::Impl {
-    explicit Impl(const QString& path) : file(path) {}
-    QSaveFile file;
-    QByteArray buffer;
-    bool opened = false;
-};
+TextFileWriter::TextFileWriter(QString path) : file_(std::make_unique<FileWriter>(path)), path_(std::move(path)) {}
 
-namespace {
-constexpr qsizetype flushAt = 1 << 20;
-}
-
-TextFileWriter::TextFileWriter(QString path) : impl_(new Impl(path)), path_(std::move(path))
-{
-    impl_->opened = impl_->file.open(QIODevice::WriteOnly);
-    if (!impl_->opened)
-        throw Error(QStringLiteral("Cannot write the file %1: %2").arg(path_, impl_->file.errorString()));
-}
-
-TextFileWriter::~TextFileWriter()
-{
-    if (impl_->opened)
-        impl_->file.cancelWriting();
-    delete impl_;
-}
+TextFileWriter::~TextFileWriter() = default;
 
 void TextFileWriter::writeLine(const QString& line)
 {
-    impl_->buffer.append(cp1252::encode(line));
-    impl_->buffer.append("\r\n", 2);
+    file_->write(cp1252::encode(line));
+    file_->write("\r\n", 2);
     ++lines_;
-    if (impl_->buffer.size() >= flushAt) {
-        impl_->file.write(impl_->buffer);
-        impl_->buffer.clear();
-    }
 }
 
-void TextFileWriter::commit()
-{
-    impl_->file.write(impl_->buffer);
-    impl_->buffer.clear();
-    const bool ok = impl_->file.commit();
-    impl_->opened = false;
-    if (!ok)
-        throw Error(QStringLiteral("Cannot write the file %1: %2").arg(path_, impl_->file.errorString()));
-}
+void TextFileWriter::commit() { file_->commit(); }
 
 void writeTextFile(const QString& path, const QStringList& lines)
 {

@@ -2,12 +2,15 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace corvalis {
 
+class FileWriter;
+
 // Writes a text file in the Windows-1252 code page, every line ended by
-// CR LF. Nothing reaches the named file until commit(): a failure leaves the
-// earlier file, or none, never half a file.
+// CR LF, through FileWriter: nothing reaches the named file until commit(),
+// and a failure leaves the earlier file, or none, never half a file.
 class TextFileWriter {
 public:
     explicit TextFileWriter(QString path);
@@ -15,15 +18,15 @@ public:
     TextFileWriter(const TextFileWriter&) = delete;
     TextFileWriter& operator=(const TextFileWriter&) = delete;
 
+    // Both throw corvalis::Error naming the file and the system's reason
+    // when it cannot be written.
     void writeLine(const QString& line);
-    // Throws corvalis::Error naming the file when it cannot be written.
     void commit();
     const QString& path() const { return path_; }
     qint64 lineCount() const { return lines_; }
 
 private:
-    struct Impl;
-    Impl* impl_;
+    std::unique_ptr<FileWriter> file_;
     QString path_;
     qint64 lines_ = 0;
 };

@@ -2,11 +2,13 @@
 
 #include "db/app_context.h"
 #include "db/states.h"
+#include "platform/errors.h"
+#include "platform/file_writer.h"
 #include "platform/sql_values.h"
 #include "transfer/ttum_file.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QFile>
 #include <QSet>
 #include <map>
 #include <memory>
@@ -86,22 +88,31 @@ struct PlannedFile {
     QByteArray bytes;
 };
 
-// Writes every file beside its final name first; only when all are written
-// do they take their names, so a failure leaves the earlier set as it was.
+// Every file is written and synced before any takes its name, so that a
+// full disk leaves the earlier set as it was. Should a file still fail to
+// take its name, those of this set that already did and replaced no earlier
+// file go again.
 void writeAll(const std::vector<PlannedFile>& files)
 {
-    std::vector<std::unique_ptr<QSaveFile>> open;
+    std::vector<std::unique_ptr<FileWriter>> writers;
     for (const PlannedFile& file : files) {
-        auto save = std::make_unique<QSaveFile>(file.path);
-        if (!save->open(QIODevice::WriteOnly) || save->write(file.bytes) != file.bytes.size())
-            throw Error(QStringLiteral("The TTUM file %1 cannot be written: %2")
-                            .arg(QDir::toNativeSeparators(file.path), save->errorString()));
-        open.push_back(std::move(save));
+        writers.push_back(std::make_unique<FileWriter>(file.path));
+        writers.back()->write(file.bytes);
+        writers.back()->finish();
     }
-    for (auto& save : open)
-        if (!save->commit())
-            throw Error(QStringLiteral("The TTUM file %1 cannot be written: %2")
-                            .arg(QDir::toNativeSeparators(save->fileName()), save->errorString()));
+    QStringList placedNew;
+    try {
+        for (auto& writer : writers) {
+            const bool replaces = QFile::exists(writer->path());
+            writer->commit();
+            if (!replaces)
+                placedNew.append(writer->path());
+        }
+    } catch (const Error&) {
+        for (const QString& path : placedNew)
+            QFile::remove(path);
+        throw;
+    }
 }
 
 // Earlier TTUM files of this head office, and nothing else of the folder.

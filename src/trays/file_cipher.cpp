@@ -1,6 +1,7 @@
 #include "trays/file_cipher.h"
 
 #include "platform/errors.h"
+#include "platform/file_writer.h"
 #include "platform/prompter.h"
 #include "platform/windows1252.h"
 #include "trays/md5.h"
@@ -8,7 +9,6 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <limits>
 
 namespace corvalis {
@@ -78,20 +78,19 @@ void openForReading(QFile& file)
         throw Error(QStringLiteral("File not found: %1 (%2)").arg(file.fileName(), file.errorString()));
 }
 
-void openForWriting(QSaveFile& file)
+// XORs a chunk that starts on a block boundary with the next keys.
+void applyKeys(QByteArray& chunk, KeyStream& keys)
 {
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Path/File access error: %1 (%2)").arg(file.fileName(), file.errorString()));
-}
-
-void writeAll(QSaveFile& file, const QByteArray& bytes)
-{
-    if (file.write(bytes) != bytes.size())
-        throw Error(QStringLiteral("Path/File access error: %1 (%2)").arg(file.fileName(), file.errorString()));
+    for (qsizetype at = 0; at < chunk.size(); at += cipher::md5BlockBytes) {
+        const QByteArray key = keys.next();
+        const qsizetype length = std::min<qsizetype>(cipher::md5BlockBytes, chunk.size() - at);
+        for (qsizetype i = 0; i < length; ++i)
+            chunk[at + i] = char(chunk.at(at + i) ^ key.at(i));
+    }
 }
 
 // XORs the rest of the source into the target, block by block.
-void streamData(QFile& source, QSaveFile& target, const QString& password, std::int32_t salt)
+void streamData(QFile& source, FileWriter& target, const QString& password, std::int32_t salt)
 {
     checkCounterRange(salt, source.size() - source.pos());
     KeyStream keys(password, salt);
@@ -99,20 +98,9 @@ void streamData(QFile& source, QSaveFile& target, const QString& password, std::
         QByteArray chunk = source.read(chunkBytes);
         if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
             throw Error(QStringLiteral("Input past end of file: %1").arg(source.fileName()));
-        for (qsizetype at = 0; at < chunk.size(); at += cipher::md5BlockBytes) {
-            const QByteArray key = keys.next();
-            const qsizetype length = std::min<qsizetype>(cipher::md5BlockBytes, chunk.size() - at);
-            for (qsizetype i = 0; i < length; ++i)
-                chunk[at + i] = char(chunk.at(at + i) ^ key.at(i));
-        }
-        writeAll(target, chunk);
+        applyKeys(chunk, keys);
+        target.write(chunk);
     }
-}
-
-void commit(QSaveFile& target)
-{
-    if (!target.commit())
-        throw Error(QStringLiteral("Path/File access error: %1 (%2)").arg(target.fileName(), target.errorString()));
 }
 
 QByteArray header(int kind, std::int32_t salt)
@@ -150,10 +138,9 @@ void decipher(Prompter& prompter, QFile& source, const QString& target, const QS
         prompter.show({cipher::wrongPasswordMessage, QString(), MessageIcon::None, MessageButtons::Ok});
         return;
     }
-    QSaveFile out(target);
-    openForWriting(out);
+    FileWriter out(target);
     streamData(source, out, password, salt);
-    commit(out);
+    out.commit();
 }
 
 } // namespace
@@ -193,12 +180,45 @@ void encipherFile(const QString& source, const QString& target, const QString& p
 {
     QFile in(source);
     openForReading(in);
-    QSaveFile out(target);
-    openForWriting(out);
-    writeAll(out, header(cipher::kindMd5, salt));
-    writeAll(out, HashText(saltedText(password, salt)));
+    FileWriter out(target);
+    out.write(header(cipher::kindMd5, salt));
+    out.write(HashText(saltedText(password, salt)));
     streamData(in, out, password, salt);
-    commit(out);
+    out.commit();
+}
+
+void encipherData(const QByteArray& plain, const QString& target, const QString& password, std::int32_t salt)
+{
+    checkCounterRange(salt, plain.size());
+    KeyStream keys(password, salt);
+    FileWriter out(target);
+    out.write(header(cipher::kindMd5, salt));
+    out.write(HashText(saltedText(password, salt)));
+    for (qsizetype at = 0; at < plain.size(); at += chunkBytes) {
+        QByteArray chunk = plain.mid(at, chunkBytes);
+        applyKeys(chunk, keys);
+        out.write(chunk);
+    }
+    out.commit();
+}
+
+std::optional<QByteArray> decipheredData(const QString& source, const QString& password)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray head = in.read(cipher::headerBytes);
+    if (head.size() < cipher::headerBytes || !head.startsWith("enc") || quint8(head.at(3)) != cipher::kindMd5)
+        return std::nullopt;
+    const std::int32_t salt = saltOf(head);
+    if (in.read(cipher::md5BlockBytes) != HashText(saltedText(password, salt)))
+        return std::nullopt;
+    QByteArray data = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return std::nullopt;
+    KeyStream keys(password, salt);
+    applyKeys(data, keys);
+    return data;
 }
 
 void CryptFile(Prompter& prompter, const QString& source, const QString& target, const QString& password, int& kind)

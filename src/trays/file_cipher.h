@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace corvalis {
 
@@ -51,5 +52,11 @@ void CryptFile(Prompter& prompter, const QString& source, const QString& target,
 // Throws corvalis::Error on a file failure or a file too long for the
 // 32-bit counter of the key stream.
 void encipherFile(const QString& source, const QString& target, const QString& password, std::int32_t salt);
+// The same from bytes in memory, so that the plain text never lies in a file.
+void encipherData(const QByteArray& plain, const QString& target, const QString& password, std::int32_t salt);
+
+// The plain bytes of a kind 1 enciphered file; nothing when the file cannot
+// be read, is not enciphered, or the password does not open it.
+std::optional<QByteArray> decipheredData(const QString& source, const QString& password);
 
 } // namespace corvalis

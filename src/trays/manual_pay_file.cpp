@@ -4,19 +4,26 @@
 #include "db/settings.h"
 #include "db/tables.h"
 #include "platform/errors.h"
+#include "platform/file_writer.h"
 #include "platform/sql_connection.h"
 #include "platform/sql_values.h"
 #include "trays/file_cipher.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryFile>
+#include <QFileInfo>
+#include <QSet>
+#include <filesystem>
+#include <optional>
 
 namespace corvalis::manualpay {
 
 namespace {
 
 const QString& db() { return tables::database; }
+
+const QByteArray documentStart("<?xml version=\"1.0\"?>\r\n<NewDataSet>");
+const QByteArray documentEnd("</NewDataSet>\r\n");
 
 void appendEscaped(QByteArray& out, const QString& text)
 {
@@ -126,9 +133,10 @@ void copyChosenPayments(SqlConnection& c)
 QString officeCode(SqlConnection& c)
 {
     const auto row = c.firstRow(Sql("SELECT Pocode FROM dedaridiz.Environment"));
-    if (!row)
-        return QStringLiteral("NOcode");
-    return row->value(0).toString().trimmed();
+    // A row without a code names the file as no row does: a name that
+    // begins with "_res_manualpay_" would not say which office sent it.
+    const QString code = row ? row->value(0).toString().trimmed() : QString();
+    return code.isEmpty() ? QStringLiteral("NOcode") : code;
 }
 
 Payment paymentOf(const Row& row)
@@ -138,42 +146,120 @@ Payment paymentOf(const Row& row)
             requiredText(row.value(6))};
 }
 
-// A file in the program folder that is removed unless it was put in place.
-class PendingFile {
-public:
-    explicit PendingFile(QString path) : path_(std::move(path)) {}
-    ~PendingFile()
-    {
-        if (!placed_)
-            QFile::remove(path_);
-    }
-    const QString& path() const { return path_; }
-    // Replaces `target` by this file.
-    void placeAs(const QString& target)
-    {
-        if (QFile::exists(target) && !QFile::remove(target))
-            throw Error(QStringLiteral("Permission denied: %1").arg(target));
-        if (!QFile::rename(path_, target))
-            throw Error(QStringLiteral("Path/File access error: %1").arg(target));
-        placed_ = true;
-    }
-
-private:
-    QString path_;
-    bool placed_ = false;
-};
-
-// Writes the document to a temporary file beside the target and enciphers
-// it into another; nothing carries the file's own name yet.
-void writeEnciphered(const QByteArray& document, const QString& xmlPath, const PendingFile& enciphered,
-                     const QString& key)
+// The rows of one file: every row stamped with its date, those of an
+// earlier file of the same day too.
+std::vector<Row> rowsStamped(SqlConnection& c, const QString& stamp)
 {
-    QTemporaryFile plain(xmlPath + QStringLiteral(".XXXXXX"));
-    if (!plain.open() || plain.write(document) != document.size() || !plain.flush())
-        throw Error(QStringLiteral("Path/File access error: %1 (%2)").arg(xmlPath, plain.errorString()));
-    plain.close();
-    encipherFile(plain.fileName(), enciphered.path(), key, cipher::randomSalt());
+    return c.rows(Sql("SELECT DT_TRAN, REF_NO, Acctno, AMOUNT, FLAG, Pro_TRAN, Remarks, xml_date"
+                      " FROM dedaridiz.manual_pay WHERE xml_date = ? ORDER BY REF_NO",
+                      {stamp}));
 }
+
+QByteArray documentOf(const std::vector<Row>& rows)
+{
+    std::vector<Payment> payments;
+    payments.reserve(rows.size());
+    for (const Row& row : rows)
+        payments.push_back(paymentOf(row));
+    return xmlDocument(payments);
+}
+
+// The database's commit and the file taking its name cannot be one act. The
+// file is written whole under "<name>.partial" before the commit and takes
+// its name after it; a run that fails before its commit removes it. A run
+// killed in between leaves the partial file. Its payments are all in
+// manual_pay, stamped with its date, only when the commit happened (before
+// it, the run's own payments were not there; a run that added none wrote
+// the earlier file again): then it takes its name, otherwise it goes and the
+// earlier file stays. Another copy of the tool on the server may have added
+// payments of the same date since, so the file's payments are looked for
+// among the date's, not compared with them all.
+const QString partialSuffix = QStringLiteral(".partial");
+
+// Replaces `target` by `from` in one step: the earlier file stays until the new one is in place.
+bool placeFile(const QString& from, const QString& target, QString& reason)
+{
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
+                            std::filesystem::path(QFile::encodeName(target).toStdString()), error);
+    reason = QString::fromStdString(error.message());
+    return !error;
+}
+
+void createdMessage(AppContext& context, const QString& target)
+{
+    context.prompter.info(QStringLiteral("File created in the path  %1...").arg(QDir::toNativeSeparators(target)),
+                          QStringLiteral("FTO Manual Payment"));
+}
+
+// The payments of a document, one text per Table element.
+QSet<QByteArray> tablesOf(const QByteArray& document)
+{
+    QSet<QByteArray> tables;
+    const QByteArray open("<Table>");
+    for (qsizetype at = document.indexOf(open); at >= 0;) {
+        const qsizetype next = document.indexOf(open, at + open.size());
+        tables.insert(document.mid(at, (next < 0 ? document.size() - documentEnd.size() : next) - at));
+        at = next;
+    }
+    return tables;
+}
+
+bool holdsCommittedRows(SqlConnection& c, const QString& partial, const QString& target, const QString& key)
+{
+    const std::optional<QByteArray> plain = decipheredData(partial, key);
+    if (!plain || !plain->startsWith(documentStart) || !plain->endsWith(documentEnd))
+        return false;
+    const QSet<QByteArray> payments = tablesOf(*plain);
+    if (payments.isEmpty())
+        return false;
+    const QString name = QFileInfo(target).completeBaseName();
+    const QDate named = QDate::fromString(name.right(8), QStringLiteral("ddMMyyyy"));
+    // A run given the server's zero date stamps its rows with it and names
+    // its file by the day it ran.
+    for (const QDate& day : {named, QDate(1900, 1, 1)}) {
+        if (!day.isValid())
+            continue;
+        try {
+            if (tablesOf(documentOf(rowsStamped(c, sqlvalue::dateTime(day)))).contains(payments))
+                return true;
+        } catch (const Error&) {
+            // Rows that cannot make a file did not make this one.
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void finishInterruptedFiles(AppContext& context)
+{
+    const QDir folder(context.programFolder);
+    const QString key = context.setting(setting::manualPayFileKey);
+    const QStringList pattern{QStringLiteral("*_res_manualpay_*.") + cipher::extension + partialSuffix};
+    for (const QString& name : folder.entryList(pattern, QDir::Files, QDir::Name)) {
+        const QString partial = folder.filePath(name);
+        const QString target = partial.chopped(partialSuffix.size());
+        if (!holdsCommittedRows(context.connection(), partial, target, key)) {
+            QFile::remove(partial);
+            continue;
+        }
+        // A file that still cannot take its name waits for the next run.
+        QString reason;
+        if (placeFile(partial, target, reason))
+            createdMessage(context, target);
+        else
+            context.prompter.critical(cannotWriteMessage(target, reason), titles::utility);
+    }
+}
+
+namespace {
+
+// Where a run's file is written, and the name it takes once the rows are committed.
+struct RunFile {
+    QString partial;
+    QString target;
+};
 
 // A failure of the run with what its message shows: the description and
 // the statement built last, taken before the rollback runs.
@@ -182,15 +268,15 @@ struct RunFailure {
 };
 
 Outcome run(AppContext& context, const QDate& xmlDate, const std::function<void()>& processing, const QString& office,
-            QString& placed);
+            RunFile& file);
 
 Outcome runInTransaction(AppContext& context, const QDate& xmlDate, const std::function<void()>& processing,
-                         const QString& office, QString& placed)
+                         const QString& office, RunFile& file)
 {
     SqlConnection& c = context.connection();
     Transaction transaction(c);
     try {
-        const Outcome outcome = run(context, xmlDate, processing, office, placed);
+        const Outcome outcome = run(context, xmlDate, processing, office, file);
         transaction.commit();
         return outcome;
     } catch (const Error& e) {
@@ -199,7 +285,7 @@ Outcome runInTransaction(AppContext& context, const QDate& xmlDate, const std::f
 }
 
 Outcome run(AppContext& context, const QDate& xmlDate, const std::function<void()>& processing, const QString& office,
-            QString& placed)
+            RunFile& file)
 {
     SqlConnection& c = context.connection();
     copyChosenPayments(c);
@@ -207,11 +293,7 @@ Outcome run(AppContext& context, const QDate& xmlDate, const std::function<void(
                   {context.loggedInUser.trimmed().left(14)}));
     const QString stamp = sqlvalue::dateTime(xmlDate);
     c.execute(Sql("UPDATE dedaridiz.manual_pay SET xml_date = ? WHERE xml_date IS NULL", {stamp}));
-    // Every row of the date, those of an earlier file of the same day too.
-    const std::vector<Row> rows =
-        c.rows(Sql("SELECT DT_TRAN, REF_NO, Acctno, AMOUNT, FLAG, Pro_TRAN, Remarks, xml_date"
-                   " FROM dedaridiz.manual_pay WHERE xml_date = ? ORDER BY REF_NO",
-                   {stamp}));
+    const std::vector<Row> rows = rowsStamped(c, stamp);
     if (rows.empty()) {
         context.prompter.info(QStringLiteral("No data available for xml creation..."), QStringLiteral("Export NIC Data"));
         return Outcome::NoData;
@@ -225,21 +307,11 @@ Outcome run(AppContext& context, const QDate& xmlDate, const std::function<void(
     if (processing)
         processing();
 
-    std::vector<Payment> payments;
-    payments.reserve(rows.size());
-    for (const Row& row : rows)
-        payments.push_back(paymentOf(row));
-    const QDir folder(context.programFolder);
-    const QString xmlPath = folder.filePath(xmlFileName(office, fileDate));
-    const QString target = folder.filePath(encipheredName(xmlFileName(office, fileDate)));
-    PendingFile enciphered(target + QStringLiteral(".partial"));
-    writeEnciphered(xmlDocument(payments), xmlPath, enciphered, context.setting(setting::manualPayFileKey));
+    const QByteArray document = documentOf(rows);
+    const QString target = QDir(context.programFolder).filePath(encipheredName(xmlFileName(office, fileDate)));
+    encipherData(document, target + partialSuffix, context.setting(setting::manualPayFileKey), cipher::randomSalt());
+    file = {target + partialSuffix, target};
     c.execute(Sql("DELETE FROM dedaridiz.te_xmlfile"));
-
-    // The file takes its name last; the commit right after it is the only
-    // step that can still fail, and then the file goes again.
-    enciphered.placeAs(target);
-    placed = target;
     return Outcome::Created;
 }
 
@@ -247,7 +319,7 @@ Outcome run(AppContext& context, const QDate& xmlDate, const std::function<void(
 
 QByteArray xmlDocument(const std::vector<Payment>& payments)
 {
-    QByteArray out("<?xml version=\"1.0\"?>\r\n<NewDataSet>");
+    QByteArray out(documentStart);
     out.reserve(qsizetype(payments.size()) * 300 + 64);
     for (const Payment& p : payments) {
         out.append("<Table>");
@@ -263,7 +335,7 @@ QByteArray xmlDocument(const std::vector<Payment>& payments)
         appendElement(out, "REJECTION_REASON", p.remarks);
         out.append("</Table>");
     }
-    out.append("</NewDataSet>\r\n");
+    out.append(documentEnd);
     return out;
 }
 
@@ -302,24 +374,33 @@ void dropChosenFtosAlreadySent(SqlConnection& c)
 
 Outcome generate(AppContext& context, const QDate& xmlDate, const std::function<void()>& processing)
 {
+    finishInterruptedFiles(context);
+
     // Read before the run's own handling: a failure here is not the run's.
     const QString office = officeCode(context.connection());
-    QString target;
+    RunFile file;
+    Outcome outcome = Outcome::Failed;
     try {
-        const Outcome outcome = runInTransaction(context, xmlDate, processing, office, target);
-        if (outcome == Outcome::Created) {
-            // Only the enciphered file stays in the folder.
-            QFile::remove(target.chopped(3) + QStringLiteral("xml"));
-            context.prompter.info(QStringLiteral("File created in the path  %1...").arg(QDir::toNativeSeparators(target)),
-                                  QStringLiteral("FTO Manual Payment"));
-        }
-        return outcome;
+        outcome = runInTransaction(context, xmlDate, processing, office, file);
     } catch (const RunFailure& failure) {
-        if (!target.isEmpty())
-            QFile::remove(target);
+        if (!file.partial.isEmpty())
+            QFile::remove(file.partial);
         context.prompter.critical(failure.text, titles::utility);
         return Outcome::Failed;
     }
+    if (outcome != Outcome::Created)
+        return outcome;
+    // The rows are committed. Should the file fail to take its name, it
+    // waits under its partial name and the next Generate puts it in place.
+    QString reason;
+    if (!placeFile(file.partial, file.target, reason)) {
+        context.prompter.critical(cannotWriteMessage(file.target, reason), titles::utility);
+        return Outcome::Failed;
+    }
+    // Only the enciphered file stays in the folder.
+    QFile::remove(file.target.chopped(3) + QStringLiteral("xml"));
+    createdMessage(context, file.target);
+    return Outcome::Created;
 }
 
 } // namespace corvalis::manualpay

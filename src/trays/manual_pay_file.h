@@ -47,9 +47,19 @@ enum class Outcome { Created, NoData, Failed };
 // the payments table of the header table that holds it) into manual_pay,
 // stamps them with the clerk and the date, writes the file of every row of
 // that date enciphered into the program folder and empties te_xmlfile. All
-// of it, database and file, happens or none of it. `processing` is called
-// once the file is about to be written. Messages go to the prompter.
+// of it, database and file, happens or none of it: a failure leaves the
+// earlier file of the date and the tables as they were. A run that ended
+// between its commit and its file taking its name is finished by the next
+// one. The file is named from Environment's Pocode, "NOcode" when there is
+// no row or the row has no code. `processing` is called once the file is
+// about to be written. Messages go to the prompter.
 Outcome generate(AppContext& context, const QDate& xmlDate, const std::function<void()>& processing = {});
+
+// What generate() does first: a file left under its partial name by a run
+// that ended between its commit and the file taking its name takes that
+// name when its payments are all stored with its date (and says so); any
+// other partial file goes.
+void finishInterruptedFiles(AppContext& context);
 
 } // namespace manualpay
 } // namespace corvalis

@@ -119,6 +119,9 @@ TEST_F(FileCipher, EnciphersAndDeciphersEverySizeAndSalt)
             const QByteArray enciphered = readAll(path("out.moh"));
             EXPECT_EQ(enciphered.size(), 24 + size);
             EXPECT_EQ(enciphered, referenceFile(plain, password, salt));
+            encipherData(plain, path("memory.moh"), password, salt);
+            EXPECT_EQ(readAll(path("memory.moh")), referenceFile(plain, password, salt)) << "from memory, the same bytes";
+            EXPECT_EQ(decipheredData(path("out.moh"), password), std::optional<QByteArray>(plain));
 
             int kind = 0;
             CryptFile(prompter, path("out.moh"), path("back.xml"), password, kind);
@@ -152,6 +155,19 @@ TEST_F(FileCipher, AWrongPasswordLeavesNoTarget)
     CryptFile(prompter, path("out.moh"), path("back.xml"), QStringLiteral("wpfk@7362"), kind);
     EXPECT_EQ(prompter.texts(), QStringList{cipher::wrongPasswordMessage});
     EXPECT_FALSE(QFile::exists(path("back.xml")));
+}
+
+TEST_F(FileCipher, DecipheringInMemoryGivesNothingForWhatDoesNotOpen)
+{
+    writeAll(path("plain.xml"), plainOf(20));
+    encipherFile(path("plain.xml"), path("out.moh"), password, 5);
+    EXPECT_EQ(decipheredData(path("out.moh"), QStringLiteral("other")), std::nullopt);
+    EXPECT_EQ(decipheredData(path("plain.xml"), password), std::nullopt);
+    EXPECT_EQ(decipheredData(path("missing.moh"), password), std::nullopt);
+    QByteArray kind2 = readAll(path("out.moh"));
+    kind2[3] = 2;
+    writeAll(path("kind2.moh"), kind2);
+    EXPECT_EQ(decipheredData(path("kind2.moh"), password), std::nullopt);
 }
 
 TEST_F(FileCipher, HeadersThatAreNotEncipheredFilesLeaveNoTarget)

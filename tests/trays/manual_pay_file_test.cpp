@@ -5,6 +5,8 @@
 #include "trays/trays_fixture.h"
 #include "trays/xml_file_trays.h"
 
+#include <sqlite3.h>
+
 namespace corvalis::test {
 namespace {
 
@@ -160,6 +162,53 @@ TEST_F(ManualPayFile, WithoutAnEnvironmentRowTheFileIsNamedNOcode)
     db().execute(Sql("DELETE FROM dedaridiz.Environment"));
     ASSERT_EQ(manualpay::generate(context(), day), Outcome::Created);
     EXPECT_TRUE(QFile::exists(env.path(QStringLiteral("NOcode_res_manualpay_12122026.moh"))));
+}
+
+TEST_F(ManualPayFile, AnEnvironmentRowWithoutACodeNamesTheFileNOcode)
+{
+    chooseTwoFtos();
+    db().execute(Sql("UPDATE dedaridiz.Environment SET Pocode = NULL"));
+    ASSERT_EQ(manualpay::generate(context(), day), Outcome::Created);
+    EXPECT_EQ(folderFiles(), (QStringList{QStringLiteral("NOcode_res_manualpay_12122026.moh"),
+                                          QStringLiteral("pcode.sqlite")}));
+}
+
+// A reader of the database (another copy of the tool printing a report)
+// makes the run's COMMIT fail: the earlier file of the date must stay, as the
+// tables do.
+TEST_F(ManualPayFile, ACommitThatFailsLeavesTheEarlierFileAndTheTables)
+{
+    addTransmitted(QStringLiteral("Sign_MP_FTO_55501_p2w.xml"),
+                   {{QStringLiteral("REF55501"), 100, QStringLiteral("P"), trayStamp(2016, 3, 7), {}}});
+    xmlfile::choose(context(), xmlfile::search(context(), QStringLiteral("55501")).found);
+    ASSERT_EQ(manualpay::generate(context(), day), Outcome::Created);
+    QFile file(target());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray earlier = file.readAll();
+    file.close();
+    chooseTwoFtos();
+    const QStringList tablesBefore = snapshot({QStringLiteral("manual_pay"), QStringLiteral("te_xmlfile")});
+    const QStringList filesBefore = folderFiles();
+
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(env.server().server().databaseFile(QStringLiteral("dedaridiz"))).constData(),
+                              &reader, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM manual_pay;", nullptr, nullptr, nullptr), SQLITE_OK);
+    context().connection().execute(Sql("PRAGMA busy_timeout = 50"));
+    prompter().clear();
+
+    EXPECT_EQ(manualpay::generate(context(), day), Outcome::Failed);
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+
+    ASSERT_EQ(prompter().messages().size(), 1u);
+    EXPECT_EQ(prompter().messages().back().title, QStringLiteral("Meridal - Utility"));
+    EXPECT_TRUE(prompter().texts().back().contains(QStringLiteral("COMMIT"))) << prompter().texts().back().toStdString();
+    EXPECT_EQ(folderFiles(), filesBefore) << "no partial file is left";
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), earlier);
+    EXPECT_EQ(snapshot({QStringLiteral("manual_pay"), QStringLiteral("te_xmlfile")}), tablesBefore);
 }
 
 TEST_F(ManualPayFile, ALongReasonIsCutSoThatItsMarkFits)

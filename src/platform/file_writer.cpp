@@ -1,0 +1,139 @@
+#include "platform/file_writer.h"
+
+#include "platform/errors.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <cerrno>
+#include <system_error>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace corvalis {
+
+namespace {
+// Large enough that a report goes out in a few writes, small enough that a
+// long one does not sit in memory.
+constexpr qsizetype bufferBytes = 64 * 1024;
+
+QString systemReason(int code) { return QString::fromStdString(std::generic_category().message(code)); }
+
+// Qt leaves some failures without a text of its own.
+QString reasonOf(const QFileDevice& file)
+{
+    const QString text = file.errorString();
+    return text.isEmpty() || text == QLatin1String("Unknown error") ? QStringLiteral("the file system refused it")
+                                                                   : text;
+}
+} // namespace
+
+struct FileWriter::Impl {
+    explicit Impl(const QString& path) : file(path) {}
+    QSaveFile file;
+};
+
+QString cannotWriteMessage(const QString& path, const QString& reason)
+{
+    return QStringLiteral("The file %1 cannot be written: %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+FileWriter::FileWriter(QString path) : impl_(std::make_unique<Impl>(path)), path_(std::move(path))
+{
+    // Unbuffered: Qt's own buffer would take a write that later fails, and
+    // its commit() does not always say so.
+    if (!impl_->file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw Error(cannotWriteMessage(path_, reasonOf(impl_->file)));
+}
+
+FileWriter::~FileWriter()
+{
+    if (impl_->file.isOpen())
+        impl_->file.cancelWriting();
+}
+
+void FileWriter::setPermissions(QFileDevice::Permissions permissions)
+{
+    if (!impl_->file.setPermissions(permissions))
+        fail(reasonOf(impl_->file));
+}
+
+void FileWriter::fail(const QString& reason)
+{
+    impl_->file.cancelWriting();
+    throw Error(cannotWriteMessage(path_, reason));
+}
+
+void FileWriter::write(const QByteArray& bytes) { write(bytes.constData(), bytes.size()); }
+
+void FileWriter::write(const char* data, qsizetype size)
+{
+    if (finished_ || !impl_->file.isOpen())
+        throw Error(cannotWriteMessage(path_, QStringLiteral("the file is already closed")));
+    size_ += size;
+    if (buffer_.size() + size < bufferBytes) {
+        buffer_.append(data, size);
+        return;
+    }
+    writeOut(buffer_.constData(), buffer_.size());
+    buffer_.clear();
+    writeOut(data, size);
+}
+
+void FileWriter::writeOut(const char* data, qsizetype size)
+{
+#ifdef Q_OS_UNIX
+    // A full disk shows as a short count first and as ENOSPC on the next
+    // call: the loop goes on until every byte is written or the system says why not.
+    const int fd = impl_->file.handle();
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(systemReason(errno));
+        }
+        if (written == 0)
+            fail(systemReason(ENOSPC));
+        data += written;
+        size -= written;
+    }
+#else
+    if (size > 0 && impl_->file.write(data, size) != size)
+        fail(reasonOf(impl_->file));
+#endif
+}
+
+void FileWriter::finish()
+{
+    if (finished_)
+        return;
+    writeOut(buffer_.constData(), buffer_.size());
+    buffer_.clear();
+    if (!impl_->file.flush() || impl_->file.error() != QFileDevice::NoError)
+        fail(reasonOf(impl_->file));
+#ifdef Q_OS_UNIX
+    // Some file systems (network shares) report a full disk only here.
+    // QSaveFile::commit() syncs as well but does not look at the result.
+    if (::fsync(impl_->file.handle()) != 0 && errno != EINVAL)
+        fail(systemReason(errno));
+#endif
+    finished_ = true;
+}
+
+void FileWriter::commit()
+{
+    finish();
+    if (!impl_->file.commit())
+        throw Error(cannotWriteMessage(path_, reasonOf(impl_->file)));
+}
+
+void writeWholeFile(const QString& path, const QByteArray& bytes)
+{
+    FileWriter writer(path);
+    writer.write(bytes);
+    writer.commit();
+}
+
+} // namespace corvalis

@@ -1,0 +1,125 @@
+#include "full_disk/disk_faults.h"
+
+#include <QDir>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+using corvalis::test::disk::Fault;
+
+std::atomic<bool> armed{false};
+std::atomic<bool> faultMet{false};
+std::atomic<long> writesLeft{0};
+std::atomic<int> fault{0};
+std::atomic<bool> killAtRename{false};
+char watchedFolder[4096] = {0};
+
+bool isWatchedFile(int fd)
+{
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char target[4096];
+    const ssize_t n = readlink(link, target, sizeof target - 1);
+    if (n <= 0)
+        return false;
+    target[n] = 0;
+    return std::strncmp(target, watchedFolder, std::strlen(watchedFolder)) == 0 && !std::strstr(target, ".sqlite");
+}
+
+ssize_t realWrite(int fd, const void* buffer, size_t size) { return syscall(SYS_write, fd, buffer, size); }
+
+ssize_t halfWrite(int fd, const void* buffer, size_t size)
+{
+    return realWrite(fd, buffer, size > 1 ? size / 2 : size);
+}
+} // namespace
+
+extern "C" ssize_t write(int fd, const void* buffer, size_t size)
+{
+    if (!armed.load() || !isWatchedFile(fd))
+        return realWrite(fd, buffer, size);
+    const auto f = Fault(fault.load());
+    if (faultMet.load()) {
+        if (f == Fault::NoSpace || f == Fault::ShortThenNoSpace) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return realWrite(fd, buffer, size);
+    }
+    if (--writesLeft > 0)
+        return realWrite(fd, buffer, size);
+    faultMet = true;
+    switch (f) {
+    case Fault::NoSpace:
+        errno = ENOSPC;
+        return -1;
+    case Fault::ShortThenNoSpace:
+    case Fault::ShortThenWhole:
+        return halfWrite(fd, buffer, size);
+    case Fault::Kill:
+        halfWrite(fd, buffer, size);
+        raise(SIGKILL);
+    }
+    return -1;
+}
+
+extern "C" int rename(const char* from, const char* to)
+{
+    static const auto next = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
+    const std::size_t length = std::strlen(from);
+    constexpr char partial[] = ".moh.partial";
+    if (killAtRename.load() && length >= sizeof partial - 1
+        && std::strcmp(from + length - (sizeof partial - 1), partial) == 0)
+        raise(SIGKILL);
+    return next(from, to);
+}
+
+namespace corvalis::test::disk {
+
+Armed::Armed(const QString& folder, Fault f, long n)
+{
+    const QByteArray path = QDir(folder).canonicalPath().toUtf8() + '/';
+    std::snprintf(watchedFolder, sizeof watchedFolder, "%s", path.constData());
+    fault = int(f);
+    writesLeft = n;
+    faultMet = false;
+    armed = true;
+}
+
+Armed::~Armed() { armed = false; }
+
+bool Armed::fired() const { return faultMet.load(); }
+
+void killAtPartialRename() { killAtRename = true; }
+
+int sweep(const QString& folder, Fault f, const std::function<QString()>& attempt,
+          const std::function<void(const QString&)>& afterFault)
+{
+    for (long n = 1; n < 10000; ++n) {
+        QString failure;
+        bool reached = false;
+        {
+            Armed disk(folder, f, n);
+            failure = attempt();
+            reached = disk.fired();
+        }
+        if (!reached) {
+            EXPECT_EQ(failure, QString()) << "a run the fault did not reach";
+            return int(n - 1);
+        }
+        SCOPED_TRACE("the fault at write " + std::to_string(n));
+        afterFault(failure);
+    }
+    ADD_FAILURE() << "the runs never ended";
+    return 0;
+}
+
+} // namespace corvalis::test::disk

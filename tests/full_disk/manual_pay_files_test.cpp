@@ -1,0 +1,242 @@
+// The manual-payment file under a full disk and under a kill at each of its
+// steps: the folder and the database always agree, either the earlier file
+// with the tables as before, or the new file with the new rows committed.
+
+#include "full_disk/disk_faults.h"
+
+#include "db/server_connection.h"
+#include "trays/file_cipher.h"
+#include "trays/manual_pay_file.h"
+#include "trays/trays_fixture.h"
+#include "trays/xml_file_trays.h"
+
+#include <QRegularExpression>
+#include <csignal>
+#include <filesystem>
+#include <optional>
+#include <cstring>
+#include <map>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace corvalis::test {
+namespace {
+
+using disk::Fault;
+using manualpay::Outcome;
+
+const QDate day(2026, 12, 12);
+const QString key = QStringLiteral("wpfk@7361");
+
+QStringList referencesIn(const QString& moh)
+{
+    QStringList out;
+    const QByteArray xml = decipheredData(moh, key).value_or(QByteArray());
+    auto it = QRegularExpression(QStringLiteral("<REF_NO>([^<]*)</REF_NO>")).globalMatch(QString::fromLatin1(xml));
+    while (it.hasNext())
+        out << it.next().captured(1);
+    return out;
+}
+
+QStringList referencesOfTheDay(SqlConnection& db)
+{
+    QStringList out;
+    for (const Row& row : db.rows(Sql("SELECT REF_NO FROM dedaridiz.manual_pay WHERE xml_date = ? ORDER BY REF_NO",
+                                      {trayStamp(2026, 12, 12)})))
+        out << row.value(0).toString();
+    return out;
+}
+
+// A file of REF00001 already made today; REF00002 chosen for the next.
+class ManualPayDisk : public TraysTest {
+protected:
+    ManualPayDisk()
+    {
+        manualpay::prepareTables(context().connection());
+        choose(QStringLiteral("89211"), QStringLiteral("REF00001"));
+        EXPECT_EQ(manualpay::generate(context(), day), Outcome::Created);
+        choose(QStringLiteral("89300"), QStringLiteral("REF00002"));
+        prompter().clear();
+        earlier = bytesOf(target());
+        tablesBefore = tables();
+    }
+
+    void choose(const QString& fto, const QString& reference)
+    {
+        addTransmitted(QStringLiteral("Sign_MP1722003_060713FTO_%1_p2w.xml").arg(fto),
+                       {{reference, 150000, QStringLiteral("P"), trayStamp(2016, 3, 7), {}}});
+        xmlfile::choose(context(), xmlfile::search(context(), fto).found);
+    }
+
+    QString target() const { return env.path(QStringLiteral("388001_res_manualpay_12122026.moh")); }
+    static QByteArray bytesOf(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QStringList tables() { return snapshot({QStringLiteral("manual_pay"), QStringLiteral("te_xmlfile")}); }
+
+    // Files of the folder other than the local store.
+    QStringList otherFiles()
+    {
+        QStringList out = folderFiles();
+        out.removeAll(QStringLiteral("pcode.sqlite"));
+        return out;
+    }
+
+    QByteArray earlier;
+    QStringList tablesBefore;
+};
+
+QString failureOf(ScriptedPrompter& prompter, Outcome outcome)
+{
+    if (outcome != Outcome::Failed)
+        return {};
+    return prompter.messages().empty() ? QStringLiteral("<no message>") : prompter.messages().back().text;
+}
+
+class ManualPayFullDisk : public ManualPayDisk, public ::testing::WithParamInterface<Fault> {};
+
+TEST_P(ManualPayFullDisk, LeavesTheEarlierFileAndTheTables)
+{
+    const int reached = disk::sweep(
+        env.folder(), GetParam(),
+        [&] {
+            prompter().clear();
+            return failureOf(prompter(), manualpay::generate(context(), day));
+        },
+        [&](const QString& failure) {
+            EXPECT_TRUE(failure.contains(QDir::toNativeSeparators(target()))) << failure.toStdString();
+            EXPECT_TRUE(failure.contains(QStringLiteral("No space left on device"))) << failure.toStdString();
+            EXPECT_EQ(prompter().messages().back().title, QStringLiteral("Meridal - Utility"));
+            EXPECT_EQ(bytesOf(target()), earlier);
+            EXPECT_EQ(tables(), tablesBefore);
+            EXPECT_EQ(otherFiles(), QStringList{QFileInfo(target()).fileName()});
+        });
+    EXPECT_GE(reached, 1);
+    EXPECT_EQ(referencesIn(target()), (QStringList{"REF00001", "REF00002"})) << "the run the fault did not reach";
+    EXPECT_EQ(referencesOfTheDay(db()), (QStringList{"REF00001", "REF00002"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ManualPayFullDisk, ::testing::Values(Fault::NoSpace, Fault::ShortThenNoSpace),
+                         [](const ::testing::TestParamInfo<Fault>& p) {
+                             return std::string(p.param == Fault::NoSpace ? "NoSpace" : "ShortThenNoSpace");
+                         });
+
+// A run of the tool in a child process: its own connection, as a fresh start.
+struct ChildRun {
+    explicit ChildRun(const QString& folder)
+        : clock(QDateTime(day, QTime(11, 0))), locale(QStringLiteral("dd/MM/yyyy"), QStringLiteral("hoserver")),
+          context(folder, clock, prompter, locale, windows, QDir(folder).filePath(QStringLiteral("keys/serinfo.key")))
+    {
+        context.serverName = QString::fromLatin1(ProgramFolderFixture::serverName);
+        context.saPassword = QString::fromLatin1(ProgramFolderFixture::saPassword);
+        context.typedSaPassword = context.saPassword;
+        context.loggedInUser = QStringLiteral("Ravi Kumar");
+        ConnectServer(context);
+    }
+    FixedClock clock;
+    FixedLocaleInfo locale;
+    ScriptedPrompter prompter;
+    RecordingWindowHost windows;
+    AppContext context;
+};
+
+int killAtCommit(unsigned, void*, void*, void* text)
+{
+    if (std::strcmp(static_cast<const char*>(text), "COMMIT") == 0)
+        raise(SIGKILL);
+    return 0;
+}
+
+enum class KillAt { FileWrite, Commit, Naming };
+
+// Generate in a child killed at the given step; true when it was killed.
+bool generateKilledAt(const QString& folder, KillAt at)
+{
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        try {
+            ChildRun run(folder);
+            if (at == KillAt::Commit)
+                sqlite3_trace_v2(run.context.connection().handle(), SQLITE_TRACE_STMT, killAtCommit, nullptr);
+            if (at == KillAt::Naming)
+                disk::killAtPartialRename();
+            std::optional<disk::Armed> armed;
+            if (at == KillAt::FileWrite)
+                armed.emplace(folder, Fault::Kill, 1);
+            manualpay::generate(run.context, day);
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+TEST_F(ManualPayDisk, AKillAtAnyStepIsFinishedOrUndoneByTheNextRun)
+{
+    struct Case {
+        const char* what;
+        KillAt at;
+        bool committed;
+        bool anotherCopySendsMore; // a payment of the date, sent from another program folder meanwhile
+    };
+    const std::vector<Case> cases = {
+        {"while the file is written", KillAt::FileWrite, false, false},
+        {"at the commit", KillAt::Commit, false, false},
+        {"after the commit, before the file takes its name", KillAt::Naming, true, false},
+        {"after the commit, and another copy sent more of the date", KillAt::Naming, true, true},
+        {"at the commit, and another copy sent more of the date", KillAt::Commit, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case from the same start: a copy of the folder.
+        QTemporaryDir copy;
+        std::filesystem::remove(copy.path().toStdString());
+        std::filesystem::copy(env.folder().toStdString(), copy.path().toStdString(),
+                              std::filesystem::copy_options::recursive);
+        ASSERT_TRUE(generateKilledAt(copy.path(), c.at));
+
+        ChildRun next(copy.path());
+        SqlConnection& db = next.context.connection();
+        if (c.anotherCopySendsMore)
+            db.execute(Sql("INSERT INTO dedaridiz.manual_pay (REF_NO, FLAG, DT_TRAN, Acctno, AMOUNT, Remarks, Pro_TRAN,"
+                           " xml_date) VALUES ('REF00009', 'P', '2016-03-06 00:00:00', '1', 1, '', '2016-03-07 00:00:00', ?)",
+                           {trayStamp(2026, 12, 12)}));
+        manualpay::finishInterruptedFiles(next.context);
+
+        const QString copyTarget = QDir(copy.path()).filePath(QFileInfo(target()).fileName());
+        QStringList left = QDir(copy.path()).entryList(QDir::Files, QDir::Name);
+        left.removeAll(QStringLiteral("pcode.sqlite"));
+        EXPECT_EQ(left, QStringList{QFileInfo(target()).fileName()}) << "no partial file is left";
+        const QStringList sent = c.committed ? QStringList{"REF00001", "REF00002"} : QStringList{"REF00001"};
+        EXPECT_EQ(referencesIn(copyTarget), sent);
+        QStringList ofTheDay = sent;
+        if (c.anotherCopySendsMore)
+            ofTheDay << QStringLiteral("REF00009");
+        EXPECT_EQ(referencesOfTheDay(db), ofTheDay);
+        if (c.committed) {
+            EXPECT_EQ(next.prompter.texts(),
+                      QStringList{QStringLiteral("File created in the path  %1...").arg(QDir::toNativeSeparators(copyTarget))});
+        } else {
+            EXPECT_EQ(bytesOf(copyTarget), earlier);
+            EXPECT_EQ(db.scalar(Sql("SELECT count(*) FROM dedaridiz.te_xmlfile")).toInt(), 1) << "still chosen";
+            EXPECT_EQ(next.prompter.texts(), QStringList());
+        }
+
+        // The next Generate makes the day's file whole.
+        ASSERT_EQ(manualpay::generate(next.context, day), Outcome::Created);
+        ofTheDay = QStringList{"REF00001", "REF00002"};
+        if (c.anotherCopySendsMore)
+            ofTheDay << QStringLiteral("REF00009");
+        EXPECT_EQ(referencesIn(copyTarget), ofTheDay);
+        EXPECT_EQ(referencesOfTheDay(db), ofTheDay);
+    }
+}
+
+} // namespace
+} // namespace corvalis::test

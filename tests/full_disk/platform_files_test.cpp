@@ -1,0 +1,177 @@
+// A full disk under every kind of file the tool writes by itself: a text
+// file, a report, an enciphered and a deciphered file. Each write in turn
+// fails (or takes only half its bytes); the run must fail naming the file
+// and the system's reason, and leave the folder as it was.
+
+#include "full_disk/disk_faults.h"
+
+#include "platform/errors.h"
+#include "platform/file_writer.h"
+#include "platform/text_file.h"
+#include "support/fixtures.h"
+#include "trays/file_cipher.h"
+#include "ui/report_writer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace corvalis::test {
+namespace {
+
+using disk::Fault;
+
+const QString key = QStringLiteral("wpfk@7361");
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+std::map<QString, QByteArray> folderBytes(const QString& folder)
+{
+    std::map<QString, QByteArray> out;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name))
+        out[name] = readAll(QDir(folder).filePath(name));
+    return out;
+}
+
+// Long enough to take several writes.
+QStringList manyLines()
+{
+    QStringList lines;
+    for (int i = 1; i <= 3000; ++i)
+        lines << QStringLiteral("%1 %2").arg(i, 6).arg(QString(90, QLatin1Char('x')));
+    return lines;
+}
+
+QByteArray crlfJoined(const QStringList& lines)
+{
+    QByteArray out;
+    for (const QString& line : lines)
+        out += line.toLatin1() + "\r\n";
+    return out;
+}
+
+QByteArray plainBytes() { return crlfJoined(manyLines()); }
+
+// The bytes a file holds, deciphered when it is enciphered.
+QByteArray contentOf(const QString& path)
+{
+    if (path.endsWith(QStringLiteral(".moh")))
+        return decipheredData(path, key).value_or(QByteArray("<not deciphered>"));
+    return readAll(path);
+}
+
+struct Writer {
+    const char* what;
+    QString file;                                   // the file it writes
+    std::function<void(const QString& folder)> run; // throws corvalis::Error
+    QByteArray whole;                               // its content when written whole
+};
+
+std::vector<Writer> writers()
+{
+    const QStringList lines = manyLines();
+    const QStringList header{QString(), QStringLiteral("Title"), QStringLiteral("-----")};
+    return {
+        {"a text file", QStringLiteral("list.txt"),
+         [lines](const QString& folder) { writeTextFile(QDir(folder).filePath(QStringLiteral("list.txt")), lines); },
+         crlfJoined(lines)},
+        {"a report", QStringLiteral("Junk_ac.txt"),
+         [lines, header](const QString& folder) {
+             report::ReportFile file(folder, QStringLiteral("Junk_ac.txt"));
+             file.setHeader(header);
+             for (const QString& line : lines)
+                 file.addRow(line);
+             file.commit();
+         },
+         crlfJoined(header + lines)},
+        {"an enciphered file", QStringLiteral("out.moh"),
+         [](const QString& folder) {
+             encipherFile(QDir(folder).filePath(QStringLiteral("plain.xml")), QDir(folder).filePath(QStringLiteral("out.moh")),
+                          key, 7);
+         },
+         plainBytes()},
+        {"a deciphered file", QStringLiteral("back.xml"),
+         [](const QString& folder) {
+             ScriptedPrompter quiet;
+             int kind = 1;
+             CryptFile(quiet, QDir(folder).filePath(QStringLiteral("sealed.moh")), QDir(folder).filePath(QStringLiteral("back.xml")),
+                       key, kind);
+         },
+         plainBytes()},
+    };
+}
+
+// What the writers read: a plain file and its enciphered form.
+void writeSources(const QString& folder)
+{
+    writeTextFile(QDir(folder).filePath(QStringLiteral("plain.xml")), manyLines());
+    encipherFile(QDir(folder).filePath(QStringLiteral("plain.xml")), QDir(folder).filePath(QStringLiteral("sealed.moh")), key,
+                 99);
+}
+
+QString failureOf(const std::function<void()>& run)
+{
+    try {
+        run();
+        return {};
+    } catch (const Error& e) {
+        return e.description();
+    }
+}
+
+class FullDisk : public ::testing::TestWithParam<Fault> {
+protected:
+    QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
+    QTemporaryDir dir;
+};
+
+TEST_P(FullDisk, AFailedWriteLeavesTheEarlierFileAndSaysWhy)
+{
+    writeSources(dir.path());
+    for (const char* name : {"list.txt", "Junk_ac.txt", "out.moh", "back.xml"})
+        writeWholeFile(path(QString::fromLatin1(name)), QByteArray("earlier ") + name + "\r\n");
+    for (const Writer& w : writers()) {
+        SCOPED_TRACE(w.what);
+        const auto before = folderBytes(dir.path());
+        const int reached = disk::sweep(
+            dir.path(), GetParam(), [&] { return failureOf([&] { w.run(dir.path()); }); },
+            [&](const QString& failure) {
+                EXPECT_TRUE(failure.contains(QDir::toNativeSeparators(path(w.file)))) << failure.toStdString();
+                EXPECT_TRUE(failure.contains(QStringLiteral("No space left on device"))) << failure.toStdString();
+                EXPECT_EQ(folderBytes(dir.path()), before) << "the earlier file and nothing else";
+            });
+        EXPECT_GE(reached, 2) << "each writer writes more than once";
+        EXPECT_EQ(contentOf(path(w.file)), w.whole) << "the run the fault did not reach";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FullDisk, ::testing::Values(Fault::NoSpace, Fault::ShortThenNoSpace),
+                         [](const ::testing::TestParamInfo<Fault>& p) {
+                             return std::string(p.param == Fault::NoSpace ? "NoSpace" : "ShortThenNoSpace");
+                         });
+
+TEST(ShortWrites, AreFollowedUntilTheWholeFileIsWritten)
+{
+    QTemporaryDir dir;
+    writeSources(dir.path());
+    for (const Writer& w : writers()) {
+        SCOPED_TRACE(w.what);
+        const QString file = QDir(dir.path()).filePath(w.file);
+        const int reached = disk::sweep(
+            dir.path(), Fault::ShortThenWhole, [&] { return failureOf([&] { w.run(dir.path()); }); },
+            [&](const QString& failure) {
+                EXPECT_EQ(failure, QString());
+                EXPECT_EQ(contentOf(file), w.whole);
+            });
+        EXPECT_GE(reached, 2);
+    }
+}
+
+} // namespace
+} // namespace corvalis::test

@@ -1,0 +1,123 @@
+// A full disk while the TTUM files are written: Generate and Re_Generate
+// fail naming the file and the system's reason, and leave the earlier set,
+// the rest of the folder and the staging rows as they were.
+
+#include "full_disk/disk_faults.h"
+
+#include "platform/errors.h"
+#include "transfer/reject_transactions.h"
+#include "transfer/ttum_fixture.h"
+#include "transfer/ttum_generate.h"
+
+#include <map>
+
+namespace corvalis::test {
+namespace {
+
+using disk::Fault;
+
+const QDate day(2026, 12, 12);
+
+class TtumFullDisk : public TransferTest, public ::testing::WithParamInterface<Fault> {
+protected:
+    TtumFullDisk()
+    {
+        // Two batches, two files.
+        for (int i = 1; i <= 5; ++i)
+            stage({QStringLiteral("REF%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("10000%1").arg(i, 5, 10, QLatin1Char('0'))});
+        for (int i = 101; i <= 103; ++i) {
+            Staged s{QStringLiteral("REF%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("20000%1").arg(i, 5, 10, QLatin1Char('0'))};
+            s.filenumber = 2;
+            stage(s);
+        }
+    }
+
+    // An earlier set, one of its names the same as Generate's, and a file of another kind.
+    void plantEarlierFiles()
+    {
+        for (const char* name : {"12345678_dazod_1_121220260000.txt", "12345678_dazod_1_111220260900.txt",
+                                 "12345678_dazod_3_111220260900.txt", "Junk_ac.txt"})
+            touch(env.path(QString::fromLatin1(name)), QByteArray("earlier ") + name + "\r\n");
+    }
+
+    std::map<QString, QByteArray> folderBytes()
+    {
+        std::map<QString, QByteArray> out;
+        for (const QString& name : folderFiles()) {
+            if (name.endsWith(QStringLiteral(".sqlite")))
+                continue;
+            QFile f(env.path(name));
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            out[name] = f.readAll();
+        }
+        return out;
+    }
+
+    QStringList stagingRows()
+    {
+        QStringList out;
+        for (const Row& row : db().rows(Sql("SELECT * FROM dedaridiz.FinacleTrantemp ORDER BY ReferenceNo")))
+            out << texts(row).join(QLatin1Char('|'));
+        return out;
+    }
+};
+
+struct TtumWriter {
+    const char* what;
+    std::function<QStringList(AppContext&)> run;
+    QStringList written; // the names of a whole run
+};
+
+TEST_P(TtumFullDisk, AFailedWriteLeavesTheEarlierSetAndSaysWhy)
+{
+    const std::vector<TtumWriter> writers = {
+        {"Generate", [](AppContext& c) { return ttum::writeTtumFiles(c, day, QDateTime(day, QTime(0, 0))); },
+         {QStringLiteral("12345678_dazod_1_121220260000.txt"), QStringLiteral("12345678_dazod_2_121220260000.txt")}},
+        {"Re_Generate", [](AppContext& c) { return reject::rewriteTtumFiles(c, day); },
+         {QStringLiteral("12345678_dazod_1_121220261030.txt"), QStringLiteral("12345678_dazod_2_121220261030.txt")}},
+    };
+    const QStringList rowsBefore = stagingRows();
+    for (const TtumWriter& w : writers) {
+        SCOPED_TRACE(w.what);
+        plantEarlierFiles();
+        const auto before = folderBytes();
+        const int reached = disk::sweep(
+            env.folder(), GetParam(),
+            [&] {
+                prompter().clear();
+                try {
+                    w.run(context());
+                    return QString();
+                } catch (const Error& e) {
+                    return e.description();
+                }
+            },
+            [&](const QString& failure) {
+                EXPECT_TRUE(failure.contains(QDir::toNativeSeparators(env.folder()) + QDir::separator()
+                                             + QStringLiteral("12345678_dazod_")))
+                    << failure.toStdString();
+                EXPECT_TRUE(failure.contains(QStringLiteral("No space left on device"))) << failure.toStdString();
+                EXPECT_EQ(prompter().texts(), QStringList()) << "no file is said to be created";
+                EXPECT_EQ(folderBytes(), before);
+                EXPECT_EQ(stagingRows(), rowsBefore);
+            });
+        EXPECT_GE(reached, 2) << "a fault in each file of the set";
+        // The run the fault did not reach replaced the earlier set whole.
+        QStringList expected = w.written;
+        expected << QStringLiteral("Junk_ac.txt") << QStringLiteral("pcode.sqlite");
+        expected.sort();
+        EXPECT_EQ(folderFiles(), expected);
+        EXPECT_EQ(readTtumFile(env.path(w.written[0])).credits.size(), 5u);
+        EXPECT_EQ(readTtumFile(env.path(w.written[1])).credits.size(), 3u);
+        for (const QString& name : w.written)
+            QFile::remove(env.path(name));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, TtumFullDisk, ::testing::Values(Fault::NoSpace, Fault::ShortThenNoSpace),
+                         [](const ::testing::TestParamInfo<Fault>& p) {
+                             return std::string(p.param == Fault::NoSpace ? "NoSpace" : "ShortThenNoSpace");
+                         });
+
+} // namespace
+} // namespace corvalis::test
