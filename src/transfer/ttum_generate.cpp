@@ -116,12 +116,31 @@ void writeAll(const std::vector<PlannedFile>& files)
 }
 
 // Earlier TTUM files of this head office, and nothing else of the folder.
-void removeEarlierFiles(const QString& folder, const QString& hoSolId, const QSet<QString>& keep)
+// Returns those that stay, each with the system's reason: one left beside
+// the new set could be uploaded too, and Finacle would pay its credits twice.
+QStringList removeEarlierFiles(const QString& folder, const QString& hoSolId, const QSet<QString>& keep)
 {
+    QStringList left;
     QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files))
-        if (isTtumFileName(hoSolId, name) && !keep.contains(name))
-            QFile::remove(dir.filePath(name));
+    for (const QString& name : dir.entryList(QDir::Files)) {
+        if (!isTtumFileName(hoSolId, name) || keep.contains(name))
+            continue;
+        QFile earlier(dir.filePath(name));
+        if (!earlier.remove())
+            left.append(QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(earlier.fileName()),
+                                                     earlier.errorString()));
+    }
+    return left;
+}
+
+void warnOfEarlierFilesLeft(AppContext& context, const QStringList& left)
+{
+    if (left.isEmpty())
+        return;
+    context.prompter.critical(QStringLiteral("These earlier TTUM files could not be removed: %1. Remove them "
+                                             "before uploading: their credits must not reach Finacle twice.")
+                                  .arg(left.join(QStringLiteral(", "))),
+                              titles::infoData);
 }
 
 } // namespace
@@ -188,9 +207,10 @@ QStringList writeTtumFiles(AppContext& context, const QDate& day, const QDateTim
     writeAll(files);
     // With no batch left (every credit rejected) the earlier files go all
     // the same: they hold credits Finacle must not be sent again.
-    removeEarlierFiles(context.programFolder, *hoSolId, names);
+    const QStringList earlierLeft = removeEarlierFiles(context.programFolder, *hoSolId, names);
     if (files.empty()) {
         context.prompter.info(noBatchMessage, titles::infoData);
+        warnOfEarlierFilesLeft(context, earlierLeft);
         return {};
     }
     QStringList written;
@@ -198,6 +218,7 @@ QStringList writeTtumFiles(AppContext& context, const QDate& day, const QDateTim
         context.prompter.info(createdMessage + QDir::toNativeSeparators(file.path), titles::infoData);
         written.append(file.path);
     }
+    warnOfEarlierFilesLeft(context, earlierLeft);
     return written;
 }
 

@@ -1,6 +1,7 @@
 #include "full_disk/disk_faults.h"
 
 #include <QDir>
+#include <QFile>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -21,6 +22,7 @@ std::atomic<long> writesLeft{0};
 std::atomic<int> fault{0};
 std::atomic<bool> killAtRename{false};
 char watchedFolder[4096] = {0};
+char refusedRemoval[4096] = {0};
 
 bool isWatchedFile(int fd)
 {
@@ -82,7 +84,24 @@ extern "C" int rename(const char* from, const char* to)
     return next(from, to);
 }
 
+extern "C" int unlink(const char* path)
+{
+    static const auto next = reinterpret_cast<int (*)(const char*)>(dlsym(RTLD_NEXT, "unlink"));
+    if (refusedRemoval[0] != 0 && std::strcmp(path, refusedRemoval) == 0) {
+        errno = EPERM;
+        return -1;
+    }
+    return next(path);
+}
+
 namespace corvalis::test::disk {
+
+RefusedRemoval::RefusedRemoval(const QString& path)
+{
+    std::snprintf(refusedRemoval, sizeof refusedRemoval, "%s", QFile::encodeName(path).constData());
+}
+
+RefusedRemoval::~RefusedRemoval() { refusedRemoval[0] = 0; }
 
 Armed::Armed(const QString& folder, Fault f, long n)
 {

@@ -27,6 +27,15 @@ public:
     bool fired() const;
 };
 
+// While it lives, removing the file at `path` fails with EPERM.
+class RefusedRemoval {
+public:
+    explicit RefusedRemoval(const QString& path);
+    ~RefusedRemoval();
+    RefusedRemoval(const RefusedRemoval&) = delete;
+    RefusedRemoval& operator=(const RefusedRemoval&) = delete;
+};
+
 // Kills the process when a file named "*.moh.partial" is renamed.
 void killAtPartialRename();
 

@@ -114,6 +114,25 @@ TEST_P(TtumFullDisk, AFailedWriteLeavesTheEarlierSetAndSaysWhy)
     }
 }
 
+// An earlier file that cannot be removed stays beside the new set: the clerk
+// is told to remove it before the upload.
+TEST_F(TtumFullDisk, AnEarlierFileThatCannotBeRemovedIsNamed)
+{
+    plantEarlierFiles();
+    const QString stuck = env.path(QStringLiteral("12345678_dazod_3_111220260900.txt"));
+    {
+        disk::RefusedRemoval refused(stuck);
+        ttum::writeTtumFiles(context(), day, QDateTime(day, QTime(0, 0)));
+    }
+    const QStringList texts = prompter().texts();
+    ASSERT_EQ(texts.size(), 3) << texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("TTUM File is created in ")));
+    EXPECT_TRUE(texts[2].contains(QDir::toNativeSeparators(stuck))) << texts[2].toStdString();
+    EXPECT_TRUE(texts[2].contains(QStringLiteral("Operation not permitted"))) << texts[2].toStdString();
+    EXPECT_TRUE(QFile::exists(stuck));
+    EXPECT_FALSE(QFile::exists(env.path(QStringLiteral("12345678_dazod_1_111220260900.txt"))));
+}
+
 INSTANTIATE_TEST_SUITE_P(Faults, TtumFullDisk, ::testing::Values(Fault::NoSpace, Fault::ShortThenNoSpace),
                          [](const ::testing::TestParamInfo<Fault>& p) {
                              return std::string(p.param == Fault::NoSpace ? "NoSpace" : "ShortThenNoSpace");
