@@ -59,16 +59,11 @@ Frmxmlfile::Frmxmlfile(AppContext& context, QWidget* parent) : TrayWindow(contex
     dates->addWidget(new QLabel(QStringLiteral("XML File Generation Date"), this));
     dates->addWidget(DTPxml);
     layout->addLayout(dates);
-    auto* grid = new QGridLayout;
-    grid->addWidget(LblMaster, 0, 0);
-    grid->addWidget(LblBackup, 0, 2);
-    grid->addWidget(LvMasterList, 1, 0, 4, 1);
-    grid->addWidget(CmdSend, 2, 1);
-    grid->addWidget(CmdGetBack, 3, 1);
-    grid->addWidget(LvBackupList, 1, 2, 4, 1);
+    QGridLayout* grid = trayGrid();
     grid->addWidget(CmdSelect_AllMaster, 5, 0);
     grid->addWidget(CmdSelect_AllBackup, 5, 2);
-    layout->addLayout(grid);
+    // The trays take the height the other controls leave.
+    layout->addLayout(grid, 1);
     auto* search = new QHBoxLayout;
     search->addWidget(Label5, 1);
     search->addWidget(new QLabel(QStringLiteral("FTO Number"), this));
