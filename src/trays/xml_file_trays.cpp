@@ -94,7 +94,7 @@ Search search(AppContext& context, const QString& typed)
     Search result;
     result.found = searchIn(c, QStringLiteral("FilesReceived"), QStringLiteral("WorkerRecords"), text,
                             Source::FilesReceived);
-    if (result.found.empty())
+    if (result.found.empty() && manualpay::archiveTablesExist(c))
         result.found = searchIn(c, QStringLiteral("FilesReceived_archive"), QStringLiteral("WorkerRecords_archive"),
                                 text, Source::FilesReceivedArchive);
     if (result.found.empty())

@@ -39,7 +39,7 @@ struct Search {
     TrayRows found;       // empty and not refused: "No FTO matches" was shown
 };
 // FTO numbers holding "FTO", any one character, then the text: first in
-// FilesReceived, then in the archive.
+// FilesReceived, then in the archive when the server has one.
 Search search(AppContext& context, const QString& text);
 
 // Right to left: the FTOs' headers are copied into te_xmlfile from the

@@ -95,6 +95,22 @@ TEST_F(XmlFileTrays, SearchFallsBackToTheArchiveAndSaysWhenNothingMatches)
     EXPECT_EQ(prompter().messages().back().title, QStringLiteral("Message"));
 }
 
+TEST_F(XmlFileTrays, WithoutAnArchiveTheSearchLooksAtTheCurrentTablesOnly)
+{
+    addTransmitted(QStringLiteral("Sign_A_FTO_66666_p2w.xml"), {{}});
+    for (const char* missing : {"FilesReceived_archive", "WorkerRecords_archive"}) {
+        SCOPED_TRACE(missing);
+        db().execute(Sql(QStringLiteral("ALTER TABLE dedaridiz.%1 RENAME TO gone").arg(QString::fromLatin1(missing))));
+        prompter().clear();
+        EXPECT_EQ(ftoNumbers(xmlfile::search(context(), QStringLiteral("66666")).found),
+                  QStringList{QStringLiteral("Sign_A_FTO_66666_p2w.xml")});
+        const xmlfile::Search none = xmlfile::search(context(), QStringLiteral("77777"));
+        EXPECT_TRUE(none.found.empty());
+        EXPECT_EQ(prompter().texts(), QStringList{QStringLiteral("No FTO matches found for 77777")});
+        db().execute(Sql(QStringLiteral("ALTER TABLE dedaridiz.gone RENAME TO %1").arg(QString::fromLatin1(missing))));
+    }
+}
+
 TEST_F(XmlFileTrays, ShortSearchTextsAreRefused)
 {
     const xmlfile::Search refused = xmlfile::search(context(), QStringLiteral(" 12  "));
