@@ -271,6 +271,9 @@ namespace {
 // How much wider a tray must be to show its longest FTO number whole.
 int nameShortfall(const QTreeWidget& list)
 {
+    // A hidden tray (the login step's) has no width of its own to go by.
+    if (list.isHidden() || list.topLevelItemCount() == 0)
+        return 0;
     const QHeaderView& header = *list.header();
     const QAbstractItemView& view = list;
     int others = 0;

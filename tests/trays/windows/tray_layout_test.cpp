@@ -167,5 +167,15 @@ TEST_F(TrayLayout, GivenRoomTheFtoNumbersShowWholeInEitherTrayBeforeAndAfterAMov
     expectEveryColumnInSight(*window.LvBackupList);
 }
 
+TEST_F(TrayLayout, TheLoginStepWithItsTraysHiddenIsNotWidened)
+{
+    db().execute(Sql("DROP TABLE dedaridiz.FilesReceivedback"));
+    FrmTransfer window(context());
+    window.Form_Load();
+    open(window);
+    ASSERT_TRUE(window.LvMasterList->isHidden());
+    EXPECT_EQ(window.widthForWholeNumbers(4000), window.width());
+}
+
 } // namespace
 } // namespace corvalis::test
