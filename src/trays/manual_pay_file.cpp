@@ -87,7 +87,7 @@ QString chosenPayments(SqlConnection& c)
                                  " (SELECT x.MsgSerial FROM dedaridiz.te_xmlfile x WHERE EXISTS"
                                  " (SELECT 1 FROM dedaridiz.FilesReceived f WHERE f.MsgSerial = x.MsgSerial))")
                       .arg(columns);
-    if (c.tableExists(db(), tables::filesReceivedArchive().name) && c.tableExists(db(), tables::workerRecordsArchive().name))
+    if (archiveTablesExist(c))
         sql += QStringLiteral(" UNION ALL SELECT %1 FROM dedaridiz.WorkerRecords_archive a WHERE a.MsgSerial IN"
                               " (SELECT x.MsgSerial FROM dedaridiz.te_xmlfile x WHERE NOT EXISTS"
                               " (SELECT 1 FROM dedaridiz.FilesReceived f WHERE f.MsgSerial = x.MsgSerial) AND EXISTS"
@@ -362,6 +362,11 @@ void prepareTables(SqlConnection& c)
     if (!c.tableExists(db(), tables::teXmlfile().name))
         c.execute(Sql(tables::teXmlfile().createSql(db())));
     transaction.commit();
+}
+
+bool archiveTablesExist(SqlConnection& c)
+{
+    return c.tableExists(db(), tables::filesReceivedArchive().name) && c.tableExists(db(), tables::workerRecordsArchive().name);
 }
 
 void dropChosenFtosAlreadySent(SqlConnection& c)

@@ -38,6 +38,9 @@ QString encipheredName(const QString& xmlName);
 // missing, and forgets manual_pay rows whose payment is still in
 // WorkerRecords. One transaction.
 void prepareTables(SqlConnection& connection);
+// Whether the archive's header and payments tables are both there; a
+// server that never archived has neither, and its FTOs are all current.
+bool archiveTablesExist(SqlConnection& connection);
 // Drops from te_xmlfile the FTOs whose flagged payments already went out in a file.
 void dropChosenFtosAlreadySent(SqlConnection& connection);
 

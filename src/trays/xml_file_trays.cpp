@@ -7,6 +7,8 @@
 #include "platform/sql_values.h"
 #include "trays/manual_pay_file.h"
 
+#include <QSet>
+
 namespace corvalis::xmlfile {
 
 using trays::serialsOf;
@@ -45,11 +47,6 @@ TrayRows searchIn(SqlConnection& c, const QString& headers, const QString& payme
                             .arg(trayColumns(QStringLiteral("f")), headers, stillChoosable(payments)),
                         {pattern}),
                     source);
-}
-
-const TableDef& headerTable(Source source)
-{
-    return source == Source::FilesReceivedArchive ? tables::filesReceivedArchive() : tables::filesReceived();
 }
 
 } // namespace
@@ -94,7 +91,7 @@ Search search(AppContext& context, const QString& typed)
     Search result;
     result.found = searchIn(c, QStringLiteral("FilesReceived"), QStringLiteral("WorkerRecords"), text,
                             Source::FilesReceived);
-    if (result.found.empty())
+    if (result.found.empty() && manualpay::archiveTablesExist(c))
         result.found = searchIn(c, QStringLiteral("FilesReceived_archive"), QStringLiteral("WorkerRecords_archive"),
                                 text, Source::FilesReceivedArchive);
     if (result.found.empty())
@@ -106,18 +103,44 @@ void choose(AppContext& context, const TrayRows& rows)
 {
     SqlConnection& c = context.connection();
     const QString columns = tables::filesReceived().firstColumns(tables::trayHeaderColumns()).columnNames().join(", ");
-    Transaction transaction(c);
-    for (const Source source : {Source::FilesReceived, Source::FilesReceivedArchive}) {
-        TrayRows from;
-        for (const TrayRow& row : rows)
-            if (row.source == source)
-                from.push_back(row);
-        if (from.empty())
-            continue;
-        c.execute(Sql(QStringLiteral("INSERT INTO dedaridiz.te_xmlfile (%1) SELECT %1 FROM dedaridiz.%2 WHERE MsgSerial %3")
-                          .arg(columns, headerTable(source).name, inBoundList),
-                      {boundList(serialsOf(from))}));
+    // A row read from te_xmlfile and moved out of it has no table of its
+    // own: its header is taken where Generate would take its payments,
+    // FilesReceived first, then the archive.
+    QStringList current;
+    QStringList archived;
+    for (const TrayRow& row : rows) {
+        if (row.source != Source::FilesReceivedArchive)
+            current.append(row.msgSerial);
+        if (row.source != Source::FilesReceived)
+            archived.append(row.msgSerial);
     }
+    const auto copy = [&](const QString& table, const QStringList& serials) {
+        if (serials.isEmpty())
+            return;
+        // An FTO already chosen (by another copy of the tool) stays one row.
+        c.execute(Sql(QStringLiteral("INSERT INTO dedaridiz.te_xmlfile (%1) SELECT %1 FROM dedaridiz.%2 WHERE MsgSerial %3"
+                                     " AND MsgSerial NOT IN (SELECT x.MsgSerial FROM dedaridiz.te_xmlfile x)")
+                          .arg(columns, table, inBoundList),
+                      {boundList(serials)}));
+    };
+    Transaction transaction(c);
+    copy(tables::filesReceived().name, current);
+    if (!archived.isEmpty() && manualpay::archiveTablesExist(c))
+        copy(tables::filesReceivedArchive().name, archived);
+    // The left tray shows what te_xmlfile holds: a row whose header is gone
+    // from its table is refused, not shown as chosen.
+    QStringList missing;
+    const auto chosen = c.rows(Sql(QStringLiteral("SELECT MsgSerial FROM dedaridiz.te_xmlfile WHERE MsgSerial %1").arg(inBoundList),
+                                   {boundList(serialsOf(rows))}));
+    QSet<QString> present;
+    for (const Row& row : chosen)
+        present.insert(row.value(0).toString());
+    for (const TrayRow& row : rows)
+        if (!present.contains(row.msgSerial))
+            missing.append(row.ftoNumber);
+    if (!missing.isEmpty())
+        throw Error(QStringLiteral("These FTOs have moved or gone since the trays were read; nothing was chosen: %1")
+                        .arg(missing.join(QStringLiteral(", "))));
     transaction.commit();
 }
 

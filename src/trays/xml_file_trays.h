@@ -39,12 +39,14 @@ struct Search {
     TrayRows found;       // empty and not refused: "No FTO matches" was shown
 };
 // FTO numbers holding "FTO", any one character, then the text: first in
-// FilesReceived, then in the archive.
+// FilesReceived, then in the archive when the server has one.
 Search search(AppContext& context, const QString& text);
 
 // Right to left: the FTOs' headers are copied into te_xmlfile from the
-// table each was read from. Left to right: they are removed from it.
-// One transaction each.
+// table each was read from; one read from te_xmlfile itself, from
+// FilesReceived or else the archive. An FTO whose header is in neither
+// fails the whole move. Left to right: they are removed from it. One
+// transaction each.
 void choose(AppContext& context, const TrayRows& rows);
 void unchoose(AppContext& context, const TrayRows& rows);
 

@@ -1,3 +1,4 @@
+#include "platform/errors.h"
 #include "trays/manual_pay_file.h"
 #include "trays/trays_fixture.h"
 #include "trays/xml_file_trays.h"
@@ -95,6 +96,22 @@ TEST_F(XmlFileTrays, SearchFallsBackToTheArchiveAndSaysWhenNothingMatches)
     EXPECT_EQ(prompter().messages().back().title, QStringLiteral("Message"));
 }
 
+TEST_F(XmlFileTrays, WithoutAnArchiveTheSearchLooksAtTheCurrentTablesOnly)
+{
+    addTransmitted(QStringLiteral("Sign_A_FTO_66666_p2w.xml"), {{}});
+    for (const char* missing : {"FilesReceived_archive", "WorkerRecords_archive"}) {
+        SCOPED_TRACE(missing);
+        db().execute(Sql(QStringLiteral("ALTER TABLE dedaridiz.%1 RENAME TO gone").arg(QString::fromLatin1(missing))));
+        prompter().clear();
+        EXPECT_EQ(ftoNumbers(xmlfile::search(context(), QStringLiteral("66666")).found),
+                  QStringList{QStringLiteral("Sign_A_FTO_66666_p2w.xml")});
+        const xmlfile::Search none = xmlfile::search(context(), QStringLiteral("77777"));
+        EXPECT_TRUE(none.found.empty());
+        EXPECT_EQ(prompter().texts(), QStringList{QStringLiteral("No FTO matches found for 77777")});
+        db().execute(Sql(QStringLiteral("ALTER TABLE dedaridiz.gone RENAME TO %1").arg(QString::fromLatin1(missing))));
+    }
+}
+
 TEST_F(XmlFileTrays, ShortSearchTextsAreRefused)
 {
     const xmlfile::Search refused = xmlfile::search(context(), QStringLiteral(" 12  "));
@@ -123,6 +140,71 @@ TEST_F(XmlFileTrays, ChoosingCopiesTheHeaderFromItsOwnTableAndUnchoosingRemovesI
     const trays::TrayRows left = xmlfile::refill(context(), QDate(2016, 3, 1), QDate(2016, 3, 31)).chosen;
     xmlfile::unchoose(context(), {left.begin() + (left[0].msgSerial == old ? 0 : 1), left.begin() + (left[0].msgSerial == old ? 1 : 2)});
     EXPECT_EQ(rowTexts(this->rows(QStringLiteral("SELECT MsgSerial FROM dedaridiz.te_xmlfile")).at(0)), QStringList{current});
+}
+
+TEST_F(XmlFileTrays, AnFtoReadFromTeXmlfileGoesBackFromFilesReceivedElseTheArchive)
+{
+    const QString current = addTransmitted(QStringLiteral("Sign_A_FTO_31001"), {{}});
+    const QString old = addTransmitted(QStringLiteral("Sign_A_FTO_31002"), {{}});
+    archive(old);
+    // Archived, then received again with another amount: the current header wins.
+    const QString both = addTransmitted(QStringLiteral("Sign_A_FTO_31003"), {{QString(), 70000}});
+    db().execute(Sql("INSERT INTO dedaridiz.FilesReceived_archive SELECT * FROM dedaridiz.FilesReceived WHERE MsgSerial = ?",
+                     {both}));
+    db().execute(Sql("UPDATE dedaridiz.FilesReceived_archive SET AmountRecd = 1 WHERE MsgSerial = ?", {both}));
+    for (const char* fto : {"31001", "31002", "31003"})
+        xmlfile::choose(context(), xmlfile::search(context(), QString::fromLatin1(fto)).found);
+    const trays::TrayRows left = xmlfile::refill(context(), from, to).chosen;
+    ASSERT_EQ(left.size(), 3u);
+
+    xmlfile::unchoose(context(), left);
+    EXPECT_EQ(count(QStringLiteral("te_xmlfile")), 0);
+    xmlfile::choose(context(), left);
+    const auto chosen = rows(QStringLiteral("SELECT MsgSerial, AmountRecd FROM dedaridiz.te_xmlfile ORDER BY FTONumber"));
+    ASSERT_EQ(chosen.size(), 3u);
+    EXPECT_EQ(rowTexts(chosen[0]), (QStringList{current, "10000"}));
+    EXPECT_EQ(rowTexts(chosen[1]), (QStringList{old, "10000"}));
+    EXPECT_EQ(rowTexts(chosen[2]), (QStringList{both, "70000"}));
+
+    // Chosen again while already chosen (another copy of the tool): still one row each.
+    xmlfile::choose(context(), left);
+    EXPECT_EQ(count(QStringLiteral("te_xmlfile")), 3);
+}
+
+TEST_F(XmlFileTrays, AMoveOfAnFtoWhoseHeaderIsGoneIsRefusedWhole)
+{
+    addTransmitted(QStringLiteral("Sign_A_FTO_32001"), {{}});
+    const QString gone = addTransmitted(QStringLiteral("Sign_A_FTO_32002"), {{}});
+    const QString moved = addTransmitted(QStringLiteral("Sign_A_FTO_32003"), {{}});
+    xmlfile::choose(context(), xmlfile::search(context(), QStringLiteral("32002")).found);
+    trays::TrayRows fromTeXmlfile = xmlfile::refill(context(), from, to).chosen;
+    const trays::TrayRows keptRows = xmlfile::search(context(), QStringLiteral("32001")).found;
+    const trays::TrayRows movedRows = xmlfile::search(context(), QStringLiteral("32003")).found;
+    xmlfile::unchoose(context(), fromTeXmlfile);
+    // The header leaves the server after the trays were read: deleted, or
+    // archived since it was shown as current.
+    db().execute(Sql("DELETE FROM dedaridiz.FilesReceived WHERE MsgSerial = ?", {gone}));
+    archive(moved);
+
+    struct Case {
+        const char* what;
+        trays::TrayRows rows;
+        const char* named;
+    };
+    const std::vector<Case> cases = {{"read from te_xmlfile, in no table now", fromTeXmlfile, "Sign_A_FTO_32002"},
+                                     {"shown as current, archived since", movedRows, "Sign_A_FTO_32003"}};
+    for (Case c : cases) {
+        SCOPED_TRACE(c.what);
+        c.rows.insert(c.rows.begin(), keptRows.begin(), keptRows.end());
+        try {
+            xmlfile::choose(context(), c.rows);
+            ADD_FAILURE() << "chosen";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.description().contains(QString::fromLatin1(c.named))) << e.description().toStdString();
+            EXPECT_FALSE(e.description().contains(QStringLiteral("32001")));
+        }
+        EXPECT_EQ(count(QStringLiteral("te_xmlfile")), 0) << "nothing of the move is kept";
+    }
 }
 
 TEST_F(XmlFileTrays, LoadDropsChosenFtosAlreadySentAfterShowingThem)

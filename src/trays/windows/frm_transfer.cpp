@@ -56,13 +56,7 @@ FrmTransfer::FrmTransfer(AppContext& context, QWidget* parent) : TrayWindow(cont
     login->addWidget(TxtSA);
     login->addWidget(CmdOk);
     layout->addLayout(login);
-    auto* grid = new QGridLayout;
-    grid->addWidget(LblMaster, 0, 0);
-    grid->addWidget(LblBackup, 0, 2);
-    grid->addWidget(LvMasterList, 1, 0, 4, 1);
-    grid->addWidget(CmdSend, 2, 1);
-    grid->addWidget(CmdGetBack, 3, 1);
-    grid->addWidget(LvBackupList, 1, 2, 4, 1);
+    QGridLayout* grid = trayGrid();
     auto* masterTotal = new QHBoxLayout;
     masterTotal->addWidget(CmdSelect_AllMaster);
     masterTotal->addStretch();
@@ -75,7 +69,8 @@ FrmTransfer::FrmTransfer(AppContext& context, QWidget* parent) : TrayWindow(cont
     backupTotal->addWidget(new QLabel(QStringLiteral("Total"), this));
     backupTotal->addWidget(Lbl_B_Total);
     grid->addLayout(backupTotal, 5, 2);
-    layout->addLayout(grid);
+    // The trays take the height the other controls leave.
+    layout->addLayout(grid, 1);
     auto* search = new QHBoxLayout;
     search->addWidget(Label5, 1);
     search->addWidget(TxtSearch);

@@ -59,16 +59,11 @@ Frmxmlfile::Frmxmlfile(AppContext& context, QWidget* parent) : TrayWindow(contex
     dates->addWidget(new QLabel(QStringLiteral("XML File Generation Date"), this));
     dates->addWidget(DTPxml);
     layout->addLayout(dates);
-    auto* grid = new QGridLayout;
-    grid->addWidget(LblMaster, 0, 0);
-    grid->addWidget(LblBackup, 0, 2);
-    grid->addWidget(LvMasterList, 1, 0, 4, 1);
-    grid->addWidget(CmdSend, 2, 1);
-    grid->addWidget(CmdGetBack, 3, 1);
-    grid->addWidget(LvBackupList, 1, 2, 4, 1);
+    QGridLayout* grid = trayGrid();
     grid->addWidget(CmdSelect_AllMaster, 5, 0);
     grid->addWidget(CmdSelect_AllBackup, 5, 2);
-    layout->addLayout(grid);
+    // The trays take the height the other controls leave.
+    layout->addLayout(grid, 1);
     auto* search = new QHBoxLayout;
     search->addWidget(Label5, 1);
     search->addWidget(new QLabel(QStringLiteral("FTO Number"), this));
@@ -110,9 +105,22 @@ void Frmxmlfile::setWorking(bool working)
     showBusy(Label13, working ? processing : QString());
 }
 
+// The controls stay still while a refill or a search runs, and come back
+// however it ends: a failure is shown and the window goes on.
+class Frmxmlfile::Working {
+public:
+    explicit Working(Frmxmlfile& window) : window_(window) { window_.setWorking(true); }
+    ~Working() { window_.setWorking(false); }
+    Working(const Working&) = delete;
+    Working& operator=(const Working&) = delete;
+
+private:
+    Frmxmlfile& window_;
+};
+
 void Frmxmlfile::portable()
 {
-    setWorking(true);
+    const Working working(*this);
     LvMasterList->clear();
     LvBackupList->clear();
     const xmlfile::Trays trays = xmlfile::refill(context_, DTPFrom->date(), DTPTo->date());
@@ -122,29 +130,31 @@ void Frmxmlfile::portable()
     setHeaderIcon(*LvMasterList, 0, QStringLiteral("up"));
     LblMaster->setText(QStringLiteral("List of FTOs for XML File Creation :%1").arg(LvMasterList->topLevelItemCount()));
     LblBackup->setText(QStringLiteral("List of Processed FTOs :%1").arg(LvBackupList->topLevelItemCount()));
-    setWorking(false);
 }
 
 void Frmxmlfile::CmdFetch_Click() { portable(); }
 
 void Frmxmlfile::CmdSearch_Click()
 {
-    setWorking(true);
-    const xmlfile::Search result = xmlfile::search(context_, TxtSearch->text());
-    if (result.refused) {
-        setWorking(false);
+    xmlfile::Search result;
+    {
+        const Working working(*this);
+        result = xmlfile::search(context_, TxtSearch->text());
+        if (!result.refused) {
+            LvBackupList->clear();
+            if (result.found.empty()) {
+                CmdSelect_AllBackup->setText(QStringLiteral("Select &All"));
+            } else {
+                addRows(*LvBackupList, result.found, true);
+                CmdSelect_AllBackup->setText(QStringLiteral("&DeSelect All"));
+                LblBackup->setText(
+                    QStringLiteral("List of Processed FTO details :%1").arg(LvBackupList->topLevelItemCount()));
+            }
+        }
+    }
+    // The box takes the focus once it is enabled again.
+    if (result.refused)
         TxtSearch->setFocus();
-        return;
-    }
-    LvBackupList->clear();
-    if (result.found.empty()) {
-        CmdSelect_AllBackup->setText(QStringLiteral("Select &All"));
-    } else {
-        addRows(*LvBackupList, result.found, true);
-        CmdSelect_AllBackup->setText(QStringLiteral("&DeSelect All"));
-        LblBackup->setText(QStringLiteral("List of Processed FTO details :%1").arg(LvBackupList->topLevelItemCount()));
-    }
-    setWorking(false);
 }
 
 void Frmxmlfile::moveInDatabase(Direction direction, const trays::TrayRows& rows)

@@ -36,6 +36,7 @@ protected:
     void writeCountCaptions() override;
 
 private:
+    class Working;
     void setWorking(bool working);
 };
 

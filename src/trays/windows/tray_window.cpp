@@ -7,13 +7,19 @@
 #include "ui/windows/sort_list_view.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace corvalis {
 
@@ -38,6 +44,14 @@ QTreeWidget* trayList(const QString& name, const QString& firstColumn, QWidget* 
     list->setHeaderLabels({firstColumn, QStringLiteral("Recd Date"), QStringLiteral("Nos. Recd"), QStringLiteral("Amount")});
     list->header()->setSectionsClickable(true);
     list->header()->setSortIndicatorShown(false);
+    // The count, the date and the amount always show; the FTO number takes
+    // what is left, cut in the middle when it must be, where its office and
+    // its own number at the two ends still tell the rows apart.
+    list->header()->setStretchLastSection(false);
+    list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < list->columnCount(); ++column)
+        list->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    list->setTextElideMode(Qt::ElideMiddle);
     return list;
 }
 
@@ -102,8 +116,35 @@ TrayWindow::TrayWindow(AppContext& context, QWidget* parent) : QDialog(parent), 
             [this](int column) { runHandler(context_, [this, column] { act([this, column] { LvBackupList_ColumnClick(column); }); }); });
 }
 
+QGridLayout* TrayWindow::trayGrid()
+{
+    auto* grid = new QGridLayout;
+    grid->addWidget(LblMaster, 0, 0);
+    grid->addWidget(LblBackup, 0, 2);
+    grid->addWidget(LvMasterList, 1, 0, 4, 1);
+    grid->addWidget(CmdSend, 2, 1);
+    grid->addWidget(CmdGetBack, 3, 1);
+    grid->addWidget(LvBackupList, 1, 2, 4, 1);
+    // The trays take all the height the grid is given, the move buttons
+    // stay together halfway down, and the trays share the width.
+    grid->setRowStretch(1, 1);
+    grid->setRowStretch(4, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 1);
+    return grid;
+}
+
 void TrayWindow::showEvent(QShowEvent* event)
 {
+    // Sized before the dialog places itself, so that it is placed whole on
+    // the screen.
+    if (!event->spontaneous() && !opened_) {
+        opened_ = true;
+        const QRect screen = this->screen()->availableGeometry();
+        const QSize frame = frameGeometry().size() - size();
+        resize(widthForWholeNumbers(screen.width() - frame.width()),
+               std::min(height(), screen.height() - frame.height()));
+    }
     QDialog::showEvent(event);
     // Form_Activate: a load that decided against the window closes it here.
     if (CloseFlag == QLatin1String("Y"))
@@ -219,11 +260,42 @@ void TrayWindow::addRows(QTreeWidget& list, const trays::TrayRows& rows, bool ch
         item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
         item->setData(0, serialRole, row.msgSerial);
         item->setData(0, sourceRole, int(row.source));
+        item->setToolTip(0, row.ftoNumber);
         items.append(item);
     }
     list.addTopLevelItems(items);
-    // The FTO number is what the clerk picks rows by: it is shown whole.
-    list.resizeColumnToContents(0);
+}
+
+namespace {
+
+// How much wider a tray must be to show its longest FTO number whole.
+int nameShortfall(const QTreeWidget& list)
+{
+    // A hidden tray (the login step's) has no width of its own to go by.
+    if (list.isHidden() || list.topLevelItemCount() == 0)
+        return 0;
+    const QHeaderView& header = *list.header();
+    const QAbstractItemView& view = list;
+    int others = 0;
+    for (int column = 1; column < list.columnCount(); ++column)
+        others += std::max(header.sectionSizeHint(column), view.sizeHintForColumn(column));
+    // The scroll bar counts as shown: rows added later must not cut the name.
+    const int room = list.width() - 2 * list.frameWidth() - list.verticalScrollBar()->sizeHint().width() - others;
+    const int wanted = std::max(header.sectionSizeHint(0), view.sizeHintForColumn(0));
+    return wanted - room;
+}
+
+} // namespace
+
+int TrayWindow::widthForWholeNumbers(int room)
+{
+    if (layout())
+        layout()->activate();
+    // Both trays are as wide as each other: each extra pixel of window
+    // width gives each tray half of it.
+    const int shortfall = std::max(nameShortfall(*LvMasterList), nameShortfall(*LvBackupList));
+    const int wanted = width() + std::max(0, 2 * shortfall);
+    return std::min(wanted, room);
 }
 
 void TrayWindow::CmdSend_Click() { move(Direction::Send); }

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QString>
 
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -63,6 +64,11 @@ public:
     static trays::TrayRows rowsOf(const QTreeWidget& list, bool checkedOnly);
     static void addRows(QTreeWidget& list, const trays::TrayRows& rows, bool checked);
 
+    // The window width at which both trays show their longest FTO number
+    // whole (the present width when they already do), cut to `room`. The
+    // window opens at it with the screen's width as the room.
+    int widthForWholeNumbers(int room);
+
 protected:
     // Refills both trays from the database and writes the count captions.
     virtual void portable() = 0;
@@ -77,6 +83,10 @@ protected:
     virtual void rowMoved(Direction, const trays::TrayRow&) {}
     virtual void movesDone() {}
 
+    // The two trays with their captions and the move buttons between them,
+    // rows 0 to 4; each window adds what goes under the trays in row 5.
+    QGridLayout* trayGrid();
+
     void showEvent(QShowEvent* event) override;
     // The window's action wrapper: an error is reported and the window goes on.
     template <class Action>
@@ -88,6 +98,7 @@ protected:
     AppContext& context_;
 
 private:
+    bool opened_ = false;
     void sortClicked(QTreeWidget& list, int column);
     void move(Direction direction);
 };

@@ -2,12 +2,14 @@
 #include "trays/trays_fixture.h"
 #include "trays/windows/frm_transfer.h"
 #include "trays/windows/frmxmlfile.h"
+#include "trays/xml_file_trays.h"
 #include "platform/money.h"
 
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace corvalis::test {
@@ -255,6 +257,71 @@ TEST_F(XmlWindow, AShortSearchIsRefusedAndKeepsTheTray)
     EXPECT_EQ(prompter().texts().last(), QStringLiteral("You should enter minimum Last three character"));
     EXPECT_EQ(window.LvBackupList->topLevelItemCount(), 2);
     EXPECT_TRUE(window.CmdSearch->isEnabled());
+}
+
+// However a search or a refill ends, the window is left usable: every
+// control enabled, the wait words gone, a failure shown.
+TEST_F(XmlWindow, ASearchOrRefillLeavesTheWindowUsable)
+{
+    struct Case {
+        const char* what;
+        const char* table;     // renamed away for the case, back after it
+        QPushButton* Frmxmlfile::*button;
+        QPushButton* TrayWindow::*sharedButton;
+        const char* typed;
+        const char* message;   // the start of the one message shown
+        MessageIcon icon;
+        int found;             // rows of the right tray after it, -1 not looked at
+    };
+    const std::vector<Case> cases = {
+        {"search, no archive, nothing current", "FilesReceived_archive", nullptr,
+         &TrayWindow::CmdSearch, "99999", "No FTO matches found for 99999", MessageIcon::Information, 0},
+        {"search, no archive payments, nothing current", "WorkerRecords_archive", nullptr,
+         &TrayWindow::CmdSearch, "99999", "No FTO matches found for 99999", MessageIcon::Information, 0},
+        {"search, no archive, a current match", "FilesReceived_archive", nullptr,
+         &TrayWindow::CmdSearch, "89212", nullptr, MessageIcon::Information, 1},
+        {"search too short", "FilesReceived_archive", nullptr, &TrayWindow::CmdSearch, "92",
+         "You should enter minimum Last three character", MessageIcon::Information, -1},
+        {"search that fails", "te_xmlfile", nullptr, &TrayWindow::CmdSearch, "89211",
+         "no such table", MessageIcon::Critical, -1},
+        {"fetch that fails", "te_xmlfile", &Frmxmlfile::CmdFetch, nullptr, "", "no such table",
+         MessageIcon::Critical, -1},
+        {"display all that fails", "te_xmlfile", nullptr, &TrayWindow::CmdDisplay, "",
+         "no such table", MessageIcon::Critical, -1},
+    };
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString table = QString::fromLatin1(c.table);
+        db().execute(Sql(QStringLiteral("ALTER TABLE dedaridiz.%1 RENAME TO %1_gone").arg(table)));
+        window.TxtSearch->clear();
+        QTest::keyClicks(window.TxtSearch, QString::fromLatin1(c.typed));
+        prompter().clear();
+        QTest::mouseClick(c.button ? window.*c.button : window.*c.sharedButton, Qt::LeftButton);
+
+        if (c.message) {
+            ASSERT_EQ(prompter().messages().size(), 1u);
+            EXPECT_TRUE(prompter().texts().at(0).contains(QString::fromLatin1(c.message))) << prompter().texts().at(0).toStdString();
+            EXPECT_EQ(prompter().messages().back().icon, c.icon);
+        } else {
+            EXPECT_TRUE(prompter().messages().empty()) << prompter().texts().join(QLatin1Char('\n')).toStdString();
+        }
+        if (c.found >= 0) {
+            EXPECT_EQ(window.LvBackupList->topLevelItemCount(), c.found);
+        }
+        for (QWidget* w : window.findChildren<QWidget*>())
+            EXPECT_TRUE(w->isEnabled()) << w->metaObject()->className() << " " << w->objectName().toStdString();
+        EXPECT_TRUE(window.Label13->text().isEmpty());
+        EXPECT_FALSE(context().quitRequested);
+        if (c.message == xmlfile::tooShortSearchMessage) {
+            EXPECT_TRUE(window.TxtSearch->hasFocus()) << "the clerk types the number again";
+        }
+        db().execute(Sql(QStringLiteral("ALTER TABLE dedaridiz.%1_gone RENAME TO %1").arg(table)));
+    }
+    // Still usable: Exit closes it.
+    QTest::mouseClick(window.CmdFinish, Qt::LeftButton);
+    EXPECT_FALSE(window.isVisible());
 }
 
 } // namespace
