@@ -8,6 +8,8 @@
 #include "reports/windows/frm_regenerated.h"
 
 #include "app/windows/task_windows.h"
+#include "platform/text_file.h"
+#include "support/windows/mouse.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -243,6 +245,41 @@ TEST_F(ReportWindows, FullyProcessedWindowLeadsFromToOkAndStaysAfterAMessage)
                      {sqlvalue::newGuid(), fto}));
     window.CmdOk->click();
     expectShown("Processed.txt");
+    EXPECT_FALSE(window.isVisible());
+}
+
+// A From day picked from the calendar with the mouse is the report's first
+// day: the focus the field gets back when the calendar closes leaves it.
+TEST_F(ReportWindows, FullyProcessedWindowKeepsAFromDayPickedFromTheCalendar)
+{
+    const auto transmittedOn = [&](const char* number, const char* processed) {
+        const QString fto = addFto({.ftoNumber = QString::fromLatin1(number), .numberRecd = 0});
+        db().execute(Sql("UPDATE dedaridiz.FilesReceived SET Flag = 'P', DateUpd = ?, MsgSerial2 = ? WHERE MsgSerial = ?",
+                         {QString::fromLatin1(processed), sqlvalue::newGuid(), fto}));
+    };
+    transmittedOn("GJ_W_0503", "2026-11-03 09:00:00");
+    transmittedOn("GJ_W_0502", "2026-11-02 17:00:00");
+    FrmFileCreate window(context());
+    window.Form_Load();
+    showActive(&window);
+
+    pickFromCalendar(window.DTPFrom, QDate(2026, 11, 4));
+    EXPECT_EQ(window.DTPFrom->date(), QDate(2026, 11, 4));
+    // Coming back to From from another field starts it at today again.
+    clickInto(window.DTPTo);
+    clickInto(window.DTPFrom);
+    EXPECT_EQ(window.DTPFrom->date(), QDate(2026, 12, 12));
+    pickFromCalendar(window.DTPFrom, QDate(2026, 11, 3));
+    EXPECT_EQ(window.DTPFrom->date(), QDate(2026, 11, 3));
+    EXPECT_EQ(window.DTPTo->date(), QDate(2026, 12, 12));
+
+    QTest::mouseClick(window.CmdOk, Qt::LeftButton);
+    expectShown("Processed.txt");
+    const QStringList lines = readTextFile(file("Processed.txt"));
+    ASSERT_EQ(lines.size(), 9);
+    EXPECT_EQ(lines[2], QStringLiteral("FTO's processed during the period from 03/11/2026 to 12/12/2026 Order by "
+                                       "Received Datewise"));
+    EXPECT_TRUE(lines[8].contains(QStringLiteral("GJ_W_0503")));
     EXPECT_FALSE(window.isVisible());
 }
 

@@ -214,6 +214,19 @@ TEST_F(KitWindow, APickListIsPickOnlyAndChecksItsChoiceOnEnter)
     EXPECT_EQ(pressed, 0);
 }
 
+// Fields react to the user's own moves only: the focus that comes back from a
+// closed popup or another window is none.
+TEST(FieldFocusMoves, OnlyTheUsersOwnMovesCount)
+{
+    const std::pair<Qt::FocusReason, bool> cases[] = {
+        {Qt::MouseFocusReason, true},         {Qt::TabFocusReason, true},    {Qt::BacktabFocusReason, true},
+        {Qt::ShortcutFocusReason, true},      {Qt::OtherFocusReason, true},  {Qt::PopupFocusReason, false},
+        {Qt::ActiveWindowFocusReason, false},
+    };
+    for (const auto& [reason, counts] : cases)
+        EXPECT_EQ(isFieldFocusMove(reason), counts) << reason;
+}
+
 TEST_F(KitWindow, TheDatePickerShowsDayMonthYear)
 {
     QDateEdit* picker = datePicker(QStringLiteral("DTPFrom"), QDate(2026, 12, 5), &window);
