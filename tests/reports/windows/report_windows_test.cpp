@@ -297,10 +297,53 @@ TEST_F(ReportWindows, ReceivedDataWindowStaysAfterItsReportAndExitClosesTheConne
     window.CmdView->click();
     expectShown("dazodupdate.txt");
     EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(window.Label3->isVisible());
+    EXPECT_FALSE(window.Label3->isVisible());
     window.CmdExit->click();
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(context().serverConnection);
+}
+
+// Nothing to report, a failure, a report: the window stays, and its wait
+// label goes once the work is over.
+TEST_F(ReportWindows, ReceivedDataWindowHidesItsWaitLabelAfterEveryOutcome)
+{
+    Frmrecdrpt window(context());
+    window.Form_Load();
+    showActive(&window);
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString message;
+        int reports;
+    };
+    const Case cases[] = {
+        {"nothing received", [] {}, QStringLiteral("No Data received for CBS offices for processing..."), 0},
+        {"a failed query", [&] { db().execute(Sql("ALTER TABLE dedaridiz.Poinfo RENAME TO Poinfo_gone")); },
+         QStringLiteral("no such table"), 0},
+        {"a report",
+         [&] {
+             db().execute(Sql("ALTER TABLE dedaridiz.Poinfo_gone RENAME TO Poinfo"));
+             db().execute(Sql("INSERT INTO dedaridiz.Poinfo (Pocode, POName, DBName, POCategory, Sol_id, Status)"
+                              " VALUES ('SO1', 'Vidyanagar SO', 'so1', 'S', '38812000', 'Y')"));
+             openFto("GJ_W_0602");
+         },
+         {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.prompter().clear();
+        c.arrange();
+        QTest::mouseClick(window.CmdView, Qt::LeftButton);
+        if (c.message.isEmpty())
+            EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
+        else
+            EXPECT_TRUE(messages().size() == 1 && messages()[0].contains(c.message))
+                << messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(env.windows().reports.size(), c.reports);
+        EXPECT_FALSE(window.Label3->isVisible());
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(window.CmdView->isEnabled());
+    }
 }
 
 TEST_F(ReportWindows, LedgerWindowStaysAfterAMessageAndClosesAfterItsReport)
