@@ -104,20 +104,24 @@ std::optional<Extraction::Outcome> Run::settleEarlierMarks()
     }
 
     // Marks whose FTOs left no trace anywhere are stale: released. Marks of
-    // FTOs with work elsewhere stay, and the user is told why nothing runs.
+    // FTOs with work elsewhere stay. Credits of theirs still staged were
+    // numbered into a file that is not yet posted, and the user is told so;
+    // otherwise the FTOs are held up, and the next step lists them.
     const QString marked = QStringLiteral("(SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE ") + markedFtos
                            + QStringLiteral(")");
-    const bool traces = db_.hasRow(Sql(
-        QStringLiteral("SELECT 1 WHERE EXISTS (SELECT 1 FROM dedaridiz.FinacleTransactions WHERE Msgserial IN %1)"
-                       " OR EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords WHERE Flag IS NOT NULL AND MsgSerial IN %1)"
-                       " OR EXISTS (SELECT 1 FROM dedaridiz.FinacleTrantemp WHERE Msgserial IN %1)")
-            .arg(marked),
-        {day_.midnight(), day_.midnight(), day_.midnight()}));
-    if (traces) {
+    if (db_.hasRow(Sql(QStringLiteral("SELECT 1 FROM dedaridiz.FinacleTrantemp WHERE Msgserial IN %1 LIMIT 1")
+                           .arg(marked),
+                       today))) {
         info(processGeneratedFirst);
         return Extraction::Outcome::EarlierWorkPending;
     }
-    db_.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET DateUpd = NULL WHERE ") + markedFtos, today));
+    const bool traces = db_.hasRow(Sql(
+        QStringLiteral("SELECT 1 WHERE EXISTS (SELECT 1 FROM dedaridiz.FinacleTransactions WHERE Msgserial IN %1)"
+                       " OR EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords WHERE Flag IS NOT NULL AND MsgSerial IN %1)")
+            .arg(marked),
+        {day_.midnight(), day_.midnight()}));
+    if (!traces)
+        db_.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET DateUpd = NULL WHERE ") + markedFtos, today));
     return std::nullopt;
 }
 

@@ -117,38 +117,60 @@ TEST_F(ExtractionTest, StaleMarksWithoutAnyTraceAreReleased)
     EXPECT_EQ(dateUpd(serial).toString(), today());
 }
 
+// Marks kept by work of their FTOs elsewhere stop the run. Credits still in
+// the staging table belong to a file not yet posted: the user is told to
+// finish it. Any other trace leaves the FTO held up: it is listed.
 TEST_F(ExtractionTest, MarksWithTracesElsewhereStopTheRunAndSayWhy)
 {
-    // One trace of each kind, each alone enough to keep the marks.
-    const std::vector<std::function<void(const QString&)>> traces = {
-        [&](const QString& serial) {
-            stage(QStringLiteral("FinacleTransactions"), QStringLiteral("H1"), {{QStringLiteral("Msgserial"), serial}});
-        },
-        [&](const QString& serial) {
-            db().execute(Sql("UPDATE dedaridiz.WorkerRecords SET Flag = 'P' WHERE MsgSerial = ? AND ReferenceNo ="
-                             " (SELECT min(ReferenceNo) FROM dedaridiz.WorkerRecords WHERE MsgSerial = ?)",
-                             {serial, serial}));
-        },
-        [&](const QString& serial) {
-            stage(QStringLiteral("FinacleTrantemp"), QStringLiteral("S1"),
-                  {{QStringLiteral("Msgserial"), serial}, {QStringLiteral("filenumber"), 1}});
-        },
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> trace;
+        Outcome outcome;
     };
-    for (std::size_t i = 0; i < traces.size(); ++i) {
-        SCOPED_TRACE(i);
+    const std::vector<Case> cases = {
+        {"a credit in the history",
+         [&](const QString& serial) {
+             stage(QStringLiteral("FinacleTransactions"), QStringLiteral("H1"), {{QStringLiteral("Msgserial"), serial}});
+         },
+         Outcome::HeldUp},
+        {"a payment with an outcome",
+         [&](const QString& serial) {
+             db().execute(Sql("UPDATE dedaridiz.WorkerRecords SET Flag = 'P' WHERE MsgSerial = ? AND ReferenceNo ="
+                              " (SELECT min(ReferenceNo) FROM dedaridiz.WorkerRecords WHERE MsgSerial = ?)",
+                              {serial, serial}));
+         },
+         Outcome::HeldUp},
+        {"a numbered credit in the staging table",
+         [&](const QString& serial) {
+             stage(QStringLiteral("FinacleTrantemp"), QStringLiteral("S1"),
+                   {{QStringLiteral("Msgserial"), serial}, {QStringLiteral("filenumber"), 1}});
+         },
+         Outcome::EarlierWorkPending},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         db().execute(Sql("DELETE FROM dedaridiz.FinacleTransactions"));
         db().execute(Sql("DELETE FROM dedaridiz.FinacleTrantemp"));
         db().execute(Sql("DELETE FROM dedaridiz.WorkerRecords"));
         db().execute(Sql("DELETE FROM dedaridiz.FilesReceived"));
         prompter().clear();
+        env.windows().reports.clear();
         const QString serial = addFto({{QStringLiteral("3880000001")}, {QStringLiteral("3880000002")}},
-                                      {.dateUpd = yesterday});
-        traces[i](serial);
+                                      {.ftoNumber = QStringLiteral("GJ3806001_0112261FTO000002"), .dateUpd = yesterday});
+        addFto({{QStringLiteral("3880000003")}});
+        c.trace(serial);
         const QStringList before = snapshot();
 
-        EXPECT_EQ(extract(), Outcome::EarlierWorkPending);
+        EXPECT_EQ(extract(), c.outcome);
 
-        expectOnlyMessage(processGeneratedFirst, infoData, MessageIcon::Information);
+        if (c.outcome == Outcome::HeldUp) {
+            EXPECT_TRUE(prompter().messages().empty()) << prompter().texts().join(QLatin1Char('\n')).toStdString();
+            ASSERT_EQ(env.windows().reports.size(), 1);
+            test::expectMatchesGolden(env.windows().reports[0], QStringLiteral("heldup_FTOs_extraction.txt"));
+        } else {
+            expectOnlyMessage(processGeneratedFirst, infoData, MessageIcon::Information);
+            EXPECT_TRUE(env.windows().reports.isEmpty());
+        }
         EXPECT_EQ(snapshot(), before);
     }
 }
