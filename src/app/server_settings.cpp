@@ -46,7 +46,8 @@ bool ServerSettings::save(const QString& serverText, const QString& passwordText
     // The message shows the office-list statement of this window, not the
     // last one the connection ran: empty unless the refill failed.
     const auto failureText = [this](const QString& description, const QString&) {
-        return description + lastStatement_ + QStringLiteral("Enter correct Servername and Password");
+        return failure_text::descriptionThenStatement(description, lastStatement_)
+               + QStringLiteral("Enter correct Servername and Password");
     };
     const bool saved = runReportingErrors(
         context_, titles::utility,

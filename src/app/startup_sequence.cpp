@@ -57,7 +57,8 @@ void runStartup(AppContext& context, MenuState& menu)
         runChecksAndRepairs(context, menu);
     } catch (const Error& error) {
         reportFailure(context, titles::utility, error, [](const QString& description, const QString& statement) {
-            return description + statement + QStringLiteral("Enter correct Servername and Password");
+            return failure_text::descriptionThenStatement(description, statement)
+                   + QStringLiteral("Enter correct Servername and Password");
         });
         context.windows.showServerSettings();
         try {

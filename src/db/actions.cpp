@@ -5,14 +5,25 @@
 namespace corvalis {
 
 namespace failure_text {
+namespace {
+// The statements this tool builds begin with no blank, and a description
+// may end without a stop: on one line the two would read as one word.
+QString apart(const QString& first, const QString& second)
+{
+    if (first.isEmpty() || second.isEmpty())
+        return first + second;
+    return first + QLatin1Char('\n') + second;
+}
+} // namespace
+
 QString description(const QString& description, const QString&) { return description; }
 QString descriptionThenStatement(const QString& description, const QString& statement)
 {
-    return description + statement;
+    return apart(description, statement);
 }
 QString statementThenDescription(const QString& description, const QString& statement)
 {
-    return statement + description;
+    return apart(statement, description);
 }
 } // namespace failure_text
 

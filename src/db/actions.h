@@ -15,9 +15,10 @@ using FailureText = std::function<QString(const QString& description, const QStr
 namespace failure_text {
 // The error's own description alone: what most handlers show.
 QString description(const QString& description, const QString& statement);
-// The description directly followed by the statement built last.
+// The description, then on the next line the statement built last; the one
+// alone when the other is empty.
 QString descriptionThenStatement(const QString& description, const QString& statement);
-// The statement built last directly followed by the description.
+// The statement built last, then on the next line the description.
 QString statementThenDescription(const QString& description, const QString& statement);
 } // namespace failure_text
 

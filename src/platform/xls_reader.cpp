@@ -5,11 +5,62 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <freexl.h>
 
 namespace corvalis {
 
 namespace {
+
+quint16 le16(const QByteArray& bytes, qsizetype at)
+{
+    return quint16(quint8(bytes[at]) | (quint8(bytes[at + 1]) << 8));
+}
+
+quint32 le32(const QByteArray& bytes, qsizetype at) { return le16(bytes, at) | (quint32(le16(bytes, at + 2)) << 16); }
+
+// Whether the workbook needs a password to open. Its data is enciphered from
+// the record after the first BOF on, where the record that says so (FILEPASS)
+// stands in clear. FreeXL flags it only when it gets through the enciphered
+// records, which it mostly does not: it then gives up as on a damaged file.
+// Read here from the compound file's first directory sector, as FreeXL
+// reads it, when the Workbook stream lies in regular sectors.
+bool needsPasswordToOpen(const QString& path)
+{
+    constexpr quint16 filePass = 0x002F;
+    constexpr quint16 bof = 0x0809;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(512);
+    if (header.size() < 512 || !header.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")))
+        return false;
+    const quint16 sectorShift = le16(header, 0x1E);
+    if (sectorShift != 9 && sectorShift != 12)
+        return false;
+    const qint64 sectorSize = qint64(1) << sectorShift;
+    const auto sectorAt = [&](quint32 sector) { return (qint64(sector) + 1) * sectorSize; };
+    const quint32 miniCutoff = le32(header, 0x38);
+    if (!file.seek(sectorAt(le32(header, 0x30))))
+        return false;
+    const QByteArray directory = file.read(sectorSize);
+    for (qsizetype entry = 0; entry + 128 <= directory.size(); entry += 128) {
+        const int nameLength = (std::clamp<int>(le16(directory, entry + 64), 2, 64) - 2) / 2;
+        QString name;
+        for (int i = 0; i < nameLength; ++i)
+            name.append(QChar(le16(directory, entry + 2 * i)));
+        if (name != QLatin1String("Workbook") && name != QLatin1String("Book"))
+            continue;
+        if (le32(directory, entry + 120) < miniCutoff || !file.seek(sectorAt(le32(directory, entry + 116))))
+            return false;
+        const QByteArray start = file.read(64);
+        if (start.size() < 8 || le16(start, 0) != bof)
+            return false;
+        const qsizetype next = 4 + le16(start, 2);
+        return next + 2 <= start.size() && le16(start, next) == filePass;
+    }
+    return false;
+}
 
 class Workbook {
 public:
@@ -18,12 +69,23 @@ public:
         if (!QFileInfo(file).isFile())
             throw Error(QStringLiteral("The Excel file %1 does not exist.").arg(QDir::toNativeSeparators(file)));
         const int rc = freexl_open(QFile::encodeName(file).constData(), &handle_);
-        if (rc != FREEXL_OK) {
+        // FreeXL may give up on a file without naming an error: no workbook
+        // then is a failure too.
+        if (rc != FREEXL_OK || !handle_) {
             handle_ = nullptr;
             if (rc == FREEXL_INSUFFICIENT_MEMORY)
                 throw Error(QStringLiteral("Not enough memory to read the Excel file %1.").arg(nativeName()));
+            if (needsPasswordToOpen(file))
+                throw passwordProtected();
             throw Error(QStringLiteral("The file %1 is not an Excel 97-2003 workbook (.xls) or it is damaged.")
                             .arg(nativeName()));
+        }
+        unsigned int password = FREEXL_BIFF_PLAIN;
+        if (freexl_get_info(handle_, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK
+            && password == FREEXL_BIFF_OBFUSCATED) {
+            freexl_close(handle_);
+            handle_ = nullptr;
+            throw passwordProtected();
         }
     }
     ~Workbook()
@@ -115,6 +177,13 @@ private:
     }
 
     QString nativeName() const { return QDir::toNativeSeparators(file_); }
+
+    Error passwordProtected() const
+    {
+        return Error(QStringLiteral("The Excel file %1 is protected by a password. Save it again in Excel without "
+                                    "the password to open it, then choose it again.")
+                         .arg(nativeName()));
+    }
 
     QString file_;
     const void* handle_ = nullptr;

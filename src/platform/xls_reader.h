@@ -21,7 +21,8 @@ struct XlsSheet {
 // Reads the sheet named `sheetName`, compared without regard to case; a
 // trailing '$' (the "Sheet1$" form of a linked sheet) is ignored. Throws
 // corvalis::Error naming the cause: the file is missing, it is not an
-// Excel 97-2003 workbook, or it has no such sheet.
+// Excel 97-2003 workbook, it needs a password to open, or it has no such
+// sheet.
 XlsSheet readXlsSheet(const QString& file, const QString& sheetName);
 
 // The names of the workbook's worksheets in their order.

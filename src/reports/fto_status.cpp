@@ -1,5 +1,6 @@
 #include "reports/fto_status.h"
 
+#include "db/actions.h"
 #include "db/app_context.h"
 #include "db/seals.h"
 #include "db/settings.h"
@@ -225,7 +226,8 @@ bool isNull(const QVariant& v) { return v.isNull() || !v.isValid(); }
 
 QString ftoStatusFailureText(AppContext& context, const QString& description, const QString& statement)
 {
-    return description + statement + QStringLiteral("Contact ") + context.setting(setting::supportAddress);
+    return failure_text::descriptionThenStatement(description, statement) + QStringLiteral("Contact ")
+           + context.setting(setting::supportAddress);
 }
 
 bool runFtoStatusReport(AppContext& context, FtoSearch search, const QString& typedKey, const FtoChooser& choose)

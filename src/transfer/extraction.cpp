@@ -49,7 +49,17 @@ private:
     std::optional<Extraction::Outcome> settleEarlierMarks();
     std::optional<Extraction::Outcome> batchInProgress();
     bool doubleProcessing();
-    std::optional<QString> writeDuplicateReferencesReport();
+    struct DuplicateReferences {
+        QString report;
+        QString advice;
+    };
+    struct OpenPayment {
+        QString reference;
+        QString fto;
+        QString serial;
+    };
+    std::optional<DuplicateReferences> writeDuplicateReferencesReport();
+    QString duplicateReferencesAdvice(const std::vector<OpenPayment>& firstReference);
     void copyOpenPayments();
     void addPlaceholderAccounts();
     void matchTodaysCredits();
@@ -104,20 +114,24 @@ std::optional<Extraction::Outcome> Run::settleEarlierMarks()
     }
 
     // Marks whose FTOs left no trace anywhere are stale: released. Marks of
-    // FTOs with work elsewhere stay, and the user is told why nothing runs.
+    // FTOs with work elsewhere stay. Credits of theirs still staged were
+    // numbered into a file that is not yet posted, and the user is told so;
+    // otherwise the FTOs are held up, and the next step lists them.
     const QString marked = QStringLiteral("(SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE ") + markedFtos
                            + QStringLiteral(")");
-    const bool traces = db_.hasRow(Sql(
-        QStringLiteral("SELECT 1 WHERE EXISTS (SELECT 1 FROM dedaridiz.FinacleTransactions WHERE Msgserial IN %1)"
-                       " OR EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords WHERE Flag IS NOT NULL AND MsgSerial IN %1)"
-                       " OR EXISTS (SELECT 1 FROM dedaridiz.FinacleTrantemp WHERE Msgserial IN %1)")
-            .arg(marked),
-        {day_.midnight(), day_.midnight(), day_.midnight()}));
-    if (traces) {
+    if (db_.hasRow(Sql(QStringLiteral("SELECT 1 FROM dedaridiz.FinacleTrantemp WHERE Msgserial IN %1 LIMIT 1")
+                           .arg(marked),
+                       today))) {
         info(processGeneratedFirst);
         return Extraction::Outcome::EarlierWorkPending;
     }
-    db_.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET DateUpd = NULL WHERE ") + markedFtos, today));
+    const bool traces = db_.hasRow(Sql(
+        QStringLiteral("SELECT 1 WHERE EXISTS (SELECT 1 FROM dedaridiz.FinacleTransactions WHERE Msgserial IN %1)"
+                       " OR EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords WHERE Flag IS NOT NULL AND MsgSerial IN %1)")
+            .arg(marked),
+        {day_.midnight(), day_.midnight()}));
+    if (!traces)
+        db_.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET DateUpd = NULL WHERE ") + markedFtos, today));
     return std::nullopt;
 }
 
@@ -141,9 +155,54 @@ bool Run::doubleProcessing()
                           " ON t.ReferenceNo = w.ReferenceNo WHERE w.Flag IS NULL LIMIT 1"));
 }
 
+// What the clerk can do about the first reference of the list, given its
+// open payments. None of them is paid yet, so no repair can tell which to
+// keep: keeping an FTO back in the backup tray lets the rest be extracted,
+// and the worker is paid once.
+QString Run::duplicateReferencesAdvice(const std::vector<OpenPayment>& firstReference)
+{
+    const OpenPayment& first = firstReference.front();
+    const QString nothing = QStringLiteral("Nothing is extracted: ");
+    const QString backupTray = QStringLiteral("the backup tray (Tools - Backup-Restore)");
+    const QString listFollows = QStringLiteral(" The list of such payments follows..");
+    if (firstReference.size() > 1) {
+        const OpenPayment& second = firstReference[1];
+        if (second.serial == first.serial)
+            return nothing
+                   + QStringLiteral("the payment reference %1 stands twice in FTO %2. Send that FTO to %3 so that the "
+                                    "other FTOs can be extracted, and contact Tarnel, Brenmoor about it.")
+                         .arg(first.reference.trimmed(), first.fto, backupTray)
+                   + listFollows;
+        if (second.fto.compare(first.fto, Qt::CaseInsensitive) == 0)
+            return nothing
+                   + QStringLiteral("the payment reference %1 stands in FTO %2, received twice, and would be paid "
+                                    "twice. Send one of the two to %3, then extract again.")
+                         .arg(first.reference.trimmed(), first.fto, backupTray)
+                   + listFollows;
+        return nothing
+               + QStringLiteral("the payment reference %1 stands in FTO %2 and in FTO %3, and would be paid twice. Keep "
+                                "the FTO to pay in the master tray, send the other one to %4, then extract again.")
+                     .arg(first.reference.trimmed(), first.fto, second.fto, backupTray)
+               + listFollows;
+    }
+    const auto staged = db_.firstRow(Sql("SELECT coalesce(f.FTONumber, s.FTONumber), s.Msgserial"
+                                         " FROM dedaridiz.FinacleTrantemp s"
+                                         " LEFT JOIN dedaridiz.FilesReceived f ON f.MsgSerial = s.Msgserial"
+                                         " WHERE s.ReferenceNo = ? LIMIT 1",
+                                         {first.reference}));
+    const QString with = staged && staged->value(1).toString() != first.serial
+                             ? QStringLiteral(" with FTO %1").arg(staged->value(0).toString().trimmed())
+                             : QString();
+    return nothing
+           + QStringLiteral("the payment reference %1 of FTO %2 is already extracted%3. Send FTO %2 to %4, then "
+                            "extract again.")
+                 .arg(first.reference.trimmed(), first.fto, with, backupTray)
+           + listFollows;
+}
+
 // Payments the copy would stage twice: their reference is staged already, or
 // two of them share one. The staging table's key would refuse the copy.
-std::optional<QString> Run::writeDuplicateReferencesReport()
+std::optional<Run::DuplicateReferences> Run::writeDuplicateReferencesReport()
 {
     report::ReportFile file(context_.programFolder,
                             report::timestampedName(QStringLiteral("duplicate_ref_"), context_.clock.now()));
@@ -153,8 +212,9 @@ std::optional<QString> Run::writeDuplicateReferencesReport()
         report::rule(76),
         {QStringLiteral(" Reference No.                                      | FTO Number")}));
     const report::LineLayout line{report::Column::left(53), report::Column::unpadded()};
+    std::vector<OpenPayment> firstReference;
     db_.forEachRow(
-        Sql(QStringLiteral("SELECT w.ReferenceNo, f.FTONumber") + openPayments
+        Sql(QStringLiteral("SELECT w.ReferenceNo, f.FTONumber, f.MsgSerial") + openPayments
             + QStringLiteral(" AND (EXISTS (SELECT 1 FROM dedaridiz.FinacleTrantemp s WHERE s.ReferenceNo = w.ReferenceNo)"
                              " OR EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w2"
                              " JOIN dedaridiz.FilesReceived f2 ON f2.MsgSerial = w2.MsgSerial"
@@ -164,10 +224,17 @@ std::optional<QString> Run::writeDuplicateReferencesReport()
                              " AND w2.RejectionReason IS NULL AND f2.MsgSerial2 IS NULL AND f2.DateUpd IS NULL"
                              " AND f2.UpdChk IS NULL AND p2.Sol_id IS NOT NULL))"
                              " ORDER BY w.ReferenceNo, f.FTONumber, w.rowid")),
-        [&](const Row& row) { file.addRow(line.line(row)); });
+        [&](const Row& row) {
+            file.addRow(line.line({row.value(0), row.value(1)}));
+            const QString reference = row.value(0).toString();
+            if (firstReference.empty()
+                || firstReference.front().reference.compare(reference, Qt::CaseInsensitive) == 0)
+                firstReference.push_back({reference, row.value(1).toString().trimmed(), row.value(2).toString()});
+        });
     if (!file.hasRows())
         return std::nullopt;
-    return file.commit();
+    const QString advice = duplicateReferencesAdvice(firstReference);
+    return DuplicateReferences{file.commit(), advice};
 }
 
 void Run::copyOpenPayments()
@@ -284,11 +351,10 @@ Extraction::Outcome Run::go()
                             "under tools option and then retry.."));
         return Extraction::Outcome::DoubleProcessing;
     }
-    if (const auto file = writeDuplicateReferencesReport()) {
+    if (const auto duplicates = writeDuplicateReferencesReport()) {
         transaction.reset();
-        info(QStringLiteral("Some payments have a reference number that is already extracted or repeated, hence "
-                            "nothing is extracted. Use Improper processing under tools option and then retry.."));
-        report::showReport(context_, *file);
+        info(duplicates->advice);
+        report::showReport(context_, duplicates->report);
         return Extraction::Outcome::DuplicateReferences;
     }
     copyOpenPayments();

@@ -20,7 +20,7 @@ public:
         NoOpenFtos,          // nothing in the master tray
         AlreadyPostedToday,  // the day's credits are posted already
         RedoRefused,         // an earlier extraction waits; the user kept it
-        EarlierWorkPending,  // marked FTOs with work of theirs elsewhere
+        EarlierWorkPending,  // marked FTOs with credits in a file not yet posted
         HeldUp,              // held-up FTOs listed; nothing extracted
         DayAlreadyDone,      // every numbered credit of the day is posted
         BatchInProgress,     // a numbered batch is still being processed

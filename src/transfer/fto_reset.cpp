@@ -68,7 +68,8 @@ Outcome resetFto(AppContext& context, const QString& entry)
     runReportingErrors(
         context, titles::utility, [&] { outcome = reset(context, entry.trimmed()); },
         [&](const QString& description, const QString& statement) {
-            return description + statement + QStringLiteral("Contact ") + support;
+            return failure_text::descriptionThenStatement(description, statement) + QStringLiteral("Contact ")
+                   + support;
         });
     return outcome;
 }

@@ -174,7 +174,9 @@ Result postDay(AppContext& context, Source source, const QDate& day)
             context.prompter.info(complete ? updated : notUpdated, titles::infoData);
             result = complete ? Result::Completed : Result::Incomplete;
         },
-        [](const QString& description, const QString& statement) { return description + statement + contact; });
+        [](const QString& description, const QString& statement) {
+            return failure_text::descriptionThenStatement(description, statement) + contact;
+        });
     return result;
 }
 

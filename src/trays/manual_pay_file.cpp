@@ -1,5 +1,6 @@
 #include "trays/manual_pay_file.h"
 
+#include "db/actions.h"
 #include "db/app_context.h"
 #include "db/settings.h"
 #include "db/tables.h"
@@ -280,7 +281,7 @@ Outcome runInTransaction(AppContext& context, const QDate& xmlDate, const std::f
         transaction.commit();
         return outcome;
     } catch (const Error& e) {
-        throw RunFailure{e.description() + c.lastStatement()};
+        throw RunFailure{failure_text::descriptionThenStatement(e.description(), c.lastStatement())};
     }
 }
 

@@ -68,26 +68,36 @@ TEST(ActionsThatReportAndGoOn, TheStatementBuiltLastIsShownWhereAsked)
     const auto refused = [] { throw SqlError(QStringLiteral("Invalid column name 'x'."), QStringLiteral("select x from t")); };
     const std::vector<Case> cases = {
         {"refused statement, description first", refused, failure_text::descriptionThenStatement,
-         QStringLiteral("Invalid column name 'x'.select x from t")},
+         QStringLiteral("Invalid column name 'x'.\nselect x from t")},
         {"refused statement, statement first", refused, failure_text::statementThenDescription,
-         QStringLiteral("select x from tInvalid column name 'x'.")},
+         QStringLiteral("select x from t\nInvalid column name 'x'.")},
         {"description alone", refused, failure_text::description, QStringLiteral("Invalid column name 'x'.")},
         {"failure after a statement that ran",
          [&] {
              db.scalar(Sql("SELECT 1"));
              throw Error(QStringLiteral("value too wide"));
          },
-         failure_text::descriptionThenStatement, QStringLiteral("value too wideSELECT 1")},
+         failure_text::descriptionThenStatement, QStringLiteral("value too wide\nSELECT 1")},
         {"a statement the server refused",
          [&] { db.execute(Sql("SELECT nothing FROM no_such_table")); }, failure_text::statementThenDescription,
-         QStringLiteral("SELECT nothing FROM no_such_table")},
+         QStringLiteral("SELECT nothing FROM no_such_table\nnear \"nothing\"")},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         fx.prompter().clear();
         EXPECT_FALSE(runReportingErrors(fx.context(), titles::utility, c.action, c.text)) << c.name;
         ASSERT_EQ(fx.prompter().messages().size(), 1u) << c.name;
         EXPECT_TRUE(fx.prompter().messages()[0].text.startsWith(c.expected))
             << c.name << ": " << fx.prompter().messages()[0].text.toStdString();
+    }
+
+    // Before any statement there is nothing to put on a line of its own.
+    ProgramFolderFixture unconnected;
+    for (const FailureText& text : {FailureText(failure_text::descriptionThenStatement),
+                                    FailureText(failure_text::statementThenDescription)}) {
+        unconnected.prompter().clear();
+        runReportingErrors(unconnected.context(), titles::utility, [] { throw Error(QStringLiteral("broken")); }, text);
+        EXPECT_EQ(unconnected.prompter().texts(), QStringList{QStringLiteral("broken")});
     }
 }
 

@@ -236,7 +236,7 @@ TEST_F(FtoStatusReport, EachWindowDrawsItsOwnRulesAndOnlyTheBankStatementWindowT
 TEST_F(FtoStatusReport, FailureTextNamesTheStatementAndWhomToContact)
 {
     EXPECT_EQ(reports::ftoStatusFailureText(context(), QStringLiteral("no such table"), QStringLiteral("SELECT 1")),
-              QStringLiteral("no such tableSELECT 1Contact dazodsupport@tarnel.brenmoor.in"));
+              QStringLiteral("no such table\nSELECT 1Contact dazodsupport@tarnel.brenmoor.in"));
 }
 
 } // namespace

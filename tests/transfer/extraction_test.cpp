@@ -117,38 +117,60 @@ TEST_F(ExtractionTest, StaleMarksWithoutAnyTraceAreReleased)
     EXPECT_EQ(dateUpd(serial).toString(), today());
 }
 
+// Marks kept by work of their FTOs elsewhere stop the run. Credits still in
+// the staging table belong to a file not yet posted: the user is told to
+// finish it. Any other trace leaves the FTO held up: it is listed.
 TEST_F(ExtractionTest, MarksWithTracesElsewhereStopTheRunAndSayWhy)
 {
-    // One trace of each kind, each alone enough to keep the marks.
-    const std::vector<std::function<void(const QString&)>> traces = {
-        [&](const QString& serial) {
-            stage(QStringLiteral("FinacleTransactions"), QStringLiteral("H1"), {{QStringLiteral("Msgserial"), serial}});
-        },
-        [&](const QString& serial) {
-            db().execute(Sql("UPDATE dedaridiz.WorkerRecords SET Flag = 'P' WHERE MsgSerial = ? AND ReferenceNo ="
-                             " (SELECT min(ReferenceNo) FROM dedaridiz.WorkerRecords WHERE MsgSerial = ?)",
-                             {serial, serial}));
-        },
-        [&](const QString& serial) {
-            stage(QStringLiteral("FinacleTrantemp"), QStringLiteral("S1"),
-                  {{QStringLiteral("Msgserial"), serial}, {QStringLiteral("filenumber"), 1}});
-        },
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> trace;
+        Outcome outcome;
     };
-    for (std::size_t i = 0; i < traces.size(); ++i) {
-        SCOPED_TRACE(i);
+    const std::vector<Case> cases = {
+        {"a credit in the history",
+         [&](const QString& serial) {
+             stage(QStringLiteral("FinacleTransactions"), QStringLiteral("H1"), {{QStringLiteral("Msgserial"), serial}});
+         },
+         Outcome::HeldUp},
+        {"a payment with an outcome",
+         [&](const QString& serial) {
+             db().execute(Sql("UPDATE dedaridiz.WorkerRecords SET Flag = 'P' WHERE MsgSerial = ? AND ReferenceNo ="
+                              " (SELECT min(ReferenceNo) FROM dedaridiz.WorkerRecords WHERE MsgSerial = ?)",
+                              {serial, serial}));
+         },
+         Outcome::HeldUp},
+        {"a numbered credit in the staging table",
+         [&](const QString& serial) {
+             stage(QStringLiteral("FinacleTrantemp"), QStringLiteral("S1"),
+                   {{QStringLiteral("Msgserial"), serial}, {QStringLiteral("filenumber"), 1}});
+         },
+         Outcome::EarlierWorkPending},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         db().execute(Sql("DELETE FROM dedaridiz.FinacleTransactions"));
         db().execute(Sql("DELETE FROM dedaridiz.FinacleTrantemp"));
         db().execute(Sql("DELETE FROM dedaridiz.WorkerRecords"));
         db().execute(Sql("DELETE FROM dedaridiz.FilesReceived"));
         prompter().clear();
+        env.windows().reports.clear();
         const QString serial = addFto({{QStringLiteral("3880000001")}, {QStringLiteral("3880000002")}},
-                                      {.dateUpd = yesterday});
-        traces[i](serial);
+                                      {.ftoNumber = QStringLiteral("GJ3806001_0112261FTO000002"), .dateUpd = yesterday});
+        addFto({{QStringLiteral("3880000003")}});
+        c.trace(serial);
         const QStringList before = snapshot();
 
-        EXPECT_EQ(extract(), Outcome::EarlierWorkPending);
+        EXPECT_EQ(extract(), c.outcome);
 
-        expectOnlyMessage(processGeneratedFirst, infoData, MessageIcon::Information);
+        if (c.outcome == Outcome::HeldUp) {
+            EXPECT_TRUE(prompter().messages().empty()) << prompter().texts().join(QLatin1Char('\n')).toStdString();
+            ASSERT_EQ(env.windows().reports.size(), 1);
+            test::expectMatchesGolden(env.windows().reports[0], QStringLiteral("heldup_FTOs_extraction.txt"));
+        } else {
+            expectOnlyMessage(processGeneratedFirst, infoData, MessageIcon::Information);
+            EXPECT_TRUE(env.windows().reports.isEmpty());
+        }
         EXPECT_EQ(snapshot(), before);
     }
 }
@@ -243,11 +265,86 @@ TEST_F(ExtractionTest, PaymentsThatWouldBeStagedTwiceAreListedAndNothingIsCopied
 
     EXPECT_EQ(extract(), Outcome::DuplicateReferences);
 
-    ASSERT_EQ(prompter().messages().size(), 1u);
-    EXPECT_EQ(prompter().messages()[0].title, infoData);
+    expectOnlyMessage(QStringLiteral("Nothing is extracted: the payment reference REF-SAME stands in FTO "
+                                     "GJ3806001_0112261FTO000001 and in FTO GJ3806001_0112261FTO000002, and would be "
+                                     "paid twice. Keep the FTO to pay in the master tray, send the other one to the "
+                                     "backup tray (Tools - Backup-Restore), then extract again. The list of such "
+                                     "payments follows.."),
+                      infoData, MessageIcon::Information);
     ASSERT_EQ(env.windows().reports.size(), 1);
     test::expectMatchesGolden(env.windows().reports[0], QStringLiteral("duplicate_ref_extraction.txt"));
     EXPECT_EQ(snapshot(), before);
+}
+
+// The refusal names the FTOs that share the first reference listed and says
+// what lets the day go on; Improper Processing cannot, as nothing is paid.
+TEST_F(ExtractionTest, ARefusedCopyNamesTheFtosThatShareAReference)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString advice;
+    };
+    const QString backupTray = QStringLiteral("the backup tray (Tools - Backup-Restore)");
+    const std::vector<Case> cases = {
+        {"twice in one FTO",
+         [&] {
+             addFto({{QStringLiteral("3880000001"), QStringLiteral("SO1"), 10000, {}, QStringLiteral("REF-TWICE")},
+                     {QStringLiteral("3880000002"), QStringLiteral("SO1"), 10000, {}, QStringLiteral("REF-TWICE")}},
+                    {.ftoNumber = QStringLiteral("GJ3806001_0512261FTO000031")});
+         },
+         QStringLiteral("Nothing is extracted: the payment reference REF-TWICE stands twice in FTO "
+                        "GJ3806001_0512261FTO000031. Send that FTO to ")
+             + backupTray
+             + QStringLiteral(" so that the other FTOs can be extracted, and contact Tarnel, Brenmoor about it. The "
+                              "list of such payments follows..")},
+        {"one FTO received twice",
+         [&] {
+             for (int copy = 0; copy < 2; ++copy)
+                 addFto({{QStringLiteral("3880000001"), QStringLiteral("SO1"), 10000, {}, QStringLiteral("REF-AGAIN")}},
+                        {.ftoNumber = QStringLiteral("GJ3806001_0612261FTO000035")});
+         },
+         QStringLiteral("Nothing is extracted: the payment reference REF-AGAIN stands in FTO "
+                        "GJ3806001_0612261FTO000035, received twice, and would be paid twice. Send one of the two to ")
+             + backupTray + QStringLiteral(", then extract again. The list of such payments follows..")},
+        {"already staged for another FTO",
+         [&] {
+             const QString staged = addFto({{QStringLiteral("3880000001")}},
+                                           {.ftoNumber = QStringLiteral("GJ3806001_0312261FTO000032"), .dateUpd = yesterday});
+             db().execute(Sql("UPDATE dedaridiz.FilesReceived SET UpdChk = 1 WHERE MsgSerial = ?", {staged}));
+             stage(QStringLiteral("FinacleTrantemp"), QStringLiteral("REF-KEPT"),
+                   {{QStringLiteral("Msgserial"), staged}, {QStringLiteral("Status"), QStringLiteral("I")}});
+             addFto({{QStringLiteral("3880000002"), QStringLiteral("SO1"), 10000, {}, QStringLiteral("REF-KEPT")}},
+                    {.ftoNumber = QStringLiteral("GJ3806001_0412261FTO000033")});
+         },
+         QStringLiteral("Nothing is extracted: the payment reference REF-KEPT of FTO GJ3806001_0412261FTO000033 is "
+                        "already extracted with FTO GJ3806001_0312261FTO000032. Send FTO GJ3806001_0412261FTO000033 to ")
+             + backupTray + QStringLiteral(", then extract again. The list of such payments follows..")},
+        {"already staged for the same FTO",
+         [&] {
+             const QString fto = addFto({{QStringLiteral("3880000002"), QStringLiteral("SO1"), 10000, {},
+                                          QStringLiteral("REF-LEFT")}},
+                                        {.ftoNumber = QStringLiteral("GJ3806001_0412261FTO000034")});
+             stage(QStringLiteral("FinacleTrantemp"), QStringLiteral("REF-LEFT"),
+                   {{QStringLiteral("Msgserial"), fto}, {QStringLiteral("Status"), QStringLiteral("I")}});
+         },
+         QStringLiteral("Nothing is extracted: the payment reference REF-LEFT of FTO GJ3806001_0412261FTO000034 is "
+                        "already extracted. Send FTO GJ3806001_0412261FTO000034 to ")
+             + backupTray + QStringLiteral(", then extract again. The list of such payments follows..")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"FinacleTrantemp", "WorkerRecords", "FilesReceived"})
+            db().execute(Sql(QStringLiteral("DELETE FROM dedaridiz.%1").arg(QString::fromLatin1(table))));
+        prompter().clear();
+        env.windows().reports.clear();
+        c.arrange();
+
+        EXPECT_EQ(extract(), Outcome::DuplicateReferences);
+
+        expectOnlyMessage(c.advice, infoData, MessageIcon::Information);
+        EXPECT_EQ(env.windows().reports.size(), 1);
+    }
 }
 
 TEST_F(ExtractionTest, AFailingStatementUndoesTheWholeRun)

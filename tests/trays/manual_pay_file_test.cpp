@@ -107,6 +107,10 @@ TEST_F(ManualPayFile, AFailedRunLeavesTablesAndFolderAsTheyWere)
     EXPECT_EQ(m.title, QStringLiteral("Meridal - Utility"));
     EXPECT_EQ(m.icon, MessageIcon::Critical);
     EXPECT_TRUE(m.text.contains(QStringLiteral("INSERT INTO dedaridiz.manual_pay"))) << m.text.toStdString();
+    // The server's description, then the statement on a line of its own.
+    const qsizetype statementAt = m.text.indexOf(QStringLiteral("INSERT INTO dedaridiz.manual_pay"));
+    EXPECT_GT(statementAt, 1);
+    EXPECT_EQ(m.text.mid(statementAt - 1, 1), QStringLiteral("\n")) << m.text.toStdString();
 }
 
 TEST_F(ManualPayFile, RowsThatCannotBeWrittenFailTheWholeRun)

@@ -23,6 +23,7 @@ Frmrecdrpt::Frmrecdrpt(AppContext& context, QWidget* parent) : QDialog(parent), 
     Label2->setObjectName(QStringLiteral("Label2"));
     Label3 = new QLabel(processingPleaseWait, this);
     Label3->setObjectName(QStringLiteral("Label3"));
+    reserveRoom(Label3, processingPleaseWait);
     CmdView = plainButton(QStringLiteral("OK"), QStringLiteral("CmdView"), this);
     CmdExit = plainButton(QStringLiteral("Exit"), QStringLiteral("CmdExit"), this);
     auto* layout = new QVBoxLayout(this);
@@ -49,7 +50,7 @@ void Frmrecdrpt::Form_Load()
 
 void Frmrecdrpt::CmdView_Click()
 {
-    showBusy(Label3);
+    BusyLabel busy(Label3);
     runReportingHandler(context_, titles::utility, [this] { reports::runReceivedDataReport(context_); },
                         failure_text::statementThenDescription);
 }

@@ -1,10 +1,12 @@
 #include "reports/windows/report_window_kit.h"
 
 #include "platform/clock.h"
+#include "ui/windows/input_widgets.h"
 #include "ui/windows/key_policy.h"
 
 #include <QDateEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -70,7 +72,9 @@ void PeriodPickers::toEnter()
 
 bool PeriodPickers::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn) {
+    // The focus that comes back when the calendar closes is no new visit to
+    // the field: taken for one, the day just picked would go back to today.
+    if (event->type() == QEvent::FocusIn && isFieldFocusMove(static_cast<QFocusEvent*>(event)->reason())) {
         if (watched == from_)
             fromGotFocus();
         else if (watched == to_)

@@ -25,8 +25,8 @@ namespace corvalis {
 class Clock;
 
 // The standard period pickers of the report windows: both start at today;
-// From goes back to today, and offers no later day, whenever it gets the
-// focus; Enter in From copies its date into To and moves there; To offers
+// From goes back to today, and offers no later day, whenever the user moves
+// to it (not when its own calendar closes); Enter in From copies its date into To and moves there; To offers
 // no day after today; Enter in To enables OK and moves there. No check
 // compares the two dates here: the report does.
 class PeriodPickers final : public QObject {

@@ -12,6 +12,10 @@
 
 namespace corvalis {
 
+namespace {
+const QString hugeTime = QStringLiteral("This Process will take huge time please wait...");
+} // namespace
+
 FrmImproper::FrmImproper(AppContext& context, QWidget* parent) : QDialog(parent), context_(context)
 {
     setObjectName(QStringLiteral("FrmImproper"));
@@ -22,6 +26,9 @@ FrmImproper::FrmImproper(AppContext& context, QWidget* parent) : QDialog(parent)
     Label2->setObjectName(QStringLiteral("Label2"));
     Label3 = new QLabel(processingPleaseWait, this);
     Label3->setObjectName(QStringLiteral("Label3"));
+    // Shown only once Solve is clicked; its place is kept meanwhile, so the
+    // click's release still lands on the button.
+    reserveRoom(Label3, hugeTime);
     CmdView = plainButton(QStringLiteral("Solve"), QStringLiteral("CmdView"), this);
     CmdExit = plainButton(QStringLiteral("Exit"), QStringLiteral("CmdExit"), this);
     auto* grid = new QGridLayout(this);
@@ -31,7 +38,6 @@ FrmImproper::FrmImproper(AppContext& context, QWidget* parent) : QDialog(parent)
     grid->addWidget(CmdView, 2, 0);
     grid->addWidget(CmdExit, 2, 1);
 
-    connect(CmdView, &QPushButton::pressed, this, [this] { showBusy(Label3, Label3->text()); });
     connect(CmdView, &QPushButton::clicked, this, [this] { runHandler(context_, [this] { CmdView_Click(); }); });
     connect(CmdExit, &QPushButton::clicked, this, [this] { runHandler(context_, [this] { CmdExit_Click(); }); });
 }
@@ -47,8 +53,7 @@ void FrmImproper::CmdView_Click()
 {
     CmdExit->setEnabled(false);
     CmdView->setEnabled(false);
-    Label3->show();
-    showBusy(Label3, QStringLiteral("This Process will take huge time please wait..."));
+    showBusy(Label3, hugeTime);
     // A completed repair ends the program; after a failure (nothing
     // changed) the user can still leave.
     improper::repair(context_);

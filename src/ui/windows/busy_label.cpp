@@ -34,6 +34,21 @@ void showBusy(QLabel* label, const QString& text)
     label->repaint();
 }
 
+void reserveRoom(QLabel* label, const QString& longestText)
+{
+    const QString text = label->text();
+    label->setText(longestText);
+    label->setMinimumSize(label->sizeHint().expandedTo(label->minimumSizeHint()));
+    label->setText(text);
+    QSizePolicy policy = label->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    label->setSizePolicy(policy);
+}
+
+BusyLabel::BusyLabel(QLabel* label, const QString& text) : label_(label) { showBusy(label_, text); }
+
+BusyLabel::~BusyLabel() { label_->hide(); }
+
 void LabelProgress::clear()
 {
     label_->clear();

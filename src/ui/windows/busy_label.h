@@ -16,6 +16,24 @@ inline const QString processingPleaseWait = QStringLiteral("Processing please wa
 // until the work ends.
 void showBusy(QLabel* label, const QString& text = processingPleaseWait);
 
+// The label keeps its place in the window while hidden, room enough for the
+// longest text it will show, so that showing it moves nothing, least of all a
+// button under the pointer.
+void reserveRoom(QLabel* label, const QString& longestText);
+
+// Shows the wait label for as long as it lives and hides it again however
+// the work ends: done, refused with a message, or failed.
+class BusyLabel {
+public:
+    explicit BusyLabel(QLabel* label, const QString& text = processingPleaseWait);
+    ~BusyLabel();
+    BusyLabel(const BusyLabel&) = delete;
+    BusyLabel& operator=(const BusyLabel&) = delete;
+
+private:
+    QLabel* label_;
+};
+
 // A window's wait label as the progress of the task it runs.
 class LabelProgress final : public Progress {
 public:

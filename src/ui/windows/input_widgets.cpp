@@ -40,6 +40,11 @@ void checkChoiceOnEnter(QComboBox* list, Prompter& prompter, const QString& blan
     });
 }
 
+bool isFieldFocusMove(Qt::FocusReason reason)
+{
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
 namespace {
 
 class FocusLeaveFilter final : public QObject {
@@ -54,8 +59,7 @@ protected:
     {
         if (event->type() != QEvent::FocusOut)
             return false;
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        if (!isFieldFocusMove(static_cast<QFocusEvent*>(event)->reason()))
             return false;
         // A window closing or being torn down moves the focus nowhere in it.
         auto* field = static_cast<QWidget*>(watched);

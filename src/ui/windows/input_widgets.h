@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <Qt>
 #include <functional>
 #include <initializer_list>
 
@@ -23,6 +24,12 @@ QComboBox* pickList(const QString& objectName, QWidget* parent);
 // leaves the list usable with the focus in it; a choice runs `chosen`.
 void checkChoiceOnEnter(QComboBox* list, Prompter& prompter, const QString& blankMessage, const QString& title,
                         std::function<void()> chosen);
+
+// Whether a focus change is the user's own move to or from a field. The
+// focus that comes back when a message box, another window or a popup closes
+// (a calendar or a list picked from with the mouse) is none: a field that
+// reacts to it would undo what was just picked.
+bool isFieldFocusMove(Qt::FocusReason reason);
 
 // Runs `action` when the focus leaves `field` for another field of its window
 // (not for a message box or the field's own drop-down), unless it goes to

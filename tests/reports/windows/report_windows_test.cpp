@@ -8,6 +8,8 @@
 #include "reports/windows/frm_regenerated.h"
 
 #include "app/windows/task_windows.h"
+#include "platform/text_file.h"
+#include "support/windows/mouse.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -246,6 +248,41 @@ TEST_F(ReportWindows, FullyProcessedWindowLeadsFromToOkAndStaysAfterAMessage)
     EXPECT_FALSE(window.isVisible());
 }
 
+// A From day picked from the calendar with the mouse is the report's first
+// day: the focus the field gets back when the calendar closes leaves it.
+TEST_F(ReportWindows, FullyProcessedWindowKeepsAFromDayPickedFromTheCalendar)
+{
+    const auto transmittedOn = [&](const char* number, const char* processed) {
+        const QString fto = addFto({.ftoNumber = QString::fromLatin1(number), .numberRecd = 0});
+        db().execute(Sql("UPDATE dedaridiz.FilesReceived SET Flag = 'P', DateUpd = ?, MsgSerial2 = ? WHERE MsgSerial = ?",
+                         {QString::fromLatin1(processed), sqlvalue::newGuid(), fto}));
+    };
+    transmittedOn("GJ_W_0503", "2026-11-03 09:00:00");
+    transmittedOn("GJ_W_0502", "2026-11-02 17:00:00");
+    FrmFileCreate window(context());
+    window.Form_Load();
+    showActive(&window);
+
+    pickFromCalendar(window.DTPFrom, QDate(2026, 11, 4));
+    EXPECT_EQ(window.DTPFrom->date(), QDate(2026, 11, 4));
+    // Coming back to From from another field starts it at today again.
+    clickInto(window.DTPTo);
+    clickInto(window.DTPFrom);
+    EXPECT_EQ(window.DTPFrom->date(), QDate(2026, 12, 12));
+    pickFromCalendar(window.DTPFrom, QDate(2026, 11, 3));
+    EXPECT_EQ(window.DTPFrom->date(), QDate(2026, 11, 3));
+    EXPECT_EQ(window.DTPTo->date(), QDate(2026, 12, 12));
+
+    QTest::mouseClick(window.CmdOk, Qt::LeftButton);
+    expectShown("Processed.txt");
+    const QStringList lines = readTextFile(file("Processed.txt"));
+    ASSERT_EQ(lines.size(), 9);
+    EXPECT_EQ(lines[2], QStringLiteral("FTO's processed during the period from 03/11/2026 to 12/12/2026 Order by "
+                                       "Received Datewise"));
+    EXPECT_TRUE(lines[8].contains(QStringLiteral("GJ_W_0503")));
+    EXPECT_FALSE(window.isVisible());
+}
+
 TEST_F(ReportWindows, ReceivedDataWindowStaysAfterItsReportAndExitClosesTheConnection)
 {
     db().execute(Sql("INSERT INTO dedaridiz.Poinfo (Pocode, POName, DBName, POCategory, Sol_id, Status)"
@@ -260,10 +297,53 @@ TEST_F(ReportWindows, ReceivedDataWindowStaysAfterItsReportAndExitClosesTheConne
     window.CmdView->click();
     expectShown("dazodupdate.txt");
     EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(window.Label3->isVisible());
+    EXPECT_FALSE(window.Label3->isVisible());
     window.CmdExit->click();
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(context().serverConnection);
+}
+
+// Nothing to report, a failure, a report: the window stays, and its wait
+// label goes once the work is over.
+TEST_F(ReportWindows, ReceivedDataWindowHidesItsWaitLabelAfterEveryOutcome)
+{
+    Frmrecdrpt window(context());
+    window.Form_Load();
+    showActive(&window);
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString message;
+        int reports;
+    };
+    const Case cases[] = {
+        {"nothing received", [] {}, QStringLiteral("No Data received for CBS offices for processing..."), 0},
+        {"a failed query", [&] { db().execute(Sql("ALTER TABLE dedaridiz.Poinfo RENAME TO Poinfo_gone")); },
+         QStringLiteral("no such table"), 0},
+        {"a report",
+         [&] {
+             db().execute(Sql("ALTER TABLE dedaridiz.Poinfo_gone RENAME TO Poinfo"));
+             db().execute(Sql("INSERT INTO dedaridiz.Poinfo (Pocode, POName, DBName, POCategory, Sol_id, Status)"
+                              " VALUES ('SO1', 'Vidyanagar SO', 'so1', 'S', '38812000', 'Y')"));
+             openFto("GJ_W_0602");
+         },
+         {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.prompter().clear();
+        c.arrange();
+        QTest::mouseClick(window.CmdView, Qt::LeftButton);
+        if (c.message.isEmpty())
+            EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
+        else
+            EXPECT_TRUE(messages().size() == 1 && messages()[0].contains(c.message))
+                << messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(env.windows().reports.size(), c.reports);
+        EXPECT_FALSE(window.Label3->isVisible());
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(window.CmdView->isEnabled());
+    }
 }
 
 TEST_F(ReportWindows, LedgerWindowStaysAfterAMessageAndClosesAfterItsReport)

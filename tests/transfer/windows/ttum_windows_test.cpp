@@ -7,6 +7,7 @@
 #include "transfer/windows/frm_update_poname.h"
 
 #include "db/server_connection.h"
+#include "support/windows/mouse.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -129,6 +130,27 @@ TEST_F(TtumWindows, ImproperShowsTodayAndEndsTheProgramAfterTheRepair)
     window.CmdView->click();
     EXPECT_TRUE(context().quitRequested);
     EXPECT_EQ(prompter().texts().last(), "Process completed sucessfully....");
+}
+
+// The wait label appears without moving Solve from under the pointer, so the
+// first click runs the repair.
+TEST_F(TtumWindows, ImproperRepairsOnTheFirstMouseClickOnSolve)
+{
+    const QString transmitted = builder.addFto({.msgSerial2 = sqlvalue::newGuid()}, {{.flag = "P"}});
+    FrmImproper window(context());
+    window.Form_Load();
+    showActive(&window);
+    const QRect solve = window.CmdView->geometry();
+    const QRect exit = window.CmdExit->geometry();
+
+    QTest::mouseClick(window.CmdView, Qt::LeftButton);
+
+    EXPECT_EQ(window.CmdView->geometry(), solve);
+    EXPECT_EQ(window.CmdExit->geometry(), exit);
+    EXPECT_EQ(window.Label3->text(), "This Process will take huge time please wait...");
+    EXPECT_EQ(builder.fto(transmitted, "Flag").value(0).toString(), "P");
+    EXPECT_EQ(prompter().texts(), QStringList{"Process completed sucessfully...."});
+    EXPECT_TRUE(context().quitRequested);
 }
 
 TEST_F(TtumWindows, ResetWarnsAtOpeningAndEmptiesTheBoxAfterAnAnswer)

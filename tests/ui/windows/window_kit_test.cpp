@@ -2,12 +2,14 @@
 #include "ui/windows/input_widgets.h"
 #include "ui/windows/key_policy.h"
 
+#include "platform/errors.h"
 #include "support/fixtures.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -188,6 +190,53 @@ TEST_F(KitWindow, TheBusyLabelIsPaintedBeforeTheWorkStarts)
     EXPECT_FALSE(label->isVisible());
 }
 
+TEST_F(KitWindow, TheBusyLabelGoesHoweverTheWorkEnds)
+{
+    {
+        BusyLabel busy(label);
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->text(), processingPleaseWait);
+    }
+    EXPECT_FALSE(label->isVisible());
+    const auto failing = [&] {
+        BusyLabel busy(label, QStringLiteral("This Process will take huge time please wait..."));
+        EXPECT_TRUE(label->isVisible());
+        throw Error(QStringLiteral("disk full"));
+    };
+    EXPECT_THROW(failing(), Error);
+    EXPECT_FALSE(label->isVisible());
+}
+
+// A hidden wait label above the buttons, as the repair window has it: shown
+// with its longest text, it moves neither button.
+TEST(BusyLabelRoom, AReservedLabelMovesNoButtonWhenItAppears)
+{
+    const QString longest = QStringLiteral("This Process will take huge time please wait...");
+    QDialog window;
+    auto* grid = new QGridLayout(&window);
+    auto* wait = new QLabel(processingPleaseWait, &window);
+    reserveRoom(wait, longest);
+    auto* solve = new QPushButton(QStringLiteral("Solve"), &window);
+    auto* exit = new QPushButton(QStringLiteral("Exit"), &window);
+    grid->addWidget(new QLabel(QStringLiteral("Today's Date :"), &window), 0, 0);
+    grid->addWidget(wait, 1, 0, 1, 2);
+    grid->addWidget(solve, 2, 0);
+    grid->addWidget(exit, 2, 1);
+    wait->hide();
+    window.show();
+    QApplication::processEvents();
+    const QRect solveBefore = solve->geometry();
+    const QRect exitBefore = exit->geometry();
+
+    showBusy(wait, longest);
+
+    EXPECT_TRUE(wait->isVisible());
+    EXPECT_GE(wait->width(), wait->sizeHint().width());
+    EXPECT_EQ(solve->geometry(), solveBefore);
+    EXPECT_EQ(exit->geometry(), exitBefore);
+    EXPECT_EQ(wait->text(), longest);
+}
+
 TEST_F(KitWindow, APickListIsPickOnlyAndChecksItsChoiceOnEnter)
 {
     QComboBox* list = pickList(QStringLiteral("cc3"), &window);
@@ -212,6 +261,19 @@ TEST_F(KitWindow, APickListIsPickOnlyAndChecksItsChoiceOnEnter)
     EXPECT_EQ(prompter.texts().size(), 1);
     EXPECT_EQ(window.focusWidget(), action);
     EXPECT_EQ(pressed, 0);
+}
+
+// Fields react to the user's own moves only: the focus that comes back from a
+// closed popup or another window is none.
+TEST(FieldFocusMoves, OnlyTheUsersOwnMovesCount)
+{
+    const std::pair<Qt::FocusReason, bool> cases[] = {
+        {Qt::MouseFocusReason, true},         {Qt::TabFocusReason, true},    {Qt::BacktabFocusReason, true},
+        {Qt::ShortcutFocusReason, true},      {Qt::OtherFocusReason, true},  {Qt::PopupFocusReason, false},
+        {Qt::ActiveWindowFocusReason, false},
+    };
+    for (const auto& [reason, counts] : cases)
+        EXPECT_EQ(isFieldFocusMove(reason), counts) << reason;
 }
 
 TEST_F(KitWindow, TheDatePickerShowsDayMonthYear)
