@@ -344,6 +344,7 @@ private:
     Outcome finacleOutcome(const Account& account);
     void addPayment(DrawnFto& d, const Payee& payee, int i, const std::optional<Outcome>& outcome,
                     const QVariant& formno = QVariant());
+    void addOpenPayments(DrawnFto& d);
     void closeByTool(DrawnFto& d, const QString& counter) const;
     void keepRejected(const DrawnFto& d);
     // Adds a state's own rows for one payment, before its postings.
@@ -954,8 +955,7 @@ void Seeder::writeExtracted(const PlannedFto& fto, int seq)
     const QDate arrival = today.addDays(-uniform(0, 1));
     DrawnFto d = drawFto(fto, seq, arrival, QDate());
     pickOffices(d, true, false);
-    for (int i = 0; i < fto.payments; ++i)
-        addPayment(d, drawPayee(d, i), i, std::nullopt);
+    addOpenPayments(d);
     d.header.dateUpd = midnight(today);
     storeFto(d, [&](const DrawnPayment& p, const Office& office) {
         if (!office.mapped())
@@ -974,8 +974,7 @@ void Seeder::writeInBackupTray(const PlannedFto& fto, int seq)
     const QDate arrival = o_.date.addDays(-uniform(1, 3));
     DrawnFto d = drawFto(fto, seq, arrival, QDate());
     pickOffices(d, false, false);
-    for (int i = 0; i < fto.payments; ++i)
-        addPayment(d, drawPayee(d, i), i, std::nullopt);
+    addOpenPayments(d);
     storeFto(d);
 }
 
@@ -1018,8 +1017,7 @@ void Seeder::writeUnposted(const PlannedFto& fto, int seq)
     const QDate yesterday = o_.date.addDays(-1);
     DrawnFto d = drawFto(fto, seq, o_.date.addDays(-2), QDate());
     pickOffices(d, true, true);
-    for (int i = 0; i < fto.payments; ++i)
-        addPayment(d, drawPayee(d, i), i, std::nullopt);
+    addOpenPayments(d);
     d.header.dateUpd = midnight(yesterday);
     storeFto(d, [&](const DrawnPayment& p, const Office& office) {
         if (!office.mapped())
@@ -1135,6 +1133,12 @@ void Seeder::addPayment(DrawnFto& d, const Payee& payee, int i, const std::optio
              office.pincode, outcome ? formno : QVariant(), textOrNull(payee.oldFto), textOrNull(payee.oldReference)};
     d.total += payee.amount;
     d.payments.push_back(std::move(p));
+}
+
+void Seeder::addOpenPayments(DrawnFto& d)
+{
+    for (int i = 0; i < d.plan->payments; ++i)
+        addPayment(d, drawPayee(d, i), i, std::nullopt);
 }
 
 void Seeder::closeByTool(DrawnFto& d, const QString& counter) const
