@@ -18,36 +18,26 @@ namespace corvalis::admin {
 
 namespace {
 
+// What a command is given: the options, and the program folder, which every
+// command needs and which is checked before any of them runs.
+struct Request {
+    const QCommandLineParser& parser;
+    QString folder;
+
+    QString value(const char* option) const { return parser.value(QString::fromLatin1(option)); }
+    QString serverName() const { return value("server"); }
+    QString database() const { return value("database").trimmed(); }
+};
+
+// Runs a command whose required options are present; returns what it did.
+using Handler = QString (*)(const Request&);
+
 struct Command {
     const char* name;
     QStringList required;
     const char* summary;
+    Handler handler;
 };
-
-const QList<Command>& commands()
-{
-    static const QList<Command> list = {
-        {"create-server", {"program-folder", "server", "sa-password"}, "create servers/<name>/ with master and the sa login"},
-        {"add-database", {"program-folder", "server", "database"}, "add an empty database to a server"},
-        {"restore-database", {"program-folder", "server", "database", "file"},
-         "replace a server's database by a copy of a database file"},
-        {"create-local-store", {"program-folder"}, "create the program folder's local store (pcode.sqlite)"},
-        {"set-product-version", {"program-folder", "server", "version"}, "set the version the server reports"},
-        {"store-server-settings", {"program-folder", "server", "sa-password"},
-         "store the server settings in the local store, as the tool's server settings window does"},
-        {"set-working-day", {"program-folder", "server", "date"},
-         "set Meridal's working day (YYYY-MM-DD), begun, as Meridal's day begin does"},
-    };
-    return list;
-}
-
-const Command* findCommand(const QString& name)
-{
-    for (const Command& c : commands())
-        if (name == QLatin1String(c.name))
-            return &c;
-    return nullptr;
-}
 
 // A server named on the command line must be there and must be a server.
 ServerFolder existingServer(const QString& folder, const QString& name)
@@ -61,6 +51,8 @@ ServerFolder existingServer(const QString& folder, const QString& name)
     return *server;
 }
 
+ServerFolder existingServer(const Request& request) { return existingServer(request.folder, request.serverName()); }
+
 void requireDatabaseFile(const QString& file)
 {
     QFile f(file);
@@ -70,67 +62,110 @@ void requireDatabaseFile(const QString& file)
         throw Error(QStringLiteral("The file %1 is not a database backup.").arg(QDir::toNativeSeparators(file)));
 }
 
-QString runCommand(const QString& command, const QCommandLineParser& parser)
+QString createServer(const Request& request)
 {
-    const QString folder = parser.value(QStringLiteral("program-folder"));
-    if (!QFileInfo(folder).isDir())
-        throw Error(QStringLiteral("The program folder %1 does not exist.").arg(QDir::toNativeSeparators(folder)));
-    const QString serverName = parser.value(QStringLiteral("server"));
-    const QString database = parser.value(QStringLiteral("database")).trimmed();
+    const QString password = request.value("sa-password");
+    if (password.isEmpty())
+        throw Error(QStringLiteral("The sa password must not be empty."));
+    const ServerFolder server = server_admin::createServer(request.folder, request.serverName(), password);
+    return QStringLiteral("Server %1 created in %2.").arg(server.name(), QDir::toNativeSeparators(server.path()));
+}
 
-    if (command == QLatin1String("create-server")) {
-        const QString password = parser.value(QStringLiteral("sa-password"));
-        if (password.isEmpty())
-            throw Error(QStringLiteral("The sa password must not be empty."));
-        const ServerFolder server = server_admin::createServer(folder, serverName, password);
-        return QStringLiteral("Server %1 created in %2.").arg(server.name(), QDir::toNativeSeparators(server.path()));
-    }
-    if (command == QLatin1String("add-database")) {
-        const ServerFolder server = existingServer(folder, serverName);
-        server_admin::addDatabase(server, database);
-        return QStringLiteral("Database %1 added to server %2.").arg(database, server.name());
-    }
-    if (command == QLatin1String("restore-database")) {
-        const ServerFolder server = existingServer(folder, serverName);
-        const QString file = parser.value(QStringLiteral("file"));
-        requireDatabaseFile(file);
-        server_admin::restoreDatabase(server, database, file);
-        return QStringLiteral("Database %1 of server %2 restored from %3.")
-            .arg(database, server.name(), QDir::toNativeSeparators(file));
-    }
-    if (command == QLatin1String("create-local-store")) {
-        const bool existed = QFileInfo::exists(LocalStore::pathIn(folder));
-        LocalStore::create(folder);
-        return existed ? QStringLiteral("The local store %1 exists; its tables are complete.")
-                             .arg(QDir::toNativeSeparators(LocalStore::pathIn(folder)))
-                       : QStringLiteral("Local store %1 created.").arg(QDir::toNativeSeparators(LocalStore::pathIn(folder)));
-    }
-    if (command == QLatin1String("store-server-settings")) {
-        const QString password = parser.value(QStringLiteral("sa-password"));
-        SqlConnection::Options options;
-        options.password = password.trimmed();
-        SqlConnection::open(folder, serverName, options); // refuses a wrong password before anything is stored
-        const QString keyFile = parser.isSet(QStringLiteral("key-file")) ? parser.value(QStringLiteral("key-file"))
-                                                                         : SecretBox::defaultKeyFile();
-        LocalStore::open(folder)->saveSerinfo(serinfoRow(serverName, password, keyFile));
-        return QStringLiteral("Server settings for %1 stored in %2.")
-            .arg(serverName.trimmed(), QDir::toNativeSeparators(LocalStore::pathIn(folder)));
-    }
-    if (command == QLatin1String("set-working-day")) {
-        const QDate day = QDate::fromString(parser.value(QStringLiteral("date")).trimmed(), Qt::ISODate);
-        if (!day.isValid())
-            throw Error(QStringLiteral("\"%1\" is not a date of the form YYYY-MM-DD.").arg(parser.value(QStringLiteral("date"))));
-        seed::ServerBuilder(existingServer(folder, serverName)).setWorkingDay(QDateTime(day, QTime(0, 0)));
-        return QStringLiteral("Meridal's working day on %1 is %2.").arg(serverName.trimmed(), day.toString(Qt::ISODate));
-    }
-    // set-product-version
-    const ServerFolder server = existingServer(folder, serverName);
-    const QString version = parser.value(QStringLiteral("version")).trimmed();
+QString addDatabase(const Request& request)
+{
+    const ServerFolder server = existingServer(request);
+    server_admin::addDatabase(server, request.database());
+    return QStringLiteral("Database %1 added to server %2.").arg(request.database(), server.name());
+}
+
+QString restoreDatabase(const Request& request)
+{
+    const ServerFolder server = existingServer(request);
+    const QString file = request.value("file");
+    requireDatabaseFile(file);
+    server_admin::restoreDatabase(server, request.database(), file);
+    return QStringLiteral("Database %1 of server %2 restored from %3.")
+        .arg(request.database(), server.name(), QDir::toNativeSeparators(file));
+}
+
+QString createLocalStore(const Request& request)
+{
+    const QString path = QDir::toNativeSeparators(LocalStore::pathIn(request.folder));
+    const bool existed = QFileInfo::exists(LocalStore::pathIn(request.folder));
+    LocalStore::create(request.folder);
+    return existed ? QStringLiteral("The local store %1 exists; its tables are complete.").arg(path)
+                   : QStringLiteral("Local store %1 created.").arg(path);
+}
+
+QString setProductVersion(const Request& request)
+{
+    const ServerFolder server = existingServer(request);
+    const QString version = request.value("version").trimmed();
     if (version.isEmpty())
         throw Error(QStringLiteral("The product version must not be empty."));
     auto master = SqlConnection::openAsAdministrator(server);
     ServerCatalog(*master).setProductVersion(version);
     return QStringLiteral("Server %1 reports product version %2.").arg(server.name(), version);
+}
+
+QString storeServerSettings(const Request& request)
+{
+    const QString password = request.value("sa-password");
+    SqlConnection::Options options;
+    options.password = password.trimmed();
+    SqlConnection::open(request.folder, request.serverName(), options); // refuses a wrong password before anything is stored
+    const QString keyFile = request.parser.isSet(QStringLiteral("key-file")) ? request.value("key-file")
+                                                                             : SecretBox::defaultKeyFile();
+    LocalStore::open(request.folder)->saveSerinfo(serinfoRow(request.serverName(), password, keyFile));
+    return QStringLiteral("Server settings for %1 stored in %2.")
+        .arg(request.serverName().trimmed(), QDir::toNativeSeparators(LocalStore::pathIn(request.folder)));
+}
+
+QString setWorkingDay(const Request& request)
+{
+    const QDate day = QDate::fromString(request.value("date").trimmed(), Qt::ISODate);
+    if (!day.isValid())
+        throw Error(QStringLiteral("\"%1\" is not a date of the form YYYY-MM-DD.").arg(request.value("date")));
+    seed::ServerBuilder(existingServer(request)).setWorkingDay(QDateTime(day, QTime(0, 0)));
+    return QStringLiteral("Meridal's working day on %1 is %2.").arg(request.serverName().trimmed(), day.toString(Qt::ISODate));
+}
+
+// In the order the help lists them.
+const QList<Command>& commands()
+{
+    static const QList<Command> list = {
+        {"create-server", {"program-folder", "server", "sa-password"}, "create servers/<name>/ with master and the sa login",
+         createServer},
+        {"add-database", {"program-folder", "server", "database"}, "add an empty database to a server", addDatabase},
+        {"restore-database", {"program-folder", "server", "database", "file"},
+         "replace a server's database by a copy of a database file", restoreDatabase},
+        {"create-local-store", {"program-folder"}, "create the program folder's local store (pcode.sqlite)",
+         createLocalStore},
+        {"set-product-version", {"program-folder", "server", "version"}, "set the version the server reports",
+         setProductVersion},
+        {"store-server-settings", {"program-folder", "server", "sa-password"},
+         "store the server settings in the local store, as the tool's server settings window does",
+         storeServerSettings},
+        {"set-working-day", {"program-folder", "server", "date"},
+         "set Meridal's working day (YYYY-MM-DD), begun, as Meridal's day begin does", setWorkingDay},
+    };
+    return list;
+}
+
+const Command* findCommand(const QString& name)
+{
+    for (const Command& c : commands())
+        if (name == QLatin1String(c.name))
+            return &c;
+    return nullptr;
+}
+
+QString runCommand(const Command& command, const QCommandLineParser& parser)
+{
+    const Request request{parser, parser.value(QStringLiteral("program-folder"))};
+    if (!QFileInfo(request.folder).isDir())
+        throw Error(QStringLiteral("The program folder %1 does not exist.").arg(QDir::toNativeSeparators(request.folder)));
+    return command.handler(request);
 }
 
 } // namespace
@@ -185,7 +220,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
             return badUsage;
         }
     try {
-        out << runCommand(positional.front(), parser) << "\n";
+        out << runCommand(*command, parser) << "\n";
         return ok;
     } catch (const Error& e) {
         err << "corvalis-admin: " << e.description() << "\n";

@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QUuid>
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -226,6 +228,73 @@ QString electronicFtoNumber(const QDate& sent, int seq)
         .arg(sent.addDays(1).toString(QStringLiteral("ddMMyy")));
 }
 
+// ---- one FTO as it is drawn, before it is stored ----
+
+// How a closed payment ended; an open payment has none.
+struct Outcome {
+    QString flag;
+    QString reason = emptyText;
+    bool staged = false; // a credit row of this tool
+    bool inTtum = false; // numbered into an upload file
+};
+
+// Who a payment pays, and how much.
+struct Payee {
+    int office = 0;                   // where it is paid
+    const Account* account = nullptr; // the account credited
+    const Account* worker = nullptr;  // whose beneficiary ID the reference number carries
+    QString workerAccount;
+    QString workerName;
+    qint64 amount = 0;
+    QString oldFto; // paid again: the FTO and reference number it failed in
+    QString oldReference;
+};
+
+struct DrawnPayment {
+    QVariantList row; // in the order of the payment tables' columns
+    const Account* account = nullptr;
+    Outcome outcome;
+
+    QVariant transDate() const { return row[1]; }
+    QString referenceNo() const { return row[2].toString(); }
+    QString pocode() const { return row[4].toString(); }
+    qint64 amount() const { return row[7].toLongLong(); }
+    QString workerAccount() const { return row[13].toString(); }
+    QVariant finacle() const { return account->matches() ? QVariant(account->finacle) : QVariant(); }
+    QVariant cif() const { return account->matches() ? QVariant(account->cif) : QVariant(); }
+};
+
+// The header's columns that say how far the FTO has come; all null while it waits.
+struct HeaderState {
+    QVariant dateUpd, msgSerial2, flag, reason, cntrname, clerkname, formno;
+};
+
+// One FTO. Its values are drawn from the seeded generator in a fixed order
+// (days; times and names; offices; payments; header; postings): a draw moved
+// changes every FTO seeded after it, so the demo and the benchmarks' data.
+struct DrawnFto {
+    const PlannedFto* plan = nullptr;
+    int seq = 0;
+    bool history = false;
+    QDate processDay; // a worked FTO: the day Finacle's results were posted
+    QDateTime tdate;
+    QDateTime tdate2;
+    QString serial;
+    QString ftoNumber;
+    QString ftoKey;
+    bool pfms = false;
+    QString agencyName;
+    QString clerk;
+    QString transDate;
+    QString processedAt;
+    QString processedOn;
+    int primary = 0;
+    int secondary = -1; // none
+    std::vector<DrawnPayment> payments;
+    qint64 total = 0;
+    HeaderState header;
+};
+
 class Seeder {
 public:
     Seeder(ServerBuilder& builder, const SeedOptions& options)
@@ -260,6 +329,29 @@ private:
     void writeFtos(const std::vector<PlannedFto>& ftos);
     void writeHistory();
     void writeFto(const PlannedFto& fto, int seq);
+    void writeTransmitted(const PlannedFto& fto, int seq);
+    void writeProcessed(const PlannedFto& fto, int seq);
+    void writePartlyProcessed(const PlannedFto& fto, int seq);
+    void writeExtracted(const PlannedFto& fto, int seq);
+    void writeInBackupTray(const PlannedFto& fto, int seq);
+    void writePending(const PlannedFto& fto, int seq);
+    void writeUnposted(const PlannedFto& fto, int seq);
+    DrawnFto drawFto(const PlannedFto& fto, int seq, const QDate& arrival, const QDate& processDay);
+    void pickOffices(DrawnFto& d, bool primaryMapped, bool secondMapped);
+    Payee drawPayee(const DrawnFto& d, int i);
+    struct Rejected;
+    void payAgain(Payee& payee, const Rejected& rejected);
+    Outcome finacleOutcome(const Account& account);
+    void addPayment(DrawnFto& d, const Payee& payee, int i, const std::optional<Outcome>& outcome,
+                    const QVariant& formno = QVariant());
+    void addOpenPayments(DrawnFto& d);
+    void closeByTool(DrawnFto& d, const QString& counter) const;
+    void keepRejected(const DrawnFto& d);
+    // Adds a state's own rows for one payment, before its postings.
+    using StateRows = std::function<void(const DrawnPayment&, const Office&)>;
+    void storeFto(const DrawnFto& d, const StateRows& stateRows = {});
+    void storeHeader(const DrawnFto& d);
+    void storeClosedCredit(const DrawnFto& d, const DrawnPayment& p, const Office& office);
     void addPosting(int office, const QString& acctno, qint64 amount, const QString& lotdate, const QString& remarks,
                     const QString& transtype);
     void writeReportCases();
@@ -777,244 +869,362 @@ void Seeder::writeHistory()
 
 void Seeder::writeFto(const PlannedFto& fto, int seq)
 {
-    Statements& w = *statements_;
-    const QDate today = o_.date;
-    const bool history = fto.historyDay.isValid();
-    const State state = fto.state;
-    const bool counterSettled = state == State::Transmitted && fto.repair == Repair::None && !history
-                                && transmittedSeen_++ % 5 == 1;
-    const bool regenerated = state == State::Pending && fto.repair == Repair::None && ++pendingSeen_ == pendingTotal_
-                             && !rejected_.empty();
-    const bool closedByTool = state == State::Transmitted || state == State::Processed;
-
-    // Days: arrival, and for worked FTOs the day Finacle's results were posted.
-    QDate processDay;
-    QDate arrival;
-    switch (state) {
-    case State::Transmitted:
-        processDay = history ? fto.historyDay : today.addDays(-uniform(3, 12));
-        arrival = processDay.addDays(-uniform(1, 3));
-        break;
-    case State::Processed:
-    case State::PartlyProcessed:
-        processDay = today.addDays(-uniform(1, 2));
-        arrival = processDay.addDays(-uniform(0, 2));
-        break;
-    case State::Unposted:
-        arrival = today.addDays(-2);
-        break;
-    case State::Extracted:
-        arrival = today.addDays(-uniform(0, 1));
-        break;
-    case State::InBackupTray:
-        arrival = today.addDays(-uniform(1, 3));
-        break;
-    case State::Pending:
-        arrival = chance(0.8) ? today : today.addDays(-uniform(1, 2));
-        break;
+    switch (fto.state) {
+    case State::Transmitted: return writeTransmitted(fto, seq);
+    case State::Processed: return writeProcessed(fto, seq);
+    case State::PartlyProcessed: return writePartlyProcessed(fto, seq);
+    case State::Extracted: return writeExtracted(fto, seq);
+    case State::InBackupTray: return writeInBackupTray(fto, seq);
+    case State::Pending: return writePending(fto, seq);
+    case State::Unposted: return writeUnposted(fto, seq);
     }
-    const QDateTime tdate(arrival, QTime(uniform(7, 9), uniform(0, 59), uniform(0, 59)));
-    const QDateTime tdate2 = tdate.addSecs(uniform(60, 900));
-    const QDateTime processAt(processDay, QTime(uniform(15, 18), uniform(0, 59), uniform(0, 59)));
-    const QString serial = guid();
-    // A PFMS FTO adds its debit and credit transactions and the Ovra code.
-    const QString sent = tdate.toString(QStringLiteral("ddMMyy"));
-    QString ftoNumber = electronicFtoNumber(tdate.date(), seq);
-    const bool pfms = !history && seq % 8 == 5;
-    if (pfms)
-        ftoNumber += QStringLiteral("-N04%1%2-%3-KA2707003")
-                         .arg(sent, padded(seq % 10000, 4),
-                              seq % 16 == 5 ? QStringLiteral("POST") + offices_.front().pincode
-                                            : QStringLiteral("C04") + sent + padded(seq % 10000, 4));
-    const QString agencyName = QStringLiteral("Gram Panchayat %1").arg(QLatin1String(pick(placeNames)));
-    const QString clerk = clerks[uniform(0, 1)];
-    const QString transDate = sqlvalue::displayDate(arrival);
-    const QString processedAt = processDay.isValid() ? stamp(processAt) : QString();
-    const QString processedOn = processDay.isValid() ? midnight(processDay) : QString();
-    // A head office posts the wages of its own accounts as the second part
-    // of the DAZOD credit; the remarks of a sub office's postings name the FTO.
-    const QString postingRemarks = QStringLiteral("DAZOD ") + ftoNumber;
-    const QString headPostingRemarks = QStringLiteral("DAZOD - Credit Part2");
-    const QString ftoKey = ftoSubstring(ftoNumber);
+}
 
-    // Offices: a primary one and perhaps a second.
-    // Closed from Finacle's results means every payment was at a mapped office.
-    const bool allMapped = (closedByTool && !counterSettled) || state == State::Unposted
-                           || fto.repair == Repair::MissingExtractMark;
-    const int primary = pickOffice(allMapped || state == State::PartlyProcessed || state == State::Extracted, false);
-    int secondary = -1;
-    if (state == State::PartlyProcessed)
-        secondary = pickOffice(false, true);
-    else if (chance(0.3))
-        secondary = pickOffice(allMapped, false);
-
-    // An FTO's payments, decided before its header so the header carries their count and sum.
-    struct Payment {
-        QVariantList row;
-        const Account* account;
-        QString flag;
-        QString reason;
-        bool staged = false;   // a credit row of this tool
-        bool inTtum = false;   // numbered into an upload file
-    };
-    std::vector<Payment> list;
-    qint64 total = 0;
+// Closed from Finacle's results and sent on: its header carries MsgSerial2.
+// One in five of the open work's was settled at the counter instead, so its
+// payments may be at offices without a SOL ID. Now and then a payment of
+// the others was refused for its PO code (always at least one), and their
+// failed payments are paid again by the open work's last pending FTO.
+void Seeder::writeTransmitted(const PlannedFto& fto, int seq)
+{
+    const bool history = fto.historyDay.isValid();
+    const bool counterSettled = fto.repair == Repair::None && !history && transmittedSeen_++ % 5 == 1;
+    const QDate processDay = history ? fto.historyDay : o_.date.addDays(-uniform(3, 12));
+    const QDate arrival = processDay.addDays(-uniform(1, 3));
+    DrawnFto d = drawFto(fto, seq, arrival, processDay);
+    pickOffices(d, !counterSettled, !counterSettled);
     for (int i = 0; i < fto.payments; ++i) {
-        int office = primary;
-        if (secondary >= 0 && (i == 1 || (i > 1 && chance(0.3))))
-            office = secondary;
-        const Office& o = offices_[std::size_t(office)];
-        const bool open = state == State::Pending || state == State::InBackupTray || state == State::Extracted
-                          || state == State::Unposted || (state == State::PartlyProcessed && !o.mapped());
-        const Account* account = &pickAccount(office, true);
-        const Account* worker = account;
-        QString workerAccount = account->workerAccount();
-        QString workerName = account->name;
-        qint64 amount = qint64(uniform(3, 14)) * 34900 + (chance(0.05) ? 50 : 0);
-        QString oldFto;
-        QString oldReference;
+        const Payee payee = drawPayee(d, i);
+        Outcome outcome;
+        if (!counterSettled && !history && (chance(0.01) || !invalidPoCodeWritten_)) {
+            outcome = {QStringLiteral("R"), invalidPoCode};
+            invalidPoCodeWritten_ = true;
+        } else if (counterSettled) {
+            outcome = {states::paid};
+        } else {
+            outcome = finacleOutcome(*payee.account);
+        }
+        addPayment(d, payee, i, outcome, 1);
+    }
+    closeByTool(d, counterSettled ? states::counterManual : states::counterKestal);
+    d.header.msgSerial2 = guid();
+    storeFto(d);
+    if (fto.repair == Repair::None && !history)
+        keepRejected(d);
+}
+
+// Closed from Finacle's results a day or two ago, not yet sent on.
+void Seeder::writeProcessed(const PlannedFto& fto, int seq)
+{
+    const QDate processDay = o_.date.addDays(-uniform(1, 2));
+    const QDate arrival = processDay.addDays(-uniform(0, 2));
+    DrawnFto d = drawFto(fto, seq, arrival, processDay);
+    pickOffices(d, true, true);
+    for (int i = 0; i < fto.payments; ++i) {
+        const Payee payee = drawPayee(d, i);
+        addPayment(d, payee, i, finacleOutcome(*payee.account), 1);
+    }
+    closeByTool(d, states::counterKestal);
+    storeFto(d);
+}
+
+// Processed at its office with a SOL ID; its payments at an office without
+// one wait for Meridal, and so does its header.
+void Seeder::writePartlyProcessed(const PlannedFto& fto, int seq)
+{
+    const QDate processDay = o_.date.addDays(-uniform(1, 2));
+    const QDate arrival = processDay.addDays(-uniform(0, 2));
+    DrawnFto d = drawFto(fto, seq, arrival, processDay);
+    d.primary = pickOffice(true, false);
+    d.secondary = pickOffice(false, true);
+    for (int i = 0; i < fto.payments; ++i) {
+        const Payee payee = drawPayee(d, i);
+        if (offices_[std::size_t(payee.office)].mapped())
+            addPayment(d, payee, i, finacleOutcome(*payee.account));
+        else
+            addPayment(d, payee, i, std::nullopt);
+    }
+    storeFto(d);
+}
+
+// Extracted today: the credits of its payments at offices with a SOL ID are
+// staged for today's upload files.
+void Seeder::writeExtracted(const PlannedFto& fto, int seq)
+{
+    const QDate today = o_.date;
+    const QDate arrival = today.addDays(-uniform(0, 1));
+    DrawnFto d = drawFto(fto, seq, arrival, QDate());
+    pickOffices(d, true, false);
+    addOpenPayments(d);
+    d.header.dateUpd = midnight(today);
+    storeFto(d, [&](const DrawnPayment& p, const Office& office) {
+        if (!office.mapped())
+            return;
+        const bool matches = p.account->matches();
+        statements_->staging.add({p.workerAccount(), p.finacle(), p.cif(), office.solId, p.transDate(), d.serial,
+                                  p.referenceNo(), p.pocode(), p.amount(), d.ftoKey, midnight(today),
+                                  matches ? states::staged : states::rejected, QVariant(),
+                                  matches ? QVariant() : QVariant(invalidAccount), QVariant()});
+    });
+}
+
+// Set aside in the backup tray, its payments untouched.
+void Seeder::writeInBackupTray(const PlannedFto& fto, int seq)
+{
+    const QDate arrival = o_.date.addDays(-uniform(1, 3));
+    DrawnFto d = drawFto(fto, seq, arrival, QDate());
+    pickOffices(d, false, false);
+    addOpenPayments(d);
+    storeFto(d);
+}
+
+// Waiting for the extraction. The open work's last one pays again the
+// payments that failed in transmitted FTOs; its first one, and a few
+// payments of the others, carry a worker account that is no account.
+void Seeder::writePending(const PlannedFto& fto, int seq)
+{
+    const bool plain = fto.repair == Repair::None;
+    const bool regenerated = plain && ++pendingSeen_ == pendingTotal_ && !rejected_.empty();
+    const bool markLost = fto.repair == Repair::MissingExtractMark;
+    const QDate today = o_.date;
+    const QDate arrival = chance(0.8) ? today : today.addDays(-uniform(1, 2));
+    DrawnFto d = drawFto(fto, seq, arrival, QDate());
+    pickOffices(d, markLost, markLost);
+    for (int i = 0; i < fto.payments; ++i) {
+        Payee payee = drawPayee(d, i);
         if (regenerated && i < int(rejected_.size())) {
-            // Paid again in a new FTO after it failed in a transmitted one.
-            const Rejected& r = rejected_[std::size_t(i)];
-            oldFto = r.ftoNumber;
-            oldReference = r.referenceNo;
-            amount = r.amount;
-            worker = &accounts_[std::size_t(r.account)];
-            workerName = worker->name;
-            account = &pickAccount(accounts_[std::size_t(r.account)].office, false);
-            workerAccount = account->workerAccount();
-            office = account->office;
-        } else if (state == State::Pending && fto.repair == Repair::None
-                   && (chance(0.005) || (!junkWritten_ && i == 0 && pendingSeen_ == 1))) {
-            workerAccount = QString::fromLatin1(pick(junkAccounts));
+            payAgain(payee, rejected_[std::size_t(i)]);
+        } else if (plain && (chance(0.005) || (!junkWritten_ && i == 0 && pendingSeen_ == 1))) {
+            payee.workerAccount = QString::fromLatin1(pick(junkAccounts));
             junkWritten_ = true;
         }
-        const Office& payOffice = offices_[std::size_t(office)];
-        // 25 characters, as the reports print them: the worker's beneficiary
-        // ID, then the FTO's and the payment's own numbers.
-        QString referenceNo = QStringLiteral("KA2707") + worker->oldAccount;
-        appendPadded(referenceNo, seq, 7);
-        appendPadded(referenceNo, i + 1, 5);
-        Payment p;
-        p.account = account;
-        p.reason = emptyText;
-        QVariant flag, processDate, reason, formno;
-        if (!open) {
-            if (state == State::Transmitted && !counterSettled && !history
-                && (chance(0.01) || !invalidPoCodeWritten_)) {
-                p.flag = QStringLiteral("R");
-                p.reason = invalidPoCode;
-                invalidPoCodeWritten_ = true;
-            } else if (counterSettled) {
-                p.flag = states::paid;
-            } else if (!account->matches()) {
-                p.flag = states::invalidAccount;
-                p.reason = invalidAccount;
-                p.staged = true;
-            } else if (chance(0.03)) {
-                p.flag = states::invalidAccount;
-                p.reason = QString::fromLatin1(pick(finacleReasons));
-                p.staged = p.inTtum = true;
-            } else {
-                p.flag = states::paid;
-                p.staged = p.inTtum = true;
-            }
-            flag = p.flag;
-            processDate = processedAt;
-            reason = p.reason;
-            formno = closedByTool ? QVariant(1) : QVariant();
-        }
-        p.row = {serial, transDate, referenceNo, workerName, payOffice.pocode, payOffice.poname,
-                 QLatin1String(pick(placeNames)) + QLatin1String(" village, ") + payOffice.poname,
-                 amount, uniform(-2000000000, 2000000000), flag, processDate, reason, QVariant(), workerAccount,
-                 payOffice.pincode, formno, textOrNull(oldFto), textOrNull(oldReference)};
-        total += amount;
-        list.push_back(p);
+        addPayment(d, payee, i, std::nullopt);
     }
+    if (!markLost)
+        return storeFto(d);
+    // Extracted today, its credits staged, but the mark on its header lost.
+    storeFto(d, [&](const DrawnPayment& p, const Office& office) {
+        if (office.mapped() && p.account->matches())
+            historyFile_->add({p.workerAccount(), p.finacle(), p.cif(), office.solId, p.transDate(), d.serial,
+                               p.referenceNo(), p.pocode(), p.amount(), d.ftoKey, midnight(today), states::staged,
+                               QVariant(), QVariant(), 1});
+    });
+}
 
-    // The header.
-    QVariant dateUpd, msgSerial2, flag, reason, cntrname, clerkname, formno;
-    if (closedByTool) {
-        dateUpd = processedAt;
-        flag = states::processedFlag;
-        reason = emptyText;
-        cntrname = counterSettled ? states::counterManual : states::counterKestal;
-        clerkname = clerk;
-        formno = 1;
-        if (state == State::Transmitted)
-            msgSerial2 = guid();
-    } else if (state == State::Extracted) {
-        dateUpd = midnight(today);
-    } else if (state == State::Unposted) {
-        dateUpd = midnight(today.addDays(-1));
+// Extracted yesterday into an upload file whose credits were never posted.
+void Seeder::writeUnposted(const PlannedFto& fto, int seq)
+{
+    const QDate yesterday = o_.date.addDays(-1);
+    DrawnFto d = drawFto(fto, seq, o_.date.addDays(-2), QDate());
+    pickOffices(d, true, true);
+    addOpenPayments(d);
+    d.header.dateUpd = midnight(yesterday);
+    storeFto(d, [&](const DrawnPayment& p, const Office& office) {
+        if (!office.mapped())
+            return;
+        const bool matches = p.account->matches();
+        historyFile_->add({p.workerAccount(), p.finacle(), p.cif(), office.solId, p.transDate(), d.serial,
+                           p.referenceNo(), p.pocode(), p.amount(), d.ftoKey, midnight(yesterday),
+                           matches ? states::staged : states::rejected, QVariant(),
+                           matches ? QVariant() : QVariant(invalidAccount), matches ? 1 : 0});
+    });
+}
+
+// The FTO's times, serial, number and names, once its days are drawn.
+DrawnFto Seeder::drawFto(const PlannedFto& fto, int seq, const QDate& arrival, const QDate& processDay)
+{
+    DrawnFto d;
+    d.plan = &fto;
+    d.seq = seq;
+    d.history = fto.historyDay.isValid();
+    d.processDay = processDay;
+    d.tdate = QDateTime(arrival, QTime(uniform(7, 9), uniform(0, 59), uniform(0, 59)));
+    d.tdate2 = d.tdate.addSecs(uniform(60, 900));
+    const QDateTime processAt(processDay, QTime(uniform(15, 18), uniform(0, 59), uniform(0, 59)));
+    d.serial = guid();
+    // A PFMS FTO adds its debit and credit transactions and the Ovra code.
+    const QString sent = d.tdate.toString(QStringLiteral("ddMMyy"));
+    d.ftoNumber = electronicFtoNumber(d.tdate.date(), seq);
+    d.pfms = !d.history && seq % 8 == 5;
+    if (d.pfms)
+        d.ftoNumber += QStringLiteral("-N04%1%2-%3-KA2707003")
+                           .arg(sent, padded(seq % 10000, 4),
+                                seq % 16 == 5 ? QStringLiteral("POST") + offices_.front().pincode
+                                              : QStringLiteral("C04") + sent + padded(seq % 10000, 4));
+    d.ftoKey = ftoSubstring(d.ftoNumber);
+    d.agencyName = QStringLiteral("Gram Panchayat %1").arg(QLatin1String(pick(placeNames)));
+    d.clerk = clerks[uniform(0, 1)];
+    d.transDate = sqlvalue::displayDate(arrival);
+    d.processedAt = processDay.isValid() ? stamp(processAt) : QString();
+    d.processedOn = processDay.isValid() ? midnight(processDay) : QString();
+    return d;
+}
+
+// A primary office and perhaps a second, which takes the second payment and
+// some of the later ones.
+void Seeder::pickOffices(DrawnFto& d, bool primaryMapped, bool secondMapped)
+{
+    d.primary = pickOffice(primaryMapped, false);
+    if (chance(0.3))
+        d.secondary = pickOffice(secondMapped, false);
+}
+
+Payee Seeder::drawPayee(const DrawnFto& d, int i)
+{
+    Payee p;
+    p.office = d.primary;
+    if (d.secondary >= 0 && (i == 1 || (i > 1 && chance(0.3))))
+        p.office = d.secondary;
+    p.account = p.worker = &pickAccount(p.office, true);
+    p.workerAccount = p.account->workerAccount();
+    p.workerName = p.account->name;
+    p.amount = qint64(uniform(3, 14)) * 34900 + (chance(0.05) ? 50 : 0);
+    return p;
+}
+
+// Paid again in a new FTO after it failed in a transmitted one: the same
+// worker and amount, to an account Finacle takes.
+void Seeder::payAgain(Payee& payee, const Rejected& rejected)
+{
+    payee.oldFto = rejected.ftoNumber;
+    payee.oldReference = rejected.referenceNo;
+    payee.amount = rejected.amount;
+    payee.worker = &accounts_[std::size_t(rejected.account)];
+    payee.workerName = payee.worker->name;
+    payee.account = &pickAccount(payee.worker->office, false);
+    payee.workerAccount = payee.account->workerAccount();
+    payee.office = payee.account->office;
+}
+
+// What Finacle made of a credit: refused at the extraction without a mapped
+// account, else mostly paid, a few refused by the bank.
+Outcome Seeder::finacleOutcome(const Account& account)
+{
+    if (!account.matches())
+        return {states::invalidAccount, invalidAccount, true, false};
+    if (chance(0.03))
+        return {states::invalidAccount, QString::fromLatin1(pick(finacleReasons)), true, true};
+    return {states::paid, emptyText, true, true};
+}
+
+// Adds a payment, decided before the header so that the header carries
+// their count and sum. A closed one carries its outcome and `formno`.
+void Seeder::addPayment(DrawnFto& d, const Payee& payee, int i, const std::optional<Outcome>& outcome,
+                        const QVariant& formno)
+{
+    const Office& office = offices_[std::size_t(payee.office)];
+    // 25 characters, as the reports print them: the worker's beneficiary
+    // ID, then the FTO's and the payment's own numbers.
+    QString referenceNo = QStringLiteral("KA2707") + payee.worker->oldAccount;
+    appendPadded(referenceNo, d.seq, 7);
+    appendPadded(referenceNo, i + 1, 5);
+    DrawnPayment p;
+    p.account = payee.account;
+    QVariant flag, processDate, reason;
+    if (outcome) {
+        p.outcome = *outcome;
+        flag = outcome->flag;
+        processDate = d.processedAt;
+        reason = outcome->reason;
     }
-    const QVariantList header{stamp(tdate), serial, int(list.size()), total, uniform(-2000000000, 2000000000), dateUpd,
-                              QVariant(), stamp(tdate2), msgSerial2, flag, reason, cntrname, clerkname, formno,
-                              agencyName, ftoNumber};
-    if (state == State::InBackupTray) {
+    p.row = {d.serial, d.transDate, referenceNo, payee.workerName, office.pocode, office.poname,
+             QLatin1String(pick(placeNames)) + QLatin1String(" village, ") + office.poname,
+             payee.amount, uniform(-2000000000, 2000000000), flag, processDate, reason, QVariant(), payee.workerAccount,
+             office.pincode, outcome ? formno : QVariant(), textOrNull(payee.oldFto), textOrNull(payee.oldReference)};
+    d.total += payee.amount;
+    d.payments.push_back(std::move(p));
+}
+
+void Seeder::addOpenPayments(DrawnFto& d)
+{
+    for (int i = 0; i < d.plan->payments; ++i)
+        addPayment(d, drawPayee(d, i), i, std::nullopt);
+}
+
+void Seeder::closeByTool(DrawnFto& d, const QString& counter) const
+{
+    HeaderState& h = d.header;
+    h.dateUpd = d.processedAt;
+    h.flag = states::processedFlag;
+    h.reason = emptyText;
+    h.cntrname = counter;
+    h.clerkname = d.clerk;
+    h.formno = 1;
+}
+
+void Seeder::keepRejected(const DrawnFto& d)
+{
+    for (const DrawnPayment& p : d.payments)
+        if (p.outcome.flag == states::invalidAccount && rejected_.size() < rejectedKept)
+            rejected_.push_back({d.ftoNumber, p.referenceNo(), int(p.account - accounts_.data()), p.amount()});
+}
+
+// Stores the FTO and what its paid payments left in the ledgers; a closed
+// payment's credit row is stored here, `stateRows` adds a state's own.
+void Seeder::storeFto(const DrawnFto& d, const StateRows& stateRows)
+{
+    storeHeader(d);
+    BulkInsert& payments = d.plan->state == State::InBackupTray ? statements_->backPayments : statements_->payments;
+    // A head office posts the wages of its own accounts as the second part
+    // of the DAZOD credit; the remarks of a sub office's postings name the FTO.
+    const QString postingRemarks = QStringLiteral("DAZOD ") + d.ftoNumber;
+    const QString headPostingRemarks = QStringLiteral("DAZOD - Credit Part2");
+    for (const DrawnPayment& p : d.payments) {
+        payments.add(p.row);
+        const Account& a = *p.account;
+        const Office& office = offices_[std::size_t(a.office)];
+        if (p.outcome.staged)
+            storeClosedCredit(d, p, office);
+        if (stateRows)
+            stateRows(p, office);
+        const bool paid = p.outcome.flag == states::paid && !d.processDay.isNull();
+        if (paid && chance(0.98))
+            addPosting(a.office, p.workerAccount(), p.amount(), d.processedOn,
+                       office.head ? headPostingRemarks : postingRemarks, QStringLiteral("DN"));
+        // The head office's ledger also carries the credits of its branch
+        // offices' accounts (the history's are left out: nothing reads them).
+        if (paid && !d.history && !a.bo.isEmpty())
+            addPosting(0, a.oldAccount, p.amount(), d.processedOn, QStringLiteral("DAZOD - Credit"), QStringLiteral("DP"));
+    }
+    summary_.payments += int(d.payments.size());
+    if (d.plan->repair != Repair::None) {
+        repairFtos_.emplace_back(d.serial, d.plan->repair);
+        ++summary_.ftosByState[QStringLiteral("Repair:") + repairName(d.plan->repair)];
+    } else {
+        ++summary_.ftosByState[stateName(d.plan->state)];
+    }
+}
+
+void Seeder::storeHeader(const DrawnFto& d)
+{
+    Statements& w = *statements_;
+    const HeaderState& h = d.header;
+    const QVariantList header{stamp(d.tdate), d.serial, int(d.payments.size()), d.total, uniform(-2000000000, 2000000000),
+                              h.dateUpd, QVariant(), stamp(d.tdate2), h.msgSerial2, h.flag, h.reason, h.cntrname,
+                              h.clerkname, h.formno, d.agencyName, d.ftoNumber};
+    if (d.plan->state == State::InBackupTray) {
         w.backHeaders.add(header);
-    } else if (pfms) {
+    } else if (d.pfms) {
         w.headers.add(QVariantList(header) << QStringLiteral("DAZOD State Fund Karnataka") << QStringLiteral("30498712650")
                                            << QStringLiteral("KADZ00001") << QStringLiteral("SBIN0040277"));
     } else {
         w.headers.add(QVariantList(header) << QVariant() << QVariant() << QVariant() << QVariant());
     }
+}
 
-    for (const Payment& p : list) {
-        (state == State::InBackupTray ? w.backPayments : w.payments).add(p.row);
-        const Account& a = *p.account;
-        const Office& office = offices_[std::size_t(a.office)];
-        const QString pocode = p.row[4].toString();
-        const QString referenceNo = p.row[2].toString();
-        const qint64 amount = p.row[7].toLongLong();
-        const QString workerAccount = p.row[13].toString();
-        const QVariant finacle = a.matches() ? QVariant(a.finacle) : QVariant();
-        const QVariant cif = a.matches() ? QVariant(a.cif) : QVariant();
-
-        if (p.staged) {
-            int filenumber = 0;
-            if (p.inTtum)
-                filenumber = 1 + ttumRowsOfDay_[processDay]++ / 5000;
-            const bool rejectedAtExtraction = !p.inTtum;
-            historyFile_->add({workerAccount, rejectedAtExtraction ? QVariant() : finacle,
-                         rejectedAtExtraction ? QVariant() : cif, office.solId, p.row[1], serial, referenceNo, pocode,
-                         amount, ftoKey, processedOn,
-                         p.flag == states::paid ? states::posted : states::rejected, processedAt, p.reason,
-                         filenumber});
-        }
-        if (state == State::Extracted && office.mapped()) {
-            w.staging.add({workerAccount, finacle, cif, office.solId, p.row[1], serial, referenceNo, pocode, amount,
-                         ftoKey, midnight(today), a.matches() ? states::staged : states::rejected,
-                         QVariant(), a.matches() ? QVariant() : QVariant(invalidAccount), QVariant()});
-        }
-        if (state == State::Unposted && office.mapped()) {
-            historyFile_->add({workerAccount, finacle, cif, office.solId, p.row[1], serial, referenceNo, pocode, amount,
-                         ftoKey, midnight(today.addDays(-1)),
-                         a.matches() ? states::staged : states::rejected, QVariant(),
-                         a.matches() ? QVariant() : QVariant(invalidAccount), a.matches() ? 1 : 0});
-        }
-        if (fto.repair == Repair::MissingExtractMark && office.mapped() && a.matches()) {
-            historyFile_->add({workerAccount, finacle, cif, office.solId, p.row[1], serial, referenceNo, pocode, amount,
-                         ftoKey, midnight(today), states::staged, QVariant(), QVariant(), 1});
-        }
-        if (p.flag == states::paid && !processDay.isNull() && chance(0.98))
-            addPosting(a.office, workerAccount, amount, processedOn, office.head ? headPostingRemarks : postingRemarks,
-                       QStringLiteral("DN"));
-        // The head office's ledger also carries the credits of its branch
-        // offices' accounts (the history's are left out: nothing reads them).
-        if (p.flag == states::paid && !processDay.isNull() && !history && !a.bo.isEmpty())
-            addPosting(0, a.oldAccount, amount, processedOn, QStringLiteral("DAZOD - Credit"), QStringLiteral("DP"));
-        if (state == State::Transmitted && p.flag == states::invalidAccount && fto.repair == Repair::None && !history
-            && rejected_.size() < rejectedKept)
-            rejected_.push_back({ftoNumber, referenceNo, int(p.account - accounts_.data()), amount});
-    }
-    summary_.payments += int(list.size());
-    if (fto.repair != Repair::None) {
-        repairFtos_.emplace_back(serial, fto.repair);
-        ++summary_.ftosByState[QStringLiteral("Repair:") + repairName(fto.repair)];
-    } else {
-        ++summary_.ftosByState[stateName(state)];
-    }
+// A closed payment's credit row: numbered into an upload file of its day,
+// or refused at the extraction, without the Finacle account.
+void Seeder::storeClosedCredit(const DrawnFto& d, const DrawnPayment& p, const Office& office)
+{
+    int filenumber = 0;
+    if (p.outcome.inTtum)
+        filenumber = 1 + ttumRowsOfDay_[d.processDay]++ / 5000;
+    const bool rejectedAtExtraction = !p.outcome.inTtum;
+    historyFile_->add({p.workerAccount(), rejectedAtExtraction ? QVariant() : p.finacle(),
+                       rejectedAtExtraction ? QVariant() : p.cif(), office.solId, p.transDate(), d.serial,
+                       p.referenceNo(), p.pocode(), p.amount(), d.ftoKey, d.processedOn,
+                       p.outcome.flag == states::paid ? states::posted : states::rejected, d.processedAt,
+                       p.outcome.reason, filenumber});
 }
 
 // Copies an FTO under a new serial: its header into `headerTable`, its
