@@ -38,6 +38,7 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -480,6 +481,12 @@ struct Shot {
 struct ChildEnd {
     enum How { Killed, Completed, Refused, Crashed } how;
     bool faultMet = false;
+
+    static std::string name(How how)
+    {
+        static const char* const names[] = {"killed", "completed", "refused with an error", "crashed"};
+        return names[how];
+    }
 };
 
 ChildEnd runInChild(const QString& folder, const RoadStep& step, const Shot& shot)
@@ -986,7 +993,7 @@ TEST_F(CrashSweep, EveryFaultLeavesAConsistentFolderAndTheDayFinishesTheSame)
         const ChildEnd end = faultAndCheck(i, shot);
         if (end.how != how)
             failures.push_back(std::string(steps[i].name) + ": " + shot.describe() + ": ended "
-                               + std::to_string(int(end.how)) + ", expected " + std::to_string(int(how)));
+                               + ChildEnd::name(end.how) + ", expected " + ChildEnd::name(how));
         return end;
     };
 
