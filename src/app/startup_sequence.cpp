@@ -8,11 +8,15 @@
 #include "db/server_connection.h"
 #include "db/sql_logins.h"
 #include "platform/errors.h"
+#include "trays/manual_pay_file.h"
 
 namespace corvalis {
 
 void repairAndReportPendingWork(AppContext& context, MenuState& menu)
 {
+    // A manual-payment file whose rows were committed just before the
+    // program stopped takes its name now, before anyone sends it again.
+    manualpay::finishInterruptedFiles(context);
     startup::returnSettledFtosFromBackupTray(context);
     startup::restoreExtractionMarks(context);
     startup::deleteMappingsWithoutOldAccount(context);

@@ -968,12 +968,14 @@ TEST_F(CrashSweep, EveryFaultLeavesAConsistentFolderAndTheDayFinishesTheSame)
         };
         if (!allThere(filesBefore[i], filesBefore[i + 1]) && !allThere(filesBefore[i + 1], filesBefore[i]))
             failures.push_back(where + ": neither the earlier files nor the new ones are all there");
-        // The manual-payment file and manual_pay tell the same story.
+        // Once the next start has finished a file interrupted after its rows
+        // were committed, the manual-payment file and manual_pay tell the
+        // same story.
+        const std::set<QString> startupReports = checkAfterStartup(run, salt);
         const QStringList record = manualPayRecord(run);
         if (record != recordBefore[i] && record != recordBefore[i + 1])
             failures.push_back(where + ": the manual-payment file and manual_pay disagree:\n  "
                                + record.join(QStringLiteral("\n  ")).toStdString());
-        const std::set<QString> startupReports = checkAfterStartup(run, salt);
         finishDay(run, steps, i);
         if (dayState(run, startupReports) != dayState(reference, startupReports)) {
             const QStringList got = dayState(run, startupReports);
