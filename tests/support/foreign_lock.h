@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <thread>
 
 namespace corvalis::test {
 
@@ -33,6 +37,44 @@ public:
 
 private:
     sqlite3* db_ = nullptr;
+};
+
+// Another copy of the tool in the middle of a write: on a thread of its own
+// it takes the write lock, runs `statements` and commits a moment later,
+// while the test goes on. Until then readers see the rows as they were and
+// a writer waits for the lock.
+class ForeignWriteUnderWay {
+public:
+    ForeignWriteUnderWay(const QString& file, const QByteArray& statements)
+    {
+        std::promise<bool> begun;
+        auto written = begun.get_future();
+        thread_ = std::thread([path = file.toUtf8(), statements, begun = std::move(begun)]() mutable {
+            sqlite3* db = nullptr;
+            const bool ok = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+                            && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK
+                            && sqlite3_exec(db, statements.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+            begun.set_value(ok);
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        });
+        if (!written.get())
+            ADD_FAILURE() << "the other copy's write failed";
+    }
+    ~ForeignWriteUnderWay() { finish(); }
+    ForeignWriteUnderWay(const ForeignWriteUnderWay&) = delete;
+    ForeignWriteUnderWay& operator=(const ForeignWriteUnderWay&) = delete;
+
+    // Waits until the write has been committed.
+    void finish()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    std::thread thread_;
 };
 
 } // namespace corvalis::test

@@ -8,11 +8,6 @@
 #include "transfer/sheet_link.h"
 #include "daily_work_fixture.h"
 
-#include <chrono>
-#include <future>
-#include <sqlite3.h>
-#include <thread>
-
 namespace corvalis {
 namespace {
 
@@ -450,25 +445,14 @@ TEST_F(AccountImportTest, AnAccountThatAnotherCopyMapsMeanwhileIsReportedNotWrit
                                    sbRow(QStringLiteral("38812000SB0000002"), 1000000002.0)});
     // Another copy's write is under way while this import reads its sheet:
     // it maps one of the sheet's accounts and commits a moment later.
-    const QByteArray file = env.server().server().databaseFile(QStringLiteral("dedaridiz")).toUtf8();
-    std::promise<void> writing;
-    std::thread other([&] {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_exec(db,
-                     "BEGIN IMMEDIATE; INSERT INTO Finaclemaster (Meridal_Account_Number, F_Meridal_Account_Number,"
-                     " Finacle_Account_Number, CIF_ID, Product_Name, Product_Type, SOL_ID, HolderName) VALUES"
-                     " ('0000009', '38812000SB0000009', '1000000002', 'C9', 'SB', 'SBGEN', '38812000', 'Other')",
-                     nullptr, nullptr, nullptr);
-        writing.set_value();
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-    });
-    writing.get_future().wait();
+    test::ForeignWriteUnderWay other(
+        env.server().server().databaseFile(QStringLiteral("dedaridiz")),
+        "INSERT INTO Finaclemaster (Meridal_Account_Number, F_Meridal_Account_Number, Finacle_Account_Number, CIF_ID,"
+        " Product_Name, Product_Type, SOL_ID, HolderName) VALUES ('0000009', '38812000SB0000009', '1000000002', 'C9',"
+        " 'SB', 'SBGEN', '38812000', 'Other')");
 
     const Outcome outcome = import(path);
-    other.join();
+    other.finish();
 
     EXPECT_EQ(outcome, Outcome::ReportShown);
     EXPECT_EQ(prompter().texts(), QStringList{QStringLiteral(
