@@ -27,6 +27,13 @@ private:
     QString statement_;
 };
 
+// A statement that met a database locked by another program and gave up
+// after the short wait: the step was not done.
+class DatabaseInUse : public SqlError {
+public:
+    using SqlError::SqlError;
+};
+
 // Thrown after the program has been asked to end: it unwinds the current
 // action to the window, which closes everything. Library code never exits.
 class ProgramEnded : public std::exception {

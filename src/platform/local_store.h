@@ -16,8 +16,10 @@ struct SerinfoRow {
     QString password;
 };
 
-// pcode.sqlite in the program folder: the server settings, the sheet being
-// imported (Temp, tempdata), the office table pos and the tool's settings.
+// pcode.sqlite in the program folder: the server settings, the office table
+// pos and the tool's settings. A sheet being imported lives in TEMP tables
+// of the connection (Temp, tempdata), never in the file that other copies
+// of the tool share.
 // The file must exist; the tool never creates it.
 class LocalStore {
 public:

@@ -30,6 +30,15 @@ QString attachUri(const QString& file, Access access)
     return QString::fromUtf8(QUrl::fromLocalFile(file).toEncoded()) + QStringLiteral("?mode=") + mode;
 }
 
+// Another program holding a database makes SQLite wait this long, then give
+// up: a window is never frozen for longer without a word, and the clerk is
+// told the database is in use rather than left waiting.
+constexpr int busyTimeoutMs = 5000;
+
+bool isLockCode(int code) { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
+
+const QString inUseAdvice = QStringLiteral("Try again when that program has finished with it.");
+
 // The width of a result, read once: asking the query for its record on
 // every row builds the record and reads every value a second time.
 int columnCount(const QSqlQuery& query) { return query.record().count(); }
@@ -119,13 +128,18 @@ void SqlConnection::openMainFile(const QString& file, bool create, Access access
     configureSqliteOnce();
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     db_.setDatabaseName(create ? file : attachUri(file, access));
-    db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=600000"));
+    db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     if (!db_.open())
         throw Error(QStringLiteral("Cannot open the database file %1: %2").arg(file, db_.lastError().text()));
     registerChecksumFunction(handle());
     // A file that is there but not a database must fail now, not at the first query.
     try {
         scalar(Sql("SELECT count(*) FROM main.sqlite_schema"));
+    } catch (const DatabaseInUse& e) {
+        throw DatabaseInUse(QStringLiteral("The database file %1 is in use by another program, which is holding it"
+                                           " locked. %2")
+                                .arg(file, inUseAdvice),
+                            e.statement());
     } catch (const Error& e) {
         throw Error(QStringLiteral("The database file %1 is damaged or is not a database: %2").arg(file, e.description()));
     }
@@ -190,8 +204,16 @@ sqlite3* SqlConnection::handle()
     return *static_cast<sqlite3* const*>(db_.driver()->handle().data());
 }
 
-void SqlConnection::fail(const QString& driverText, const QString& statement) const
+void SqlConnection::fail(const QSqlError& error, const QString& statement)
 {
+    const QString driverText = error.text();
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric);
+    if (numeric ? isLockCode(code) : isLockCode(sqlite3_extended_errcode(handle())))
+        throw DatabaseInUse(QStringLiteral("The database is in use by another program, which is holding it locked;"
+                                           " this step was not done. %1 (%2)")
+                                .arg(inUseAdvice, driverText),
+                            statement);
     static const QRegularExpression noTable(QStringLiteral("no such table: (\\w+)\\."));
     const auto m = noTable.match(driverText);
     if (m.hasMatch() && missingDatabases_.contains(m.captured(1), Qt::CaseInsensitive))
@@ -209,20 +231,20 @@ QSqlQuery SqlConnection::run(const Sql& statement)
     QSqlQuery query(db_);
     query.setForwardOnly(true);
     if (!query.prepare(statement.text))
-        fail(query.lastError().text(), statement.text);
+        fail(query.lastError(), statement.text);
     for (const QVariant& value : statement.binds)
         query.addBindValue(value);
     if (!query.exec())
-        fail(query.lastError().text(), statement.text);
+        fail(query.lastError(), statement.text);
     return query;
 }
 
-bool SqlConnection::next(QSqlQuery& query, const Sql& statement) const
+bool SqlConnection::next(QSqlQuery& query, const Sql& statement)
 {
     if (query.next())
         return true;
     if (query.lastError().isValid())
-        fail(query.lastError().text(), statement.text);
+        fail(query.lastError(), statement.text);
     return false;
 }
 
@@ -392,8 +414,16 @@ void SqlConnection::attachDatabase(const QString& database, Access access)
         throw Error(QStringLiteral("Cannot open database \"%1\": it does not exist on server %2.")
                         .arg(database.trimmed(), server_.name()));
     const QString file = server_.databaseFile(alias);
+    const auto inUse = [&](const DatabaseInUse& e) {
+        return DatabaseInUse(QStringLiteral("Database \"%1\" of server %2 is in use by another program, which is"
+                                            " holding it locked (file %3). %4")
+                                 .arg(alias, server_.name(), file, inUseAdvice),
+                             e.statement());
+    };
     try {
         execute(Sql(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoteIdentifier(alias)), {attachUri(file, access)}));
+    } catch (const DatabaseInUse& e) {
+        throw inUse(e);
     } catch (const Error& e) {
         throw Error(QStringLiteral("Database \"%1\" of server %2 is damaged or cannot be opened (file %3): %4")
                         .arg(alias, server_.name(), file, e.description()));
@@ -406,6 +436,8 @@ void SqlConnection::attachDatabase(const QString& database, Access access)
             execute(Sql(QStringLiteral("DETACH DATABASE %1").arg(quoteIdentifier(alias))));
         } catch (const Error&) {
         }
+        if (const auto* busy = dynamic_cast<const DatabaseInUse*>(&e))
+            throw inUse(*busy);
         throw Error(QStringLiteral("Database \"%1\" of server %2 is damaged or is not a database (file %3): %4")
                         .arg(alias, server_.name(), file, e.description()));
     }

@@ -3,6 +3,7 @@
 #include "platform/server_folder.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -159,9 +160,9 @@ private:
     void finishOpenResults();
     void abandonFailedCommit();
     struct OpenResult;
-    [[noreturn]] void fail(const QString& driverText, const QString& statement) const;
+    [[noreturn]] void fail(const QSqlError& error, const QString& statement);
     QSqlQuery run(const Sql& statement);
-    bool next(QSqlQuery& query, const Sql& statement) const;
+    bool next(QSqlQuery& query, const Sql& statement);
 
     ServerFolder server_;
     QString login_;

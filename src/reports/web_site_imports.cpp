@@ -95,6 +95,8 @@ CsvParse parseOvraCsv(const QByteArray& bytes)
         const auto problem = [&](const QString& what) { return QStringLiteral("line %1 %2").arg(i + 1).arg(what); };
         if (std::any_of(line.cbegin(), line.cend(), isUndefinedCp1252))
             return problem(QStringLiteral("holds a character that is not Windows-1252"));
+        if (line.isEmpty())
+            continue;
         const QString text = cp1252::decode(line);
         if (text.trimmed().isEmpty())
             return problem(QStringLiteral("is blank"));
@@ -160,16 +162,11 @@ std::optional<Money> sheetAmount(const QVariant& value)
     return Money::parse(value.toString().trimmed());
 }
 
-struct SheetCheck {
-    std::vector<QJsonArray> rows;
-    int alreadyHeld = 0;
-};
-
-// The sheet's rows as FTODazodCompare rows, leaving out the numbers already
-// held or met earlier in the sheet; or why a row cannot be taken.
-std::variant<SheetCheck, QString> checkSheet(const std::vector<Row>& sheet, QSet<QString> held)
+// The sheet's rows as FTODazodCompare rows, the key ("sign_" and the FTO
+// number) second; or why a row cannot be taken.
+std::variant<std::vector<QJsonArray>, QString> checkSheet(const std::vector<Row>& sheet)
 {
-    SheetCheck check;
+    std::vector<QJsonArray> rows;
     for (std::size_t i = 0; i < sheet.size(); ++i) {
         const Row& r = sheet[i];
         const auto problem = [&](const QString& what) {
@@ -189,14 +186,9 @@ std::variant<SheetCheck, QString> checkSheet(const std::vector<Row>& sheet, QSet
         if (key.size() > 60 || utr.size() > 20 || creditDate.size() > 20 || rejected.size() > 10)
             return problem(QStringLiteral("has a value too long for its column (FTO number 55, UTR number 20, "
                                           "credit date 20, rejection status 10 characters)"));
-        if (held.contains(key.toLower())) {
-            ++check.alreadyHeld;
-            continue;
-        }
-        held.insert(key.toLower());
-        check.rows.push_back({qint64(*slno), key, qint64(amount->paise()), utr, creditDate, rejected});
+        rows.push_back({qint64(*slno), key, qint64(amount->paise()), utr, creditDate, rejected});
     }
-    return check;
+    return rows;
 }
 
 QSet<QString> heldDazodNumbers(SqlConnection& connection)
@@ -285,20 +277,16 @@ ImportOutcome importOvraCsv(AppContext& context, const QString& path)
     if (const auto* problem = std::get_if<QString>(&parsed))
         return refuse(context, QStringLiteral("%1: %2. Nothing was imported.").arg(QFileInfo(file).fileName(), *problem));
     const auto& rows = std::get<std::vector<QJsonArray>>(parsed);
-    if (rows.empty()) {
-        context.prompter.info(QStringLiteral("%1 lists no FTO after its first four lines. Nothing was imported.")
-                                  .arg(QFileInfo(file).fileName()),
-                              titles::dataTransfer);
-        return ImportOutcome::NothingTaken;
-    }
 
+    // A list with no FTO after its headings still replaces the last one:
+    // the site has nothing pending.
     SqlConnection& connection = sharedConnection(context);
     ensureWebCompareTables(connection);
     Transaction transaction(connection);
     connection.execute(Sql("DELETE FROM dedaridiz.Ftoovracompare"));
     insertRows(connection, ovraCompareTable(), rows);
     transaction.commit();
-    context.prompter.info(QStringLiteral("Ovra data imported Successfully..... %1 FTO(s) taken.").arg(rows.size()));
+    context.prompter.info(QStringLiteral("Ovra data imported Successfully....."));
     return ImportOutcome::Imported;
 }
 
@@ -315,12 +303,15 @@ ImportOutcome importDazodSheet(AppContext& context, const QString& path)
     transfer::SheetLink link(context.localStore(), path.trimmed(), sheetNameFor(path));
     SqlConnection& connection = sharedConnection(context);
     ensureWebCompareTables(connection);
+    // Asked with no lock held: another copy of the tool may write meanwhile.
     const Existing existing = askAboutExisting(context, connection);
     if (existing == Existing::Skip)
         return ImportOutcome::Skipped;
 
-    const std::vector<Row> sheet = context.localStore().connection().rows(Sql("SELECT * FROM main.Temp ORDER BY rowid"));
+    const std::vector<Row> sheet = context.localStore().connection().rows(Sql("SELECT * FROM temp.Temp ORDER BY rowid"));
     if (sheet.empty()) {
+        if (existing == Existing::Replace)
+            connection.execute(Sql("DELETE FROM dedaridiz.FTODazodCompare"));
         context.prompter.info(QStringLiteral("Dazod data not available....."));
         return ImportOutcome::NothingTaken;
     }
@@ -330,22 +321,28 @@ ImportOutcome importDazodSheet(AppContext& context, const QString& path)
                                    .arg(sheetNameFor(path))
                                    .arg(link.columns().size())
                                    .arg(sheetColumnsRead));
-    const auto checked =
-        checkSheet(sheet, existing == Existing::Append ? heldDazodNumbers(connection) : QSet<QString>());
+    const auto checked = checkSheet(sheet);
     if (const auto* problem = std::get_if<QString>(&checked))
         return refuse(context, QStringLiteral("%1: %2. Nothing was imported.").arg(sheetNameFor(path), *problem));
-    const SheetCheck& check = std::get<SheetCheck>(checked);
-    if (check.rows.empty()) {
-        context.prompter.info(QStringLiteral("Every FTO of the sheet is imported already; nothing was added....."),
-                              titles::dataTransfer);
-        return ImportOutcome::NothingTaken;
-    }
+
+    // A number already held, or met earlier in the sheet, is not added again;
+    // what is held is read under the write lock, so that rows another copy
+    // added a moment ago count.
     Transaction transaction(connection);
     if (existing == Existing::Replace)
         connection.execute(Sql("DELETE FROM dedaridiz.FTODazodCompare"));
-    insertRows(connection, dazodCompareTable(), check.rows);
+    QSet<QString> held = heldDazodNumbers(connection);
+    std::vector<QJsonArray> added;
+    for (const QJsonArray& row : std::get<std::vector<QJsonArray>>(checked)) {
+        const QString key = row.at(1).toString().toLower();
+        if (held.contains(key))
+            continue;
+        held.insert(key);
+        added.push_back(row);
+    }
+    insertRows(connection, dazodCompareTable(), added);
     transaction.commit();
-    context.prompter.info(QStringLiteral("Dazod  data imported Successfully..... %1 FTO(s) taken.").arg(check.rows.size()));
+    context.prompter.info(QStringLiteral("Dazod  data imported Successfully....."));
     return ImportOutcome::Imported;
 }
 

@@ -26,22 +26,23 @@ enum class ImportOutcome {
     WrongKind,  // not a .csv / .xls path
     Refused,    // the file was refused with a message; nothing changed
     Skipped,    // the user chose not to import
-    NothingTaken,
+    NothingTaken, // a sheet with no rows
     Imported,
 };
 
 // Loads "NotProcessedFiles.csv" into Ftoovracompare in place of the rows of
 // the previous load. The whole file is read and checked first (lines 1 to 4
-// are skipped, every further line is "date,date or empty,FTO number,
-// serial[,...]"); a malformed line refuses the file with a message naming
-// the line. Only then are the rows replaced, in one transaction.
+// are skipped, so are empty lines; every further line is "date,date or
+// empty,FTO number,serial[,...]"); a malformed line refuses the file with a
+// message naming the line. Only then are the rows replaced, in one
+// transaction; a file with no FTO empties the table.
 ImportOutcome importOvraCsv(AppContext& context, const QString& path);
 
 // Adds the scheme site's pending FTOs from the workbook's sheet named after
 // the file into FTODazodCompare, asking first whether to add to or replace
 // rows already there. A number already held (compared whole, without regard
 // to case) is not added again. The sheet is checked whole first; the rows go
-// in one transaction.
+// in one transaction. "Replace" with a sheet of titles only empties the table.
 ImportOutcome importDazodSheet(AppContext& context, const QString& path);
 
 } // namespace reports

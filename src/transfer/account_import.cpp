@@ -86,8 +86,9 @@ private:
     std::optional<AccountImport::Outcome> refuseSheetDuplicates();
     std::vector<SheetRow> savingsAccounts();
     bool confirmReplacingAll();
-    std::optional<AccountImport::Outcome> refuseMappedAccounts(const std::vector<SheetRow>& rows);
-    void write(const std::vector<SheetRow>& rows, bool replaceAll);
+    QHash<QString, Row> mappedAccounts(const std::vector<SheetRow>& rows);
+    AccountImport::Outcome refuseMappedAccounts(const std::vector<SheetRow>& rows, const QHash<QString, Row>& mapped);
+    QHash<QString, Row> write(const std::vector<SheetRow>& rows, bool replaceAll);
 
     AppContext& context_;
     const AccountImport::Request& request_;
@@ -118,7 +119,7 @@ bool ImportRun::sheetBelongsToOffice(const QString& solId)
     const qint64 number = solId.toLongLong(&isNumber);
     if (!isNumber)
         return false;
-    return store_.hasRow(Sql("SELECT 1 FROM main.Temp WHERE (typeof(sol_id) IN ('integer', 'real') AND sol_id = ?)"
+    return store_.hasRow(Sql("SELECT 1 FROM temp.Temp WHERE (typeof(sol_id) IN ('integer', 'real') AND sol_id = ?)"
                              " OR (typeof(sol_id) = 'text' AND trim(sol_id) <> '' AND trim(sol_id) NOT GLOB '*[^0-9]*'"
                              " AND CAST(trim(sol_id) AS INTEGER) = ?) LIMIT 1",
                              {number, number}));
@@ -144,7 +145,7 @@ std::optional<AccountImport::Outcome> ImportRun::refuseInvalidRows()
                                   Column::left(15).nullAs(QStringLiteral("NULL")),
                                   Column::unpadded().nullAs(QStringLiteral("NULL"))};
     store_.forEachRow(
-        Sql(QStringLiteral("SELECT meridal_account_number, Finacle_Account_number, Cif_id, sol_id FROM main.tempdata"
+        Sql(QStringLiteral("SELECT meridal_account_number, Finacle_Account_number, Cif_id, sol_id FROM temp.tempdata"
                            " WHERE (%1 AND (Finacle_Account_number IS NULL OR length(Finacle_Account_number) <> 10"
                            " OR meridal_account_number IS NULL OR meridal_account_number = ''"
                            " OR length(meridal_account_number) < 11 OR length(trim(meridal_account_number)) > 25"
@@ -171,7 +172,7 @@ std::optional<AccountImport::Outcome> ImportRun::refuseSheetDuplicates()
                     QStringLiteral("Duplicate data found within the Dazod Old account New account mapping list"), rule,
                     QStringLiteral("  Finacle Number    |  Count           "), rule});
     const report::LineLayout line{Column::left(16), Column::right(3, report::Format::Count)};
-    store_.forEachRow(Sql("SELECT trim(Finacle_Account_number), count(*) FROM main.tempdata"
+    store_.forEachRow(Sql("SELECT trim(Finacle_Account_number), count(*) FROM temp.tempdata"
                           " WHERE Finacle_Account_number IS NOT NULL GROUP BY trim(Finacle_Account_number)"
                           " HAVING count(*) > 1 ORDER BY 1"),
                       [&](const Row& row) { file.addRow(line.line(row)); });
@@ -185,7 +186,7 @@ std::vector<SheetRow> ImportRun::savingsAccounts()
 {
     std::vector<SheetRow> rows;
     store_.forEachRow(Sql(QStringLiteral("SELECT meridal_account_number, Finacle_Account_number, Cif_id, Product_name,"
-                                         " product_type, sol_id, name FROM main.tempdata WHERE %1 ORDER BY rowid")
+                                         " product_type, sol_id, name FROM temp.tempdata WHERE %1 ORDER BY rowid")
                               .arg(savingsRows)),
                       [&](const Row& r) {
                           rows.push_back({r.value(0), r.value(1), r.value(2), r.value(3), r.value(4), r.value(5),
@@ -198,7 +199,7 @@ std::vector<SheetRow> ImportRun::savingsAccounts()
 // has mappings already, and only after two Yes answers.
 bool ImportRun::confirmReplacingAll()
 {
-    const QVariant firstSolId = store_.scalar(Sql(QStringLiteral("SELECT trim(sol_id) FROM main.tempdata WHERE %1"
+    const QVariant firstSolId = store_.scalar(Sql(QStringLiteral("SELECT trim(sol_id) FROM temp.tempdata WHERE %1"
                                                                  " GROUP BY sol_id ORDER BY sol_id LIMIT 1")
                                                       .arg(savingsRows)));
     if (firstSolId.isNull())
@@ -209,7 +210,8 @@ bool ImportRun::confirmReplacingAll()
     return true;
 }
 
-std::optional<AccountImport::Outcome> ImportRun::refuseMappedAccounts(const std::vector<SheetRow>& rows)
+// The stored mappings of the sheet's Finacle accounts, by account.
+QHash<QString, Row> ImportRun::mappedAccounts(const std::vector<SheetRow>& rows)
 {
     QJsonArray accounts;
     for (const SheetRow& row : rows)
@@ -220,9 +222,12 @@ std::optional<AccountImport::Outcome> ImportRun::refuseMappedAccounts(const std:
             " FROM dedaridiz.Finaclemaster WHERE Finacle_Account_Number IN (SELECT value FROM json_each(?))",
             {QString::fromUtf8(QJsonDocument(accounts).toJson(QJsonDocument::Compact))}),
         [&](const Row& row) { mapped.insert(row.value(2).toString().trimmed().toUpper(), row); });
-    if (mapped.isEmpty())
-        return std::nullopt;
+    return mapped;
+}
 
+AccountImport::Outcome ImportRun::refuseMappedAccounts(const std::vector<SheetRow>& rows,
+                                                       const QHash<QString, Row>& mapped)
+{
     report::ReportFile file(context_.programFolder,
                             report::timestampedName(QStringLiteral("duplicate_"), context_.clock.now()));
     file.setHeader(report::headers::threeBlankLines(
@@ -251,15 +256,22 @@ std::optional<AccountImport::Outcome> ImportRun::refuseMappedAccounts(const std:
         file, QStringLiteral("Duplicate data found in the Dazod Old account New account mapping list hence not posted"));
 }
 
-void ImportRun::write(const std::vector<SheetRow>& rows, bool replaceAll)
+// Writes the mappings, unless some of the sheet's accounts are mapped
+// already: those are returned and nothing is written. They are looked up in
+// the write's own transaction, so that another copy of the tool importing at
+// the same time cannot map one of them in between.
+QHash<QString, Row> ImportRun::write(const std::vector<SheetRow>& rows, bool replaceAll)
 {
     SqlConnection& db = context_.connection();
     Transaction transaction(db);
     db.execute(Sql("DELETE FROM dedaridiz.Finaclemaster WHERE Meridal_Account_Number IS NULL"
                    " OR Meridal_Account_Number = '' OR F_Meridal_Account_Number = ''"
                    " OR Finacle_Account_Number IS NULL OR Finacle_Account_Number = ''"));
-    if (replaceAll)
+    if (replaceAll) {
         db.execute(Sql("DELETE FROM dedaridiz.Finaclemaster"));
+    } else if (auto mapped = mappedAccounts(rows); !mapped.isEmpty()) {
+        return mapped;
+    }
     const QString insert = QStringLiteral(
         "INSERT INTO dedaridiz.Finaclemaster (Meridal_Account_Number, F_Meridal_Account_Number,"
         " Finacle_Account_Number, CIF_ID, Product_Name, Product_Type, SOL_ID, HolderName)"
@@ -273,6 +285,7 @@ void ImportRun::write(const std::vector<SheetRow>& rows, bool replaceAll)
         db.execute(Sql(insert, {QString::fromUtf8(QJsonDocument(batch).toJson(QJsonDocument::Compact))}));
     }
     transaction.commit();
+    return {};
 }
 
 AccountImport::Outcome ImportRun::go()
@@ -297,7 +310,7 @@ AccountImport::Outcome ImportRun::go()
         return *refused;
     if (const auto refused = refuseSheetDuplicates())
         return *refused;
-    store_.execute(Sql("UPDATE main.tempdata SET name = 'A' WHERE name IS NULL OR name = ''"));
+    store_.execute(Sql("UPDATE temp.tempdata SET name = 'A' WHERE name IS NULL OR name = ''"));
 
     bool replaceAll = false;
     if (request_.replaceAll && confirmReplacingAll()) {
@@ -313,10 +326,8 @@ AccountImport::Outcome ImportRun::go()
         say(QStringLiteral("Finacle data not available....."));
         return AccountImport::Outcome::Ended;
     }
-    if (!replaceAll)
-        if (const auto refused = refuseMappedAccounts(rows))
-            return *refused;
-    write(rows, replaceAll);
+    if (const auto mapped = write(rows, replaceAll); !mapped.isEmpty())
+        return refuseMappedAccounts(rows, mapped);
     say(QStringLiteral("Finacle  data imported Successfully....."));
     return AccountImport::Outcome::Imported;
 }

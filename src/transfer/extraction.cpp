@@ -45,8 +45,10 @@ private:
     void info(const QString& text) { context_.prompter.info(text, titles::infoData); }
     bool anyOpenFto();
     bool alreadyPostedToday();
+    bool redoInQuestion();
+    bool confirmRedo();
     // Step of the earlier extraction marks; nothing when the run goes on.
-    std::optional<Extraction::Outcome> settleEarlierMarks();
+    std::optional<Extraction::Outcome> settleEarlierMarks(bool redoConfirmed);
     std::optional<Extraction::Outcome> batchInProgress();
     bool doubleProcessing();
     struct DuplicateReferences {
@@ -86,7 +88,31 @@ bool Run::alreadyPostedToday()
                           day_.binds()));
 }
 
-std::optional<Extraction::Outcome> Run::settleEarlierMarks()
+// An earlier extraction whose credits are neither numbered nor posted: the
+// run would redo it, and asks first.
+bool Run::redoInQuestion()
+{
+    const QVariantList today{day_.midnight()};
+    return !alreadyPostedToday()
+           && db_.hasRow(Sql(QStringLiteral("SELECT 1 FROM dedaridiz.FilesReceived WHERE ") + markedFtos
+                                 + QStringLiteral(" LIMIT 1"),
+                             today))
+           && db_.hasRow(Sql(QStringLiteral("SELECT 1 FROM dedaridiz.FinacleTrantemp WHERE ") + unfinishedStaging
+                                 + QStringLiteral(" LIMIT 1"),
+                             today));
+}
+
+bool Run::confirmRedo()
+{
+    if (context_.prompter.askYesNo(QStringLiteral("Already FTOs extrated, are you want to redo the process once again "),
+                                   titles::info))
+        return true;
+    context_.prompter.critical(QStringLiteral("Already FTOs extracted . Use Generate option to generate TTUM File  ...."),
+                               titles::utility);
+    return false;
+}
+
+std::optional<Extraction::Outcome> Run::settleEarlierMarks(bool redoConfirmed)
 {
     const QVariantList today{day_.midnight()};
     if (!db_.hasRow(Sql(QStringLiteral("SELECT 1 FROM dedaridiz.FilesReceived WHERE ") + markedFtos
@@ -97,13 +123,10 @@ std::optional<Extraction::Outcome> Run::settleEarlierMarks()
     if (db_.hasRow(Sql(QStringLiteral("SELECT 1 FROM dedaridiz.FinacleTrantemp WHERE ") + unfinishedStaging
                            + QStringLiteral(" LIMIT 1"),
                        today))) {
-        if (!context_.prompter.askYesNo(
-                QStringLiteral("Already FTOs extrated, are you want to redo the process once again "), titles::info)) {
-            context_.prompter.critical(
-                QStringLiteral("Already FTOs extracted . Use Generate option to generate TTUM File  ...."),
-                titles::utility);
-            return Extraction::Outcome::RedoRefused;
-        }
+        // Extracted by another copy of the tool since the run looked: the
+        // user was not asked about this extraction.
+        if (!redoConfirmed)
+            return Extraction::Outcome::ExtractedMeanwhile;
         db_.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET DateUpd = NULL, UpdChk = NULL, Flag = NULL,"
                                        " cntrname = NULL, clerkname = NULL, Formno = NULL, RejectionReason = NULL"
                                        " WHERE MsgSerial IN (SELECT Msgserial FROM dedaridiz.FinacleTrantemp WHERE ")
@@ -321,6 +344,12 @@ void Run::tellOutcome()
 
 Extraction::Outcome Run::go()
 {
+    // The question is asked before the write lock is taken: the box may stay
+    // open for long, and every other copy of the tool would wait on the lock.
+    // The transaction then looks again.
+    const bool redoConfirmed = redoInQuestion();
+    if (redoConfirmed && !confirmRedo())
+        return Extraction::Outcome::RedoRefused;
     std::optional<Transaction> transaction(std::in_place, db_);
     if (!anyOpenFto()) {
         info(QStringLiteral("No FTOs avaialble in the Master tray to extract..."));
@@ -332,8 +361,14 @@ Extraction::Outcome Run::go()
                                    titles::utility);
         return Extraction::Outcome::AlreadyPostedToday;
     }
-    if (const auto stop = settleEarlierMarks())
+    if (const auto stop = settleEarlierMarks(redoConfirmed)) {
+        if (*stop == Extraction::Outcome::ExtractedMeanwhile) {
+            transaction.reset();
+            info(QStringLiteral("Meanwhile FTOs were extracted by another user of this server, hence nothing is done "
+                                "now. Extract again to redo or keep that extraction..."));
+        }
         return *stop;
+    }
     if (anyFtoHeldUp(context_)) {
         // Listed as this run sees them, after a redo; then the run is undone.
         const auto file = writeHeldUpReport(context_);

@@ -20,6 +20,7 @@ public:
         NoOpenFtos,          // nothing in the master tray
         AlreadyPostedToday,  // the day's credits are posted already
         RedoRefused,         // an earlier extraction waits; the user kept it
+        ExtractedMeanwhile,  // another copy extracted while the run looked; nothing done
         EarlierWorkPending,  // marked FTOs with credits in a file not yet posted
         HeldUp,              // held-up FTOs listed; nothing extracted
         DayAlreadyDone,      // every numbered credit of the day is posted

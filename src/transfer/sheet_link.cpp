@@ -13,20 +13,23 @@ namespace corvalis::transfer {
 
 namespace {
 
+// The link and its copy are TEMP tables of the local store's connection:
+// private to this run of the tool, so that two copies importing on one
+// program folder never read or drop each other's sheet.
 const QString linkTable = QStringLiteral("Temp");
 const QString copyTable = QStringLiteral("tempdata");
 constexpr int rowsPerInsert = 2000;
 
-bool tableExists(SqlConnection& db, const QString& table)
+bool linkedTableExists(SqlConnection& db, const QString& table)
 {
-    return db.hasRow(Sql("SELECT 1 FROM main.sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE",
+    return db.hasRow(Sql("SELECT 1 FROM temp.sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE",
                          {table}));
 }
 
 void dropTable(SqlConnection& db, const QString& table)
 {
-    if (tableExists(db, table))
-        db.execute(Sql(QStringLiteral("DROP TABLE main.%1").arg(quoteIdentifier(table))));
+    if (linkedTableExists(db, table))
+        db.execute(Sql(QStringLiteral("DROP TABLE temp.%1").arg(quoteIdentifier(table))));
 }
 
 QString createSql(const QString& table, const QStringList& columns)
@@ -34,7 +37,7 @@ QString createSql(const QString& table, const QStringList& columns)
     QStringList defs;
     for (const QString& column : columns)
         defs << quoteIdentifier(column) + QStringLiteral(" COLLATE NOCASE");
-    return QStringLiteral("CREATE TABLE main.%1 (%2)").arg(quoteIdentifier(table), defs.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(quoteIdentifier(table), defs.join(QStringLiteral(", ")));
 }
 
 // A whole number read as a real is stored as an integer, so that its text
@@ -59,7 +62,7 @@ QJsonValue jsonCell(const QVariant& cell)
 bool IsExistingTable(const QString& databaseFile, const QString& table)
 {
     auto db = SqlConnection::openFile(databaseFile);
-    return tableExists(*db, table);
+    return db->hasRow(Sql("SELECT 1 FROM main.sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE", {table}));
 }
 
 SheetLink::SheetLink(LocalStore& store, const QString& workbook, const QString& sheetName) : store_(store)
@@ -71,27 +74,34 @@ SheetLink::SheetLink(LocalStore& store, const QString& workbook, const QString& 
         throw Error(QStringLiteral("The sheet \"%1\" of %2 is empty.").arg(sheet.name, workbook));
     columns_ = sheet.columns;
 
-    Transaction transaction(db);
-    db.execute(Sql(createSql(linkTable, columns_)));
-    QStringList extracts;
-    for (int i = 0; i < columns_.size(); ++i)
-        extracts << QStringLiteral("json_extract(value, '$[%1]')").arg(i);
-    const QString insert = QStringLiteral("INSERT INTO main.%1 SELECT %2 FROM json_each(?)")
-                               .arg(quoteIdentifier(linkTable), extracts.join(QStringLiteral(", ")));
-    for (std::size_t from = 0; from < sheet.rows.size(); from += rowsPerInsert) {
-        QJsonArray rows;
-        for (std::size_t r = from; r < std::min(sheet.rows.size(), from + rowsPerInsert); ++r) {
-            QJsonArray row;
-            for (const QVariant& cell : sheet.rows[r])
-                row.append(jsonCell(cell));
-            rows.append(row);
+    // No transaction: one would lock the store's own file against the other
+    // copies, and a link filled half way is dropped here or by the next run.
+    try {
+        db.execute(Sql(createSql(linkTable, columns_)));
+        QStringList extracts;
+        for (int i = 0; i < columns_.size(); ++i)
+            extracts << QStringLiteral("json_extract(value, '$[%1]')").arg(i);
+        const QString insert = QStringLiteral("INSERT INTO temp.%1 SELECT %2 FROM json_each(?)")
+                                   .arg(quoteIdentifier(linkTable), extracts.join(QStringLiteral(", ")));
+        for (std::size_t from = 0; from < sheet.rows.size(); from += rowsPerInsert) {
+            QJsonArray rows;
+            for (std::size_t r = from; r < std::min(sheet.rows.size(), from + rowsPerInsert); ++r) {
+                QJsonArray row;
+                for (const QVariant& cell : sheet.rows[r])
+                    row.append(jsonCell(cell));
+                rows.append(row);
+            }
+            db.execute(Sql(insert, {QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact))}));
         }
-        db.execute(Sql(insert, {QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact))}));
+    } catch (const Error&) {
+        dropQuietly();
+        throw;
     }
-    transaction.commit();
 }
 
-SheetLink::~SheetLink()
+SheetLink::~SheetLink() { dropQuietly(); }
+
+void SheetLink::dropQuietly() noexcept
 {
     try {
         dropTable(store_.connection(), linkTable);
@@ -103,12 +113,10 @@ SheetLink::~SheetLink()
 void SheetLink::copyToTempdata()
 {
     SqlConnection& db = store_.connection();
-    Transaction transaction(db);
     dropTable(db, copyTable);
     db.execute(Sql(createSql(copyTable, columns_)));
-    db.execute(Sql(QStringLiteral("INSERT INTO main.%1 SELECT * FROM main.%2")
+    db.execute(Sql(QStringLiteral("INSERT INTO temp.%1 SELECT * FROM temp.%2")
                        .arg(quoteIdentifier(copyTable), quoteIdentifier(linkTable))));
-    transaction.commit();
 }
 
 QVariant cellText(const QVariant& cell)

@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/secret_box.h"
 #include "support/fixtures.h"
+#include "support/foreign_lock.h"
 
 #include <QFile>
 #include <functional>
@@ -201,6 +202,20 @@ TEST(LoginStart, AServerThatRefusesTheStoredPasswordEndsTheProgram)
     ASSERT_EQ(fx.prompter().messages().size(), 1u);
     EXPECT_EQ(fx.prompter().messages().front().icon, MessageIcon::Critical);
     EXPECT_TRUE(fx.prompter().messages().front().text.contains(QStringLiteral("Login failed")));
+}
+
+TEST_F(LoginTest, AToolDatabaseHeldByAnotherProgramIsInUseNotDamaged)
+{
+    test::ForeignLock lock(fx.server().server().databaseFile(QStringLiteral("dedaridiz")));
+    Login login(fx.context());
+    EXPECT_THROW(login.start(), ProgramEnded);
+    EXPECT_TRUE(fx.context().quitRequested);
+    ASSERT_EQ(fx.prompter().messages().size(), 1u);
+    const Message& m = fx.prompter().messages().front();
+    EXPECT_EQ(m.icon, MessageIcon::Critical);
+    EXPECT_TRUE(m.text.contains(QStringLiteral("\"dedaridiz\" of server hoserver is in use by another program"), Qt::CaseInsensitive))
+        << m.text.toStdString();
+    EXPECT_FALSE(m.text.contains(QStringLiteral("damaged"))) << m.text.toStdString();
 }
 
 TEST(StoredSettings, TheSaPasswordIsSealedAndTheLoginNameShifted)

@@ -2,9 +2,11 @@
 #include "platform/server_catalog.h"
 #include "platform/sql_connection.h"
 #include "support/fixtures.h"
+#include "support/foreign_lock.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <optional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -214,6 +216,83 @@ TEST(DamagedFiles, ADamagedLocalFileIsNamed)
         FAIL() << "opened";
     } catch (const Error& e) {
         EXPECT_TRUE(e.description().contains(file)) << e.description().toStdString();
+    }
+}
+
+// A database held by another program is reported as in use, never as
+// damaged, and only after a short wait.
+TEST(LockedFiles, TheMessageSaysInUseAndNamesTheDatabase)
+{
+    struct Case {
+        const char* name;
+        QString (*file)(ProgramFolderFixture&);
+        QString fragment;
+    };
+    const std::vector<Case> cases = {
+        {"the tool's database",
+         [](ProgramFolderFixture& fx) { return fx.server().server().databaseFile(QStringLiteral("dedaridiz")); },
+         QStringLiteral("\"dedaridiz\"")},
+        {"Meridal's database, read only",
+         [](ProgramFolderFixture& fx) { return fx.server().server().databaseFile(QStringLiteral("post")); },
+         QStringLiteral("\"post\"")},
+        {"the server's master",
+         [](ProgramFolderFixture& fx) { return fx.server().server().masterFile(); }, QStringLiteral("master.sqlite")},
+    };
+    for (const Case& c : cases) {
+        ProgramFolderFixture fx;
+        fx.server().createMeridal();
+        fx.server().createMoneyOrderTables();
+        test::ForeignLock lock(c.file(fx));
+        SqlConnection::Options options;
+        options.password = QString::fromLatin1(ProgramFolderFixture::saPassword);
+        try {
+            SqlConnection::open(fx.folder(), QString::fromLatin1(ProgramFolderFixture::serverName), options);
+            ADD_FAILURE() << c.name << ": opened";
+        } catch (const DatabaseInUse& e) {
+            EXPECT_TRUE(e.description().contains(QStringLiteral("in use by another program"))) << c.name;
+            EXPECT_TRUE(e.description().contains(c.fragment)) << c.name << ": " << e.description().toStdString();
+            EXPECT_FALSE(e.description().contains(QStringLiteral("damaged"))) << c.name;
+        } catch (const Error& e) {
+            ADD_FAILURE() << c.name << ": " << e.description().toStdString();
+        }
+    }
+}
+
+TEST(LockedFiles, AStatementThatMeetsTheLockChangesNothing)
+{
+    ProgramFolderFixture fx;
+    fx.server().createMoneyOrderTables();
+    SqlConnection& c = fx.connect();
+    c.execute(Sql("CREATE TABLE dedaridiz.t (x)"));
+    const QString file = fx.server().server().databaseFile(QStringLiteral("dedaridiz"));
+    // A read on its own, and a change inside a transaction.
+    const struct {
+        const char* statement;
+        bool inTransaction;
+    } cases[] = {{"SELECT count(*) FROM dedaridiz.t", false},
+                 {"INSERT INTO dedaridiz.t (x) VALUES ('A')", true}};
+    for (const auto& k : cases) {
+        test::ForeignLock lock(file);
+        const auto run = [&] {
+            std::optional<Transaction> transaction;
+            if (k.inTransaction)
+                transaction.emplace(c);
+            c.execute(Sql(k.statement));
+            if (transaction)
+                transaction->commit();
+        };
+        try {
+            run();
+            ADD_FAILURE() << k.statement << ": ran";
+        } catch (const DatabaseInUse& e) {
+            EXPECT_TRUE(e.description().contains(QStringLiteral("in use by another program"))) << k.statement;
+        }
+        EXPECT_EQ(c.transactionDepth(), 0);
+        lock.release();
+        EXPECT_FALSE(transactionOpen(c)) << k.statement;
+        EXPECT_EQ(count(c, "SELECT count(*) FROM dedaridiz.t"), 0) << k.statement;
+        run(); // usable again once the other program lets go
+        EXPECT_EQ(c.execute(Sql("DELETE FROM dedaridiz.t")), k.inTransaction ? 1 : 0);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <optional>
 
 namespace corvalis {
 namespace {
@@ -65,7 +66,7 @@ protected:
     bool tempLinked()
     {
         return context().localStore().connection().hasRow(
-            Sql("SELECT 1 FROM main.sqlite_schema WHERE name = 'Temp' COLLATE NOCASE"));
+            Sql("SELECT 1 FROM temp.sqlite_schema WHERE name = 'Temp' COLLATE NOCASE"));
     }
 };
 
@@ -79,7 +80,41 @@ TEST_F(WebSiteCompare, CsvImportReplacesTheRowsOfTheLastImport)
     EXPECT_EQ(reports::importOvraCsv(context(), path), ImportOutcome::Imported);
     EXPECT_EQ(rowsOf("Ftoovracompare"),
               QStringList({"2017-04-05 00:00:00|<null>| GPO-1 |abc-serial ", "2026-12-01 00:00:00|2026-12-02 00:00:00|GPO-2|SER2"}));
-    EXPECT_EQ(messages(), QStringList({"Ovra data imported Successfully..... 2 FTO(s) taken."}));
+    EXPECT_EQ(messages(), QStringList({"Ovra data imported Successfully....."}));
+}
+
+// Lines 1 to 4 are skipped whatever they hold, so is every empty line after
+// them; a list with no FTO still replaces the last one.
+TEST_F(WebSiteCompare, CsvListsTheSiteExportsReplaceTheLastOne)
+{
+    const struct {
+        const char* what;
+        QByteArray data;
+        QStringList rows;
+    } cases[] = {
+        {"only the four heading lines", csvHead, {}},
+        {"an empty file", "", {}},
+        {"two lines", "Not Processed Files\r\nState,Gujarat\r\n", {}},
+        {"headings that look like FTOs",
+         "01/12/2026,,H-1,S1\r\n01/12/2026,,H-2,S2\n\r\n01/12/2026,,H-4,S4\r\n01/12/2026,,GPO-5,SER5\r\n",
+         {"2026-12-01 00:00:00|<null>|GPO-5|SER5"}},
+        {"an empty line at the end", csvHead + "01/12/2026,,GPO-1,SER1\r\n\r\n", {"2026-12-01 00:00:00|<null>|GPO-1|SER1"}},
+        {"empty lines between, LF and CR LF",
+         csvHead + "01/12/2026,,GPO-1,SER1\n\n\r\n02/12/2026,,GPO-2,SER2",
+         {"2026-12-01 00:00:00|<null>|GPO-1|SER1", "2026-12-02 00:00:00|<null>|GPO-2|SER2"}},
+    };
+    for (const auto& c : cases) {
+        env.prompter().clear();
+        db().execute(Sql("DELETE FROM dedaridiz.Ftoovracompare"));
+        ovraRow("2026-01-01 00:00:00", "OLD", "OLD");
+        EXPECT_EQ(reports::importOvraCsv(context(), writeFile("NotProcessedFiles.csv", c.data)), ImportOutcome::Imported)
+            << c.what;
+        EXPECT_EQ(rowsOf("Ftoovracompare"), c.rows) << c.what;
+        ASSERT_EQ(env.prompter().messages().size(), 1u) << c.what;
+        EXPECT_EQ(env.prompter().messages()[0].text, QStringLiteral("Ovra data imported Successfully.....")) << c.what;
+        EXPECT_EQ(env.prompter().messages()[0].title, QString()) << c.what;
+        EXPECT_EQ(env.prompter().messages()[0].icon, MessageIcon::Information) << c.what;
+    }
 }
 
 TEST_F(WebSiteCompare, MalformedCsvChangesNothingAndSaysWhichLine)
@@ -110,8 +145,6 @@ TEST_F(WebSiteCompare, MalformedCsvChangesNothingAndSaysWhichLine)
         {"over-long FTO number", "01/12/2026,," + QByteArray(61, 'N') + ",SER1\r\n", ImportOutcome::Refused,
          "NotProcessedFiles.csv: line 5 has an FTO number or message serial longer than 60 characters. Nothing was "
          "imported."},
-        {"only the four heading lines", "", ImportOutcome::NothingTaken,
-         "NotProcessedFiles.csv lists no FTO after its first four lines. Nothing was imported."},
     };
     ovraRow("2026-01-01 00:00:00", "OLD", "OLD");
     const QStringList before = rowsOf("Ftoovracompare");
@@ -122,9 +155,6 @@ TEST_F(WebSiteCompare, MalformedCsvChangesNothingAndSaysWhichLine)
         EXPECT_EQ(messages(), QStringList({QString::fromLatin1(c.message)})) << c.what;
         EXPECT_EQ(rowsOf("Ftoovracompare"), before) << c.what;
     }
-    env.prompter().clear();
-    EXPECT_EQ(reports::importOvraCsv(context(), writeFile("NotProcessedFiles.csv", "")), ImportOutcome::NothingTaken);
-    EXPECT_EQ(rowsOf("Ftoovracompare"), before);
 }
 
 TEST_F(WebSiteCompare, ImportPathChecks)
@@ -165,15 +195,15 @@ TEST_F(WebSiteCompare, SheetImportAddsEachNumberOnce)
     EXPECT_EQ(rowsOf("FTODazodCompare"), QStringList({"1|sign_GJ_FTO10|100|||", "1|sign_GJ_FTO1|150050|UTR1|01/12/2026|",
                                                       "2|sign_GJ_FTO2|20000|||Rejected"}));
     EXPECT_EQ(messages(), QStringList({"Already FTOs details exists, whether you want to append some more FTOs ",
-                                       "Dazod  data imported Successfully..... 2 FTO(s) taken."}));
+                                       "Dazod  data imported Successfully....."}));
     EXPECT_FALSE(tempLinked());
 
     env.prompter().clear();
     env.prompter().answer(MessageAnswer::Yes);
     const QStringList before = rowsOf("FTODazodCompare");
-    EXPECT_EQ(reports::importDazodSheet(context(), path), ImportOutcome::NothingTaken);
+    EXPECT_EQ(reports::importDazodSheet(context(), path), ImportOutcome::Imported);
     EXPECT_EQ(rowsOf("FTODazodCompare"), before);
-    EXPECT_EQ(messages().last(), QStringLiteral("Every FTO of the sheet is imported already; nothing was added....."));
+    EXPECT_EQ(messages().last(), QStringLiteral("Dazod  data imported Successfully....."));
 }
 
 TEST_F(WebSiteCompare, SheetImportAnswersToTheRowsThere)
@@ -221,10 +251,68 @@ TEST_F(WebSiteCompare, MalformedSheetChangesNothing)
     }
 }
 
+// A sheet of titles only: "Replace" empties the table all the same.
 TEST_F(WebSiteCompare, SheetWithTitlesOnlyHasNoData)
 {
-    EXPECT_EQ(reports::importDazodSheet(context(), workbook("pending.xls", {})), ImportOutcome::NothingTaken);
-    EXPECT_EQ(messages(), QStringList({"Dazod data not available....."}));
+    const QString append = QStringLiteral("Already FTOs details exists, whether you want to append some more FTOs ");
+    const QString replace = QStringLiteral("Whether you want to Delete existing FTO imported details ");
+    const QString noData = QStringLiteral("Dazod data not available.....");
+    const struct {
+        const char* what;
+        bool rowsThere;
+        std::vector<MessageAnswer> answers;
+        ImportOutcome outcome;
+        QStringList messages;
+        QStringList rows;
+    } cases[] = {
+        {"no rows there", false, {}, ImportOutcome::NothingTaken, {noData}, {}},
+        {"append", true, {MessageAnswer::Yes}, ImportOutcome::NothingTaken, {append, noData}, {"1|sign_OLD|100|||"}},
+        {"replace", true, {MessageAnswer::No, MessageAnswer::Yes}, ImportOutcome::NothingTaken,
+         {append, replace, noData}, {}},
+        {"neither", true, {MessageAnswer::No, MessageAnswer::No}, ImportOutcome::Skipped, {append, replace},
+         {"1|sign_OLD|100|||"}},
+    };
+    const QString path = workbook("pending.xls", {});
+    for (const auto& c : cases) {
+        env.prompter().clear();
+        db().execute(Sql("DELETE FROM dedaridiz.FTODazodCompare"));
+        if (c.rowsThere)
+            dazodRow(QStringLiteral("sign_OLD"), "", "", "");
+        for (MessageAnswer a : c.answers)
+            env.prompter().answer(a);
+        EXPECT_EQ(reports::importDazodSheet(context(), path), c.outcome) << c.what;
+        EXPECT_EQ(messages(), c.messages) << c.what;
+        EXPECT_EQ(rowsOf("FTODazodCompare"), c.rows) << c.what;
+        EXPECT_FALSE(tempLinked()) << c.what;
+    }
+}
+
+// ---- two copies of the tool on one program folder ----
+
+TEST_F(WebSiteCompare, TwoCopiesImportingSheetsAtOnceEachReadTheirOwn)
+{
+    dazodRow(QStringLiteral("sign_OLD"), "", "", "");
+    const QString mine = workbook("pending.xls", {{1, "GJ1", 100, "U1", "", "", ""}, {2, "GJ2", 200, "U2", "", "", ""}});
+    const QString theirs = workbook("other.xls", {{7, "GJ2", 900, "THEIRS", "", "", ""}, {8, "GJ3", 300, "", "", "", ""}});
+    test::SecondCopy other(env);
+    std::optional<ImportOutcome> otherOutcome;
+    // The other copy imports its whole sheet while this one waits at its question.
+    env.prompter().onShow = [&](const Message& m) {
+        if (otherOutcome || m.buttons != MessageButtons::YesNo)
+            return;
+        other.prompter().answer(MessageAnswer::Yes);
+        otherOutcome = reports::importDazodSheet(other.context(), theirs);
+    };
+    env.prompter().answer(MessageAnswer::Yes); // add to the rows there
+
+    EXPECT_EQ(reports::importDazodSheet(context(), mine), ImportOutcome::Imported);
+
+    EXPECT_EQ(otherOutcome, ImportOutcome::Imported);
+    EXPECT_EQ(other.prompter().texts().last(), QStringLiteral("Dazod  data imported Successfully....."));
+    EXPECT_EQ(messages().last(), QStringLiteral("Dazod  data imported Successfully....."));
+    // GJ2 is the other copy's, taken first; this copy adds only GJ1.
+    EXPECT_EQ(rowsOf("FTODazodCompare"), QStringList({"1|sign_OLD|100|||", "7|sign_GJ2|90000|THEIRS||",
+                                                      "8|sign_GJ3|30000|||", "1|sign_GJ1|10000|U1||"}));
 }
 
 TEST_F(WebSiteCompare, SheetMustCarryTheFilesName)

@@ -64,4 +64,13 @@ SqlConnection& ProgramFolderFixture::connect()
     return context_->connection();
 }
 
+SecondCopy::SecondCopy(ProgramFolderFixture& first)
+    : context_(first.folder(), first.clock(), prompter_, first.locale(), windows_, first.context().keyFile)
+{
+    context_.serverName = QString::fromLatin1(ProgramFolderFixture::serverName);
+    context_.saPassword = QString::fromLatin1(ProgramFolderFixture::saPassword);
+    context_.typedSaPassword = context_.saPassword;
+    ConnectServer(context_);
+}
+
 } // namespace corvalis::test

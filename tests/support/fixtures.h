@@ -75,4 +75,20 @@ private:
     std::unique_ptr<AppContext> context_;
 };
 
+// Another copy of the tool started on the same program folder: its own
+// local store and server connections, prompter and windows, over the same
+// files. Its shared connection is open.
+class SecondCopy {
+public:
+    explicit SecondCopy(ProgramFolderFixture& first);
+    AppContext& context() { return context_; }
+    ScriptedPrompter& prompter() { return prompter_; }
+    RecordingWindowHost& windows() { return windows_; }
+
+private:
+    ScriptedPrompter prompter_;
+    RecordingWindowHost windows_;
+    AppContext context_;
+};
+
 } // namespace corvalis::test

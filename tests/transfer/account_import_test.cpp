@@ -3,6 +3,7 @@
 #include "platform/local_store.h"
 #include "platform/text_file.h"
 #include "seed/xls_writer.h"
+#include "support/foreign_lock.h"
 #include "support/golden.h"
 #include "transfer/sheet_link.h"
 #include "daily_work_fixture.h"
@@ -53,7 +54,15 @@ public:
     {
         return column("SELECT * FROM dedaridiz.Finaclemaster ORDER BY Finacle_Account_Number");
     }
-    bool linkLeft() { return transfer::IsExistingTable(LocalStore::pathIn(env.folder()), QStringLiteral("temp")); }
+    // A table of the sheet link in this copy's own connection.
+    bool linked(const QString& table)
+    {
+        return context().localStore().connection().hasRow(
+            Sql("SELECT 1 FROM temp.sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE", {table}));
+    }
+    bool linkLeft() { return linked(QStringLiteral("temp")); }
+    // What other copies of the tool on the program folder see of the sheet.
+    bool inStoreFile(const QString& table) { return transfer::IsExistingTable(LocalStore::pathIn(env.folder()), table); }
     void expectOneMessage(const QString& text, const QString& title, MessageIcon icon)
     {
         ASSERT_EQ(prompter().messages().size(), 1u) << prompter().texts().join(QLatin1Char('\n')).toStdString();
@@ -87,8 +96,11 @@ TEST_F(AccountImportTest, AddsTheSavingsRowsOfTheOfficesSheet)
                            QStringLiteral("0000077|F|1000000077|C1|SB|SBA|38800100|Holder"),
                            QStringLiteral("0000001|38812000SB0000001|1234567890|123456789|SB|SBGEN|38812000|D'Souza")}));
     EXPECT_FALSE(linkLeft());
-    // The copy stays for the next import to replace.
-    EXPECT_TRUE(transfer::IsExistingTable(LocalStore::pathIn(env.folder()), QStringLiteral("TEMPDATA")));
+    // The copy stays for the next import to replace, in this copy of the
+    // tool alone: nothing of the sheet is in the file the copies share.
+    EXPECT_TRUE(linked(QStringLiteral("TEMPDATA")));
+    EXPECT_FALSE(inStoreFile(QStringLiteral("tempdata")));
+    EXPECT_FALSE(inStoreFile(QStringLiteral("temp")));
 }
 
 struct Refusal {
@@ -360,24 +372,118 @@ TEST_F(AccountImportTest, AnInterruptedImportLeavesTheMappingsAsTheyWere)
 TEST_F(AccountImportTest, TheTableTestFindsTablesWhateverTheirCase)
 {
     const QString store = LocalStore::pathIn(env.folder());
+    context().localStore().connection().execute(Sql("CREATE TABLE main.Kept (x)"));
     EXPECT_TRUE(transfer::IsExistingTable(store, QStringLiteral("SERINFO")));
+    EXPECT_TRUE(transfer::IsExistingTable(store, QStringLiteral("kept")));
     EXPECT_FALSE(transfer::IsExistingTable(store, QStringLiteral("temp")));
+}
+
+TEST_F(AccountImportTest, TheLinkLivesInItsOwnConnectionUntilItEnds)
+{
     {
         transfer::SheetLink link(context().localStore(), validBook(*this, QStringLiteral("map.xls")),
                                  QStringLiteral("sheet1$"));
-        EXPECT_TRUE(transfer::IsExistingTable(store, QStringLiteral("temp")));
+        EXPECT_TRUE(linked(QStringLiteral("temp")));
+        EXPECT_FALSE(inStoreFile(QStringLiteral("temp")));
         EXPECT_TRUE(link.hasColumn(QStringLiteral("FINACLE_ACCOUNT_NUMBER")));
     }
-    EXPECT_FALSE(transfer::IsExistingTable(store, QStringLiteral("Temp")));
+    EXPECT_FALSE(linked(QStringLiteral("Temp")));
 }
 
 TEST_F(AccountImportTest, ALinkLeftByAnEarlierRunIsReplaced)
 {
-    context().localStore().connection().execute(Sql("CREATE TABLE main.TEMP (x)"));
+    // One left in this connection, and one that an older version of the tool
+    // left in the shared file, which is not this run's to drop.
+    context().localStore().connection().execute(Sql("CREATE TEMP TABLE TEMP (x)"));
+    context().localStore().connection().execute(Sql("CREATE TABLE main.Temp (y)"));
     transfer::SheetLink link(context().localStore(), validBook(*this, QStringLiteral("map.xls")), QStringLiteral("Sheet1$"));
     EXPECT_EQ(link.columns(), mappingColumns);
-    EXPECT_EQ(context().localStore().connection().scalar(Sql("SELECT Finacle_Account_number FROM main.Temp")).toString(),
+    EXPECT_EQ(context().localStore().connection().scalar(Sql("SELECT Finacle_Account_number FROM temp.Temp")).toString(),
               QStringLiteral("1000000001"));
+    EXPECT_TRUE(inStoreFile(QStringLiteral("temp")));
+}
+
+// ---- two copies of the tool on one program folder ----
+
+TEST_F(AccountImportTest, TwoCopiesImportingAtOnceEachWriteTheirOwnSheet)
+{
+    addMapping(QStringLiteral("0000077"), QStringLiteral("1000000077"), QString::fromLatin1(soSol)); // "New" asks
+    const QString mine = workbook({sbRow(QStringLiteral("38812000SB0000001"), 1000000001.0),
+                                   sbRow(QStringLiteral("38812000SB0000002"), 1000000002.0)},
+                                  QStringLiteral("so1.xls"));
+    const QString theirs = workbook(
+        {sbRow(QStringLiteral("38800100SB0000009"), 3000000009.0, QStringLiteral("C9"), 38800100LL)},
+        QStringLiteral("ho1.xls"));
+    test::SecondCopy other(env);
+    std::optional<Outcome> otherOutcome;
+    QStringList seenAfterOther;
+    // The other copy runs its whole import while this one waits at its question.
+    prompter().onShow = [&](const Message& m) {
+        if (m.text != QStringLiteral("Delete old Data "))
+            return;
+        otherOutcome = AccountImport(other.context()).run({QStringLiteral("HO1"), QStringLiteral("Anand HO"), theirs, false});
+        seenAfterOther = mappings();
+    };
+    prompter().answer(MessageAnswer::Yes);
+    prompter().answer(MessageAnswer::Yes);
+
+    EXPECT_EQ(import(mine, true), Outcome::Imported);
+
+    EXPECT_EQ(otherOutcome, Outcome::Imported);
+    EXPECT_EQ(other.prompter().texts(), QStringList{QStringLiteral("Finacle  data imported Successfully.....")});
+    EXPECT_EQ(seenAfterOther, (QStringList{QStringLiteral("0000077|F|1000000077|C1|SB|SBA|38812000|Holder"),
+                                           QStringLiteral("0000009|38800100SB0000009|3000000009|C9|SB|SBGEN|38800100|Holder")}));
+    EXPECT_EQ(prompter().texts().last(), QStringLiteral("Finacle  data imported Successfully....."));
+    // "New" put this copy's own sheet in place of every mapping.
+    EXPECT_EQ(mappings(), (QStringList{QStringLiteral("0000001|38812000SB0000001|1000000001|C1|SB|SBGEN|38812000|Holder"),
+                                       QStringLiteral("0000002|38812000SB0000002|1000000002|C1|SB|SBGEN|38812000|Holder")}));
+}
+
+TEST_F(AccountImportTest, AnAccountThatAnotherCopyMapsMeanwhileIsReportedNotWrittenTwice)
+{
+    const QString path = workbook({sbRow(QStringLiteral("38812000SB0000001"), 1000000001.0),
+                                   sbRow(QStringLiteral("38812000SB0000002"), 1000000002.0)});
+    // Another copy's write is under way while this import reads its sheet:
+    // it maps one of the sheet's accounts and commits a moment later.
+    test::ForeignWriteUnderWay other(
+        env.server().server().databaseFile(QStringLiteral("dedaridiz")),
+        "INSERT INTO Finaclemaster (Meridal_Account_Number, F_Meridal_Account_Number, Finacle_Account_Number, CIF_ID,"
+        " Product_Name, Product_Type, SOL_ID, HolderName) VALUES ('0000009', '38812000SB0000009', '1000000002', 'C9',"
+        " 'SB', 'SBGEN', '38812000', 'Other')");
+
+    const Outcome outcome = import(path);
+    other.finish();
+
+    EXPECT_EQ(outcome, Outcome::ReportShown);
+    EXPECT_EQ(prompter().texts(), QStringList{QStringLiteral(
+                                      "Duplicate data found in the Dazod Old account New account mapping list hence not posted")});
+    EXPECT_EQ(mappings(), QStringList{QStringLiteral("0000009|38812000SB0000009|1000000002|C9|SB|SBGEN|38812000|Other")});
+}
+
+TEST_F(AccountImportTest, AnImportThatMeetsADatabaseHeldByAnotherProgramSaysSoAndChangesNothing)
+{
+    addMapping(QStringLiteral("0000077"), QStringLiteral("1000000077"), QString::fromLatin1(soSol)); // "New" asks
+    addMapping(QStringLiteral(""), QStringLiteral("1000000088"), QString::fromLatin1(soSol));        // an empty mapping
+    const QString path = workbook({sbRow(QStringLiteral("38812000SB0000001"), 1000000001.0)});
+    const QStringList before = snapshot();
+    // The other program takes the database while the clerk reads the question.
+    std::optional<test::ForeignLock> lock;
+    prompter().onShow = [&](const Message& m) {
+        if (m.text == QStringLiteral("Delete old Data "))
+            lock.emplace(env.server().server().databaseFile(QStringLiteral("dedaridiz")));
+    };
+    prompter().answer(MessageAnswer::Yes);
+    prompter().answer(MessageAnswer::Yes);
+
+    EXPECT_EQ(import(path, true), Outcome::Ended);
+
+    lock.reset();
+    ASSERT_EQ(prompter().messages().size(), 3u);
+    EXPECT_EQ(prompter().messages()[2].title, utility);
+    EXPECT_TRUE(prompter().messages()[2].text.contains(QStringLiteral("in use by another program")))
+        << prompter().messages()[2].text.toStdString();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(linkLeft());
 }
 
 struct CellCase {

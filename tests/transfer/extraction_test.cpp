@@ -1,5 +1,7 @@
 #include "transfer/extraction.h"
 
+#include "platform/errors.h"
+#include "support/foreign_lock.h"
 #include "support/golden.h"
 #include "daily_work_fixture.h"
 
@@ -105,6 +107,64 @@ TEST_F(ExtractionTest, RedoEmptiesTheStagingAndExtractsAgain)
     EXPECT_EQ(staged(QStringLiteral("ReferenceNo, FinacleNumber, Status, PreparedDate")),
               QStringList{QStringLiteral("REF00001|1000000001|E|") + today()});
     EXPECT_EQ(dateUpd(serial).toString(), today());
+}
+
+// Another copy of the tool can write while the question is on screen, as
+// long as it stays there.
+TEST_F(ExtractionTest, TheRedoQuestionIsAskedWithoutHoldingTheDatabase)
+{
+    const QString serial = addFto({{QStringLiteral("3880000001")}}, {.dateUpd = today()});
+    stage(QStringLiteral("FinacleTrantemp"), QStringLiteral("REF00001"), {{QStringLiteral("Msgserial"), serial}});
+    QStringList writesWhileAsked;
+    prompter().onShow = [&](const Message& m) {
+        if (m.buttons != MessageButtons::YesNo)
+            return;
+        try {
+            Transaction transaction(db());
+            db().execute(Sql("UPDATE dedaridiz.Poinfo SET Status = Status"));
+            transaction.commit();
+            writesWhileAsked << QStringLiteral("written");
+        } catch (const Error& e) {
+            writesWhileAsked << e.description();
+        }
+    };
+    prompter().answer(MessageAnswer::No);
+    EXPECT_EQ(extract(), Outcome::RedoRefused);
+    prompter().answer(MessageAnswer::Yes);
+    EXPECT_EQ(extract(), Outcome::Extracted);
+
+    EXPECT_EQ(writesWhileAsked, (QStringList{QStringLiteral("written"), QStringLiteral("written")}));
+    EXPECT_EQ(staged(QStringLiteral("ReferenceNo, PreparedDate")), QStringList{QStringLiteral("REF00001|") + today()});
+}
+
+// The run looked, found nothing to ask about, and then another copy
+// extracted before the run took the lock: the user was never asked about
+// that extraction, so nothing is done and the user is told.
+TEST_F(ExtractionTest, AnExtractionByAnotherCopyMeanwhileStopsTheRunAndSaysSo)
+{
+    const QString serial = addFto({{QStringLiteral("3880000001")}});
+    const QString extractedElsewhere =
+        QStringLiteral("UPDATE FilesReceived SET DateUpd = '%1' WHERE MsgSerial = '%2';"
+                       " INSERT INTO FinacleTrantemp (MeridalNo, Sol_ID, TransDate, Msgserial, ReferenceNo, pocode,"
+                       " Amount, FTONumber, PreparedDate, Status) SELECT WorkerAccount, '38812000', TransDate,"
+                       " MsgSerial, ReferenceNo, pocode, Amount, 'ELSEWHERE', '%1', 'E' FROM WorkerRecords"
+                       " WHERE MsgSerial = '%2'")
+            .arg(today(), serial);
+    test::ForeignWriteUnderWay other(env.server().server().databaseFile(QStringLiteral("dedaridiz")),
+                                     extractedElsewhere.toUtf8());
+
+    const Outcome outcome = extract();
+    other.finish();
+
+    EXPECT_EQ(outcome, Outcome::ExtractedMeanwhile);
+    expectOnlyMessage(QStringLiteral("Meanwhile FTOs were extracted by another user of this server, hence nothing is "
+                                     "done now. Extract again to redo or keep that extraction..."),
+                      infoData, MessageIcon::Information);
+    // The other copy's extraction stands as it wrote it.
+    EXPECT_EQ(staged(QStringLiteral("ReferenceNo, FTONumber, Status, FinacleNumber")),
+              QStringList{QStringLiteral("REF00001|ELSEWHERE|E|<null>")});
+    EXPECT_EQ(dateUpd(serial).toString(), today());
+    EXPECT_TRUE(matched.isEmpty());
 }
 
 TEST_F(ExtractionTest, StaleMarksWithoutAnyTraceAreReleased)

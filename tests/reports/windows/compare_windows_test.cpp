@@ -9,6 +9,7 @@
 #include "reports/windows/frm_pfms.h"
 
 #include "app/windows/task_windows.h"
+#include "seed/xls_writer.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <optional>
 
 namespace corvalis::test {
@@ -87,13 +89,57 @@ TEST_F(CompareWindows, ComparisonWindowLeadsFromTheCsvToTheWorkbook)
     EXPECT_FALSE(window.CmdUploadData->isEnabled());
     EXPECT_TRUE(window.CmdBrowse1->isEnabled());
     EXPECT_TRUE(window.CmdUploadData1->isEnabled());
-    EXPECT_EQ(messages().last(), QStringLiteral("Ovra data imported Successfully..... 1 FTO(s) taken."));
+    EXPECT_EQ(messages().last(), QStringLiteral("Ovra data imported Successfully....."));
 
     window.CommonDialog1 = [](const QString&) { return QString(); }; // Cancel
     window.CmdBrowse1_Click();
     EXPECT_TRUE(window.TxtFilePath1->text().isEmpty());
     window.CmdUploadData1_Click();
     EXPECT_EQ(messages().last(), QStringLiteral("Please select the Excel file...       "));
+}
+
+// The site lists no pending FTO: the list is taken, and the workbook step
+// follows; there "Replace" with a sheet of titles only empties the table.
+TEST_F(CompareWindows, AListWithNoFtoLeadsOnToTheWorkbookByMouse)
+{
+    reports::ensureWebCompareTables(db());
+    db().execute(Sql("INSERT INTO dedaridiz.Ftoovracompare VALUES ('2026-01-01 00:00:00', NULL, 'OLD', 'OLD')"));
+    db().execute(Sql("INSERT INTO dedaridiz.FTODazodCompare VALUES (1, 'sign_OLD', 100, '', '', '')"));
+    const QString csv = file("NotProcessedFiles.csv");
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Not Processed Files\r\nState,Gujarat\r\n\r\nFTO Date,Received Date,FTO Number,Message Serial\r\n\r\n");
+    f.close();
+    const QString xls = file("pending.xls");
+    seed::XlsWorkbook book;
+    auto& sheet = book.addSheet(QStringLiteral("pending"));
+    for (int c = 0; c < 7; ++c)
+        sheet.setCell(0, c, QStringLiteral("Title %1").arg(c + 1));
+    book.save(xls);
+
+    e_Frmovradazod window(context());
+    window.Form_Load();
+    window.show();
+    QApplication::setActiveWindow(&window);
+    window.CommonDialog1 = [&](const QString&) { return csv; };
+    QTest::mouseClick(window.CmdBrowse, Qt::LeftButton);
+    QTest::mouseClick(window.CmdUploadData, Qt::LeftButton);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Ovra data imported Successfully.....")});
+    EXPECT_EQ(db().scalar(Sql("SELECT count(*) FROM dedaridiz.Ftoovracompare")).toInt(), 0);
+    EXPECT_TRUE(window.csvImported());
+    EXPECT_FALSE(window.CmdUploadData->isEnabled());
+    ASSERT_TRUE(window.CmdBrowse1->isEnabled());
+
+    window.CommonDialog1 = [&](const QString&) { return xls; };
+    QTest::mouseClick(window.CmdBrowse1, Qt::LeftButton);
+    EXPECT_TRUE(window.CmdUploadData1->hasFocus());
+    env.prompter().answer(MessageAnswer::No);
+    env.prompter().answer(MessageAnswer::Yes); // delete the rows there
+    QTest::keyClick(window.CmdUploadData1, Qt::Key_Space);
+    EXPECT_EQ(messages().last(), QStringLiteral("Dazod data not available....."));
+    EXPECT_EQ(db().scalar(Sql("SELECT count(*) FROM dedaridiz.FTODazodCompare")).toInt(), 0);
+    EXPECT_TRUE(window.TxtFilePath1->text().isEmpty());
+    EXPECT_TRUE(window.CmdBrowse1->isEnabled());
 }
 
 TEST_F(CompareWindows, ComparisonReportLeavesTheWindowOpen)

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <chrono>
+#include <future>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <thread>
+
+namespace corvalis::test {
+
+// Another program holding a database file: a connection of its own, outside
+// the tool, with an exclusive lock that no reader or writer gets past until
+// release() or the end of the object.
+class ForeignLock {
+public:
+    explicit ForeignLock(const QString& file)
+    {
+        if (sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            ADD_FAILURE() << "cannot open " << file.toStdString() << ": " << sqlite3_errmsg(db_);
+        else if (sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            ADD_FAILURE() << "cannot lock " << file.toStdString() << ": " << sqlite3_errmsg(db_);
+    }
+    ~ForeignLock() { release(); }
+    ForeignLock(const ForeignLock&) = delete;
+    ForeignLock& operator=(const ForeignLock&) = delete;
+
+    void release()
+    {
+        if (!db_)
+            return;
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// Another copy of the tool in the middle of a write: on a thread of its own
+// it takes the write lock, runs `statements` and commits a moment later,
+// while the test goes on. Until then readers see the rows as they were and
+// a writer waits for the lock.
+class ForeignWriteUnderWay {
+public:
+    ForeignWriteUnderWay(const QString& file, const QByteArray& statements)
+    {
+        std::promise<bool> begun;
+        auto written = begun.get_future();
+        thread_ = std::thread([path = file.toUtf8(), statements, begun = std::move(begun)]() mutable {
+            sqlite3* db = nullptr;
+            const bool ok = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+                            && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK
+                            && sqlite3_exec(db, statements.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+            begun.set_value(ok);
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        });
+        if (!written.get())
+            ADD_FAILURE() << "the other copy's write failed";
+    }
+    ~ForeignWriteUnderWay() { finish(); }
+    ForeignWriteUnderWay(const ForeignWriteUnderWay&) = delete;
+    ForeignWriteUnderWay& operator=(const ForeignWriteUnderWay&) = delete;
+
+    // Waits until the write has been committed.
+    void finish()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    std::thread thread_;
+};
+
+} // namespace corvalis::test
