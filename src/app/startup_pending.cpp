@@ -1,7 +1,8 @@
 #include "app/startup_pending.h"
 
-#include "db/menu_state.h"
 #include "db/app_context.h"
+#include "db/menu_entries.h"
+#include "db/menu_state.h"
 #include "platform/money.h"
 #include "platform/sql_values.h"
 #include "ui/report_writer.h"
@@ -9,9 +10,6 @@
 namespace corvalis::startup {
 
 namespace {
-
-const QStringList dayRoadEntries = {QStringLiteral("Ecbsdata"), QStringLiteral("corstatus"),
-                                    QStringLiteral("TTUMFILE"), QStringLiteral("RTransaction")};
 
 // FTOs in the order they were received; the FTO number and serial keep the
 // order the same on every run.
@@ -38,6 +36,8 @@ bool showPendingList(AppContext& context, const QString& fileName, const QString
 
 } // namespace
 
+QStringList dayRoadEntries() { return {menu::Ecbsdata, menu::corstatus, menu::TTUMFILE, menu::RTransaction}; }
+
 QString pendingLine(const QVariant& received, const QString& ftoNumber, std::optional<Money> amount)
 {
     static const report::LineLayout layout{report::Column::left(13, report::Format::Date), report::Column::left(70),
@@ -56,8 +56,8 @@ bool reportPendingInTool(AppContext& context, MenuState& menu)
     if (!showPendingList(context, QStringLiteral("Processpending_in_Kestal_tool.txt"),
                          QStringLiteral("FTOs pending for  processing  in Finacle Kestal Tool"), query))
         return false;
-    menu.setEnabled({QStringLiteral("Bakres"), QStringLiteral("Pdata")}, true);
-    menu.setEnabled(dayRoadEntries, false);
+    menu.setEnabled({menu::Bakres, menu::Pdata}, true);
+    menu.setEnabled(dayRoadEntries(), false);
     return true;
 }
 
@@ -78,8 +78,8 @@ void reportPendingInMeridal(AppContext& context, MenuState& menu)
                        "solution to ")
             + context.setting(setting::supportAddress) + QStringLiteral("...."),
         titles::infoDone);
-    menu.setEnabled(QStringLiteral("Bakres"), true);
-    menu.setEnabled(dayRoadEntries + QStringList{QStringLiteral("Pdata")}, false);
+    menu.setEnabled(menu::Bakres, true);
+    menu.setEnabled(dayRoadEntries() + QStringList{menu::Pdata}, false);
 }
 
 } // namespace corvalis::startup

@@ -3,6 +3,7 @@
 #include "platform/money.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -20,6 +21,9 @@ namespace startup {
 // dd/mm/yyyy), the FTO number and the amount received (".00" form), in 13,
 // 70 and 12 columns.
 QString pendingLine(const QVariant& received, const QString& ftoNumber, std::optional<Money> amount);
+
+// The Tools entries of the day's road that pending work holds back.
+QStringList dayRoadEntries();
 
 // Credits of an earlier day left unposted in this tool: lists their FTOs,
 // leaves only Backup-Restore and Update Processed Data of the day's road

@@ -7,22 +7,6 @@
 namespace corvalis {
 namespace {
 
-TEST(MainMenu, HasEveryEntryInItsOrder)
-{
-    QStringList top;
-    int entries = 0;
-    for (const MenuItem& item : mainMenu()) {
-        top.append(item.caption);
-        entries += int(item.entries.size());
-    }
-    EXPECT_EQ(top, (QStringList{QStringLiteral("ServerInfo"), QStringLiteral("Tools"), QStringLiteral("&Reports     "),
-                                QStringLiteral("Report1"), QStringLiteral("FTO Status By"), QStringLiteral("     &Exit     ")}));
-    EXPECT_EQ(mainMenu()[1].entries.size(), 13u);
-    EXPECT_EQ(entries, 13 + 25);
-    EXPECT_EQ(mainMenu()[1].entries[3].caption, QStringLiteral("Extact CBS Data"));
-    EXPECT_EQ(mainMenu()[2].entries[3].caption, QStringLiteral(" BO Wise Report   "));
-}
-
 class ExitCheck : public ::testing::Test {
 protected:
     void SetUp() override

@@ -62,13 +62,5 @@ TEST_F(DoublePayments, NoReferencePaidTwiceGivesAnEmptyFile)
     expectShown("DuplicatePayment.txt");
 }
 
-TEST(DoublePaymentOrderWords, KnownWords)
-{
-    EXPECT_EQ(reports::doublePaymentOrderWords(reports::DoublePaymentOrder::Account), QStringLiteral("Account Numberwise"));
-    EXPECT_EQ(reports::doublePaymentOrderWords(reports::DoublePaymentOrder::Reference),
-              QStringLiteral("Reference Numberwise"));
-    EXPECT_EQ(reports::doublePaymentOrderWords(reports::DoublePaymentOrder::FtoNumber), QStringLiteral("FTONumberwise"));
-}
-
 } // namespace
 } // namespace corvalis

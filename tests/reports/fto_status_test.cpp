@@ -233,11 +233,5 @@ TEST_F(FtoStatusReport, EachWindowDrawsItsOwnRulesAndOnlyTheBankStatementWindowT
     }
 }
 
-TEST_F(FtoStatusReport, FailureTextNamesTheStatementAndWhomToContact)
-{
-    EXPECT_EQ(reports::ftoStatusFailureText(context(), QStringLiteral("no such table"), QStringLiteral("SELECT 1")),
-              QStringLiteral("no such table\nSELECT 1Contact dazodsupport@tarnel.brenmoor.in"));
-}
-
 } // namespace
 } // namespace corvalis

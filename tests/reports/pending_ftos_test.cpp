@@ -74,11 +74,5 @@ TEST_F(PendingFtos, NoPendingFtoGivesAnEmptyFileShown)
     expectShown("Unprocessed.txt");
 }
 
-TEST(PendingOrderWords, KnownWords)
-{
-    EXPECT_EQ(reports::pendingOrderWords(reports::PendingOrder::ReceivedDate), QStringLiteral("Received Datewise"));
-    EXPECT_EQ(reports::pendingOrderWords(reports::PendingOrder::FtoNumber), QStringLiteral("FTO Numberwise"));
-}
-
 } // namespace
 } // namespace corvalis

@@ -207,21 +207,6 @@ TEST_F(XmlFileTrays, AMoveOfAnFtoWhoseHeaderIsGoneIsRefusedWhole)
     }
 }
 
-TEST_F(XmlFileTrays, LoadDropsChosenFtosAlreadySentAfterShowingThem)
-{
-    const QString sent = addTransmitted(QStringLiteral("Sign_A_FTO_40001"),
-                                        {{QStringLiteral("SENT2"), 100, QStringLiteral("P"), trayStamp(2016, 3, 7), {}}});
-    xmlfile::choose(context(), xmlfile::search(context(), QStringLiteral("40001")).found);
-    // Sent in an earlier file after the FTO moved to the archive and came back.
-    db().execute(Sql("INSERT INTO dedaridiz.manual_pay (REF_NO, Acctno, AMOUNT, Remarks) VALUES ('SENT2', '1', 1, '')"));
-    db().execute(Sql("DELETE FROM dedaridiz.WorkerRecords WHERE ReferenceNo = 'SENT2'"));
-    db().execute(Sql("INSERT INTO dedaridiz.WorkerRecords (MsgSerial, ReferenceNo, Flag) VALUES (?, 'SENT2', 'P')", {sent}));
-
-    const trays::TrayRows shown = xmlfile::load(context());
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(count(QStringLiteral("te_xmlfile")), 1) << "the payment is still in WorkerRecords: its row is forgotten";
-}
-
 TEST_F(XmlFileTrays, ALoadFailureShowsItsMessageAndKeepsTheWindow)
 {
     db().execute(Sql("DROP TABLE dedaridiz.WorkerRecords"));

@@ -5,16 +5,13 @@
 #include "app/windows/gui_support.h"
 #include "app/windows/task_windows.h"
 #include "db/app_context.h"
+#include "db/menu_entries.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 
 namespace corvalis {
-
-namespace {
-const QString exitEntry = QStringLiteral("exit");
-}
 
 LodgeMain::LodgeMain(AppContext& context, QWidget* parent) : QMainWindow(parent), context_(context)
 {
@@ -54,13 +51,13 @@ void LodgeMain::applyMenuState()
 {
     for (auto it = actions_.cbegin(); it != actions_.cend(); ++it)
         it.value()->setEnabled(context_.menu.isEnabled(it.key())
-                               && (it.key() == exitEntry || taskWindowFor(it.key())));
+                               && (it.key() == menu::exit || taskWindowFor(it.key())));
 }
 
 void LodgeMain::openEntry(const QString& entry)
 {
     runHandler(context_, [&] {
-        if (entry == exitEntry)
+        if (entry == menu::exit)
             exit_Click();
         else
             openTaskWindow(context_, entry, this);

@@ -30,6 +30,7 @@
 #include "transfer/windows/frm_update.h"
 #include "transfer/windows/frm_update_poname.h"
 #include "db/app_context.h"
+#include "db/menu_entries.h"
 #include "platform/errors.h"
 #include "transfer/windows/account_correction_window.h"
 #include "transfer/windows/account_deletion_window.h"
@@ -43,37 +44,28 @@ namespace corvalis {
 
 namespace {
 
-std::unique_ptr<QDialog> loadedServerDet(AppContext& context, QWidget* parent)
+// Whether a window's Load decided against showing it (nothing to map, not
+// the server); most windows never do.
+bool declinedToOpen(const QDialog&) { return false; }
+bool declinedToOpen(const FrmMapped& window) { return window.nothingToMap(); }
+bool declinedToOpen(const FrmTransfer& window) { return window.CloseFlag == QLatin1String("Y"); }
+
+// A window shown as it is made.
+template <class Window>
+std::unique_ptr<QDialog> shown(AppContext& context, QWidget* parent)
 {
-    auto window = std::make_unique<ServerDet>(context, parent);
-    window->Form_Load();
-    return window;
+    return std::make_unique<Window>(context, parent);
 }
 
-// A load that decided against the window (not the server, nothing to work
-// on) leaves no window to show.
-std::unique_ptr<QDialog> loadedFrmTransfer(AppContext& context, QWidget* parent)
-{
-    auto window = std::make_unique<FrmTransfer>(context, parent);
-    window->Form_Load();
-    if (window->CloseFlag == QLatin1String("Y"))
-        return nullptr;
-    return window;
-}
-
-std::unique_ptr<QDialog> loadedFrmxmlfile(AppContext& context, QWidget* parent)
-{
-    auto window = std::make_unique<Frmxmlfile>(context, parent);
-    window->Form_Load();
-    return window;
-}
-
-// A window whose Load runs before it is shown.
+// A window whose Load runs before it is shown; a Load that decided against
+// the window leaves none to show.
 template <class Window>
 std::unique_ptr<QDialog> loaded(AppContext& context, QWidget* parent)
 {
     auto window = std::make_unique<Window>(context, parent);
     window->Form_Load();
+    if (declinedToOpen(*window))
+        return nullptr;
     return window;
 }
 
@@ -82,45 +74,45 @@ std::unique_ptr<QDialog> loaded(AppContext& context, QWidget* parent)
 const QHash<QString, TaskWindowFactory>& registeredWindows()
 {
     static const QHash<QString, TaskWindowFactory> windows = {
-        {QStringLiteral("ServerInfo"), loadedServerDet},
-        {QStringLiteral("cbsoffice"), FrmMapped::open},
-        {QStringLiteral("faccounts"), Frmovradazod::open},
-        {QStringLiteral("Ecbsdata"), FrmWrongcode::open},
-        {QStringLiteral("corstatus"), FrmCorrectAcNo::open},
-        {QStringLiteral("Dacc"), FrmLedger1::open},
-        {QStringLiteral("Bakres"), loadedFrmTransfer},
-        {QStringLiteral("xmlfile"), loadedFrmxmlfile},
-        {QStringLiteral("TTUMFILE"), loaded<FrmGenerate>},
-        {QStringLiteral("RTransaction"), loaded<FrmReGenerate>},
-        {QStringLiteral("Pdata"), loaded<FrmUpdate>},
-        {QStringLiteral("Improcess"), loaded<FrmImproper>},
-        {QStringLiteral("HeldupManual"), loaded<FrmUpdatePOname>},
-        {QStringLiteral("ResetFTO"), loaded<FrmFTOReset>},
-        {QStringLiteral("MsgNo"), modalWindow<FrmFTOStatus>()},
-        {QStringLiteral("FTONo"), modalWindow<FrmFTOStatusF>()},
-        {QStringLiteral("FTOBank"), modalWindow<FrmPFMSStatus>()},
-        {QStringLiteral("TrackPFMS"), modalWindow<e_FrmPFMSStatus>()},
-        {QStringLiteral("IProcessed"), loaded<FrmIncomplete>},
-        {QStringLiteral("FTOJunk"), loaded<FrmDiff>},
-        {QStringLiteral("Trackre"), loaded<FrmReGeneratedreport>},
-        {QStringLiteral("Regen_FTO"), loaded<Frm_Rep_Re_gen>},
-        {QStringLiteral("FProcessed"), loaded<FrmFileCreate>},
-        {QStringLiteral("Rcbs"), loaded<Frmrecdrpt>},
-        {QStringLiteral("Ledacc"), loaded<FrmLedger>},
-        {QStringLiteral("pdazod"), loaded<e_Frmovradazod>},
-        {QStringLiteral("PFMS_fto"), loaded<FrmPFMS>},
-        {QStringLiteral("Miss"), loaded<FrmJunk>},
-        {QStringLiteral("DoubleFTO"), modalWindow<FrmDuplicatePaid>()},
-        {QStringLiteral("DoubleRecd"), loaded<FrmDuplicateFTORecd>},
-        {QStringLiteral("PProcessed"), loaded<FrmPending>},
-        {QStringLiteral("NIC_data"), loaded<FrmBODetails1>},
-        {QStringLiteral("pbsnotri"), loaded<FrmBO_Details>},
-        {QStringLiteral("BOwise"), loaded<FrmBODetails>},
-        {QStringLiteral("Transay"), loaded<FrmTransaction_day>},
-        {QStringLiteral("Transper"), loaded<FrmTransaction_per>},
-        {QStringLiteral("PR"), loaded<FrmProcessed>},
-        {QStringLiteral("PSR"), loaded<FrmUnProcessed>},
-        {QStringLiteral("acsum"), loaded<Frmacsum>},
+        {menu::ServerInfo, loaded<ServerDet>},
+        {menu::cbsoffice, loaded<FrmMapped>},
+        {menu::faccounts, loaded<Frmovradazod>},
+        {menu::Ecbsdata, loaded<FrmWrongcode>},
+        {menu::corstatus, loaded<FrmCorrectAcNo>},
+        {menu::Dacc, loaded<FrmLedger1>},
+        {menu::Bakres, loaded<FrmTransfer>},
+        {menu::xmlfile, loaded<Frmxmlfile>},
+        {menu::TTUMFILE, loaded<FrmGenerate>},
+        {menu::RTransaction, loaded<FrmReGenerate>},
+        {menu::Pdata, loaded<FrmUpdate>},
+        {menu::Improcess, loaded<FrmImproper>},
+        {menu::HeldupManual, loaded<FrmUpdatePOname>},
+        {menu::ResetFTO, loaded<FrmFTOReset>},
+        {menu::MsgNo, shown<FrmFTOStatus>},
+        {menu::FTONo, shown<FrmFTOStatusF>},
+        {menu::FTOBank, shown<FrmPFMSStatus>},
+        {menu::TrackPFMS, shown<e_FrmPFMSStatus>},
+        {menu::IProcessed, loaded<FrmIncomplete>},
+        {menu::FTOJunk, loaded<FrmDiff>},
+        {menu::Trackre, loaded<FrmReGeneratedreport>},
+        {menu::Regen_FTO, loaded<Frm_Rep_Re_gen>},
+        {menu::FProcessed, loaded<FrmFileCreate>},
+        {menu::Rcbs, loaded<Frmrecdrpt>},
+        {menu::Ledacc, loaded<FrmLedger>},
+        {menu::pdazod, loaded<e_Frmovradazod>},
+        {menu::PFMS_fto, loaded<FrmPFMS>},
+        {menu::Miss, loaded<FrmJunk>},
+        {menu::DoubleFTO, shown<FrmDuplicatePaid>},
+        {menu::DoubleRecd, loaded<FrmDuplicateFTORecd>},
+        {menu::PProcessed, loaded<FrmPending>},
+        {menu::NIC_data, loaded<FrmBODetails1>},
+        {menu::pbsnotri, loaded<FrmBO_Details>},
+        {menu::BOwise, loaded<FrmBODetails>},
+        {menu::Transay, loaded<FrmTransaction_day>},
+        {menu::Transper, loaded<FrmTransaction_per>},
+        {menu::PR, loaded<FrmProcessed>},
+        {menu::PSR, loaded<FrmUnProcessed>},
+        {menu::acsum, loaded<Frmacsum>},
     };
     return windows;
 }
@@ -128,6 +120,8 @@ const QHash<QString, TaskWindowFactory>& registeredWindows()
 } // namespace
 
 TaskWindowFactory taskWindowFor(const QString& entry) { return registeredWindows().value(entry); }
+
+QStringList entriesWithAWindow() { return registeredWindows().keys(); }
 
 void openTaskWindow(AppContext& context, const QString& entry, QWidget* parent)
 {

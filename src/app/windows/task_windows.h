@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -14,17 +15,12 @@ struct AppContext;
 // Load decides not to open returns nullptr.
 using TaskWindowFactory = std::function<std::unique_ptr<QDialog>(AppContext&, QWidget* parent)>;
 
-// The factory of the common case: a window made from the context and its
-// parent, shown as it is.
-template <class Window>
-TaskWindowFactory modalWindow()
-{
-    return [](AppContext& context, QWidget* parent) { return std::make_unique<Window>(context, parent); };
-}
-
-// The window registered for a menu entry (`cbsoffice`, `TTUMFILE`, ...);
+// The window registered for a menu entry (menu::cbsoffice, ...);
 // empty when the entry has none yet, and then the frame shows it disabled.
 TaskWindowFactory taskWindowFor(const QString& entry);
+
+// Every entry a window is registered for, in no particular order.
+QStringList entriesWithAWindow();
 
 // Shows the entry's window modally over the parent and returns when it
 // closes. The end of the program asked for inside it unwinds the caller too.

@@ -40,13 +40,6 @@ FrmCorrectAcNo::FrmCorrectAcNo(AppContext& context, QWidget* parent) : QDialog(p
     connect(CmdExit, &QPushButton::clicked, this, [this] { runHandler(context_, [this] { CmdExit_Click(); }); });
 }
 
-std::unique_ptr<QDialog> FrmCorrectAcNo::open(AppContext& context, QWidget* parent)
-{
-    auto window = std::make_unique<FrmCorrectAcNo>(context, parent);
-    window->Form_Load();
-    return window;
-}
-
 void FrmCorrectAcNo::Form_Load()
 {
     ConnectServer(context_);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -16,8 +15,6 @@ class FrmCorrectAcNo : public QDialog {
     Q_OBJECT
 public:
     FrmCorrectAcNo(AppContext& context, QWidget* parent = nullptr);
-    // The window after its Load, as its menu entry opens it.
-    static std::unique_ptr<QDialog> open(AppContext& context, QWidget* parent);
 
     void Form_Load();
     void CmdView_Click();

@@ -70,13 +70,6 @@ FrmLedger1::FrmLedger1(AppContext& context, QWidget* parent) : QDialog(parent), 
     connect(CmdExit, &QPushButton::clicked, this, [this] { runHandler(context_, [this] { CmdExit_Click(); }); });
 }
 
-std::unique_ptr<QDialog> FrmLedger1::open(AppContext& context, QWidget* parent)
-{
-    auto window = std::make_unique<FrmLedger1>(context, parent);
-    window->Form_Load();
-    return window;
-}
-
 void FrmLedger1::Form_Load() { Command1->setEnabled(false); }
 
 void FrmLedger1::showOptionLabels()

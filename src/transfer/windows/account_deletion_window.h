@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <memory>
 
 class QGroupBox;
 class QLabel;
@@ -19,8 +18,6 @@ class FrmLedger1 : public QDialog {
     Q_OBJECT
 public:
     FrmLedger1(AppContext& context, QWidget* parent = nullptr);
-    // The window after its Load, as its menu entry opens it.
-    static std::unique_ptr<QDialog> open(AppContext& context, QWidget* parent);
 
     void Form_Load();
     void CmdOk_Click();

@@ -69,13 +69,6 @@ Frmovradazod::Frmovradazod(AppContext& context, QWidget* parent) : QDialog(paren
     connect(CmdExit, &QPushButton::clicked, this, [this] { runHandler(context_, [this] { CmdExit_Click(); }); });
 }
 
-std::unique_ptr<QDialog> Frmovradazod::open(AppContext& context, QWidget* parent)
-{
-    auto window = std::make_unique<Frmovradazod>(context, parent);
-    window->Form_Load();
-    return window;
-}
-
 void Frmovradazod::Form_Load()
 {
     Label3->hide();

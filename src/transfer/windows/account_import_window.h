@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <memory>
 #include <functional>
 
 class QComboBox;
@@ -21,8 +20,6 @@ class Frmovradazod : public QDialog {
     Q_OBJECT
 public:
     Frmovradazod(AppContext& context, QWidget* parent = nullptr);
-    // The window after its Load, as its menu entry opens it.
-    static std::unique_ptr<QDialog> open(AppContext& context, QWidget* parent);
 
     void Form_Load();
     void cc3_Enter();

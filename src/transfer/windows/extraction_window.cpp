@@ -45,13 +45,6 @@ FrmWrongcode::FrmWrongcode(AppContext& context, QWidget* parent) : QDialog(paren
     connect(CmdExit, &QPushButton::clicked, this, [this] { runHandler(context_, [this] { CmdExit_Click(); }); });
 }
 
-std::unique_ptr<QDialog> FrmWrongcode::open(AppContext& context, QWidget* parent)
-{
-    auto window = std::make_unique<FrmWrongcode>(context, parent);
-    window->Form_Load();
-    return window;
-}
-
 void FrmWrongcode::Form_Load()
 {
     Label3->hide();

@@ -60,15 +60,6 @@ FrmMapped::FrmMapped(AppContext& context, QWidget* parent) : QDialog(parent), co
     connect(CmdExit, &QPushButton::clicked, this, [this] { runHandler(context_, [this] { CmdExit_Click(); }); });
 }
 
-std::unique_ptr<QDialog> FrmMapped::open(AppContext& context, QWidget* parent)
-{
-    auto window = std::make_unique<FrmMapped>(context, parent);
-    window->Form_Load();
-    if (window->nothingToMap())
-        return nullptr;
-    return window;
-}
-
 void FrmMapped::Form_Load()
 {
     CmdView->setEnabled(false);

@@ -3,7 +3,6 @@
 #include "transfer/office_mapping.h"
 
 #include <QDialog>
-#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -20,8 +19,6 @@ class FrmMapped : public QDialog {
     Q_OBJECT
 public:
     FrmMapped(AppContext& context, QWidget* parent = nullptr);
-    // The window after its Load, as its menu entry opens it; nothing when no office is left to map.
-    static std::unique_ptr<QDialog> open(AppContext& context, QWidget* parent);
 
     void Form_Load();
     // True when no office is left to map: the window closes when activated.

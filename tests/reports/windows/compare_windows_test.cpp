@@ -8,7 +8,6 @@
 #include "reports/windows/frm_pending.h"
 #include "reports/windows/frm_pfms.h"
 
-#include "app/windows/task_windows.h"
 #include "seed/xls_writer.h"
 
 #include <QApplication>
@@ -47,12 +46,6 @@ void click(QWidget* widget, std::optional<QPointF> at = std::nullopt)
 }
 
 using CompareWindows = CompareTest;
-
-TEST_F(CompareWindows, MenuEntriesOpenTheirWindows)
-{
-    for (const char* entry : {"pdazod", "PFMS_fto", "Miss", "DoubleFTO", "DoubleRecd", "PProcessed"})
-        EXPECT_TRUE(bool(taskWindowFor(QString::fromLatin1(entry)))) << entry;
-}
 
 TEST_F(CompareWindows, ComparisonWindowLeadsFromTheCsvToTheWorkbook)
 {

@@ -1,3 +1,4 @@
+#include "app/windows/task_windows.h"
 #include "db/menu_state.h"
 #include "seed/xls_writer.h"
 #include "transfer/daily_work_fixture.h"
@@ -28,10 +29,11 @@ void pressEnter(QWidget* widget)
 
 class DailyWorkWindows : public test::DailyWorkTest {
 protected:
+    // The entry's window as the menu opens it.
     template <class Window>
-    std::unique_ptr<Window> opened()
+    std::unique_ptr<Window> opened(QLatin1StringView entry)
     {
-        std::unique_ptr<QDialog> window = Window::open(context(), nullptr);
+        std::unique_ptr<QDialog> window = taskWindowFor(entry)(context(), nullptr);
         if (!window)
             return nullptr;
         window->show();
@@ -43,7 +45,7 @@ protected:
 TEST_F(DailyWorkWindows, ExtractionRunsOnceAndLeavesOnlyExit)
 {
     addFto({{QStringLiteral("3880000001")}});
-    auto window = opened<FrmWrongcode>();
+    auto window = opened<FrmWrongcode>(menu::Ecbsdata);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Extraction of CBS Data From Dazod"));
     EXPECT_EQ(window->Label2->text(), QStringLiteral("12/12/2026"));
     EXPECT_FALSE(window->Label3->isVisible());
@@ -67,7 +69,7 @@ TEST_F(DailyWorkWindows, ExtractionRunsOnceAndLeavesOnlyExit)
 TEST_F(DailyWorkWindows, CorrectionNumbersTheDayAndLeavesOnlyExit)
 {
     stage(QStringLiteral("FinacleTrantemp"), QStringLiteral("E1"), {});
-    auto window = opened<FrmCorrectAcNo>();
+    auto window = opened<FrmCorrectAcNo>(menu::corstatus);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Update Status of Account Numbers"));
     EXPECT_TRUE(window->Label3->text().isEmpty());
 
@@ -91,7 +93,7 @@ protected:
 
 TEST_F(MappingWindow, TheHeadOfficeFirstThenItsSolIdByEnter)
 {
-    auto window = opened<FrmMapped>();
+    auto window = opened<FrmMapped>(menu::cbsoffice);
     ASSERT_TRUE(window);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Mapping CBS offices"));
     EXPECT_EQ(window->cc3->count(), 3);
@@ -136,14 +138,14 @@ TEST_F(MappingWindow, TheHeadOfficeFirstThenItsSolIdByEnter)
 TEST_F(MappingWindow, NothingLeftToMapOpensNoWindow)
 {
     db().execute(Sql("UPDATE dedaridiz.Poinfo SET Sol_id = '38800100', Status = 'Y'"));
-    EXPECT_FALSE(opened<FrmMapped>());
+    EXPECT_FALSE(opened<FrmMapped>(menu::cbsoffice));
     EXPECT_EQ(prompter().texts(), QStringList{QStringLiteral("No Data available for Mapping...")});
 }
 
 TEST_F(DailyWorkWindows, DeletionFetchesThenDeletesAndReturnsToIdle)
 {
     addMapping(QStringLiteral("3880000001"), QStringLiteral("1000000001"), QString::fromLatin1(soSol));
-    auto window = opened<FrmLedger1>();
+    auto window = opened<FrmLedger1>(menu::Dacc);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Account Number Deletion Finacle / Meridal"));
     EXPECT_TRUE(window->Option2->isChecked());
     EXPECT_FALSE(window->Command1->isEnabled());
@@ -191,7 +193,7 @@ TEST_F(DailyWorkWindows, ImportGoesFromOfficeToFileToRunAndBack)
     const QString path = env.path(QStringLiteral("map.xls"));
     book.save(path);
 
-    auto window = opened<Frmovradazod>();
+    auto window = opened<Frmovradazod>(menu::faccounts);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Importing Finacle Excel Data "));
     EXPECT_EQ(window->cc3->count(), 2);
     EXPECT_FALSE(window->OptAppend->isEnabled());
@@ -230,7 +232,7 @@ TEST_F(DailyWorkWindows, ImportGoesFromOfficeToFileToRunAndBack)
 TEST_F(DailyWorkWindows, ImportWithoutMappedOfficesLeavesOnlyExit)
 {
     db().execute(Sql("UPDATE dedaridiz.Poinfo SET Status = NULL"));
-    auto window = opened<Frmovradazod>();
+    auto window = opened<Frmovradazod>(menu::faccounts);
     EXPECT_EQ(prompter().texts(), QStringList{QStringLiteral("No Post office Names are mapped as CBS Office...")});
     EXPECT_FALSE(window->cc3->isEnabled());
     EXPECT_FALSE(window->CmdBrowse1->isEnabled());
