@@ -67,6 +67,7 @@ private:
     void matchTodaysCredits();
     void markExtractedFtos();
     void tellOutcome();
+    void tellStop(Extraction::Outcome outcome);
 
     AppContext& context_;
     SqlConnection& db_;
@@ -145,7 +146,6 @@ std::optional<Extraction::Outcome> Run::settleEarlierMarks(bool redoConfirmed)
     if (db_.hasRow(Sql(QStringLiteral("SELECT 1 FROM dedaridiz.FinacleTrantemp WHERE Msgserial IN %1 LIMIT 1")
                            .arg(marked),
                        today))) {
-        info(processGeneratedFirst);
         return Extraction::Outcome::EarlierWorkPending;
     }
     const bool traces = db_.hasRow(Sql(
@@ -164,11 +164,8 @@ std::optional<Extraction::Outcome> Run::batchInProgress()
                         " AND PreparedDate <= ? AND filenumber IS NOT NULL LIMIT 1",
                         {day_.midnight()})))
         return std::nullopt;
-    if (!db_.hasRow(Sql("SELECT 1 FROM dedaridiz.FinacleTrantemp WHERE Status IN ('E', 'I') LIMIT 1"))) {
-        info(QStringLiteral("Already FTO's are processed for this Day. SO you are not allowed to extract..."));
+    if (!db_.hasRow(Sql("SELECT 1 FROM dedaridiz.FinacleTrantemp WHERE Status IN ('E', 'I') LIMIT 1")))
         return Extraction::Outcome::DayAlreadyDone;
-    }
-    info(processGeneratedFirst);
     return Extraction::Outcome::BatchInProgress;
 }
 
@@ -342,6 +339,37 @@ void Run::tellOutcome()
                             "finacle offices ...."));
 }
 
+void Run::tellStop(Extraction::Outcome outcome)
+{
+    switch (outcome) {
+    case Extraction::Outcome::NoOpenFtos:
+        info(QStringLiteral("No FTOs avaialble in the Master tray to extract..."));
+        break;
+    case Extraction::Outcome::AlreadyPostedToday:
+        context_.prompter.critical(QStringLiteral("Already FTO extracted for today. As per process FTOs will be extracted "
+                                                  "only once in a day. Hence exits ...."),
+                                   titles::utility);
+        break;
+    case Extraction::Outcome::ExtractedMeanwhile:
+        info(QStringLiteral("Meanwhile FTOs were extracted by another user of this server, hence nothing is done "
+                            "now. Extract again to redo or keep that extraction..."));
+        break;
+    case Extraction::Outcome::EarlierWorkPending:
+    case Extraction::Outcome::BatchInProgress:
+        info(processGeneratedFirst);
+        break;
+    case Extraction::Outcome::DayAlreadyDone:
+        info(QStringLiteral("Already FTO's are processed for this Day. SO you are not allowed to extract..."));
+        break;
+    case Extraction::Outcome::DoubleProcessing:
+        info(QStringLiteral("Trying to process duplicate transactions for the FTOs received. Use Improper processing "
+                            "under tools option and then retry.."));
+        break;
+    default:
+        break;
+    }
+}
+
 Extraction::Outcome Run::go()
 {
     // The question is asked before the write lock is taken: the box may stay
@@ -351,24 +379,18 @@ Extraction::Outcome Run::go()
     if (redoConfirmed && !confirmRedo())
         return Extraction::Outcome::RedoRefused;
     std::optional<Transaction> transaction(std::in_place, db_);
-    if (!anyOpenFto()) {
-        info(QStringLiteral("No FTOs avaialble in the Master tray to extract..."));
-        return Extraction::Outcome::NoOpenFtos;
-    }
-    if (alreadyPostedToday()) {
-        context_.prompter.critical(QStringLiteral("Already FTO extracted for today. As per process FTOs will be extracted "
-                                                  "only once in a day. Hence exits ...."),
-                                   titles::utility);
-        return Extraction::Outcome::AlreadyPostedToday;
-    }
-    if (const auto stop = settleEarlierMarks(redoConfirmed)) {
-        if (*stop == Extraction::Outcome::ExtractedMeanwhile) {
-            transaction.reset();
-            info(QStringLiteral("Meanwhile FTOs were extracted by another user of this server, hence nothing is done "
-                                "now. Extract again to redo or keep that extraction..."));
-        }
-        return *stop;
-    }
+    // A stop is told once the lock is given back, for the same reason.
+    const auto stop = [&](Extraction::Outcome outcome) {
+        transaction.reset();
+        tellStop(outcome);
+        return outcome;
+    };
+    if (!anyOpenFto())
+        return stop(Extraction::Outcome::NoOpenFtos);
+    if (alreadyPostedToday())
+        return stop(Extraction::Outcome::AlreadyPostedToday);
+    if (const auto earlier = settleEarlierMarks(redoConfirmed))
+        return stop(*earlier);
     if (anyFtoHeldUp(context_)) {
         // Listed as this run sees them, after a redo; then the run is undone.
         const auto file = writeHeldUpReport(context_);
@@ -379,13 +401,10 @@ Extraction::Outcome Run::go()
     }
     db_.execute(Sql("DELETE FROM dedaridiz.FinacleTrantemp WHERE Status = 'E' AND ProcessedDate IS NULL"
                     " AND filenumber IS NULL"));
-    if (const auto stop = batchInProgress())
-        return *stop;
-    if (doubleProcessing()) {
-        info(QStringLiteral("Trying to process duplicate transactions for the FTOs received. Use Improper processing "
-                            "under tools option and then retry.."));
-        return Extraction::Outcome::DoubleProcessing;
-    }
+    if (const auto inProgress = batchInProgress())
+        return stop(*inProgress);
+    if (doubleProcessing())
+        return stop(Extraction::Outcome::DoubleProcessing);
     if (const auto duplicates = writeDuplicateReferencesReport()) {
         transaction.reset();
         info(duplicates->advice);

@@ -137,6 +137,61 @@ TEST_F(ExtractionTest, TheRedoQuestionIsAskedWithoutHoldingTheDatabase)
     EXPECT_EQ(staged(QStringLiteral("ReferenceNo, PreparedDate")), QStringList{QStringLiteral("REF00001|") + today()});
 }
 
+// A stop's message box may stay open as long as the redo question: it too
+// is shown once the write lock is given back.
+TEST_F(ExtractionTest, EveryStopIsToldWithoutHoldingTheDatabase)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        Outcome outcome;
+    };
+    const std::vector<Case> cases = {
+        {"no open FTO", [] {}, Outcome::NoOpenFtos},
+        {"posted today",
+         [&] {
+             addFto({{QStringLiteral("3880000001")}});
+             stage(QStringLiteral("FinacleTransactions"), QStringLiteral("OLD1"),
+                   {{QStringLiteral("Status"), QStringLiteral("P")}, {QStringLiteral("ProcessedDate"), today()}});
+         },
+         Outcome::AlreadyPostedToday},
+        {"a numbered batch in progress",
+         [&] {
+             addFto({{QStringLiteral("3880000001")}});
+             stage(QStringLiteral("FinacleTrantemp"), QStringLiteral("N1"), {{QStringLiteral("filenumber"), 1}});
+         },
+         Outcome::BatchInProgress},
+        {"the history holds an open payment",
+         [&] {
+             addFto({{QStringLiteral("3880000001")}, {.account = QStringLiteral("3880000002"), .reference = QStringLiteral("TWICE1")}});
+             stage(QStringLiteral("FinacleTransactions"), QStringLiteral("TWICE1"),
+                   {{QStringLiteral("PreparedDate"), yesterday}, {QStringLiteral("Status"), QStringLiteral("E")}});
+             stage(QStringLiteral("FinacleTrantemp"), QStringLiteral("U1"), {{QStringLiteral("PreparedDate"), yesterday}});
+         },
+         Outcome::DoubleProcessing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* table : {"FilesReceived", "WorkerRecords", "FinacleTrantemp", "FinacleTransactions"})
+            db().execute(Sql(QStringLiteral("DELETE FROM dedaridiz.%1").arg(QString::fromLatin1(table))));
+        c.arrange();
+        prompter().clear();
+        QStringList writesWhileTold;
+        prompter().onShow = [&](const Message&) {
+            try {
+                Transaction transaction(db());
+                db().execute(Sql("UPDATE dedaridiz.Poinfo SET Status = Status"));
+                transaction.commit();
+                writesWhileTold << QStringLiteral("written");
+            } catch (const Error& e) {
+                writesWhileTold << e.description();
+            }
+        };
+        EXPECT_EQ(extract(), c.outcome);
+        EXPECT_EQ(writesWhileTold, QStringList{QStringLiteral("written")});
+    }
+}
+
 // The run looked, found nothing to ask about, and then another copy
 // extracted before the run took the lock: the user was never asked about
 // that extraction, so nothing is done and the user is told.
