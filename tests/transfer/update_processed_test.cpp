@@ -134,7 +134,7 @@ TEST_F(UpdateProcessedTest, OnlyOpenFtosLoseTheirDateWhenTheirCreditsArePosted)
 
         EXPECT_EQ(header(closed), closedBefore) << table.toStdString();
         EXPECT_EQ(builder.fto(closed, "UpdChk").value(0).toLongLong(), sealBefore) << table.toStdString();
-        EXPECT_TRUE(ftoSealMatches(closed)) << table.toStdString();
+        EXPECT_TRUE(builder.ftoSealFresh(closed)) << table.toStdString();
         EXPECT_TRUE(builder.fto(open, "DateUpd").value(0).isNull()) << table.toStdString();
         EXPECT_EQ(builder.fto(untouched, "DateUpd").value(0).toString(), stamp(day.addDays(-1))) << table.toStdString();
     }
