@@ -2,10 +2,10 @@
 
 #include "db/settings.h"
 #include "db/tables.h"
-#include "platform/checksum.h"
 #include "platform/errors.h"
 #include "platform/sql_values.h"
 #include "support/fixtures.h"
+#include "support/seal_check.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -384,15 +384,15 @@ TEST(UpgradeSchema, ClosedUntransmittedFtosAndInvalidOfficePaymentsAreSealed)
     const auto updChk = [&](const QString& serial) {
         return admin().scalar(Sql("SELECT UpdChk FROM dedaridiz.FilesReceived WHERE MsgSerial = ?", {serial}));
     };
-    const int expectedFtoSeal = binaryChecksum({untransmitted, text("P"), closedDay, text(""), text("Kestal"),
-                                                text("asha"), text("SITE-SALT")});
+    const int expectedFtoSeal = test::sealcheck::checksum(
+        {untransmitted, text("P"), closedDay, text(""), text("Kestal"), text("asha"), text("SITE-SALT")});
     EXPECT_EQ(updChk(untransmitted).toInt(), expectedFtoSeal);
     EXPECT_EQ(updChk(transmitted).toInt(), 0);
     EXPECT_TRUE(updChk(open).isNull());
 
     const auto recordSeal = [&](const char* ref) {
-        return binaryChecksum({open, text("11/12/2026"), text(ref), text("Ravi"), text("ACC9"), text("2500"),
-                               QString::fromLatin1(setting::recordSalt.fallback)});
+        return test::sealcheck::checksum({open, text("11/12/2026"), text(ref), text("Ravi"), text("ACC9"),
+                                          text("2500"), QString::fromLatin1(setting::recordSalt.fallback)});
     };
     const QString updateChks = text("SELECT ReferenceNo, UpdateChk FROM dedaridiz.WorkerRecords ORDER BY ReferenceNo");
     EXPECT_EQ(rowsOf(admin(), updateChks),

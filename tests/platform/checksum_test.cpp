@@ -1,5 +1,6 @@
 #include "platform/checksum.h"
 #include "support/fixtures.h"
+#include "support/seal_check.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@ struct ChecksumCase {
     std::int32_t expected;
 };
 
+// The product's function and the tests' own recomputation of it alike.
 TEST(BinaryChecksum, ReproducesThePublishedValues)
 {
     const std::vector<ChecksumCase> cases = {
@@ -22,8 +24,45 @@ TEST(BinaryChecksum, ReproducesThePublishedValues)
         {"null int then int", {QVariant(), 100}, -109},
         {"trailing blanks ignored", {QStringLiteral("2Volvo Director 20   ")}, -1356512636},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(binaryChecksum(c.values), c.expected) << c.name;
+        EXPECT_EQ(test::sealcheck::checksum(c.values), c.expected) << c.name;
+    }
+}
+
+// The tests' seal recomputation reads each seal's columns in their stored
+// order: values worked out by hand over a row whose columns all differ.
+TEST(BinaryChecksum, TestSealRecomputationCoversEachSealsColumnsInOrder)
+{
+    namespace sc = test::sealcheck;
+    test::ProgramFolderFixture fx;
+    fx.server().createMoneyOrderTables();
+    const QString serial = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
+    fx.server().addFto({.msgSerial = serial, .ftoNumber = QStringLiteral("FTO_SEAL"),
+                        .tdate2 = QDateTime(QDate(2026, 11, 3), QTime()),
+                        .dateUpd = QStringLiteral("2026-11-03 14:20:00.000"), .flag = QStringLiteral("P"),
+                        .rejectionReason = QStringLiteral(""), .cntrname = QStringLiteral("Kestal"),
+                        .clerkname = QStringLiteral("asha")});
+    fx.server().addPayment({.msgSerial = serial, .referenceNo = QStringLiteral("REF07"),
+                            .workerName = QStringLiteral("Ravi Patel"), .pocode = QStringLiteral("SO1"),
+                            .poname = QStringLiteral("Vidyanagar SO"), .workerAccount = QStringLiteral("3880000007"),
+                            .amountPaise = 2500, .transDate = QStringLiteral("03/11/2026"), .flag = QStringLiteral("I"),
+                            .processDate = QStringLiteral("2026-11-03 09:05:00.000"),
+                            .rejectionReason = QStringLiteral("Account Closed")});
+    auto& db = fx.server().connection();
+    const QString seal = QStringLiteral("QM48TRAVL@BKZWD");
+    const QString byReference = QStringLiteral("ReferenceNo = 'REF07'");
+    EXPECT_EQ(sc::expected(db, sc::fto(), seal, QStringLiteral("MsgSerial = ?"), {serial}), 437766106);
+    EXPECT_EQ(sc::expected(db, sc::payment(), seal, byReference), -1704329885);
+    EXPECT_EQ(sc::expected(db, sc::record(QStringLiteral("RcdChk")), QStringLiteral("HOLVDRKEN@PZQ"), byReference),
+              662372559);
+
+    sc::write(db, sc::payment(), seal, byReference);
+    EXPECT_EQ(db.scalar(Sql("SELECT UpdateChk FROM dedaridiz.WorkerRecords")).toInt(), -1704329885);
+    const sc::Count counted = sc::count(db, sc::payment(), seal, QStringLiteral("1"));
+    EXPECT_EQ(counted.rows, 1);
+    EXPECT_EQ(counted.fresh, 1);
+    EXPECT_EQ(sc::count(db, sc::payment(), QStringLiteral("another salt"), QStringLiteral("1")).fresh, 0);
 }
 
 TEST(BinaryChecksum, SqlFunctionAgreesWithTheLibrary)

@@ -13,6 +13,8 @@ using test::stamp;
 // Payments around the financial year 2025-26: its first moment, its last
 // minute, 31 March before it and 1 April after it, in the current and the
 // archive tables, of electronic-channel FTOs and of one settled by hand.
+// An account has two equal payments on one day, one in each table: each
+// counts.
 class AccountSummary : public test::ReportsTest {
 protected:
     QString fto(const char* number, const QString& dateUpd)
@@ -57,13 +59,13 @@ protected:
     void addYear()
     {
         const QString f1 = fto("Sign_AP1_010425FTO_1", stamp(2025, 4, 1));
-        paid(f1, "A1", "SO1", "3880000001", 100000, stamp(2025, 4, 1));
+        paid(f1, "A1", "SO1", "3880000001", 65000, stamp(2025, 4, 1));
         paid(f1, "A2", "SO1", "3880000002", 25050, lastMinute(2026, 3, 31));
         paid(f1, "A3", "SO1", "3880000001", 50000, stamp(2025, 5, 1), "I");
         paid(f1, "A4", "SO1", "3880000003", 10000, lastMinute(2025, 3, 31));
         paid(f1, "A5", "SO1", "3880000003", 10000, stamp(2026, 4, 1));
         const QString f2 = fto("Sign_AP1_101225FTO_2", stamp(2025, 12, 10));
-        paid(f2, "B1", "SO1", "3880000001", 30000, stamp(2025, 12, 10));
+        paid(f2, "B1", "SO1", "3880000001", 65000, stamp(2025, 4, 1));
         paid(f2, "B2", "SO2", "3880000009", 7500, stamp(2025, 12, 10));
         archive(f2);
         const QString manual = fto("FTO_MANUAL_1", stamp(2025, 6, 1));

@@ -2,6 +2,7 @@
 
 #include "platform/windows1252.h"
 #include "reports_fixture.h"
+#include "support/seal_check.h"
 
 #include <QFile>
 
@@ -79,19 +80,22 @@ protected:
         return out;
     }
 
+    // The stored seal and the one recomputed apart from the product.
     QString ftoSeals(const QString& serial)
     {
-        const Row r = *db().firstRow(Sql(QStringLiteral("SELECT UpdChk, %1 FROM dedaridiz.FilesReceived f WHERE MsgSerial = ?")
-                                             .arg(seals::ftoSealExpression(QStringLiteral("f"))),
-                                         {salt(), serial}));
-        return r.value(0).toString() + QStringLiteral(",*,") + r.value(1).toString();
+        const QString where = QStringLiteral("MsgSerial = ?");
+        return db().scalar(Sql(QStringLiteral("SELECT UpdChk FROM dedaridiz.FilesReceived WHERE ") + where, {serial}))
+                   .toString()
+               + QStringLiteral(",*,")
+               + QString::number(test::sealcheck::expected(db(), test::sealcheck::fto(), salt(), where, {serial}));
     }
     std::pair<QString, QString> paymentSeals(const char* reference)
     {
-        const Row r = *db().firstRow(Sql(QStringLiteral("SELECT UpdateChk, %1 FROM dedaridiz.WorkerRecords w WHERE ReferenceNo = ?")
-                                             .arg(seals::workerSealExpression(QStringLiteral("w"))),
-                                         {salt(), QString::fromLatin1(reference)}));
-        return {r.value(0).toString(), r.value(1).toString()};
+        const QString where = QStringLiteral("ReferenceNo = ?");
+        const QVariantList binds{QString::fromLatin1(reference)};
+        return {db().scalar(Sql(QStringLiteral("SELECT UpdateChk FROM dedaridiz.WorkerRecords WHERE ") + where, binds))
+                    .toString(),
+                QString::number(test::sealcheck::expected(db(), test::sealcheck::payment(), salt(), where, binds))};
     }
 };
 

@@ -1,7 +1,7 @@
 #include "reports/junk_accounts.h"
 
-#include "platform/checksum.h"
 #include "reports_fixture.h"
+#include "support/seal_check.h"
 
 namespace corvalis {
 namespace {
@@ -71,12 +71,9 @@ protected:
     // The seal the re-sealing must leave, computed from the row's values.
     qint32 expectedRecordSeal(const char* reference)
     {
-        const Row r = *db().firstRow(Sql("SELECT MsgSerial, TransDate, ReferenceNo, WorkerName, WorkerAccount,"
-                                         " CAST(Amount AS TEXT) FROM dedaridiz.WorkerRecords WHERE ReferenceNo = ?",
-                                         {QString::fromLatin1(reference)}));
-        QVariantList values(r.begin(), r.end());
-        values.append(context().setting(setting::recordSalt));
-        return binaryChecksum(values);
+        return test::sealcheck::expected(db(), test::sealcheck::record(QStringLiteral("RcdChk")),
+                                         context().setting(setting::recordSalt), QStringLiteral("ReferenceNo = ?"),
+                                         {QString::fromLatin1(reference)});
     }
     void setAccount(const char* reference, const QString& value)
     {

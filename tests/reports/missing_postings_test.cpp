@@ -64,6 +64,7 @@ protected:
         posting("so1", "3880000015", 3000, at(2026, 12, 3), "SALARY"); // not the scheme's
         paid(one, "R07", 2000, "Unpaid", "3880000016", "SO1", QVariant());
         paid(one, "R08", 7500, "Gita Ben", "3880000021", "SO2");
+        posting("so2", "3880000021", 7499, at(2026, 12, 3)); // one paisa short
         paid(one, "R09", 1000, "Not Listed", "3880000031", "SO3"); // not in the office list
         paid(one, "R10", 1000, "Not Used", "3880000041", "SO4");   // listed, ob 0
 

@@ -50,8 +50,9 @@ protected:
     }
 
     // Payments around 31 March 2026: its first and last moments, the days
-    // either side, each table's date and outcome on its own, a credit of
-    // another account, and credits with and without a file number.
+    // either side, each table's date (at the next midnight) and outcome on
+    // its own, a credit of another account, and credits with and without a
+    // file number.
     void settleAroundMarchEnd()
     {
         const Settlement rows[] = {
@@ -62,7 +63,7 @@ protected:
             {"R04", "3880000006", in2026(4, 1, 0), "P", "38812000", QStringLiteral("1000000004")},
             {"R05", "3880000007", in2026(3, 30, 23, 59, 59)},
             {"R06", "3880000008", in2026(3, 31, 10), "P", "38812000", QStringLiteral("1000000006"), 1, 10000, nullptr,
-             nullptr, in2026(4, 1, 10)},
+             nullptr, in2026(4, 1, 0)},
             {"R07", "3880000009", in2026(3, 31, 11), "P", "38812000", QStringLiteral("1000000007"), 1, 10000, nullptr,
              nullptr, {}, "3880000010"},
             {"R08", "3880000003", in2026(3, 31, 9), "I", "38812000", QVariant(), 3, 20000, "Meena"},
@@ -70,7 +71,7 @@ protected:
             {"R10", "3880000011", in2026(4, 2, 0)},
             {"R11", "3880000012", in2026(3, 31, 15), "P", "38812000", QStringLiteral("1000000011"), 3, 10000, nullptr, "I"},
             {"R12", "3880000013", in2026(3, 31, 16), "I", "38812000", QStringLiteral("1000000012"), 3, 10000, nullptr, "P"},
-            {"R13", "3880000014", in2026(4, 1, 10), "P", "38812000", QStringLiteral("1000000013"), 1, 10000, nullptr,
+            {"R13", "3880000014", in2026(4, 1, 0), "P", "38812000", QStringLiteral("1000000013"), 1, 10000, nullptr,
              nullptr, in2026(3, 31, 10)},
         };
         for (const Settlement& s : rows)

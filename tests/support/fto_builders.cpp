@@ -1,7 +1,7 @@
 #include "support/fto_builders.h"
 
-#include "db/seals.h"
 #include "db/tables.h"
+#include "support/seal_check.h"
 
 namespace corvalis::test {
 
@@ -56,8 +56,8 @@ QString FtoBuilder::addFto(seed::FtoSpec spec, const std::vector<Pay>& payments)
 
 void FtoBuilder::seal(const QString& serial)
 {
-    db().execute(seals::sealFtos(salt_, QStringLiteral("MsgSerial = ?"), {serial}));
-    db().execute(seals::sealPayments(salt_, QStringLiteral("MsgSerial = ? AND Flag IS NOT NULL"), {serial}));
+    sealcheck::write(db(), sealcheck::fto(), salt_, QStringLiteral("MsgSerial = ?"), {serial});
+    sealcheck::write(db(), sealcheck::payment(), salt_, QStringLiteral("MsgSerial = ? AND Flag IS NOT NULL"), {serial});
 }
 
 void FtoBuilder::sendToBackupTray(const QString& serial)
@@ -113,22 +113,12 @@ std::vector<Row> FtoBuilder::payments(const QString& serial, const QString& colu
 
 bool FtoBuilder::ftoSealFresh(const QString& serial)
 {
-    return db()
-        .scalar(Sql(QStringLiteral("SELECT UpdChk IS NOT NULL AND UpdChk = %1 FROM dedaridiz.FilesReceived"
-                                   " WHERE MsgSerial = ?")
-                        .arg(seals::ftoSealExpression()),
-                    {salt_, serial}))
-        .toBool();
+    return sealcheck::count(db(), sealcheck::fto(), salt_, QStringLiteral("MsgSerial = ?"), {serial}).fresh == 1;
 }
 
 int FtoBuilder::freshPaymentSeals(const QString& serial)
 {
-    return db()
-        .scalar(Sql(QStringLiteral("SELECT count(*) FROM dedaridiz.WorkerRecords WHERE MsgSerial = ?"
-                                   " AND UpdateChk IS NOT NULL AND UpdateChk = %1")
-                        .arg(seals::workerSealExpression()),
-                    {serial, salt_}))
-        .toInt();
+    return sealcheck::count(db(), sealcheck::payment(), salt_, QStringLiteral("MsgSerial = ?"), {serial}).fresh;
 }
 
 QStringList FtoBuilder::snapshot()

@@ -49,7 +49,7 @@ public:
     QString addFto(seed::FtoSpec spec, const std::vector<Pay>& payments);
 
     // Writes the seals a closing would have written, on the FTO and on its
-    // payments that have an outcome.
+    // payments that have an outcome, worked out apart from the product.
     void seal(const QString& serial);
     // Moves an FTO, header and payments, into the backup tray.
     void sendToBackupTray(const QString& serial);
@@ -63,7 +63,8 @@ public:
     Row fto(const QString& serial, const QString& columns);
     std::vector<Row> payments(const QString& serial, const QString& columns);
 
-    // Whether the stored seals are the ones the closed values give.
+    // Whether the stored seals are the ones the closed values give,
+    // recomputed apart from the product.
     bool ftoSealFresh(const QString& serial);
     int freshPaymentSeals(const QString& serial);
 

@@ -5,6 +5,7 @@
 #include "platform/xls_reader.h"
 #include "seed/demo_seeder.h"
 #include "support/fixtures.h"
+#include "support/seal_check.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,9 @@ using seed::SeedSummary;
 namespace seedstate = seed::seedstate;
 
 const QString today = QStringLiteral("2026-12-12 00:00:00");
+// The salts' values, written out here apart from the settings that hold them.
+const QString sealSalt = QStringLiteral("QM48TRAVL@BKZWD");
+const QString recordSalt = QStringLiteral("HOLVDRKEN@PZQ");
 
 SeedOptions smallOptions()
 {
@@ -124,25 +128,19 @@ TEST_F(SeederTest, HeadersAgreeWithTheirPaymentsAndTextsHaveTheirForms)
 
 TEST_F(SeederTest, StoredSealsMatchARecomputation)
 {
+    namespace sc = test::sealcheck;
     seedWith(smallOptions());
-    // Written out here with the salts' values, independently of the seal statements.
-    const QString fto = QStringLiteral("binary_checksum(MsgSerial, Flag, DateUpd, RejectionReason, cntrname, clerkname,"
-                                       " 'QM48TRAVL@BKZWD')");
-    const QString worker = QStringLiteral("binary_checksum(MsgSerial, ReferenceNo, Flag, ProcessDate, RejectionReason,"
-                                          " 'QM48TRAVL@BKZWD')");
-    const QString record = QStringLiteral("binary_checksum(MsgSerial, TransDate, ReferenceNo, WorkerName, WorkerAccount,"
-                                          " CAST(Amount AS TEXT), 'HOLVDRKEN@PZQ')");
-    EXPECT_GE(count("SELECT count(*) FROM dedaridiz.FilesReceived WHERE Flag = 'P'"), 2);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dedaridiz.FilesReceived WHERE Flag = 'P'"
-                                   " AND (UpdChk IS NULL OR UpdChk <> %1)").arg(fto)),
-              0);
-    EXPECT_GE(count("SELECT count(*) FROM dedaridiz.WorkerRecords WHERE Flag IN ('P', 'I')"), 10);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dedaridiz.WorkerRecords WHERE Flag IN ('P', 'I')"
-                                   " AND (UpdateChk IS NULL OR UpdateChk <> %1)").arg(worker)),
-              0);
-    EXPECT_GE(count("SELECT count(*) FROM dedaridiz.WorkerRecords WHERE RejectionReason = 'Invalid PO Code'"), 1);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dedaridiz.WorkerRecords WHERE RejectionReason = 'Invalid PO Code'"
-                                   " AND (Flag <> 'R' OR UpdateChk <> %1)").arg(record)),
+    const sc::Count closed = sc::count(db(), sc::fto(), sealSalt, QStringLiteral("Flag = 'P'"));
+    EXPECT_GE(closed.rows, 2);
+    EXPECT_EQ(closed.stale(), 0);
+    const sc::Count withOutcome = sc::count(db(), sc::payment(), sealSalt, QStringLiteral("Flag IN ('P', 'I')"));
+    EXPECT_GE(withOutcome.rows, 10);
+    EXPECT_EQ(withOutcome.stale(), 0);
+    const QString invalidOffice = QStringLiteral("RejectionReason = 'Invalid PO Code'");
+    const sc::Count rejected = sc::count(db(), sc::record(QStringLiteral("UpdateChk")), recordSalt, invalidOffice);
+    EXPECT_GE(rejected.rows, 1);
+    EXPECT_EQ(rejected.stale(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dedaridiz.WorkerRecords WHERE Flag IS NOT 'R' AND ") + invalidOffice),
               0);
     // Open rows carry no seal; a paid payment's reason is the empty text, not null.
     EXPECT_EQ(count("SELECT count(*) FROM dedaridiz.WorkerRecords WHERE Flag IS NULL AND UpdateChk IS NOT NULL"), 0);
@@ -481,10 +479,8 @@ TEST_F(SeederTest, HistorySpreadsOverTwoFinancialYearsAndLeavesTheOpenWorkAsItIs
     // Closed and sealed like any other closed FTO: nothing for the start-up to repair.
     for (const RepairCase& c : repairCases)
         EXPECT_EQ(count(caseQuery(c)), 0) << c.name;
-    const QString worker = QStringLiteral("binary_checksum(MsgSerial, ReferenceNo, Flag, ProcessDate, RejectionReason,"
-                                          " 'QM48TRAVL@BKZWD')");
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dedaridiz.WorkerRecords WHERE Flag IN ('P', 'I')"
-                                   " AND (UpdateChk IS NULL OR UpdateChk <> %1)").arg(worker)),
+    EXPECT_EQ(test::sealcheck::count(db(), test::sealcheck::payment(), sealSalt, QStringLiteral("Flag IN ('P', 'I')"))
+                  .stale(),
               0);
     EXPECT_EQ(count("SELECT count(*) FROM dedaridiz.FinacleTransactions WHERE (Status = 'P') <> (filenumber > 0)"
                     " AND NOT (Status = 'I' AND FinacleNumber IS NOT NULL)"),

@@ -120,9 +120,9 @@ TEST_F(ImproperTest, ChangedHeadersAreSealedAgainUnlessTransmitted)
 
     EXPECT_EQ(texts(builder.fto(t, "Flag, RejectionReason")), (QStringList{"P", ""}));
     EXPECT_EQ(builder.fto(t, "UpdChk").value(0).toLongLong(), transmittedSeal);
-    EXPECT_FALSE(ftoSealMatches(t));
+    EXPECT_FALSE(builder.ftoSealFresh(t));
     EXPECT_TRUE(builder.fto(u, "DateUpd").value(0).isNull());
-    EXPECT_TRUE(ftoSealMatches(u));
+    EXPECT_TRUE(builder.ftoSealFresh(u));
 }
 
 TEST_F(ImproperTest, AFailedStatementInTheMiddleLeavesTheTablesAsTheyWere)

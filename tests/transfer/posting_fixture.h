@@ -65,17 +65,6 @@ public:
     }
     int count(const char* sql) { return db().scalar(Sql(sql)).toInt(); }
 
-    // Whether the FTO's stored seal is the one its columns give, recomputed
-    // here over the sealed columns in their stored order and the salt.
-    bool ftoSealMatches(const QString& serial)
-    {
-        return db()
-            .scalar(Sql("SELECT UpdChk IS NOT NULL AND UpdChk = binary_checksum(MsgSerial, Flag, DateUpd,"
-                        " RejectionReason, cntrname, clerkname, ?) FROM dedaridiz.FilesReceived WHERE MsgSerial = ?",
-                        {builder.salt(), serial}))
-            .toBool();
-    }
-
     FtoBuilder builder;
 };
 

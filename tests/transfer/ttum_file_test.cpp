@@ -120,6 +120,9 @@ TEST(TtumFile, FieldsStandAtTheirPositions)
     EXPECT_EQ(debit.mid(19, 9), QStringLiteral("12345678D"));
     EXPECT_EQ(debit.mid(28, 17), QStringLiteral("             1.23"));
     EXPECT_EQ(debit.mid(45, 30), QStringLiteral("Dazod_for_12122026            "));
+    // Day before month.
+    EXPECT_EQ(ttum::debitLine(ho, Money::fromPaise(123), QDate(2026, 11, 3), 1).mid(45, 30),
+              QStringLiteral("Dazod_for_03112026            "));
 }
 
 TEST(TtumFile, ALongNarrationIsCutToThirty)

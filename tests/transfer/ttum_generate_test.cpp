@@ -42,9 +42,11 @@ TEST_F(TtumGenerateTest, OneFilePerBatchInBatchOrderEachWithItsOwnSum)
     stage({.referenceNo = "B0", .finacleNumber = "3000000003", .paise = 2500, .ftoNumber = " FTO_0 ", .filenumber = 0});
     // Batch 2 has rows but none still to be sent: its file is the debit alone.
     stage({.referenceNo = "B2", .paise = 700, .filenumber = 2, .processed = stamp(day)});
-    // Never written: a rejected credit, and a credit of another day.
+    // Never written: a rejected credit, and credits of the day before and
+    // of the next midnight.
     stage({.referenceNo = "B1-I", .paise = 500, .status = "I", .remarks = "Account Closed"});
     stage({.referenceNo = "OTHER", .paise = 800, .prepared = day.addDays(-1)});
+    stage({.referenceNo = "NEXT", .paise = 900, .prepared = day.addDays(1)});
     placeNeighbours();
 
     const QStringList written = ttum::writeTtumFiles(context(), day, midnight);
@@ -73,7 +75,7 @@ TEST_F(TtumGenerateTest, OneFilePerBatchInBatchOrderEachWithItsOwnSum)
     folder.removeAll("pcode.sqlite");
     EXPECT_EQ(folder, expectedFolder);
     // The writer changes no row.
-    EXPECT_EQ(db().scalar(Sql("SELECT count(*) FROM dedaridiz.FinacleTrantemp WHERE Status = 'E'")).toInt(), 5);
+    EXPECT_EQ(db().scalar(Sql("SELECT count(*) FROM dedaridiz.FinacleTrantemp WHERE Status = 'E'")).toInt(), 6);
 }
 
 TEST_F(TtumGenerateTest, RunningTwiceOverwritesTheSameNames)

@@ -27,13 +27,17 @@ TEST_F(UpdateProcessedTest, StagingRunPostsWritesBackSealsAndClosesCompleteFtos)
 {
     // A: one credit paid, one refused. B: an office without SOL ID keeps a
     // payment out of the staging table. C: accounts that are Finacle numbers.
+    // D: a credit one paisa short of its payment pays some other payment.
     const QString a = builder.addFto({.dateUpd = stamp(day)}, {{}, {}});
     const QString b = builder.addFto({.dateUpd = stamp(day)}, {{}, {}, {}});
     const QString c = builder.addFto({.dateUpd = stamp(day)}, {{}});
+    const QString d = builder.addFto({.dateUpd = stamp(day)}, {{}});
     stageFto(a, {}, "FinacleTrantemp", {"REF00001"});
     stageFto(a, {.status = "I", .remarks = "Account Closed", .filenumber = 0}, "FinacleTrantemp", {"REF00002"});
     stageFto(b, {}, "FinacleTrantemp", {"REF00003", "REF00004"});
     stageFto(c, {.byFinacleAccount = true});
+    stageFto(d, {});
+    db().execute(Sql("UPDATE dedaridiz.FinacleTrantemp SET Amount = Amount - 1 WHERE ReferenceNo = 'REF00007'"));
     answerYesTwice();
 
     ASSERT_EQ(posting::postDay(context(), Source::Staging, day), Result::Completed);
@@ -52,9 +56,12 @@ TEST_F(UpdateProcessedTest, StagingRunPostsWritesBackSealsAndClosesCompleteFtos)
     EXPECT_EQ(header(c), "P||" + now + "|Kestal|Ravi Kumar|1");
     EXPECT_TRUE(builder.ftoSealFresh(c));
 
+    EXPECT_EQ(paymentRows(d), QStringList{"REF00007|<null>|<null>|<null>|<null>"});
+    EXPECT_EQ(header(d), "<null>|<null>|<null>|<null>|<null>|<null>");
+
     EXPECT_EQ(count("SELECT count(*) FROM dedaridiz.FinacleTrantemp"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM dedaridiz.FinacleTransactions WHERE ProcessedDate = '2026-12-12 10:30:00'"),
-              5);
+              6);
 }
 
 TEST_F(UpdateProcessedTest, AnotherDaysCreditsStopTheRunAndTheHistoryRunCompletesIt)
@@ -134,7 +141,7 @@ TEST_F(UpdateProcessedTest, OnlyOpenFtosLoseTheirDateWhenTheirCreditsArePosted)
 
         EXPECT_EQ(header(closed), closedBefore) << table.toStdString();
         EXPECT_EQ(builder.fto(closed, "UpdChk").value(0).toLongLong(), sealBefore) << table.toStdString();
-        EXPECT_TRUE(ftoSealMatches(closed)) << table.toStdString();
+        EXPECT_TRUE(builder.ftoSealFresh(closed)) << table.toStdString();
         EXPECT_TRUE(builder.fto(open, "DateUpd").value(0).isNull()) << table.toStdString();
         EXPECT_EQ(builder.fto(untouched, "DateUpd").value(0).toString(), stamp(day.addDays(-1))) << table.toStdString();
     }

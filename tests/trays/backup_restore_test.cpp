@@ -1,6 +1,6 @@
-#include "db/seals.h"
 #include "db/settings.h"
 #include "platform/errors.h"
+#include "support/seal_check.h"
 #include "trays/backup_restore.h"
 #include "trays/trays_fixture.h"
 
@@ -32,10 +32,7 @@ protected:
     QString salt() { return context().setting(setting::sealSalt); }
     bool sealFresh(const QString& serial)
     {
-        return db().scalar(Sql(QStringLiteral("SELECT UpdChk = %1 FROM dedaridiz.FilesReceived WHERE MsgSerial = ?")
-                                   .arg(seals::ftoSealExpression()),
-                               {salt(), serial}))
-            .toBool();
+        return sealcheck::count(db(), sealcheck::fto(), salt(), QStringLiteral("MsgSerial = ?"), {serial}).fresh == 1;
     }
     QStringList trayTables()
     {

@@ -6,6 +6,7 @@
 #include "seed/xls_writer.h"
 #include "support/fixtures.h"
 #include "support/fto_builders.h"
+#include "support/seal_check.h"
 #include "support/ttum_reader.h"
 
 #include <QDir>
@@ -115,20 +116,14 @@ public:
         return out;
     }
 
-    // Seals recomputed over the stored columns of every sealed row: the FTO
-    // header over its serial, flag, date, reason, counter and clerk; the
-    // payment over its serial, reference, flag, processed date and reason.
+    // Seals recomputed over the stored columns of every sealed row.
     int staleFtoSeals()
     {
-        return count("SELECT count(*) FROM dedaridiz.FilesReceived f WHERE f.UpdChk IS NOT NULL AND f.UpdChk <>"
-                     " binary_checksum(f.MsgSerial, f.Flag, f.DateUpd, f.RejectionReason, f.cntrname, f.clerkname, ?)",
-                     {salt()});
+        return sealcheck::count(db(), sealcheck::fto(), salt(), QStringLiteral("UpdChk IS NOT NULL")).stale();
     }
     int stalePaymentSeals()
     {
-        return count("SELECT count(*) FROM dedaridiz.WorkerRecords w WHERE w.UpdateChk IS NOT NULL AND w.UpdateChk <>"
-                     " binary_checksum(w.MsgSerial, w.ReferenceNo, w.Flag, w.ProcessDate, w.RejectionReason, ?)",
-                     {salt()});
+        return sealcheck::count(db(), sealcheck::payment(), salt(), QStringLiteral("UpdateChk IS NOT NULL")).stale();
     }
 
     QStringList ttumFiles() const
