@@ -55,4 +55,10 @@ QString Money::plain() const
     return out + QLatin1Char('.') + twoDigits(cents);
 }
 
+std::int64_t Money::wholeRupees() const
+{
+    const std::int64_t rupees = (std::llabs(paise_) + 50) / 100;
+    return paise_ < 0 ? -rupees : rupees;
+}
+
 } // namespace corvalis

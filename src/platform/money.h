@@ -25,6 +25,9 @@ public:
     QString dotted() const;
     // As the server returns it: trailing zero decimals dropped ("1500", "1500.5").
     QString plain() const;
+    // Rounded to whole rupees, halves away from zero, as the server converts
+    // money to an integer. sqlvalue::wholeRupees is the same rule in SQL.
+    std::int64_t wholeRupees() const;
 
     constexpr Money operator+(Money o) const { return Money(paise_ + o.paise_); }
     constexpr Money operator-(Money o) const { return Money(paise_ - o.paise_); }

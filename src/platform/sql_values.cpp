@@ -49,7 +49,11 @@ QString rightTrimmed(const QString& value)
     return value.left(end);
 }
 
-QString displayDate(const QDate& day) { return day.toString(QStringLiteral("dd/MM/yyyy")); }
+QString displayDateFormat() { return QStringLiteral("dd/MM/yyyy"); }
+
+QString displayDate(const QDate& day) { return day.toString(displayDateFormat()); }
+
+QDate parseDisplayDate(const QString& text) { return QDate::fromString(text.trimmed(), displayDateFormat()); }
 
 bool isWholeNumber(const QVariant& value)
 {
@@ -87,6 +91,13 @@ std::optional<Money> money(const QVariant& stored)
         break;
     }
     throw Error(QStringLiteral("\"%1\" is not a stored amount.").arg(stored.toString()));
+}
+
+QString wholeRupees(const QString& paiseExpression)
+{
+    // SQLite's integer division truncates toward zero, so the half is
+    // added on the amount's own side of zero.
+    return QStringLiteral("CASE WHEN %1 >= 0 THEN (%1 + 50) / 100 ELSE (%1 - 50) / 100 END").arg(paiseExpression);
 }
 
 QString likeLiteral(const QString& text)

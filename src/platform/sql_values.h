@@ -39,11 +39,19 @@ bool isWholeNumber(const QVariant& value);
 // fraction), so an amount is never guessed to be rupees.
 std::optional<Money> money(const QVariant& stored);
 
+// The SQL for an INTEGER paise expression rounded to whole rupees, halves
+// away from zero: Money::wholeRupees done by the server on a whole table.
+QString wholeRupees(const QString& paiseExpression);
+
 // Typed text as the literal part of a LIKE pattern written with
 // ESCAPE '\': its own '%', '_' and '\' match only themselves.
 QString likeLiteral(const QString& text);
 
 // "dd/MM/yyyy": how a date is shown on screen, in reports and in TransDate.
-QString displayDate(const QDate& day);
+QString displayDateFormat();
+QString displayDate(const QDate& day); // empty for an invalid date
+// A date written as displayDate writes it, blanks around it ignored; an
+// invalid date for anything else.
+QDate parseDisplayDate(const QString& text);
 
 } // namespace corvalis::sqlvalue

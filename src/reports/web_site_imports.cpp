@@ -72,7 +72,7 @@ bool isUndefinedCp1252(char byte)
 
 std::optional<QDate> csvDate(const QString& text)
 {
-    const QDate date = QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    const QDate date = sqlvalue::parseDisplayDate(text);
     if (!date.isValid())
         return std::nullopt;
     return date;

@@ -24,8 +24,6 @@ QString reasonText(const QString& reason)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-QDate fromTransDate(const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")); }
-
 // Credits of the FTO `serial` (an SQL expression) that went, or may yet go,
 // to Finacle and whose outcome the posting has not carried back: any credit
 // still in the staging table, and a credit of the history still unposted.
@@ -127,7 +125,7 @@ std::optional<Fetched> fetch(AppContext& context, const QString& ftoNumber)
                                                  row.value(6).toString()});
                  });
     if (!fetched.payments.empty()) {
-        fetched.processedDate = fromTransDate(fetched.payments.front().transDate);
+        fetched.processedDate = sqlvalue::parseDisplayDate(fetched.payments.front().transDate);
         fetched.ftoDate = fetched.processedDate;
         return fetched;
     }

@@ -246,21 +246,14 @@ Trays portable(AppContext& context)
 
 Search search(AppContext& context, const QString& typed)
 {
-    const QString text = typed.trimmed();
-    if (text.size() < 3) {
-        context.prompter.info(tooShortSearchMessage, titles::utility);
-        return {true, {}};
-    }
-    Search result;
-    result.found = trays::trayRows(
-        context.connection(),
-        Sql(QStringLiteral("SELECT %1 FROM dedaridiz.FilesReceivedback b WHERE %2 AND b.FTONumber LIKE ? ESCAPE '\\'")
-                .arg(trays::trayColumns(QStringLiteral("b")), backupTrayOpen),
-            {QStringLiteral("%") + sqlvalue::likeLiteral(text) + QStringLiteral("%")}),
-        trays::Source::FilesReceivedBack);
-    if (result.found.empty())
-        context.prompter.info(QStringLiteral("No FTO matches found for ") + text, titles::message);
-    return result;
+    return trays::search(context, typed, [&](const QString& text) {
+        return trays::trayRows(
+            context.connection(),
+            Sql(QStringLiteral("SELECT %1 FROM dedaridiz.FilesReceivedback b WHERE %2 AND b.FTONumber LIKE ? ESCAPE '\\'")
+                    .arg(trays::trayColumns(QStringLiteral("b")), backupTrayOpen),
+                {QStringLiteral("%") + sqlvalue::likeLiteral(text) + QStringLiteral("%")}),
+            trays::Source::FilesReceivedBack);
+    });
 }
 
 void send(AppContext& context, const TrayRows& masterRows) { move(context, masterRows, fto::Tray::Backup); }

@@ -14,6 +14,8 @@ struct AppContext;
 // arrived are parked. It works only on the database server itself.
 namespace backuprestore {
 
+using trays::Search;
+using trays::tooShortSearchMessage;
 using trays::TrayRow;
 using trays::TrayRows;
 
@@ -47,12 +49,6 @@ struct Trays {
 // FTOs of the backup tray.
 Trays portable(AppContext& context);
 
-inline const QString tooShortSearchMessage = QStringLiteral("You should enter minimum Last three character");
-
-struct Search {
-    bool refused = false; // fewer than three characters: the message was shown
-    TrayRows found;       // empty and not refused: "No FTO matches" was shown
-};
 // The backup-tray FTOs whose number holds the text.
 Search search(AppContext& context, const QString& text);
 

@@ -123,12 +123,12 @@ void copyChosenPayments(SqlConnection& c)
     c.execute(Sql(QStringLiteral(
                       "INSERT INTO dedaridiz.manual_pay (Acctno, AMOUNT, DT_TRAN, REF_NO, Pro_TRAN, Remarks, FLAG)"
                       " SELECT p.WorkerAccount,"
-                      " CASE WHEN p.Amount >= 0 THEN (p.Amount + 50) / 100 ELSE (p.Amount - 50) / 100 END,"
+                      " %4,"
                       " %2, p.ReferenceNo, p.ProcessDate,"
                       " CASE WHEN p.RejectionReason <> '' THEN substr(rtrim(p.RejectionReason), 1, %3) || '-M'"
                       " ELSE '' END, p.Flag FROM (%1) p")
-                      .arg(payments, transDateStored)
-                      .arg(reasonRoom())));
+                      .arg(payments, transDateStored, QString::number(reasonRoom()),
+                           sqlvalue::wholeRupees(QStringLiteral("p.Amount")))));
 }
 
 QString officeCode(SqlConnection& c)

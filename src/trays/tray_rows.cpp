@@ -1,8 +1,8 @@
 #include "trays/tray_rows.h"
 
+#include "db/app_context.h"
 #include "platform/money.h"
 #include "platform/sql_values.h"
-
 
 namespace corvalis::trays {
 
@@ -53,6 +53,19 @@ qint64 totalPaise(const TrayRows& rows)
     for (const TrayRow& row : rows)
         total += row.amountPaise();
     return total;
+}
+
+Search search(AppContext& context, const QString& typed, const std::function<TrayRows(const QString& text)>& find)
+{
+    const QString text = typed.trimmed();
+    if (text.size() < 3) {
+        context.prompter.info(tooShortSearchMessage, titles::utility);
+        return {true, {}};
+    }
+    Search result{false, find(text)};
+    if (result.found.empty())
+        context.prompter.info(QStringLiteral("No FTO matches found for ") + text, titles::message);
+    return result;
 }
 
 } // namespace corvalis::trays

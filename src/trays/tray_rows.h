@@ -4,7 +4,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
+
+namespace corvalis {
+struct AppContext;
+}
 
 namespace corvalis::trays {
 
@@ -37,5 +42,15 @@ TrayRows trayRows(SqlConnection& connection, const Sql& query, Source source);
 QStringList serialsOf(const TrayRows& rows);
 // Their sum of amounts, in paise.
 qint64 totalPaise(const TrayRows& rows);
+
+inline const QString tooShortSearchMessage = QStringLiteral("You should enter minimum Last three character");
+
+struct Search {
+    bool refused = false; // fewer than three characters: the message was shown
+    TrayRows found;       // empty and not refused: "No FTO matches" was shown
+};
+// A tray's search box: the typed text, trimmed, needs three characters
+// before `find` is asked for the FTOs holding it, and finding none is told.
+Search search(AppContext& context, const QString& typed, const std::function<TrayRows(const QString& text)>& find);
 
 } // namespace corvalis::trays

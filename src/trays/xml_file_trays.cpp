@@ -82,21 +82,15 @@ Trays refill(AppContext& context, const QDate& from, const QDate& to)
 
 Search search(AppContext& context, const QString& typed)
 {
-    const QString text = typed.trimmed();
-    if (text.size() < 3) {
-        context.prompter.info(tooShortSearchMessage, titles::utility);
-        return {true, {}};
-    }
-    SqlConnection& c = context.connection();
-    Search result;
-    result.found = searchIn(c, QStringLiteral("FilesReceived"), QStringLiteral("WorkerRecords"), text,
-                            Source::FilesReceived);
-    if (result.found.empty() && manualpay::archiveTablesExist(c))
-        result.found = searchIn(c, QStringLiteral("FilesReceived_archive"), QStringLiteral("WorkerRecords_archive"),
-                                text, Source::FilesReceivedArchive);
-    if (result.found.empty())
-        context.prompter.info(QStringLiteral("No FTO matches found for ") + text, titles::message);
-    return result;
+    return trays::search(context, typed, [&](const QString& text) {
+        SqlConnection& c = context.connection();
+        TrayRows found = searchIn(c, QStringLiteral("FilesReceived"), QStringLiteral("WorkerRecords"), text,
+                                  Source::FilesReceived);
+        if (found.empty() && manualpay::archiveTablesExist(c))
+            found = searchIn(c, QStringLiteral("FilesReceived_archive"), QStringLiteral("WorkerRecords_archive"), text,
+                             Source::FilesReceivedArchive);
+        return found;
+    });
 }
 
 void choose(AppContext& context, const TrayRows& rows)

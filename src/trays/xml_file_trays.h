@@ -14,11 +14,11 @@ struct AppContext;
 // that can still be chosen.
 namespace xmlfile {
 
+using trays::Search;
 using trays::Source;
+using trays::tooShortSearchMessage;
 using trays::TrayRow;
 using trays::TrayRows;
-
-inline const QString tooShortSearchMessage = QStringLiteral("You should enter minimum Last three character");
 
 // The window's load after its opening message: connects, prepares the tables
 // and returns the chosen FTOs, then drops from te_xmlfile those already sent.
@@ -34,10 +34,6 @@ struct Trays {
 // the chosen ones.
 Trays refill(AppContext& context, const QDate& from, const QDate& to);
 
-struct Search {
-    bool refused = false; // fewer than three characters: the message was shown
-    TrayRows found;       // empty and not refused: "No FTO matches" was shown
-};
 // FTO numbers holding "FTO", any one character, then the text: first in
 // FilesReceived, then in the archive when the server has one.
 Search search(AppContext& context, const QString& text);

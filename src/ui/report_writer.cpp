@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <cmath>
-#include <cstdlib>
 
 namespace corvalis::report {
 
@@ -56,17 +55,10 @@ std::optional<QDate> dateOf(const QVariant& value)
         return std::nullopt;
     const QString day = m.captured(1);
     const QDate date = day.contains(QLatin1Char('-')) ? QDate::fromString(day, QStringLiteral("yyyy-MM-dd"))
-                                                      : QDate::fromString(day, QStringLiteral("dd/MM/yyyy"));
+                                                      : sqlvalue::parseDisplayDate(day);
     if (!date.isValid())
         return std::nullopt;
     return date;
-}
-
-QString wholeRupees(Money amount)
-{
-    const std::int64_t paise = amount.paise();
-    const std::int64_t rupees = (std::llabs(paise) + 50) / 100;
-    return QString::number(paise < 0 && rupees != 0 ? -rupees : rupees);
 }
 
 QString amountText(Money amount, AmountForm form)
@@ -79,7 +71,7 @@ QString amountText(Money amount, AmountForm form)
     case AmountForm::Plain:
         return amount.plain();
     case AmountForm::Whole:
-        return wholeRupees(amount);
+        return QString::number(amount.wholeRupees());
     }
     return amount.fixed2();
 }
@@ -195,7 +187,7 @@ QString Column::formatted(const QVariant& value) const
         return text;
     case Format::Date: {
         const auto date = dateOf(value);
-        return date ? date->toString(QStringLiteral("dd/MM/yyyy")) : text;
+        return date ? sqlvalue::displayDate(*date) : text;
     }
     case Format::Count:
         if (sqlvalue::isWholeNumber(value))

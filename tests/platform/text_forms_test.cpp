@@ -1,6 +1,7 @@
 #include "db/credential_shift.h"
 #include "platform/errors.h"
 #include "platform/money.h"
+#include "platform/sql_connection.h"
 #include "platform/sql_values.h"
 #include "platform/text_file.h"
 #include "platform/windows1252.h"
@@ -56,6 +57,39 @@ TEST(SqlValues, CanonicalForms)
     EXPECT_EQ(range.from, QStringLiteral("2026-12-31 00:00:00"));
     EXPECT_EQ(range.until, QStringLiteral("2027-01-01 00:00:00"));
     EXPECT_EQ(sqlvalue::rightTrimmed(QStringLiteral(" ab  ")), QStringLiteral(" ab"));
+}
+
+// Reports print whole rupees in C++, the manual-payment file has the server
+// round a whole table: both must give the same rupee for every amount.
+TEST(Money, WholeRupeesRoundHalvesAwayFromZeroInCodeAndInSql)
+{
+    const struct {
+        qint64 paise;
+        qint64 rupees;
+    } cases[] = {{0, 0},       {49, 0},      {50, 1},        {12349, 123}, {12350, 124}, {-49, 0},
+                 {-50, -1},    {-12350, -124}, {-12349, -123}, {150000, 1500}};
+    QTemporaryDir dir;
+    auto c = SqlConnection::openFile(dir.filePath(QStringLiteral("rupees.sqlite")), true);
+    c->execute(Sql("CREATE TABLE amounts (paise INTEGER)"));
+    for (const auto& row : cases)
+        c->execute(Sql("INSERT INTO amounts (paise) VALUES (?)", {row.paise}));
+    for (const auto& row : cases) {
+        EXPECT_EQ(Money::fromPaise(row.paise).wholeRupees(), row.rupees) << row.paise;
+        const QVariant inSql = c->scalar(Sql(QStringLiteral("SELECT %1 FROM amounts WHERE paise = ?")
+                                                 .arg(sqlvalue::wholeRupees(QStringLiteral("paise"))),
+                                             {row.paise}));
+        EXPECT_TRUE(sqlvalue::isWholeNumber(inSql)) << row.paise;
+        EXPECT_EQ(inSql.toLongLong(), row.rupees) << row.paise;
+    }
+}
+
+TEST(SqlValues, DisplayDatesAreDayMonthYear)
+{
+    EXPECT_EQ(sqlvalue::displayDate(QDate(2026, 3, 1)), QStringLiteral("01/03/2026"));
+    EXPECT_EQ(sqlvalue::displayDate(QDate()), QString());
+    EXPECT_EQ(sqlvalue::parseDisplayDate(QStringLiteral(" 01/03/2026 ")), QDate(2026, 3, 1));
+    for (const char* bad : {"", "2026-03-01", "31/02/2026", "01/03/26", "03/13/2026"})
+        EXPECT_FALSE(sqlvalue::parseDisplayDate(QString::fromLatin1(bad)).isValid()) << bad;
 }
 
 TEST(SqlValues, StoredMoneyIsPaiseAndNothingElse)

@@ -1624,8 +1624,6 @@ QString schemeFtoNumber(const QString& number)
     return number.mid(5, end - 5);
 }
 
-QString siteDate(const QDate& day) { return day.isValid() ? day.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
-
 } // namespace
 
 WebSiteExports writeWebSiteExports(ServerBuilder& builder, const QDate& today, const QString& folder)
@@ -1652,10 +1650,10 @@ WebSiteExports writeWebSiteExports(ServerBuilder& builder, const QDate& today, c
     QStringList lines{QStringLiteral("Not Processed Files"),
                       QStringLiteral("Head Post Office : ")
                           + c.scalar(Sql("SELECT Pocode FROM dedaridiz.Environment")).toString(),
-                      QStringLiteral("As on : ") + siteDate(today),
+                      QStringLiteral("As on : ") + sqlvalue::displayDate(today),
                       QStringLiteral("FTO Date,Received Date,FTO Number,Message Serial,No. of Transactions")};
     for (const ListedFto& fto : {waiting[0], waiting[1], onBoth, onOvraOnly})
-        lines << QStringList{siteDate(fto.sent), siteDate(fto.received), fto.number, fto.serial,
+        lines << QStringList{sqlvalue::displayDate(fto.sent), sqlvalue::displayDate(fto.received), fto.number, fto.serial,
                              QString::number(fto.payments)}
                      .join(QLatin1Char(','));
     writeTextFile(written.csv, lines);
@@ -1675,8 +1673,8 @@ WebSiteExports writeWebSiteExports(ServerBuilder& builder, const QDate& today, c
                                  schemeFtoNumber(fto.number),
                                  double(fto.paise) / 100.0,
                                  fto.utr,
-                                 fto.utr.isEmpty() ? QString() : siteDate(fto.credited),
-                                 siteDate(fto.sent),
+                                 fto.utr.isEmpty() ? QString() : sqlvalue::displayDate(fto.credited),
+                                 sqlvalue::displayDate(fto.sent),
                                  fto.rejected};
         for (int col = 0; col < cells.size(); ++col)
             sheet.setCell(row, col, cells[col]);

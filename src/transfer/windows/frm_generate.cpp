@@ -4,6 +4,7 @@
 #include "db/actions.h"
 #include "db/app_context.h"
 #include "db/server_connection.h"
+#include "platform/sql_values.h"
 #include "transfer/ttum_generate.h"
 #include "ui/windows/input_widgets.h"
 
@@ -18,7 +19,7 @@ bool fillExtractionDays(AppContext& context, QComboBox* days)
 {
     days->clear();
     for (const QDate& day : ttum::extractionDays(context))
-        days->addItem(day.toString(QStringLiteral("dd/MM/yyyy")), day);
+        days->addItem(sqlvalue::displayDate(day), day);
     if (days->count() == 0) {
         context.prompter.info(QStringLiteral("No Data exists for this date to Generate TTUM File..."), titles::infoData);
         return false;

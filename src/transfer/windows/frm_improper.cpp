@@ -3,6 +3,7 @@
 #include "app/windows/gui_support.h"
 #include "db/app_context.h"
 #include "db/server_connection.h"
+#include "platform/sql_values.h"
 #include "transfer/improper_processing.h"
 #include "ui/windows/busy_label.h"
 
@@ -45,7 +46,7 @@ FrmImproper::FrmImproper(AppContext& context, QWidget* parent) : QDialog(parent)
 void FrmImproper::Form_Load()
 {
     Label3->hide();
-    Label2->setText(context_.clock.today().toString(QStringLiteral("dd/MM/yyyy")));
+    Label2->setText(sqlvalue::displayDate(context_.clock.today()));
     ConnectServer(context_);
 }
 

@@ -3,6 +3,7 @@
 #include "app/windows/gui_support.h"
 #include "db/app_context.h"
 #include "db/server_connection.h"
+#include "platform/sql_values.h"
 #include "ui/windows/input_widgets.h"
 
 #include <QComboBox>
@@ -45,7 +46,7 @@ void FrmUpdate::Form_Load()
     }
     UpdateMode = offer->source;
     for (const QDate& day : offer->days)
-        cc3->addItem(day.toString(QStringLiteral("dd/MM/yyyy")), day);
+        cc3->addItem(sqlvalue::displayDate(day), day);
     cc3->setCurrentIndex(0);
     cc3->setEnabled(true);
 }

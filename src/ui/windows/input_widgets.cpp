@@ -1,5 +1,6 @@
 #include "ui/windows/input_widgets.h"
 
+#include "platform/sql_values.h"
 #include "ui/input.h"
 #include "ui/windows/key_policy.h"
 
@@ -14,7 +15,7 @@ QDateEdit* datePicker(const QString& objectName, const QDate& date, QWidget* par
 {
     auto* picker = new QDateEdit(date, parent);
     picker->setObjectName(objectName);
-    picker->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    picker->setDisplayFormat(sqlvalue::displayDateFormat());
     picker->setCalendarPopup(true);
     return picker;
 }
