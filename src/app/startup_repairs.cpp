@@ -138,12 +138,8 @@ void reopenTransmittedFtosWithoutOutcome(AppContext& context)
         return;
     const QString salt = sealSalt(context);
     Transaction transaction(c);
-    c.execute(Sql("UPDATE dedaridiz.FilesReceived SET MsgSerial2 = NULL, Flag = 'P', RejectionReason = ''"
-                  " WHERE MsgSerial2 IS NOT NULL AND Flag IS NULL"));
-    c.execute(seals::sealFtos(salt,
-                              QStringLiteral("MsgSerial2 IS NULL AND DateUpd IS NOT NULL AND DateUpd < ?"
-                                             " AND Flag IS NOT NULL"),
-                              {sqlvalue::dateTime(context.clock.now())}));
+    fto::reopenTransmittedWithoutFlag(c);
+    fto::sealClosedFtosDatedBefore(c, context.clock.now(), salt);
     transaction.commit();
 }
 
@@ -220,25 +216,9 @@ void closeSealedHeaders(AppContext& context)
                " ORDER BY f.MsgSerial"));
     if (serials.isEmpty())
         return;
-    const QString list = boundList(serials);
-    const QString salt = sealSalt(context);
-    // The form number and processing day come from one numbered payment:
-    // the one of the earliest day, then of the lowest form number.
-    const QString pick = QStringLiteral(
-        "(SELECT %1 FROM dedaridiz.WorkerRecords p WHERE p.MsgSerial = FilesReceived.MsgSerial AND p.Formno IS NOT NULL"
-        " ORDER BY p.ProcessDate IS NULL, substr(p.ProcessDate, 1, 10), p.Formno LIMIT 1)");
     Transaction transaction(c);
-    c.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET cntrname = ?, clerkname = ?, Flag = ?,"
-                                 " RejectionReason = '', Formno = %1, DateUpd = %2 WHERE MsgSerial %3")
-                      .arg(pick.arg(QStringLiteral("p.Formno")),
-                           pick.arg(QStringLiteral("substr(p.ProcessDate, 1, 10) || ' 00:00:00'")), inList),
-                  {states::counterKestal, fto::clerkName(context.loggedInUser), states::processedFlag, list}));
-    c.execute(Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET Formno = (SELECT f.Formno FROM"
-                                 " dedaridiz.FilesReceived f WHERE f.MsgSerial = WorkerRecords.MsgSerial)"
-                                 " WHERE MsgSerial %1")
-                      .arg(inList),
-                  {list}));
-    c.execute(seals::sealFtos(salt, QStringLiteral("MsgSerial %1 AND MsgSerial2 IS NULL").arg(inList), {list}));
+    fto::closeFtosAsNumbered(c, serials, {states::counterKestal, fto::clerkName(context.loggedInUser), std::nullopt},
+                             sealSalt(context));
     transaction.commit();
 }
 

@@ -1,7 +1,7 @@
 #include "db/upgrade_schema.h"
 
 #include "db/app_context.h"
-#include "db/seals.h"
+#include "db/seal_writers.h"
 #include "db/server_connection.h"
 #include "db/settings.h"
 #include "db/tables.h"

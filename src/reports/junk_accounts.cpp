@@ -1,7 +1,7 @@
 #include "reports/junk_accounts.h"
 
 #include "db/app_context.h"
-#include "db/seals.h"
+#include "db/fto_changes.h"
 #include "db/settings.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
@@ -105,9 +105,7 @@ void replaceListedAccounts(AppContext& context, SqlConnection& connection, const
                            " (SELECT json_extract(j.value, '$[0]'), json_extract(j.value, '$[1]') FROM json_each(?) j)",
                            {placeholderAccount, QString::fromUtf8(QJsonDocument(listed).toJson(QJsonDocument::Compact)),
                             QString::fromUtf8(QJsonDocument(listed).toJson(QJsonDocument::Compact))}));
-    connection.execute(seals::recordSealPayments(QStringLiteral("RcdChk"), context.setting(setting::recordSalt),
-                                                 QStringLiteral("WorkerAccount = ? AND Flag IS NULL"),
-                                                 {placeholderAccount}));
+    fto::recordSealOpenPaymentsTo(connection, placeholderAccount, context.setting(setting::recordSalt));
     transaction.commit();
 }
 

@@ -3,8 +3,9 @@
 #include "db/actions.h"
 #include "db/app_context.h"
 #include "db/fto_changes.h"
-#include "db/seals.h"
 #include "db/states.h"
+#include "platform/errors.h"
+#include "platform/sql_values.h"
 #include "transfer/outcome_writeback.h"
 
 namespace corvalis::improper {
@@ -20,19 +21,6 @@ void dropStagingRowsAlreadyInHistory(SqlConnection& c)
 {
     c.execute(Sql("DELETE FROM dedaridiz.FinacleTrantemp WHERE EXISTS (SELECT 1 FROM dedaridiz.FinacleTransactions h"
                   " WHERE h.ReferenceNo = FinacleTrantemp.ReferenceNo)"));
-}
-
-// Headers that had a seal and whose sealed columns were just changed. A
-// transmitted header keeps the seal it went out with, so that the checks of
-// the seals still show that it changed afterwards.
-void resealHeaders(SqlConnection& c, const QStringList& serials, const QString& salt)
-{
-    if (serials.isEmpty())
-        return;
-    c.execute(seals::sealFtos(salt,
-                              QStringLiteral("MsgSerial %1 AND UpdChk IS NOT NULL AND %2")
-                                  .arg(inBoundList, states::ftoNotTransmitted(QStringLiteral("FilesReceived"))),
-                              {boundList(serials)}));
 }
 
 void completeFtosWithMissingOutcomes(SqlConnection& c, const QString& salt)
@@ -60,15 +48,7 @@ void completeFtosWithMissingOutcomes(SqlConnection& c, const QString& salt)
         return;
     c.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET DateUpd = NULL WHERE MsgSerial %1").arg(inBoundList),
                   {boundList(marked)}));
-    resealHeaders(c, marked, salt);
-}
-
-void sealOutcomesOfSealedFtos(SqlConnection& c, const QString& salt)
-{
-    c.execute(seals::sealPayments(salt, QStringLiteral("Flag IS NOT NULL AND UpdateChk IS NULL AND MsgSerial IN"
-                                                       " (SELECT f.MsgSerial FROM dedaridiz.FilesReceived f"
-                                                       " WHERE f.MsgSerial2 IS NULL AND f.DateUpd IS NOT NULL"
-                                                       " AND f.UpdChk IS NOT NULL)")));
+    fto::resealFtos(c, marked, salt);
 }
 
 // Read from the open payments, few among the history, to their credits.
@@ -90,7 +70,7 @@ void closeFtosWhosePaymentsAddUp(AppContext& context, const QString& salt)
 {
     SqlConnection& c = context.connection();
     const std::vector<Row> complete = c.rows(
-        Sql("SELECT f.MsgSerial, f.Flag IS NULL, substr(w.ProcessDate, 1, 10) || ' 00:00:00' AS pdate"
+        Sql("SELECT f.MsgSerial, substr(w.ProcessDate, 1, 10) || ' 00:00:00' AS pdate"
             " FROM dedaridiz.FilesReceived f JOIN dedaridiz.WorkerRecords w ON w.MsgSerial = f.MsgSerial"
             " WHERE f.MsgSerial2 IS NULL AND f.UpdChk IS NOT NULL AND w.UpdateChk IS NOT NULL"
             " AND w.ProcessDate IS NOT NULL"
@@ -99,20 +79,15 @@ void closeFtosWhosePaymentsAddUp(AppContext& context, const QString& salt)
     const QString clerk = fto::clerkName(context.loggedInUser);
     for (const Row& row : complete) {
         const QString serial = row.value(0).toString();
-        const QString pdate = row.value(2).toString();
-        c.execute(Sql("UPDATE dedaridiz.FilesReceived SET DateUpd = ?, Flag = ?, RejectionReason = ''"
-                      " WHERE MsgSerial = ? AND (DateUpd IS NULL OR DateUpd = ?)",
-                      {pdate, states::processedFlag, serial, states::heldUpMarker}));
-        if (row.value(1).toBool())
-            c.execute(Sql("UPDATE dedaridiz.FilesReceived SET DateUpd = ?, Flag = ?, RejectionReason = '',"
-                          " cntrname = ?, clerkname = ? WHERE MsgSerial = ? AND Flag IS NULL",
-                          {pdate, states::processedFlag, states::counterManual, clerk, serial}));
-        c.execute(seals::sealFtos(salt, QStringLiteral("MsgSerial = ? AND DateUpd IS NOT NULL"), {serial}));
+        const std::optional<QDateTime> day = sqlvalue::parseDateTime(row.value(1).toString());
+        if (!day)
+            throw Error(QStringLiteral("The payments of FTO %1 carry a processing date that cannot be read.").arg(serial));
+        fto::closeFtoFillingMissing(c, serial, {states::counterManual, clerk, day}, salt);
     }
 }
 
 // Transmitted FTOs left without a flag get one; their seals stay the ones
-// they went out with (resealHeaders).
+// they went out with.
 void flagTransmittedFtos(SqlConnection& c)
 {
     const QStringList serials = trimmedFirstColumn(
@@ -120,9 +95,7 @@ void flagTransmittedFtos(SqlConnection& c)
                " AND RejectionReason IS NULL ORDER BY MsgSerial"));
     if (serials.isEmpty())
         return;
-    c.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET Flag = ?, RejectionReason = '' WHERE MsgSerial %1")
-                      .arg(inBoundList),
-                  {states::processedFlag, boundList(serials)}));
+    fto::flagProcessed(c, serials);
 }
 
 } // namespace
@@ -137,7 +110,7 @@ bool repair(AppContext& context)
             Transaction transaction(c);
             dropStagingRowsAlreadyInHistory(c);
             completeFtosWithMissingOutcomes(c, salt);
-            sealOutcomesOfSealedFtos(c, salt);
+            fto::sealNewOutcomesOfSealedFtos(c, salt);
             writeOutcomesOfOpenPaymentsFinacleHas(c, salt);
             closeFtosWhosePaymentsAddUp(context, salt);
             flagTransmittedFtos(c);

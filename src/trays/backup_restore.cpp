@@ -64,10 +64,7 @@ void flagTransmittedFtos(AppContext& context)
                " AND cntrname = ? AND Formno = 1 ORDER BY MsgSerial",
                {states::counterKestal}));
     if (!serials.isEmpty()) {
-        c.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET Flag = ?, RejectionReason = ''"
-                                     " WHERE MsgSerial %1")
-                          .arg(inBoundList),
-                      {states::processedFlag, boundList(serials)}));
+        fto::flagProcessed(c, serials);
         fto::sealFtos(c, serials, context.setting(setting::sealSalt));
     }
     transaction.commit();

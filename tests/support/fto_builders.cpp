@@ -1,5 +1,6 @@
 #include "support/fto_builders.h"
 
+#include "db/fto_changes.h"
 #include "db/seals.h"
 #include "db/tables.h"
 
@@ -56,8 +57,10 @@ QString FtoBuilder::addFto(seed::FtoSpec spec, const std::vector<Pay>& payments)
 
 void FtoBuilder::seal(const QString& serial)
 {
-    db().execute(seals::sealFtos(salt_, QStringLiteral("MsgSerial = ?"), {serial}));
-    db().execute(seals::sealPayments(salt_, QStringLiteral("MsgSerial = ? AND Flag IS NOT NULL"), {serial}));
+    Transaction transaction(db());
+    fto::sealFtos(db(), {serial}, salt_);
+    fto::sealPayments(db(), {serial}, salt_, fto::Payments::WithOutcome);
+    transaction.commit();
 }
 
 void FtoBuilder::sendToBackupTray(const QString& serial)
