@@ -91,8 +91,9 @@ void closeFtoKeepingValues(SqlConnection& connection, const QString& serial, con
     connection.execute(Sql("UPDATE dedaridiz.FilesReceived SET cntrname = ?, clerkname = ?"
                            " WHERE MsgSerial = ? AND clerkname IS NULL",
                            {closing.counter, closing.clerk.trimmed(), serial}));
-    connection.execute(Sql("UPDATE dedaridiz.FilesReceived SET Flag = ?, RejectionReason = ''"
-                           " WHERE MsgSerial = ? AND Flag IS NULL",
+    connection.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET Flag = ?, RejectionReason = ''"
+                                          " WHERE MsgSerial = ? AND %1")
+                               .arg(states::ftoUnflagged()),
                            {states::processedFlag, serial}));
     connection.execute(seals::sealFtos(salt, QStringLiteral("MsgSerial = ?"), {serial}));
 }
@@ -121,7 +122,7 @@ void closeFtosAsNumbered(SqlConnection& connection, const QStringList& serials, 
                                .arg(serialsIn()),
                            {list}));
     connection.execute(
-        seals::sealFtos(salt, QStringLiteral("%1 AND MsgSerial2 IS NULL").arg(serialsIn()), {list}));
+        seals::sealFtos(salt, QStringLiteral("%1 AND %2").arg(serialsIn(), states::ftoNotTransmitted()), {list}));
 }
 
 void closeFtoFillingMissing(SqlConnection& connection, const QString& serial, const Closing& closing,
@@ -134,8 +135,9 @@ void closeFtoFillingMissing(SqlConnection& connection, const QString& serial, co
     connection.execute(Sql("UPDATE dedaridiz.FilesReceived SET DateUpd = ?, Flag = ?, RejectionReason = ''"
                            " WHERE MsgSerial = ? AND (DateUpd IS NULL OR DateUpd = ?)",
                            {date, states::processedFlag, serial, states::heldUpMarker}));
-    connection.execute(Sql("UPDATE dedaridiz.FilesReceived SET DateUpd = ?, Flag = ?, RejectionReason = '',"
-                           " cntrname = ?, clerkname = ? WHERE MsgSerial = ? AND Flag IS NULL",
+    connection.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET DateUpd = ?, Flag = ?, RejectionReason = '',"
+                                          " cntrname = ?, clerkname = ? WHERE MsgSerial = ? AND %1")
+                               .arg(states::ftoUnflagged()),
                            {date, states::processedFlag, closing.counter, closing.clerk.trimmed(), serial}));
     connection.execute(seals::sealFtos(salt, QStringLiteral("MsgSerial = ? AND DateUpd IS NOT NULL"), {serial}));
 }
@@ -153,8 +155,9 @@ void flagProcessed(SqlConnection& connection, const QStringList& serials)
 void reopenTransmittedWithoutFlag(SqlConnection& connection)
 {
     requireTransaction(connection);
-    connection.execute(Sql("UPDATE dedaridiz.FilesReceived SET MsgSerial2 = NULL, Flag = ?, RejectionReason = ''"
-                           " WHERE MsgSerial2 IS NOT NULL AND Flag IS NULL",
+    connection.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET MsgSerial2 = NULL, Flag = ?,"
+                                          " RejectionReason = '' WHERE %1 AND %2")
+                               .arg(states::ftoTransmitted(), states::ftoUnflagged()),
                            {states::processedFlag}));
 }
 
@@ -202,37 +205,47 @@ void sealClosedFtosDatedBefore(SqlConnection& connection, const QDateTime& befor
 {
     requireTransaction(connection);
     connection.execute(seals::sealFtos(
-        salt, QStringLiteral("MsgSerial2 IS NULL AND DateUpd IS NOT NULL AND DateUpd < ? AND Flag IS NOT NULL"),
+        salt,
+        QStringLiteral("%1 AND DateUpd IS NOT NULL AND DateUpd < ? AND Flag IS NOT NULL").arg(states::ftoNotTransmitted()),
         {sqlvalue::dateTime(before)}));
 }
 
 void sealNewOutcomesOfSealedFtos(SqlConnection& connection, const QString& salt)
 {
     requireTransaction(connection);
-    connection.execute(seals::sealPayments(salt, QStringLiteral("Flag IS NOT NULL AND UpdateChk IS NULL AND MsgSerial IN"
+    connection.execute(seals::sealPayments(salt, QStringLiteral("%1 AND %2 AND MsgSerial IN"
                                                                 " (SELECT f.MsgSerial FROM dedaridiz.FilesReceived f"
-                                                                " WHERE f.MsgSerial2 IS NULL AND f.DateUpd IS NOT NULL"
-                                                                " AND f.UpdChk IS NOT NULL)")));
+                                                                " WHERE %3 AND f.DateUpd IS NOT NULL"
+                                                                " AND f.UpdChk IS NOT NULL)")
+                                                     .arg(states::paymentHasOutcome(), states::paymentUnsealed(),
+                                                          states::ftoNotTransmitted(QStringLiteral("f")))));
 }
 
 void recordSealOpenPaymentsTo(SqlConnection& connection, const QString& account, const QString& recordSalt)
 {
     requireTransaction(connection);
     connection.execute(seals::recordSealPayments(QStringLiteral("RcdChk"), recordSalt,
-                                                 QStringLiteral("WorkerAccount = ? AND Flag IS NULL"), {account}));
+                                                 QStringLiteral("WorkerAccount = ? AND ") + states::paymentOpen(),
+                                                 {account}));
 }
 
 namespace {
-const QString untransmittedNumbered = QStringLiteral("MsgSerial2 IS NULL AND ") + textkey::key(QStringLiteral("FTONumber"))
-    + QStringLiteral(" IN (SELECT rtrim(value, ' ') FROM json_each(?))");
+// Headers of the row `f` (bare columns without one) not transmitted and
+// carrying one of the FTO numbers bound as a list.
+QString untransmittedNumbered(const QString& f = {})
+{
+    return states::ftoNotTransmitted(f) + QStringLiteral(" AND ")
+        + textkey::key(f.isEmpty() ? QStringLiteral("FTONumber") : f + QStringLiteral(".FTONumber"))
+        + QStringLiteral(" IN (SELECT rtrim(value, ' ') FROM json_each(?))");
 }
+} // namespace
 
 void sealFtosNumbered(SqlConnection& connection, const QStringList& ftoNumbers, const QString& salt)
 {
     requireTransaction(connection);
     if (ftoNumbers.isEmpty())
         return;
-    connection.execute(seals::sealFtos(salt, untransmittedNumbered, {boundList(ftoNumbers)}));
+    connection.execute(seals::sealFtos(salt, untransmittedNumbered(), {boundList(ftoNumbers)}));
 }
 
 void sealPaymentsOfFtosNumbered(SqlConnection& connection, const QStringList& ftoNumbers, const QString& salt)
@@ -242,8 +255,8 @@ void sealPaymentsOfFtosNumbered(SqlConnection& connection, const QStringList& ft
         return;
     connection.execute(seals::sealPayments(
         salt,
-        QStringLiteral("MsgSerial IN (SELECT s.MsgSerial FROM dedaridiz.FilesReceived s WHERE s.%1)")
-            .arg(untransmittedNumbered),
+        QStringLiteral("MsgSerial IN (SELECT s.MsgSerial FROM dedaridiz.FilesReceived s WHERE %1)")
+            .arg(untransmittedNumbered(QStringLiteral("s"))),
         {boundList(ftoNumbers)}));
 }
 

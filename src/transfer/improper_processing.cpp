@@ -26,12 +26,13 @@ void dropStagingRowsAlreadyInHistory(SqlConnection& c)
 void completeFtosWithMissingOutcomes(SqlConnection& c, const QString& salt)
 {
     const QStringList serials = trimmedFirstColumn(
-        c, Sql("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE f.MsgSerial2 IS NULL"
-               " AND EXISTS (SELECT 1 FROM dedaridiz.FinacleTransactions t WHERE t.Msgserial = f.MsgSerial"
-               "   AND t.ProcessedDate IS NOT NULL)"
-               " AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial"
-               "   AND (w.Flag IS NULL OR w.ProcessDate IS NULL OR w.Flag = ?))"
-               " ORDER BY f.MsgSerial",
+        c, Sql(QStringLiteral("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE %1"
+                              " AND EXISTS (SELECT 1 FROM dedaridiz.FinacleTransactions t WHERE t.Msgserial = f.MsgSerial"
+                              "   AND t.ProcessedDate IS NOT NULL)"
+                              " AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial"
+                              "   AND (%2 OR w.ProcessDate IS NULL OR w.Flag = ?))"
+                              " ORDER BY f.MsgSerial")
+                   .arg(states::ftoNotTransmitted(QStringLiteral("f")), states::paymentOpen(QStringLiteral("w"))),
                {states::notYetProcessed}));
     if (serials.isEmpty())
         return;
@@ -40,9 +41,9 @@ void completeFtosWithMissingOutcomes(SqlConnection& c, const QString& salt)
                              QStringLiteral("WorkerRecords.MsgSerial %1").arg(inBoundList), {list});
     fto::sealPayments(c, serials, salt, fto::Payments::WithOutcome);
     const QStringList marked = trimmedFirstColumn(
-        c, Sql(QStringLiteral("SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE MsgSerial %1 AND MsgSerial2 IS NULL"
+        c, Sql(QStringLiteral("SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE MsgSerial %1 AND %2"
                               " AND DateUpd IS NOT NULL AND DateUpd <> ?")
-                   .arg(inBoundList),
+                   .arg(inBoundList, states::ftoNotTransmitted()),
                {list, states::heldUpMarker}));
     if (marked.isEmpty())
         return;
@@ -55,8 +56,10 @@ void completeFtosWithMissingOutcomes(SqlConnection& c, const QString& salt)
 void writeOutcomesOfOpenPaymentsFinacleHas(SqlConnection& c, const QString& salt)
 {
     const QStringList serials = trimmedFirstColumn(
-        c, Sql("SELECT DISTINCT t.Msgserial FROM dedaridiz.WorkerRecords w JOIN dedaridiz.FinacleTransactions t"
-               " ON t.ReferenceNo = w.ReferenceNo WHERE w.Flag IS NULL ORDER BY t.Msgserial"));
+        c, Sql(QStringLiteral("SELECT DISTINCT t.Msgserial FROM dedaridiz.WorkerRecords w JOIN"
+                              " dedaridiz.FinacleTransactions t ON t.ReferenceNo = w.ReferenceNo WHERE %1"
+                              " ORDER BY t.Msgserial")
+                   .arg(states::paymentOpen(QStringLiteral("w")))));
     if (serials.isEmpty())
         return;
     writeback::writeOutcomes(c, Credits::History, AccountMatch::Either,
@@ -70,12 +73,13 @@ void closeFtosWhosePaymentsAddUp(AppContext& context, const QString& salt)
 {
     SqlConnection& c = context.connection();
     const std::vector<Row> complete = c.rows(
-        Sql("SELECT f.MsgSerial, substr(w.ProcessDate, 1, 10) || ' 00:00:00' AS pdate"
-            " FROM dedaridiz.FilesReceived f JOIN dedaridiz.WorkerRecords w ON w.MsgSerial = f.MsgSerial"
-            " WHERE f.MsgSerial2 IS NULL AND f.UpdChk IS NOT NULL AND w.UpdateChk IS NOT NULL"
-            " AND w.ProcessDate IS NOT NULL"
-            " GROUP BY f.MsgSerial, substr(w.ProcessDate, 1, 10)"
-            " HAVING count(*) = f.NumberRecd AND sum(w.Amount) = f.AmountRecd ORDER BY f.MsgSerial"));
+        Sql(QStringLiteral("SELECT f.MsgSerial, substr(w.ProcessDate, 1, 10) || ' 00:00:00' AS pdate"
+                           " FROM dedaridiz.FilesReceived f JOIN dedaridiz.WorkerRecords w ON w.MsgSerial = f.MsgSerial"
+                           " WHERE %1 AND f.UpdChk IS NOT NULL AND w.UpdateChk IS NOT NULL"
+                           " AND w.ProcessDate IS NOT NULL"
+                           " GROUP BY f.MsgSerial, substr(w.ProcessDate, 1, 10)"
+                           " HAVING count(*) = f.NumberRecd AND sum(w.Amount) = f.AmountRecd ORDER BY f.MsgSerial")
+                .arg(states::ftoNotTransmitted(QStringLiteral("f")))));
     const QString clerk = fto::clerkName(context.loggedInUser);
     for (const Row& row : complete) {
         const QString serial = row.value(0).toString();
@@ -91,8 +95,9 @@ void closeFtosWhosePaymentsAddUp(AppContext& context, const QString& salt)
 void flagTransmittedFtos(SqlConnection& c)
 {
     const QStringList serials = trimmedFirstColumn(
-        c, Sql("SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE MsgSerial2 IS NOT NULL AND Flag IS NULL"
-               " AND RejectionReason IS NULL ORDER BY MsgSerial"));
+        c, Sql(QStringLiteral("SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE %1 AND %2"
+                              " AND RejectionReason IS NULL ORDER BY MsgSerial")
+                   .arg(states::ftoTransmitted(), states::ftoUnflagged())));
     if (serials.isEmpty())
         return;
     fto::flagProcessed(c, serials);
