@@ -3,6 +3,7 @@
 #include "db/app_context.h"
 #include "db/menu_entries.h"
 #include "db/server_connection.h"
+#include "db/states.h"
 
 namespace corvalis {
 
@@ -72,7 +73,8 @@ void exitCheck(AppContext& context)
     ConnectServer(context);
     const qint64 unposted =
         context.connection()
-            .scalar(Sql("SELECT count(*) FROM dedaridiz.FinacleTransactions WHERE Status = 'E' OR ProcessedDate IS NULL"))
+            .scalar(Sql(QStringLiteral("SELECT count(*) FROM dedaridiz.FinacleTransactions WHERE %1")
+                            .arg(states::creditUnposted())))
             .toLongLong();
     if (unposted > 0)
         context.prompter.info(QStringLiteral("Still the process is not completed. Kindly complete the process upto "

@@ -2,6 +2,7 @@
 
 #include "db/menu_state.h"
 #include "db/app_context.h"
+#include "db/states.h"
 #include "db/tables.h"
 #include "db/upgrade_schema.h"
 #include "platform/sql_values.h"
@@ -105,7 +106,8 @@ void ensureSchemaUpToDate(AppContext& context)
 void clearSealsOfOpenPayments(AppContext& context)
 {
     context.connection().execute(
-        Sql("UPDATE dedaridiz.WorkerRecords SET UpdateChk = NULL WHERE Flag IS NULL AND UpdateChk IS NOT NULL"));
+        Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET UpdateChk = NULL WHERE %1 AND UpdateChk IS NOT NULL")
+                .arg(states::paymentOpen())));
 }
 
 void checkHeadOffice(AppContext& context, MenuState& menu)

@@ -3,6 +3,7 @@
 #include "db/app_context.h"
 #include "db/menu_entries.h"
 #include "db/menu_state.h"
+#include "db/states.h"
 #include "platform/money.h"
 #include "platform/sql_values.h"
 #include "ui/report_writer.h"
@@ -48,9 +49,10 @@ QString pendingLine(const QVariant& received, const QString& ftoNumber, std::opt
 bool reportPendingInTool(AppContext& context, MenuState& menu)
 {
     const Sql query(pendingColumns
-                        + QStringLiteral(" WHERE f.MsgSerial2 IS NULL AND EXISTS (SELECT 1 FROM"
+                        + QStringLiteral(" WHERE %1 AND EXISTS (SELECT 1 FROM"
                                          " dedaridiz.FinacleTransactions t WHERE t.Msgserial = f.MsgSerial"
-                                         " AND t.PreparedDate <> ? AND (t.Status = 'E' OR t.ProcessedDate IS NULL))")
+                                         " AND t.PreparedDate <> ? AND %2)")
+                              .arg(states::ftoNotTransmitted(QStringLiteral("f")), states::creditUnposted(QStringLiteral("t")))
                         + pendingOrder,
                     {sqlvalue::dateTime(context.clock.today())});
     if (!showPendingList(context, QStringLiteral("Processpending_in_Kestal_tool.txt"),
@@ -64,8 +66,10 @@ bool reportPendingInTool(AppContext& context, MenuState& menu)
 void reportPendingInMeridal(AppContext& context, MenuState& menu)
 {
     const Sql query(pendingColumns
-                    + QStringLiteral(" WHERE f.MsgSerial2 IS NULL AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w"
-                                     " WHERE w.MsgSerial = f.MsgSerial AND w.Flag IS NOT NULL AND w.Formno IS NULL)")
+                    + QStringLiteral(" WHERE %1 AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w"
+                                     " WHERE w.MsgSerial = f.MsgSerial AND %2 AND %3)")
+                          .arg(states::ftoNotTransmitted(QStringLiteral("f")), states::paymentHasOutcome(QStringLiteral("w")),
+                               states::paymentUnnumbered(QStringLiteral("w")))
                     + pendingOrder);
     if (!showPendingList(context, QStringLiteral("Pending_Meridal.txt"),
                          QStringLiteral("FTOs processed in Finacle Kestal but still pending for processing in Meridal "),

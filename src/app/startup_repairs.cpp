@@ -41,12 +41,14 @@ void restoreExtractionMarks(AppContext& context)
     // its updates one day at a time would leave it.
     SqlConnection& c = context.connection();
     Transaction transaction(c);
-    c.execute(Sql("UPDATE dedaridiz.FilesReceived SET DateUpd ="
-                  " (SELECT substr(max(t.PreparedDate), 1, 10) || ' 00:00:00' FROM dedaridiz.FinacleTransactions t"
-                  "  WHERE t.Msgserial = FilesReceived.MsgSerial AND t.ProcessedDate IS NULL)"
-                  " WHERE DateUpd IS NULL AND MsgSerial2 IS NULL AND EXISTS (SELECT 1 FROM"
-                  " dedaridiz.FinacleTransactions t WHERE t.Msgserial = FilesReceived.MsgSerial"
-                  " AND t.ProcessedDate IS NULL)"));
+    c.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET DateUpd ="
+                                 " (SELECT substr(max(t.PreparedDate), 1, 10) || ' 00:00:00' FROM"
+                                 " dedaridiz.FinacleTransactions t"
+                                 "  WHERE t.Msgserial = FilesReceived.MsgSerial AND t.ProcessedDate IS NULL)"
+                                 " WHERE DateUpd IS NULL AND %1 AND EXISTS (SELECT 1 FROM"
+                                 " dedaridiz.FinacleTransactions t WHERE t.Msgserial = FilesReceived.MsgSerial"
+                                 " AND t.ProcessedDate IS NULL)")
+                      .arg(states::ftoNotTransmitted())));
     transaction.commit();
 }
 
@@ -91,14 +93,15 @@ void numberRestOfClosedFtos(AppContext& context)
 {
     SqlConnection& c = context.connection();
     const QStringList serials = trimmedFirstColumn(
-        c, Sql("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f"
-               " WHERE f.MsgSerial2 IS NULL AND f.Flag IS NOT NULL"
-               " AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial AND w.Formno IS NULL)"
-               " AND (SELECT count(*) FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial"
-               "      AND w.Formno IS NULL) <> f.NumberRecd"
-               " AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial"
-               "      AND w.Formno IS NOT NULL)"
-               " ORDER BY f.MsgSerial"));
+        c, Sql(QStringLiteral("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f"
+                              " WHERE %1 AND f.Flag IS NOT NULL"
+                              " AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial AND %2)"
+                              " AND (SELECT count(*) FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial"
+                              "      AND %2) <> f.NumberRecd"
+                              " AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial"
+                              "      AND w.Formno IS NOT NULL)"
+                              " ORDER BY f.MsgSerial")
+                   .arg(states::ftoNotTransmitted(QStringLiteral("f")), states::paymentUnnumbered(QStringLiteral("w")))));
     if (serials.isEmpty())
         return;
     const QString list = boundList(serials);
@@ -121,29 +124,26 @@ void numberSealedPaymentsOfTransmittedFtos(AppContext& context)
     Transaction transaction(c);
     // Driven from the unnumbered payments, which stay few, rather than from
     // the transmitted FTOs, which are the whole history.
-    c.execute(Sql("UPDATE dedaridiz.WorkerRecords SET Formno = 1"
-                  " WHERE Formno IS NULL AND UpdateChk IS NOT NULL AND Flag <> 'E'"
-                  " AND EXISTS (SELECT 1 FROM dedaridiz.FilesReceived f WHERE f.MsgSerial = WorkerRecords.MsgSerial"
-                  "   AND f.MsgSerial2 IS NOT NULL AND f.UpdChk IS NOT NULL AND f.DateUpd IS NOT NULL)"));
+    c.execute(Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET Formno = 1"
+                                 " WHERE %1 AND UpdateChk IS NOT NULL AND Flag <> 'E'"
+                                 " AND EXISTS (SELECT 1 FROM dedaridiz.FilesReceived f WHERE f.MsgSerial ="
+                                 " WorkerRecords.MsgSerial AND %2 AND f.UpdChk IS NOT NULL AND f.DateUpd IS NOT NULL)")
+                      .arg(states::paymentUnnumbered(), states::ftoTransmitted(QStringLiteral("f")))));
     transaction.commit();
 }
 
 void reopenTransmittedFtosWithoutOutcome(AppContext& context)
 {
     SqlConnection& c = context.connection();
-    const int count = c.scalar(Sql("SELECT count(*) FROM dedaridiz.FilesReceived"
-                                   " WHERE MsgSerial2 IS NOT NULL AND Flag IS NULL"))
+    const int count = c.scalar(Sql(QStringLiteral("SELECT count(*) FROM dedaridiz.FilesReceived WHERE %1 AND %2")
+                                       .arg(states::ftoTransmitted(), states::ftoUnflagged())))
                           .toInt();
     if (count == 0)
         return;
     const QString salt = sealSalt(context);
     Transaction transaction(c);
-    c.execute(Sql("UPDATE dedaridiz.FilesReceived SET MsgSerial2 = NULL, Flag = 'P', RejectionReason = ''"
-                  " WHERE MsgSerial2 IS NOT NULL AND Flag IS NULL"));
-    c.execute(seals::sealFtos(salt,
-                              QStringLiteral("MsgSerial2 IS NULL AND DateUpd IS NOT NULL AND DateUpd < ?"
-                                             " AND Flag IS NOT NULL"),
-                              {sqlvalue::dateTime(context.clock.now())}));
+    fto::reopenTransmittedWithoutFlag(c);
+    fto::sealClosedFtosDatedBefore(c, context.clock.now(), salt);
     transaction.commit();
 }
 
@@ -164,9 +164,10 @@ void completeSettledFtos(AppContext& context)
     QStringList unsealed;
     QStringList numbers;
     c.forEachRow(Sql(QStringLiteral("SELECT f.MsgSerial, f.FTONumber, f.DateUpd IS NULL OR f.UpdChk IS NULL"
-                                    " FROM dedaridiz.FilesReceived f WHERE f.MsgSerial2 IS NULL AND f.Flag IS NOT NULL"
-                                    " AND %1 ORDER BY f.MsgSerial")
-                         .arg(states::everyPaymentOf(QStringLiteral("f"), states::paymentSettled(QStringLiteral("w"))))),
+                                    " FROM dedaridiz.FilesReceived f WHERE %1 AND f.Flag IS NOT NULL"
+                                    " AND %2 ORDER BY f.MsgSerial")
+                         .arg(states::ftoNotTransmitted(QStringLiteral("f")),
+                              states::everyPaymentOf(QStringLiteral("f"), states::paymentSettled(QStringLiteral("w"))))),
                  [&](const Row& row) {
                      if (row.value(2).toBool())
                          unsealed.append(row.value(0).toString());
@@ -190,14 +191,15 @@ void sealNumberedFtos(AppContext& context)
 {
     SqlConnection& c = context.connection();
     const QStringList numbers = trimmedFirstColumn(
-        c, Sql("SELECT f.FTONumber FROM dedaridiz.FilesReceived f WHERE f.MsgSerial2 IS NULL"
-               " AND f.NumberRecd = (SELECT count(*) FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial"
-               "   AND w.Formno IS NOT NULL AND w.UpdateChk IS NULL AND w.Flag IS NOT NULL)"
-               " UNION ALL"
-               " SELECT f.FTONumber FROM dedaridiz.FilesReceived f WHERE f.MsgSerial2 IS NULL AND f.UpdChk IS NULL"
-               " AND f.Formno IS NOT NULL AND f.DateUpd IS NOT NULL"
-               " AND f.NumberRecd = (SELECT count(*) FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial"
-               "   AND w.Formno IS NOT NULL AND w.UpdateChk IS NOT NULL AND w.Flag IS NOT NULL)"));
+        c, Sql(QStringLiteral("SELECT f.FTONumber FROM dedaridiz.FilesReceived f WHERE %1"
+                              " AND f.NumberRecd = (SELECT count(*) FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial ="
+                              " f.MsgSerial AND w.Formno IS NOT NULL AND w.UpdateChk IS NULL AND w.Flag IS NOT NULL)"
+                              " UNION ALL"
+                              " SELECT f.FTONumber FROM dedaridiz.FilesReceived f WHERE %1 AND f.UpdChk IS NULL"
+                              " AND f.Formno IS NOT NULL AND f.DateUpd IS NOT NULL"
+                              " AND f.NumberRecd = (SELECT count(*) FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial ="
+                              " f.MsgSerial AND w.Formno IS NOT NULL AND w.UpdateChk IS NOT NULL AND w.Flag IS NOT NULL)")
+                   .arg(states::ftoNotTransmitted(QStringLiteral("f")))));
     if (numbers.isEmpty())
         return;
     const QString salt = sealSalt(context);
@@ -211,34 +213,19 @@ void closeSealedHeaders(AppContext& context)
 {
     SqlConnection& c = context.connection();
     const QStringList serials = trimmedFirstColumn(
-        c, Sql("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f"
-               " WHERE f.DateUpd IS NULL AND f.UpdChk IS NOT NULL AND f.Flag IS NULL"
-               " AND f.NumberRecd = (SELECT count(*) FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial"
-               "   AND w.Flag IS NOT NULL AND w.UpdateChk IS NOT NULL)"
-               " AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial"
-               "   AND w.Formno IS NOT NULL)"
-               " ORDER BY f.MsgSerial"));
+        c, Sql(QStringLiteral("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f"
+                              " WHERE f.DateUpd IS NULL AND f.UpdChk IS NOT NULL AND %1"
+                              " AND f.NumberRecd = (SELECT count(*) FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial ="
+                              " f.MsgSerial AND w.Flag IS NOT NULL AND w.UpdateChk IS NOT NULL)"
+                              " AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial"
+                              "   AND w.Formno IS NOT NULL)"
+                              " ORDER BY f.MsgSerial")
+                   .arg(states::ftoUnflagged(QStringLiteral("f")))));
     if (serials.isEmpty())
         return;
-    const QString list = boundList(serials);
-    const QString salt = sealSalt(context);
-    // The form number and processing day come from one numbered payment:
-    // the one of the earliest day, then of the lowest form number.
-    const QString pick = QStringLiteral(
-        "(SELECT %1 FROM dedaridiz.WorkerRecords p WHERE p.MsgSerial = FilesReceived.MsgSerial AND p.Formno IS NOT NULL"
-        " ORDER BY p.ProcessDate IS NULL, substr(p.ProcessDate, 1, 10), p.Formno LIMIT 1)");
     Transaction transaction(c);
-    c.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET cntrname = ?, clerkname = ?, Flag = ?,"
-                                 " RejectionReason = '', Formno = %1, DateUpd = %2 WHERE MsgSerial %3")
-                      .arg(pick.arg(QStringLiteral("p.Formno")),
-                           pick.arg(QStringLiteral("substr(p.ProcessDate, 1, 10) || ' 00:00:00'")), inList),
-                  {states::counterKestal, fto::clerkName(context.loggedInUser), states::processedFlag, list}));
-    c.execute(Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET Formno = (SELECT f.Formno FROM"
-                                 " dedaridiz.FilesReceived f WHERE f.MsgSerial = WorkerRecords.MsgSerial)"
-                                 " WHERE MsgSerial %1")
-                      .arg(inList),
-                  {list}));
-    c.execute(seals::sealFtos(salt, QStringLiteral("MsgSerial %1 AND MsgSerial2 IS NULL").arg(inList), {list}));
+    fto::closeFtosAsNumbered(c, serials, {states::counterKestal, fto::clerkName(context.loggedInUser), std::nullopt},
+                             sealSalt(context));
     transaction.commit();
 }
 

@@ -49,6 +49,31 @@ void closeFtos(SqlConnection& connection, const QStringList& serials, const Clos
 void closeFtoKeepingValues(SqlConnection& connection, const QString& serial, const Closing& closing,
                            const QString& salt);
 
+// Closes FTOs whose payments were numbered but whose header was not: each
+// header takes the counter, the clerk, Flag 'P', an empty RejectionReason,
+// and the form number and day of one numbered payment (of the earliest day,
+// then of the lowest form number); every payment then takes the header's form
+// number; then the FtoSeal of those not transmitted. The day comes from the
+// payments, so `closing.date` must be empty.
+void closeFtosAsNumbered(SqlConnection& connection, const QStringList& serials, const Closing& closing,
+                         const QString& salt);
+
+// Closes one FTO on the day its payments add up, filling only what is
+// missing: a header without a date (or with the held-up marker) takes the
+// date, Flag 'P' and an empty RejectionReason; one still without a flag then
+// takes them with the counter and the clerk. Then its FtoSeal, if it has a
+// date. `closing.date` is required.
+void closeFtoFillingMissing(SqlConnection& connection, const QString& serial, const Closing& closing,
+                            const QString& salt);
+
+// Flag 'P' with an empty RejectionReason on the headers, and nothing else:
+// for transmitted FTOs closed from Finacle's results whose flag was lost.
+void flagProcessed(SqlConnection& connection, const QStringList& serials);
+
+// Transmitted FTOs without a flag come back untransmitted and closed:
+// MsgSerial2 cleared, Flag 'P', an empty RejectionReason.
+void reopenTransmittedWithoutFlag(SqlConnection& connection);
+
 // Headers take the earliest ProcessDate of their payments as DateUpd, the
 // same on every run; nothing else of them changes.
 void dateFromPayments(SqlConnection& connection, const QStringList& serials);
@@ -62,6 +87,17 @@ void sealFtos(SqlConnection& connection, const QStringList& serials, const QStri
 // WorkerSeal on the payments of the FTOs (all of them, or those with an outcome).
 void sealPayments(SqlConnection& connection, const QStringList& serials, const QString& salt,
                   Payments which = Payments::All);
+// FtoSeal again on the headers that have one and are not transmitted: a
+// transmitted header keeps the seal it went out with, so that the seal
+// checks still show a change made afterwards.
+void resealFtos(SqlConnection& connection, const QStringList& serials, const QString& salt);
+// FtoSeal on every untransmitted header with a flag and a date before `before`.
+void sealClosedFtosDatedBefore(SqlConnection& connection, const QDateTime& before, const QString& salt);
+// WorkerSeal on the unsealed payments with an outcome whose FTO is untransmitted,
+// dated and sealed.
+void sealNewOutcomesOfSealedFtos(SqlConnection& connection, const QString& salt);
+// RecordSeal (RcdChk) on the open payments to the account.
+void recordSealOpenPaymentsTo(SqlConnection& connection, const QString& account, const QString& recordSalt);
 // The same for every untransmitted FTO carrying one of the FTO numbers: the
 // number is what ties FTOs received more than once.
 void sealFtosNumbered(SqlConnection& connection, const QStringList& ftoNumbers, const QString& salt);

@@ -1,5 +1,7 @@
 #include "db/seals.h"
 
+#include "db/seal_writers.h"
+
 namespace corvalis::seals {
 
 QString ftoSealExpression(const QString& row)

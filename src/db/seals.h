@@ -18,13 +18,7 @@ QString recordSealExpression(const QString& row = QStringLiteral("WorkerRecords"
 QString workerSealOf(const QString& msgSerial, const QString& referenceNo, const QString& flag,
                      const QString& processDate, const QString& rejectionReason);
 
-// UPDATE dedaridiz.FilesReceived SET UpdChk = FtoSeal WHERE <where>.
-// `where` may use '?' placeholders bound from whereBinds.
-Sql sealFtos(const QString& salt, const QString& where, const QVariantList& whereBinds = {});
-// UPDATE dedaridiz.WorkerRecords SET UpdateChk = WorkerSeal WHERE <where>.
-Sql sealPayments(const QString& salt, const QString& where, const QVariantList& whereBinds = {});
-// UPDATE dedaridiz.WorkerRecords SET <column> = RecordSeal WHERE <where>.
-Sql recordSealPayments(const QString& column, const QString& salt, const QString& where,
-                       const QVariantList& whereBinds = {});
+// The UPDATEs that store the seals are in db/seal_writers.h, for the FTO
+// state changes alone.
 
 } // namespace corvalis::seals

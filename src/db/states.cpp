@@ -2,52 +2,49 @@
 
 namespace corvalis::states {
 
+namespace {
+// "f." before each column, or nothing for bare column names.
+QString of(const QString& row) { return row.isEmpty() ? QString() : row + QLatin1Char('.'); }
+} // namespace
+
 QString ftoPending(const QString& f)
 {
-    return QStringLiteral("(%1.MsgSerial2 IS NULL AND %1.Flag IS NULL AND %1.DateUpd IS NULL AND %1.UpdChk IS NULL"
-                          " AND %1.Formno IS NULL AND NOT EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords pw"
-                          " WHERE pw.MsgSerial = %1.MsgSerial AND pw.Flag IS NOT NULL))")
-        .arg(f);
-}
-
-QString ftoExtracted(const QString& f)
-{
-    return QStringLiteral("(%1.DateUpd IS NOT NULL AND %1.UpdChk IS NULL AND %1.Flag IS NULL AND %1.MsgSerial2 IS NULL)")
-        .arg(f);
+    return QStringLiteral("(%1MsgSerial2 IS NULL AND %1Flag IS NULL AND %1DateUpd IS NULL AND %1UpdChk IS NULL"
+                          " AND %1Formno IS NULL AND NOT EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords pw"
+                          " WHERE pw.MsgSerial = %1MsgSerial AND pw.Flag IS NOT NULL))")
+        .arg(of(f));
 }
 
 QString ftoHeldUp(const QString& f)
 {
-    return QStringLiteral("(%1.MsgSerial2 IS NULL AND ((%1.DateUpd IS NOT NULL AND %1.UpdChk IS NULL)"
-                          " OR %1.DateUpd = '%2'))")
-        .arg(f, heldUpMarker);
+    return QStringLiteral("(%1MsgSerial2 IS NULL AND ((%1DateUpd IS NOT NULL AND %1UpdChk IS NULL)"
+                          " OR %1DateUpd = '%2'))")
+        .arg(of(f), heldUpMarker);
 }
 
-QString ftoProcessed(const QString& f)
-{
-    return QStringLiteral("(%1.Flag = 'P' AND %1.UpdChk IS NOT NULL AND %1.MsgSerial2 IS NULL)").arg(f);
-}
+QString ftoTransmitted(const QString& f) { return QStringLiteral("(%1MsgSerial2 IS NOT NULL)").arg(of(f)); }
 
-QString ftoTransmitted(const QString& f) { return QStringLiteral("(%1.MsgSerial2 IS NOT NULL)").arg(f); }
+QString ftoNotTransmitted(const QString& f) { return QStringLiteral("(%1MsgSerial2 IS NULL)").arg(of(f)); }
 
-QString ftoNotTransmitted(const QString& f) { return QStringLiteral("(%1.MsgSerial2 IS NULL)").arg(f); }
+QString ftoUnflagged(const QString& f) { return QStringLiteral("(%1Flag IS NULL)").arg(of(f)); }
 
-QString paymentOpen(const QString& w) { return QStringLiteral("(%1.Flag IS NULL)").arg(w); }
+QString paymentOpen(const QString& w) { return QStringLiteral("(%1Flag IS NULL)").arg(of(w)); }
 
-QString paymentClosed(const QString& w) { return QStringLiteral("(%1.UpdateChk IS NOT NULL)").arg(w); }
-
-QString paymentHasOutcome(const QString& w) { return QStringLiteral("(%1.Flag IS NOT NULL)").arg(w); }
+QString paymentHasOutcome(const QString& w) { return QStringLiteral("(%1Flag IS NOT NULL)").arg(of(w)); }
 
 QString paymentSettled(const QString& w)
 {
-    return QStringLiteral("(%1.Flag IS NOT NULL AND %1.Flag <> '%2')").arg(w, notYetProcessed);
+    return QStringLiteral("(%1Flag IS NOT NULL AND %1Flag <> '%2')").arg(of(w), notYetProcessed);
 }
+
+QString paymentUnnumbered(const QString& w) { return QStringLiteral("(%1Formno IS NULL)").arg(of(w)); }
+
+QString paymentUnsealed(const QString& w) { return QStringLiteral("(%1UpdateChk IS NULL)").arg(of(w)); }
 
 QString creditUnposted(const QString& t)
 {
-    return QStringLiteral("(%1.Status = '%2' OR %1.ProcessedDate IS NULL)").arg(t, staged);
+    return QStringLiteral("(%1Status = '%2' OR %1ProcessedDate IS NULL)").arg(of(t), staged);
 }
-
 QString mappingWithoutOldAccount()
 {
     return QStringLiteral("Meridal_Account_Number IS NULL OR rtrim(Meridal_Account_Number, ' ') = ''");
@@ -67,9 +64,10 @@ QString everyPaymentOf(const QString& f, const QString& paymentCondition)
 
 QString closableFtoQuery()
 {
-    return QStringLiteral("SELECT f.FTONumber, f.MsgSerial FROM dedaridiz.FilesReceived f WHERE f.MsgSerial2 IS NULL"
-                          " AND %1")
-        .arg(everyPaymentOf(QStringLiteral("f"), QStringLiteral("w.Formno IS NULL AND w.Flag IS NOT NULL")));
+    const QString w = QStringLiteral("w");
+    return QStringLiteral("SELECT f.FTONumber, f.MsgSerial FROM dedaridiz.FilesReceived f WHERE %1 AND %2")
+        .arg(ftoNotTransmitted(QStringLiteral("f")),
+             everyPaymentOf(QStringLiteral("f"), paymentUnnumbered(w) + QStringLiteral(" AND ") + paymentHasOutcome(w)));
 }
 
 } // namespace corvalis::states

@@ -28,23 +28,30 @@ inline const QString counterManual = QStringLiteral("Counter");
 // The DateUpd an interrupted extraction can leave behind.
 inline const QString heldUpMarker = QStringLiteral("1900-01-01 00:00:00");
 
-QString ftoPending(const QString& f);
-QString ftoExtracted(const QString& f);
-QString ftoHeldUp(const QString& f);
-QString ftoProcessed(const QString& f);
-QString ftoTransmitted(const QString& f);
-QString ftoNotTransmitted(const QString& f);
+// Each predicate reads the columns of the row named `f`, `w` or `t`; without
+// one it reads bare column names, as a partial index declares them. SQLite
+// uses a partial index only for a statement whose WHERE holds the index's own
+// terms, so the indexes of the open work are declared from these too.
+QString ftoPending(const QString& f = {});
+QString ftoHeldUp(const QString& f = {});
+QString ftoTransmitted(const QString& f = {});
+QString ftoNotTransmitted(const QString& f = {});
+// A header without a flag: not closed yet, whether transmitted or not.
+QString ftoUnflagged(const QString& f = {});
 
-QString paymentOpen(const QString& w);
-QString paymentClosed(const QString& w);
+// A payment without an outcome.
+QString paymentOpen(const QString& w = {});
 // A payment with an outcome of any kind, the money-order side's included.
-QString paymentHasOutcome(const QString& w);
+QString paymentHasOutcome(const QString& w = {});
 // An outcome that counts as settled: any but 'E' (not yet processed).
-QString paymentSettled(const QString& w);
+QString paymentSettled(const QString& w = {});
+// A payment without its form number, or without its WorkerSeal.
+QString paymentUnnumbered(const QString& w = {});
+QString paymentUnsealed(const QString& w = {});
 
 // A credit Finacle has not posted yet: still to be credited, or without its
 // processed date.
-QString creditUnposted(const QString& t);
+QString creditUnposted(const QString& t = {});
 
 // Account mappings the start-up drops: without an old account, and with the
 // SOL ID imported into the old-account column (trailing blanks and letter

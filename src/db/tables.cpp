@@ -185,15 +185,15 @@ const std::vector<IndexDef>& indexes()
         // payments, payments of FTOs not yet closed, headers without a flag,
         // credits not yet posted.
         {QStringLiteral("IX_WorkerRecords_Open"), QStringLiteral("WorkerRecords"), {QStringLiteral("UpdateChk")},
-         QStringLiteral("Flag IS NULL")},
+         states::paymentOpen()},
         {QStringLiteral("IX_WorkerRecords_Unnumbered"), QStringLiteral("WorkerRecords"), {QStringLiteral("MsgSerial")},
-         QStringLiteral("Formno IS NULL")},
+         states::paymentUnnumbered()},
         {QStringLiteral("IX_FilesReceived_Unflagged"), QStringLiteral("FilesReceived"), {QStringLiteral("MsgSerial2")},
-         QStringLiteral("Flag IS NULL")},
+         states::ftoUnflagged()},
         // The same headers keyed by the flag itself, for a condition that
         // asks for them whatever their MsgSerial2 (the held-up list).
         {QStringLiteral("IX_FilesReceived_FlagOpen"), QStringLiteral("FilesReceived"), {QStringLiteral("Flag")},
-         QStringLiteral("Flag IS NULL")},
+         states::ftoUnflagged()},
         {QStringLiteral("IX_WorkerRecords_ReferenceNo"), QStringLiteral("WorkerRecords"), {QStringLiteral("ReferenceNo")}},
         // Payments by the day they were processed; the office beside the day
         // lets a year's report keep one range of offices without reading
@@ -206,7 +206,7 @@ const std::vector<IndexDef>& indexes()
         // they are indexed, so sealing one removes its entry rather than
         // placing a new one among a million.
         {QStringLiteral("IX_WorkerRecords_Unsealed"), QStringLiteral("WorkerRecords"), {QStringLiteral("UpdateChk")},
-         QStringLiteral("UpdateChk IS NULL")},
+         states::paymentUnsealed()},
         {QStringLiteral("IX_WorkerRecordsback_MsgSerial"), QStringLiteral("WorkerRecordsback"), {QStringLiteral("MsgSerial")}},
         {QStringLiteral("IX_FilesReceived_archive_MsgSerial"), QStringLiteral("FilesReceived_archive"), {QStringLiteral("MsgSerial")}},
         {QStringLiteral("IX_WorkerRecords_archive_MsgSerial"), QStringLiteral("WorkerRecords_archive"), {QStringLiteral("MsgSerial")}},
@@ -219,7 +219,7 @@ const std::vector<IndexDef>& indexes()
         {QStringLiteral("IX_FinacleTransactions_Msgserial"), QStringLiteral("FinacleTransactions"), {QStringLiteral("Msgserial")}},
         {QStringLiteral("IX_FinacleTrantemp_Msgserial"), QStringLiteral("FinacleTrantemp"), {QStringLiteral("Msgserial")}},
         {QStringLiteral("IX_FinacleTransactions_Unposted"), QStringLiteral("FinacleTransactions"),
-         {QStringLiteral("Msgserial"), QStringLiteral("PreparedDate")}, QStringLiteral("Status = 'E' OR ProcessedDate IS NULL")},
+         {QStringLiteral("Msgserial"), QStringLiteral("PreparedDate")}, states::creditUnposted()},
         {QStringLiteral("IX_Finaclemaster_Meridal"), QStringLiteral("Finaclemaster"), {QStringLiteral("Meridal_Account_Number")}},
         {QStringLiteral("IX_Finaclemaster_NoOldAccount"), QStringLiteral("Finaclemaster"),
          {QStringLiteral("Finacle_Account_Number")}, states::mappingWithoutOldAccount()},

@@ -1,9 +1,10 @@
 #include "db/upgrade_schema.h"
 
 #include "db/app_context.h"
-#include "db/seals.h"
+#include "db/seal_writers.h"
 #include "db/server_connection.h"
 #include "db/settings.h"
+#include "db/states.h"
 #include "db/tables.h"
 #include "platform/errors.h"
 #include "platform/sql_connection.h"
@@ -150,8 +151,8 @@ void sealInvalidOfficePayments(SqlConnection& connection, const QString& recordS
 void resealClosedFtos(SqlConnection& connection, const QString& sealSalt)
 {
     const QString where = QStringLiteral("UpdChk IS NOT NULL AND Flag IS NOT NULL AND Formno IS NOT NULL"
-                                         " AND MsgSerial2 IS NULL AND UpdChk <> %1")
-                              .arg(seals::ftoSealExpression());
+                                         " AND %1 AND UpdChk <> %2")
+                              .arg(states::ftoNotTransmitted(), seals::ftoSealExpression());
     connection.execute(seals::sealFtos(sealSalt, where, {sealSalt}));
 }
 

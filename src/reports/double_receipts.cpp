@@ -1,6 +1,7 @@
 #include "reports/double_receipts.h"
 
 #include "db/app_context.h"
+#include "db/states.h"
 #include "db/text_keys.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
@@ -34,13 +35,13 @@ QString allHeaders(const QString& columns, const QString& where)
 
 Sql offeredQuery()
 {
-    return Sql(QStringLiteral("SELECT %6 FROM dedaridiz.FilesReceived WHERE Flag IS NULL AND ("
+    return Sql(QStringLiteral("SELECT %6 FROM dedaridiz.FilesReceived WHERE %8 AND ("
                               "(%1 AND %2 IN (SELECT k FROM (%3) GROUP BY k HAVING count(*) > 1))"
                               " OR (%4 AND %7 IN (SELECT k FROM (%5) GROUP BY k HAVING count(*) > 1)))"
                               " GROUP BY %7 ORDER BY %7")
                    .arg(isSign, signKey, allHeaders(signKey + QStringLiteral(" AS k"), isSign), isGpo,
                         allHeaders(wholeKey + QStringLiteral(" AS k"), isGpo), textkey::spelling(QStringLiteral("FTONumber")),
-                        wholeKey));
+                        wholeKey, states::ftoUnflagged()));
 }
 
 bool isSignNumber(const QString& number) { return number.left(4).compare(QLatin1String("Sign"), Qt::CaseInsensitive) == 0; }

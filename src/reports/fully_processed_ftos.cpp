@@ -1,6 +1,7 @@
 #include "reports/fully_processed_ftos.h"
 
 #include "db/app_context.h"
+#include "db/states.h"
 #include "platform/sql_values.h"
 #include "reports/pfms_details.h"
 #include "reports/report_support.h"
@@ -25,9 +26,9 @@ Sql processedFtoQuery(const QDate& from, const QDate& to, IncompleteOrder order)
                               " sum(CASE WHEN w.Flag <> 'P' THEN w.Amount ELSE 0 END), f.DateUpd"
                               " FROM dedaridiz.FilesReceived f"
                               " LEFT JOIN dedaridiz.WorkerRecords w ON w.MsgSerial = f.MsgSerial"
-                              " WHERE f.DateUpd >= ? AND f.DateUpd < ? AND f.MsgSerial2 IS NOT NULL"
+                              " WHERE f.DateUpd >= ? AND f.DateUpd < ? AND %2"
                               " GROUP BY f.rowid ORDER BY %1, f.MsgSerial")
-                   .arg(incompleteOrderColumn(order)),
+                   .arg(incompleteOrderColumn(order), states::ftoTransmitted(QStringLiteral("f"))),
                {sqlvalue::dayRange(from).from, sqlvalue::dayRange(to).until});
 }
 

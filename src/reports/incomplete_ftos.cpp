@@ -4,6 +4,7 @@
 #include "db/credential_shift.h"
 #include "db/seals.h"
 #include "db/settings.h"
+#include "db/states.h"
 #include "platform/money.h"
 #include "platform/sql_values.h"
 #include "platform/text_file.h"
@@ -32,7 +33,7 @@ Sql closedFtoQuery(const QString& salt, IncompleteOrder order)
     const QString counted = QStringLiteral("CASE WHEN count(w.MsgSerial) = 0 THEN NULL ELSE sum(%1) END");
     const QString paid = QStringLiteral("w.Flag = 'P'");
     const QString returned = QStringLiteral("w.Flag <> 'P'");
-    const QString open = QStringLiteral("w.MsgSerial IS NOT NULL AND w.Flag IS NULL");
+    const QString open = QStringLiteral("w.MsgSerial IS NOT NULL AND ") + states::paymentOpen(QStringLiteral("w"));
     const auto nos = [&](const QString& when) {
         return counted.arg(QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END").arg(when));
     };
@@ -48,16 +49,16 @@ Sql closedFtoQuery(const QString& salt, IncompleteOrder order)
     const QString brokenPayments =
         QStringLiteral("sum(CASE WHEN w.UpdateChk IS NOT NULL AND w.UpdateChk <> %1 THEN 1 ELSE 0 END)")
             .arg(seals::workerSealExpression(QStringLiteral("w")));
-    return Sql(QStringLiteral("SELECT f.Tdate, f.FTONumber, f.NumberRecd, f.AmountRecd, %1, %2, %3, %4, %5, %6,"
+    return Sql((QStringLiteral("SELECT f.Tdate, f.FTONumber, f.NumberRecd, f.AmountRecd, %1, %2, %3, %4, %5, %6,"
                               " f.DateUpd, f.MsgSerial, f.UpdChk, %7 AS UpdChkNew, f.cntrname, f.clerkname, f.Formno,"
                               " %8 AS Incomplete, %9 AS BrokenPayments"
                               " FROM dedaridiz.FilesReceived f"
                               " LEFT JOIN dedaridiz.WorkerRecords w ON w.MsgSerial = f.MsgSerial"
-                              " WHERE f.MsgSerial2 IS NULL AND f.Flag = 'P'"
+                              " WHERE ") + states::ftoNotTransmitted(QStringLiteral("f")) + QStringLiteral(" AND f.Flag = 'P'"
                               " GROUP BY f.rowid"
                               " HAVING Incomplete OR (f.UpdChk IS NOT NULL AND f.UpdChk <> UpdChkNew)"
                               " OR BrokenPayments > 0"
-                              " ORDER BY %10, f.MsgSerial")
+                              " ORDER BY %10, f.MsgSerial"))
                    .arg(nos(paid), amount(paid), nos(returned), amount(returned), nos(open), amount(open),
                         seals::ftoSealExpression(QStringLiteral("f")), incomplete, brokenPayments, incompleteOrderColumn(order)),
                {salt, salt});

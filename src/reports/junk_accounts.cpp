@@ -1,8 +1,9 @@
 #include "reports/junk_accounts.h"
 
 #include "db/app_context.h"
-#include "db/seals.h"
+#include "db/fto_changes.h"
 #include "db/settings.h"
+#include "db/states.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
 #include "ui/report_writer.h"
@@ -48,12 +49,14 @@ struct JunkPayment {
 const Sql& candidateQuery()
 {
     static const Sql query(
-        "SELECT w.rowid, w.ReferenceNo, w.WorkerAccount, f.FTONumber, w.TransDate, w.WorkerName, w.Poname, w.Amount"
-        " FROM dedaridiz.FilesReceived f JOIN dedaridiz.WorkerRecords w ON w.MsgSerial = f.MsgSerial"
-        " WHERE f.MsgSerial2 IS NULL AND w.Flag IS NULL"
-        " AND (w.WorkerAccount IS NULL OR w.WorkerAccount = '' OR length(w.WorkerAccount) > 10"
-        " OR w.WorkerAccount GLOB '*[^0-9]*')"
-        " ORDER BY w.ReferenceNo, w.MsgSerial, w.rowid");
+        QStringLiteral(
+            "SELECT w.rowid, w.ReferenceNo, w.WorkerAccount, f.FTONumber, w.TransDate, w.WorkerName, w.Poname, w.Amount"
+            " FROM dedaridiz.FilesReceived f JOIN dedaridiz.WorkerRecords w ON w.MsgSerial = f.MsgSerial"
+            " WHERE %1 AND %2"
+            " AND (w.WorkerAccount IS NULL OR w.WorkerAccount = '' OR length(w.WorkerAccount) > 10"
+            " OR w.WorkerAccount GLOB '*[^0-9]*')"
+            " ORDER BY w.ReferenceNo, w.MsgSerial, w.rowid")
+            .arg(states::ftoNotTransmitted(QStringLiteral("f")), states::paymentOpen(QStringLiteral("w"))));
     return query;
 }
 
@@ -99,15 +102,14 @@ void replaceListedAccounts(AppContext& context, SqlConnection& connection, const
     for (const JunkPayment& p : payments)
         listed.append(QJsonArray{p.rowId, p.referenceNo});
     Transaction transaction(connection);
-    connection.execute(Sql("UPDATE dedaridiz.WorkerRecords SET WorkerAccount = ?"
-                           " WHERE rowid IN (SELECT json_extract(j.value, '$[0]') FROM json_each(?) j)"
-                           " AND Flag IS NULL AND (rowid, ReferenceNo) IN"
-                           " (SELECT json_extract(j.value, '$[0]'), json_extract(j.value, '$[1]') FROM json_each(?) j)",
+    connection.execute(Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET WorkerAccount = ?"
+                                          " WHERE rowid IN (SELECT json_extract(j.value, '$[0]') FROM json_each(?) j)"
+                                          " AND %1 AND (rowid, ReferenceNo) IN (SELECT json_extract(j.value, '$[0]'),"
+                                          " json_extract(j.value, '$[1]') FROM json_each(?) j)")
+                               .arg(states::paymentOpen()),
                            {placeholderAccount, QString::fromUtf8(QJsonDocument(listed).toJson(QJsonDocument::Compact)),
                             QString::fromUtf8(QJsonDocument(listed).toJson(QJsonDocument::Compact))}));
-    connection.execute(seals::recordSealPayments(QStringLiteral("RcdChk"), context.setting(setting::recordSalt),
-                                                 QStringLiteral("WorkerAccount = ? AND Flag IS NULL"),
-                                                 {placeholderAccount}));
+    fto::recordSealOpenPaymentsTo(connection, placeholderAccount, context.setting(setting::recordSalt));
     transaction.commit();
 }
 

@@ -1,6 +1,7 @@
 #include "reports/pending_ftos.h"
 
 #include "db/app_context.h"
+#include "db/states.h"
 #include "platform/sql_values.h"
 #include "reports/fto_order.h"
 #include "reports/report_support.h"
@@ -27,11 +28,11 @@ Sql pendingQuery(PendingOrder order)
 {
     return Sql(QStringLiteral("SELECT Tdate, FTONumber, NumberRecd, AmountRecd FROM ("
                               "SELECT MsgSerial, Tdate, FTONumber, NumberRecd, AmountRecd FROM dedaridiz.FilesReceived"
-                              " WHERE MsgSerial2 IS NULL AND Flag IS NULL"
+                              " WHERE %2 AND %3"
                               " UNION SELECT MsgSerial, Tdate, FTONumber, NumberRecd, AmountRecd"
-                              " FROM dedaridiz.FilesReceivedback WHERE MsgSerial2 IS NULL AND Flag IS NULL)"
+                              " FROM dedaridiz.FilesReceivedback WHERE %2 AND %3)"
                               " ORDER BY %1")
-                   .arg(orderColumns(order)));
+                   .arg(orderColumns(order), states::ftoNotTransmitted(), states::ftoUnflagged()));
 }
 
 const report::LineLayout& pendingLine()

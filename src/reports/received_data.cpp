@@ -1,6 +1,7 @@
 #include "reports/received_data.h"
 
 #include "db/app_context.h"
+#include "db/states.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
 #include "ui/report_writer.h"
@@ -16,7 +17,7 @@ namespace {
 // FTO number order, each FTO's payments by office and account.
 const Sql& receivedPaymentsQuery()
 {
-    static const Sql query(
+    static const Sql query(QStringLiteral(
         "SELECT f.MsgSerial, w.pocode, w.WorkerAccount, w.Amount"
         " FROM dedaridiz.FilesReceived f"
         " JOIN dedaridiz.WorkerRecords w ON w.MsgSerial = f.MsgSerial"
@@ -24,9 +25,11 @@ const Sql& receivedPaymentsQuery()
         " WHERE f.UpdChk IS NULL AND f.DateUpd IS NULL"
         " AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords o"
         "  JOIN dedaridiz.Poinfo op ON op.Pocode = o.pocode AND op.Sol_id IS NOT NULL"
-        "  WHERE o.MsgSerial = f.MsgSerial AND o.Formno IS NULL AND o.Flag IS NULL AND o.UpdateChk IS NULL"
+        "  WHERE o.MsgSerial = f.MsgSerial AND %1 AND %2 AND %3"
         "  AND o.RejectionReason IS NULL)"
-        " ORDER BY f.FTONumber, f.MsgSerial, w.pocode, w.WorkerAccount");
+        " ORDER BY f.FTONumber, f.MsgSerial, w.pocode, w.WorkerAccount")
+                               .arg(states::paymentUnnumbered(QStringLiteral("o")), states::paymentOpen(QStringLiteral("o")),
+                                    states::paymentUnsealed(QStringLiteral("o"))));
     return query;
 }
 

@@ -1,6 +1,7 @@
 #include "reports/regenerated_ftos.h"
 
 #include "db/app_context.h"
+#include "db/states.h"
 #include "db/text_keys.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
@@ -146,10 +147,11 @@ void runRegeneratedFtoSummary(AppContext& context, const QDate& asOn)
     sharedConnection(context).forEachRow(
         Sql(QStringLiteral("SELECT f.Tdate, f.FTONumber, %2 AS old, count(w.OldFTONumber), sum(w.Amount)"
                            " FROM dedaridiz.FilesReceived f JOIN dedaridiz.WorkerRecords w ON w.MsgSerial = f.MsgSerial"
-                           " WHERE (f.Flag IS NULL OR f.DateUpd IS NULL) AND w.Flag IS NULL AND %1"
+                           " WHERE (%4 OR f.DateUpd IS NULL) AND %5 AND %1"
                            " GROUP BY f.MsgSerial, %3 ORDER BY f.FTONumber, %3, f.MsgSerial")
                 .arg(regenerated, textkey::spelling(QStringLiteral("w.OldFTONumber")),
-                     textkey::key(QStringLiteral("w.OldFTONumber")))),
+                     textkey::key(QStringLiteral("w.OldFTONumber")), states::ftoUnflagged(QStringLiteral("f")),
+                     states::paymentOpen(QStringLiteral("w")))),
         [&](const Row& r) {
             file.addRow(summaryLine().line(
                 {r.value(0), r.value(1), r.value(2), r.value(3), report::amount(sqlvalue::money(r.value(4)))}));

@@ -2,6 +2,7 @@
 
 #include "db/actions.h"
 #include "db/app_context.h"
+#include "db/states.h"
 #include "platform/errors.h"
 #include "platform/sql_values.h"
 #include "transfer/account_matcher.h"
@@ -17,16 +18,23 @@ namespace {
 const QString improperAdvice = QStringLiteral("Use ImproperProcessing Option under Tools main menu to resolve this issue");
 const QString processGeneratedFirst = QStringLiteral("First process the File which is already Generated then Re-try...");
 
-// The payments a copy stages: open, of an FTO untouched in the master tray,
-// at an office with a SOL ID.
+// A payment a copy stages: open, of an FTO untouched in the master tray, at
+// an office with a SOL ID; `w`, `f` and `p` name the payment, header and office.
+QString stageablePayment(const QString& w, const QString& f, const QString& p)
+{
+    return QStringLiteral("%1 AND %2 AND %3 AND %4.RejectionReason IS NULL AND %5 AND %6.DateUpd IS NULL"
+                          " AND %6.UpdChk IS NULL AND %7.Sol_id IS NOT NULL")
+        .arg(states::paymentUnnumbered(w), states::paymentOpen(w), states::paymentUnsealed(w), w,
+             states::ftoNotTransmitted(f), f, p);
+}
+
 const QString openPayments = QStringLiteral(
     " FROM dedaridiz.WorkerRecords w JOIN dedaridiz.FilesReceived f ON f.MsgSerial = w.MsgSerial"
-    " JOIN dedaridiz.Poinfo p ON p.Pocode = w.pocode"
-    " WHERE w.Formno IS NULL AND w.Flag IS NULL AND w.UpdateChk IS NULL AND w.RejectionReason IS NULL"
-    " AND f.MsgSerial2 IS NULL AND f.DateUpd IS NULL AND f.UpdChk IS NULL AND p.Sol_id IS NOT NULL");
+    " JOIN dedaridiz.Poinfo p ON p.Pocode = w.pocode WHERE ")
+    + stageablePayment(QStringLiteral("w"), QStringLiteral("f"), QStringLiteral("p"));
 
 // FTOs that carry an extraction mark (or the held-up date) and no seal.
-const QString markedFtos = QStringLiteral("MsgSerial2 IS NULL AND UpdChk IS NULL AND DateUpd <= ?");
+const QString markedFtos = states::ftoNotTransmitted() + QStringLiteral(" AND UpdChk IS NULL AND DateUpd <= ?");
 
 // Staged credits of this or an earlier day that are neither numbered nor posted.
 const QString unfinishedStaging =
@@ -77,8 +85,9 @@ private:
 
 bool Run::anyOpenFto()
 {
-    return db_.hasRow(Sql("SELECT 1 FROM dedaridiz.FilesReceived WHERE (DateUpd IS NULL OR DateUpd <= ?)"
-                          " AND MsgSerial2 IS NULL AND UpdChk IS NULL LIMIT 1",
+    return db_.hasRow(Sql(QStringLiteral("SELECT 1 FROM dedaridiz.FilesReceived WHERE (DateUpd IS NULL OR DateUpd <= ?)"
+                                         " AND %1 AND UpdChk IS NULL LIMIT 1")
+                              .arg(states::ftoNotTransmitted()),
                           {day_.midnight()}));
 }
 
@@ -160,8 +169,9 @@ std::optional<Extraction::Outcome> Run::settleEarlierMarks(bool redoConfirmed)
 
 std::optional<Extraction::Outcome> Run::batchInProgress()
 {
-    if (!db_.hasRow(Sql("SELECT 1 FROM dedaridiz.FinacleTrantemp WHERE (Status = 'E' OR ProcessedDate IS NULL)"
-                        " AND PreparedDate <= ? AND filenumber IS NOT NULL LIMIT 1",
+    if (!db_.hasRow(Sql(QStringLiteral("SELECT 1 FROM dedaridiz.FinacleTrantemp WHERE %1"
+                                       " AND PreparedDate <= ? AND filenumber IS NOT NULL LIMIT 1")
+                            .arg(states::creditUnposted()),
                         {day_.midnight()})))
         return std::nullopt;
     if (!db_.hasRow(Sql("SELECT 1 FROM dedaridiz.FinacleTrantemp WHERE Status IN ('E', 'I') LIMIT 1")))
@@ -171,8 +181,9 @@ std::optional<Extraction::Outcome> Run::batchInProgress()
 
 bool Run::doubleProcessing()
 {
-    return db_.hasRow(Sql("SELECT 1 FROM dedaridiz.WorkerRecords w JOIN dedaridiz.FinacleTransactions t"
-                          " ON t.ReferenceNo = w.ReferenceNo WHERE w.Flag IS NULL LIMIT 1"));
+    return db_.hasRow(Sql(QStringLiteral("SELECT 1 FROM dedaridiz.WorkerRecords w JOIN dedaridiz.FinacleTransactions t"
+                                         " ON t.ReferenceNo = w.ReferenceNo WHERE %1 LIMIT 1")
+                              .arg(states::paymentOpen(QStringLiteral("w")))));
 }
 
 // What the clerk can do about the first reference of the list, given its
@@ -239,10 +250,9 @@ std::optional<Run::DuplicateReferences> Run::writeDuplicateReferencesReport()
                              " OR EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w2"
                              " JOIN dedaridiz.FilesReceived f2 ON f2.MsgSerial = w2.MsgSerial"
                              " JOIN dedaridiz.Poinfo p2 ON p2.Pocode = w2.pocode"
-                             " WHERE w2.ReferenceNo = w.ReferenceNo AND w2.rowid <> w.rowid"
-                             " AND w2.Formno IS NULL AND w2.Flag IS NULL AND w2.UpdateChk IS NULL"
-                             " AND w2.RejectionReason IS NULL AND f2.MsgSerial2 IS NULL AND f2.DateUpd IS NULL"
-                             " AND f2.UpdChk IS NULL AND p2.Sol_id IS NOT NULL))"
+                             " WHERE w2.ReferenceNo = w.ReferenceNo AND w2.rowid <> w.rowid AND ")
+            + stageablePayment(QStringLiteral("w2"), QStringLiteral("f2"), QStringLiteral("p2"))
+            + QStringLiteral("))"
                              " ORDER BY w.ReferenceNo, f.FTONumber, w.rowid")),
         [&](const Row& row) {
             file.addRow(line.line({row.value(0), row.value(1)}));
@@ -290,7 +300,8 @@ void Run::matchTodaysCredits()
     const QString today = day_.condition(QStringLiteral("t"));
     std::vector<QString> serials;
     db_.forEachRow(Sql(QStringLiteral("SELECT DISTINCT t.Msgserial FROM dedaridiz.FinacleTrantemp t WHERE ") + today
-                           + QStringLiteral(" AND (t.Status = 'E' OR t.ProcessedDate IS NULL) ORDER BY t.Msgserial"),
+                           + QStringLiteral(" AND ") + states::creditUnposted(QStringLiteral("t"))
+                           + QStringLiteral(" ORDER BY t.Msgserial"),
                        day_.binds()),
                    [&](const Row& row) { serials.push_back(row.value(0).toString()); });
     for (const QString& serial : serials) {
@@ -310,8 +321,9 @@ void Run::matchTodaysCredits()
 void Run::markExtractedFtos()
 {
     db_.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET DateUpd = ? WHERE DateUpd IS NULL"
-                                   " AND UpdChk IS NULL AND MsgSerial2 IS NULL AND MsgSerial IN"
-                                   " (SELECT t.Msgserial FROM dedaridiz.FinacleTrantemp t WHERE ")
+                                   " AND UpdChk IS NULL AND ")
+                        + states::ftoNotTransmitted()
+                        + QStringLiteral(" AND MsgSerial IN (SELECT t.Msgserial FROM dedaridiz.FinacleTrantemp t WHERE ")
                         + day_.condition(QStringLiteral("t")) + QStringLiteral(")"),
                     QVariantList{day_.midnight()} + day_.binds()));
 }

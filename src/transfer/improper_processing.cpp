@@ -3,8 +3,9 @@
 #include "db/actions.h"
 #include "db/app_context.h"
 #include "db/fto_changes.h"
-#include "db/seals.h"
 #include "db/states.h"
+#include "platform/errors.h"
+#include "platform/sql_values.h"
 #include "transfer/outcome_writeback.h"
 
 namespace corvalis::improper {
@@ -22,28 +23,16 @@ void dropStagingRowsAlreadyInHistory(SqlConnection& c)
                   " WHERE h.ReferenceNo = FinacleTrantemp.ReferenceNo)"));
 }
 
-// Headers that had a seal and whose sealed columns were just changed. A
-// transmitted header keeps the seal it went out with, so that the checks of
-// the seals still show that it changed afterwards.
-void resealHeaders(SqlConnection& c, const QStringList& serials, const QString& salt)
-{
-    if (serials.isEmpty())
-        return;
-    c.execute(seals::sealFtos(salt,
-                              QStringLiteral("MsgSerial %1 AND UpdChk IS NOT NULL AND %2")
-                                  .arg(inBoundList, states::ftoNotTransmitted(QStringLiteral("FilesReceived"))),
-                              {boundList(serials)}));
-}
-
 void completeFtosWithMissingOutcomes(SqlConnection& c, const QString& salt)
 {
     const QStringList serials = trimmedFirstColumn(
-        c, Sql("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE f.MsgSerial2 IS NULL"
-               " AND EXISTS (SELECT 1 FROM dedaridiz.FinacleTransactions t WHERE t.Msgserial = f.MsgSerial"
-               "   AND t.ProcessedDate IS NOT NULL)"
-               " AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial"
-               "   AND (w.Flag IS NULL OR w.ProcessDate IS NULL OR w.Flag = ?))"
-               " ORDER BY f.MsgSerial",
+        c, Sql(QStringLiteral("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE %1"
+                              " AND EXISTS (SELECT 1 FROM dedaridiz.FinacleTransactions t WHERE t.Msgserial = f.MsgSerial"
+                              "   AND t.ProcessedDate IS NOT NULL)"
+                              " AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial"
+                              "   AND (%2 OR w.ProcessDate IS NULL OR w.Flag = ?))"
+                              " ORDER BY f.MsgSerial")
+                   .arg(states::ftoNotTransmitted(QStringLiteral("f")), states::paymentOpen(QStringLiteral("w"))),
                {states::notYetProcessed}));
     if (serials.isEmpty())
         return;
@@ -52,31 +41,25 @@ void completeFtosWithMissingOutcomes(SqlConnection& c, const QString& salt)
                              QStringLiteral("WorkerRecords.MsgSerial %1").arg(inBoundList), {list});
     fto::sealPayments(c, serials, salt, fto::Payments::WithOutcome);
     const QStringList marked = trimmedFirstColumn(
-        c, Sql(QStringLiteral("SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE MsgSerial %1 AND MsgSerial2 IS NULL"
+        c, Sql(QStringLiteral("SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE MsgSerial %1 AND %2"
                               " AND DateUpd IS NOT NULL AND DateUpd <> ?")
-                   .arg(inBoundList),
+                   .arg(inBoundList, states::ftoNotTransmitted()),
                {list, states::heldUpMarker}));
     if (marked.isEmpty())
         return;
     c.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET DateUpd = NULL WHERE MsgSerial %1").arg(inBoundList),
                   {boundList(marked)}));
-    resealHeaders(c, marked, salt);
-}
-
-void sealOutcomesOfSealedFtos(SqlConnection& c, const QString& salt)
-{
-    c.execute(seals::sealPayments(salt, QStringLiteral("Flag IS NOT NULL AND UpdateChk IS NULL AND MsgSerial IN"
-                                                       " (SELECT f.MsgSerial FROM dedaridiz.FilesReceived f"
-                                                       " WHERE f.MsgSerial2 IS NULL AND f.DateUpd IS NOT NULL"
-                                                       " AND f.UpdChk IS NOT NULL)")));
+    fto::resealFtos(c, marked, salt);
 }
 
 // Read from the open payments, few among the history, to their credits.
 void writeOutcomesOfOpenPaymentsFinacleHas(SqlConnection& c, const QString& salt)
 {
     const QStringList serials = trimmedFirstColumn(
-        c, Sql("SELECT DISTINCT t.Msgserial FROM dedaridiz.WorkerRecords w JOIN dedaridiz.FinacleTransactions t"
-               " ON t.ReferenceNo = w.ReferenceNo WHERE w.Flag IS NULL ORDER BY t.Msgserial"));
+        c, Sql(QStringLiteral("SELECT DISTINCT t.Msgserial FROM dedaridiz.WorkerRecords w JOIN"
+                              " dedaridiz.FinacleTransactions t ON t.ReferenceNo = w.ReferenceNo WHERE %1"
+                              " ORDER BY t.Msgserial")
+                   .arg(states::paymentOpen(QStringLiteral("w")))));
     if (serials.isEmpty())
         return;
     writeback::writeOutcomes(c, Credits::History, AccountMatch::Either,
@@ -90,39 +73,34 @@ void closeFtosWhosePaymentsAddUp(AppContext& context, const QString& salt)
 {
     SqlConnection& c = context.connection();
     const std::vector<Row> complete = c.rows(
-        Sql("SELECT f.MsgSerial, f.Flag IS NULL, substr(w.ProcessDate, 1, 10) || ' 00:00:00' AS pdate"
-            " FROM dedaridiz.FilesReceived f JOIN dedaridiz.WorkerRecords w ON w.MsgSerial = f.MsgSerial"
-            " WHERE f.MsgSerial2 IS NULL AND f.UpdChk IS NOT NULL AND w.UpdateChk IS NOT NULL"
-            " AND w.ProcessDate IS NOT NULL"
-            " GROUP BY f.MsgSerial, substr(w.ProcessDate, 1, 10)"
-            " HAVING count(*) = f.NumberRecd AND sum(w.Amount) = f.AmountRecd ORDER BY f.MsgSerial"));
+        Sql(QStringLiteral("SELECT f.MsgSerial, substr(w.ProcessDate, 1, 10) || ' 00:00:00' AS pdate"
+                           " FROM dedaridiz.FilesReceived f JOIN dedaridiz.WorkerRecords w ON w.MsgSerial = f.MsgSerial"
+                           " WHERE %1 AND f.UpdChk IS NOT NULL AND w.UpdateChk IS NOT NULL"
+                           " AND w.ProcessDate IS NOT NULL"
+                           " GROUP BY f.MsgSerial, substr(w.ProcessDate, 1, 10)"
+                           " HAVING count(*) = f.NumberRecd AND sum(w.Amount) = f.AmountRecd ORDER BY f.MsgSerial")
+                .arg(states::ftoNotTransmitted(QStringLiteral("f")))));
     const QString clerk = fto::clerkName(context.loggedInUser);
     for (const Row& row : complete) {
         const QString serial = row.value(0).toString();
-        const QString pdate = row.value(2).toString();
-        c.execute(Sql("UPDATE dedaridiz.FilesReceived SET DateUpd = ?, Flag = ?, RejectionReason = ''"
-                      " WHERE MsgSerial = ? AND (DateUpd IS NULL OR DateUpd = ?)",
-                      {pdate, states::processedFlag, serial, states::heldUpMarker}));
-        if (row.value(1).toBool())
-            c.execute(Sql("UPDATE dedaridiz.FilesReceived SET DateUpd = ?, Flag = ?, RejectionReason = '',"
-                          " cntrname = ?, clerkname = ? WHERE MsgSerial = ? AND Flag IS NULL",
-                          {pdate, states::processedFlag, states::counterManual, clerk, serial}));
-        c.execute(seals::sealFtos(salt, QStringLiteral("MsgSerial = ? AND DateUpd IS NOT NULL"), {serial}));
+        const std::optional<QDateTime> day = sqlvalue::parseDateTime(row.value(1).toString());
+        if (!day)
+            throw Error(QStringLiteral("The payments of FTO %1 carry a processing date that cannot be read.").arg(serial));
+        fto::closeFtoFillingMissing(c, serial, {states::counterManual, clerk, day}, salt);
     }
 }
 
 // Transmitted FTOs left without a flag get one; their seals stay the ones
-// they went out with (resealHeaders).
+// they went out with.
 void flagTransmittedFtos(SqlConnection& c)
 {
     const QStringList serials = trimmedFirstColumn(
-        c, Sql("SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE MsgSerial2 IS NOT NULL AND Flag IS NULL"
-               " AND RejectionReason IS NULL ORDER BY MsgSerial"));
+        c, Sql(QStringLiteral("SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE %1 AND %2"
+                              " AND RejectionReason IS NULL ORDER BY MsgSerial")
+                   .arg(states::ftoTransmitted(), states::ftoUnflagged())));
     if (serials.isEmpty())
         return;
-    c.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET Flag = ?, RejectionReason = '' WHERE MsgSerial %1")
-                      .arg(inBoundList),
-                  {states::processedFlag, boundList(serials)}));
+    fto::flagProcessed(c, serials);
 }
 
 } // namespace
@@ -137,7 +115,7 @@ bool repair(AppContext& context)
             Transaction transaction(c);
             dropStagingRowsAlreadyInHistory(c);
             completeFtosWithMissingOutcomes(c, salt);
-            sealOutcomesOfSealedFtos(c, salt);
+            fto::sealNewOutcomesOfSealedFtos(c, salt);
             writeOutcomesOfOpenPaymentsFinacleHas(c, salt);
             closeFtosWhosePaymentsAddUp(context, salt);
             flagTransmittedFtos(c);

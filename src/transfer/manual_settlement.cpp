@@ -15,7 +15,8 @@ namespace {
 const QString titleManual = QStringLiteral("FTO Manual Payment");
 
 // A payment without a final outcome: no flag, or one the tool never writes.
-const QString openPayment = QStringLiteral("(w.Flag IS NULL OR w.Flag NOT IN ('P', 'I', 'R'))");
+const QString openPayment =
+    QStringLiteral("(%1 OR w.Flag NOT IN ('P', 'I', 'R'))").arg(states::paymentOpen(QStringLiteral("w")));
 
 // A paid payment's reason is empty, never null.
 QString reasonText(const QString& reason)
@@ -67,14 +68,17 @@ QString outcomeFlag(const QString& reason)
 
 QStringList heldUpFtos(AppContext& context, bool afterUpdate)
 {
-    const QString counted = afterUpdate ? QStringLiteral("w.Flag IS NULL") : openPayment;
+    const QString w = QStringLiteral("w");
+    const QString f = QStringLiteral("f");
+    const QString counted = afterUpdate ? states::paymentOpen(w) : openPayment;
     const QString nullFlags = QStringLiteral("(SELECT count(*) FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = "
-                                             "f.MsgSerial AND w.Flag IS NULL)");
+                                             "f.MsgSerial AND %1)")
+                                  .arg(states::paymentOpen(w));
     const QString query = QStringLiteral(
         "SELECT %5 AS number FROM dedaridiz.FilesReceived f WHERE ("
         // Grouped by the condition each pair of sets shares, so that both
         // halves are read through an index rather than every header.
-        " (f.MsgSerial2 IS NULL AND ("
+        " (%7 AND ("
         // partly settled
         "  ((f.DateUpd IS NOT NULL OR f.Flag IS NOT NULL)"
         "   AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial AND %1)"
@@ -82,7 +86,7 @@ QStringList heldUpFtos(AppContext& context, bool afterUpdate)
         "       <> f.NumberRecd)"
         // closed header, no payment settled
         "  OR (f.Flag IS NOT NULL AND %3 = f.NumberRecd)))"
-        " OR (f.Flag IS NULL AND ("
+        " OR (%8 AND ("
         // marked or sealed without a flag, no payment settled
         "  ((f.UpdChk IS NOT NULL OR f.DateUpd IS NOT NULL) AND %3 = f.NumberRecd)"
         // untouched
@@ -92,7 +96,8 @@ QStringList heldUpFtos(AppContext& context, bool afterUpdate)
     QStringList numbers;
     context.connection().forEachRow(
         Sql(query.arg(openPayment, counted, nullFlags, creditsWithFinacle(QStringLiteral("f.MsgSerial")),
-                      textkey::spelling(QStringLiteral("f.FTONumber")), textkey::key(QStringLiteral("f.FTONumber")))),
+                      textkey::spelling(QStringLiteral("f.FTONumber")), textkey::key(QStringLiteral("f.FTONumber")),
+                      states::ftoNotTransmitted(f), states::ftoUnflagged(f))),
         [&](const corvalis::Row& row) { numbers.append(row.value(0).toString()); });
     return numbers;
 }

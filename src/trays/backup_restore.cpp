@@ -60,14 +60,12 @@ void flagTransmittedFtos(AppContext& context)
     SqlConnection& c = context.connection();
     Transaction transaction(c);
     const QStringList serials = serialsFrom(
-        c, Sql("SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE Flag IS NULL AND MsgSerial2 IS NOT NULL"
-               " AND cntrname = ? AND Formno = 1 ORDER BY MsgSerial",
+        c, Sql(QStringLiteral("SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE %1 AND %2"
+                              " AND cntrname = ? AND Formno = 1 ORDER BY MsgSerial")
+                   .arg(states::ftoUnflagged(), states::ftoTransmitted()),
                {states::counterKestal}));
     if (!serials.isEmpty()) {
-        c.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET Flag = ?, RejectionReason = ''"
-                                     " WHERE MsgSerial %1")
-                          .arg(inBoundList),
-                      {states::processedFlag, boundList(serials)}));
+        fto::flagProcessed(c, serials);
         fto::sealFtos(c, serials, context.setting(setting::sealSalt));
     }
     transaction.commit();
@@ -90,7 +88,8 @@ void restoreFlaggedBackupFtos(SqlConnection& c)
     transaction.commit();
 }
 
-const QString openPayment = QStringLiteral("w.Flag IS NULL AND w.ProcessDate IS NULL AND w.Formno IS NULL");
+const QString openPayment = states::paymentOpen(QStringLiteral("w")) + QStringLiteral(" AND w.ProcessDate IS NULL AND ")
+    + states::paymentUnnumbered(QStringLiteral("w"));
 
 // Returns false when the window must close: no open payment anywhere while
 // some header still waits for an outcome.
@@ -99,7 +98,8 @@ bool dropHeadersWithoutOpenPayments(AppContext& context)
     SqlConnection& c = context.connection();
     const bool anyOpen =
         c.hasRow(Sql(QStringLiteral("SELECT 1 FROM dedaridiz.WorkerRecords w WHERE %1 LIMIT 1").arg(openPayment)));
-    const QString unflagged = QStringLiteral("SELECT 1 FROM dedaridiz.FilesReceived f WHERE f.Flag IS NULL");
+    const QString unflagged =
+        QStringLiteral("SELECT 1 FROM dedaridiz.FilesReceived f WHERE ") + states::ftoUnflagged(QStringLiteral("f"));
     if (!anyOpen && c.hasRow(Sql(unflagged + QStringLiteral(" LIMIT 1")))) {
         context.prompter.info(
             QStringLiteral("Contact tarnel, brenmoor with dedaridiz database and this screen shot of the message.."),
@@ -107,9 +107,9 @@ bool dropHeadersWithoutOpenPayments(AppContext& context)
         return false;
     }
     const QString withoutOpen = QStringLiteral(
-        "FilesReceived.Flag IS NULL AND NOT EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w"
-        " WHERE w.MsgSerial = FilesReceived.MsgSerial AND %1)")
-                                    .arg(openPayment);
+        "%1 AND NOT EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w"
+        " WHERE w.MsgSerial = FilesReceived.MsgSerial AND %2)")
+                                    .arg(states::ftoUnflagged(QStringLiteral("FilesReceived")), openPayment);
     if (!c.hasRow(Sql(QStringLiteral("SELECT 1 FROM dedaridiz.FilesReceived WHERE %1 LIMIT 1").arg(withoutOpen))))
         return true;
     Transaction transaction(c);
@@ -141,8 +141,8 @@ bool isServer(AppContext& context, const QString& computerName)
 }
 
 // The backup tray's open FTOs: not transmitted, flagged, numbered or sealed.
-const QString backupTrayOpen =
-    QStringLiteral("b.MsgSerial2 IS NULL AND b.Flag IS NULL AND b.Formno IS NULL AND b.UpdChk IS NULL");
+const QString backupTrayOpen = states::ftoNotTransmitted(QStringLiteral("b")) + QStringLiteral(" AND ")
+    + states::ftoUnflagged(QStringLiteral("b")) + QStringLiteral(" AND b.Formno IS NULL AND b.UpdChk IS NULL");
 
 void dropBackupCopiesOfMasterFtos(SqlConnection& c)
 {

@@ -1,5 +1,6 @@
 #include "app/startup_repairs.h"
 
+#include "db/fto_changes.h"
 #include "platform/errors.h"
 #include "support/golden.h"
 #include "startup_fixture.h"
@@ -300,7 +301,9 @@ TEST_F(StartupRepairs, SealedHeaderWithoutClosingIsClosed)
 {
     const auto sealedHeader = [&](const std::vector<Pay>& pays) {
         const QString serial = addFto({.updChk = 99}, pays);
-        db().execute(seals::sealPayments(salt(), QStringLiteral("MsgSerial = ? AND Flag IS NOT NULL"), {serial}));
+        Transaction transaction(db());
+        fto::sealPayments(db(), {serial}, salt(), fto::Payments::WithOutcome);
+        transaction.commit();
         return serial;
     };
     const QString ready = sealedHeader({{P, stamp(2026, 12, 11, 14, 20), QVariant(), 2},

@@ -1,5 +1,6 @@
 #include "app/startup_sequence.h"
 
+#include "db/fto_changes.h"
 #include "platform/errors.h"
 #include "platform/table_def.h"
 #include "startup_fixture.h"
@@ -30,7 +31,9 @@ protected:
     QString sealedHeaderFto()
     {
         const QString serial = addFto({.updChk = 99}, {{P, yesterday, QVariant(), 2}, {P, yesterday}});
-        db().execute(seals::sealPayments(salt(), QStringLiteral("MsgSerial = ?"), {serial}));
+        Transaction transaction(db());
+        fto::sealPayments(db(), {serial}, salt());
+        transaction.commit();
         return serial;
     }
     // Payments posted here, one of them still open for Meridal.

@@ -233,6 +233,15 @@ TEST_F(FtoChanges, EveryChangeRefusesToRunOutsideATransaction)
         {"seal numbered", [&] { fto::sealFtosNumbered(db(), {QStringLiteral("X")}, ftos.salt()); }},
         {"seal numbered payments", [&] { fto::sealPaymentsOfFtosNumbered(db(), {QStringLiteral("X")}, ftos.salt()); }},
         {"move", [&] { fto::moveFtos(db(), {serial}, fto::Tray::Backup); }},
+        {"close as numbered",
+         [&] { fto::closeFtosAsNumbered(db(), {serial}, {closing.counter, closing.clerk, std::nullopt}, ftos.salt()); }},
+        {"close filling what is missing", [&] { fto::closeFtoFillingMissing(db(), serial, closing, ftos.salt()); }},
+        {"flag", [&] { fto::flagProcessed(db(), {serial}); }},
+        {"reopen transmitted", [&] { fto::reopenTransmittedWithoutFlag(db()); }},
+        {"reseal headers", [&] { fto::resealFtos(db(), {serial}, ftos.salt()); }},
+        {"seal closed headers", [&] { fto::sealClosedFtosDatedBefore(db(), *closing.date, ftos.salt()); }},
+        {"seal new outcomes", [&] { fto::sealNewOutcomesOfSealedFtos(db(), ftos.salt()); }},
+        {"record seal", [&] { fto::recordSealOpenPaymentsTo(db(), QStringLiteral("123456789"), ftos.salt()); }},
     };
     for (const auto& [name, change] : changes)
         EXPECT_THROW(change(), Error) << name;

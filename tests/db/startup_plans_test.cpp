@@ -1,8 +1,10 @@
 #include "db/states.h"
 #include "db/tables.h"
+#include "platform/errors.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace corvalis {
 namespace {
@@ -60,5 +62,67 @@ TEST(StartupPlans, StatementsOverGrowingTablesUseTheOpenWorkIndexes)
     }
 }
 
+// Each partial index serves the state it is declared for: a statement that
+// asks for that state through its predicate in states can be planned through
+// the index. SQLite takes a partial index only for a WHERE that holds the
+// index's own terms, so a predicate written differently in the two places
+// would leave the statement reading the whole history. INDEXED BY makes the
+// planner fail rather than pick another index while the tables are empty.
+TEST(StartupPlans, EveryPartialIndexServesTheStatementsOfItsState)
+{
+    test::ProgramFolderFixture env;
+    env.server().createMoneyOrderTables();
+    env.server().createToolTables();
+    SqlConnection& db = env.server().connection();
+    for (const IndexDef& index : tables::indexes())
+        db.execute(Sql(index.createSql(tables::database)));
+    const QString w = QStringLiteral("w");
+    const QString f = QStringLiteral("f");
+    const QString t = QStringLiteral("t");
+    // Each statement holds "%1" where the INDEXED BY clause follows its table.
+    const std::map<QString, QString> statements = {
+        {QStringLiteral("IX_WorkerRecords_Open"),
+         QStringLiteral("UPDATE dedaridiz.WorkerRecords %1 SET UpdateChk = NULL WHERE %2 AND UpdateChk IS NOT NULL").arg(QStringLiteral("%1"), states::paymentOpen())},
+        {QStringLiteral("IX_WorkerRecords_Unnumbered"),
+         QStringLiteral("UPDATE dedaridiz.WorkerRecords %1 SET Formno = 1 WHERE %2 AND UpdateChk IS NOT NULL AND Flag <> 'E'"
+                        " AND EXISTS (SELECT 1 FROM dedaridiz.FilesReceived f WHERE f.MsgSerial = WorkerRecords.MsgSerial AND %3)")
+             .arg(QStringLiteral("%1"), states::paymentUnnumbered(), states::ftoTransmitted(f))},
+        {QStringLiteral("IX_FilesReceived_Unflagged"),
+         QStringLiteral("SELECT count(*) FROM dedaridiz.FilesReceived %1 WHERE %2 AND %3")
+             .arg(QStringLiteral("%1"), states::ftoTransmitted(), states::ftoUnflagged())},
+        {QStringLiteral("IX_FilesReceived_FlagOpen"),
+         QStringLiteral("SELECT 1 FROM dedaridiz.FilesReceived f %1 WHERE %2 LIMIT 1").arg(QStringLiteral("%1"), states::ftoUnflagged(f))},
+        {QStringLiteral("IX_WorkerRecords_Unsealed"),
+         QStringLiteral("SELECT MsgSerial FROM dedaridiz.WorkerRecords w %1 WHERE %2 AND %3")
+             .arg(QStringLiteral("%1"), states::paymentHasOutcome(w), states::paymentUnsealed(w))},
+        {QStringLiteral("IX_FinacleTransactions_Unposted"),
+         QStringLiteral("SELECT count(*) FROM dedaridiz.FinacleTransactions t %1 WHERE %2").arg(QStringLiteral("%1"), states::creditUnposted(t))},
+        {QStringLiteral("IX_Finaclemaster_NoOldAccount"),
+         QStringLiteral("DELETE FROM dedaridiz.Finaclemaster %1 WHERE %2").arg(QStringLiteral("%1"), states::mappingWithoutOldAccount())},
+        {QStringLiteral("IX_Finaclemaster_Swapped"),
+         QStringLiteral("DELETE FROM dedaridiz.Finaclemaster %1 WHERE %2").arg(QStringLiteral("%1"), states::mappingSwapped())},
+    };
+    for (const IndexDef& index : tables::indexes()) {
+        if (index.where.isEmpty())
+            continue;
+        const auto statement = statements.find(index.name);
+        if (statement == statements.end()) {
+            ADD_FAILURE() << index.name.toStdString() << " has no statement of its state here";
+            continue;
+        }
+        const QString sql = statement->second.arg(QStringLiteral("INDEXED BY ") + index.name);
+        QStringList plan;
+        try {
+            db.forEachRow(Sql(QStringLiteral("EXPLAIN QUERY PLAN ") + sql),
+                          [&](const Row& row) { plan << row.value(3).toString(); });
+        } catch (const Error& e) {
+            ADD_FAILURE() << index.name.toStdString() << " cannot serve " << sql.toStdString() << ": "
+                          << e.description().toStdString();
+            continue;
+        }
+        EXPECT_TRUE(plan.join(QLatin1Char('\n')).contains(QStringLiteral("INDEX ") + index.name))
+            << sql.toStdString() << "\n" << plan.join(QLatin1Char('\n')).toStdString();
+    }
+}
 } // namespace
 } // namespace corvalis

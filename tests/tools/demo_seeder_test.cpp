@@ -66,9 +66,12 @@ TEST_F(SeederTest, EveryFtoStateIsPresentAsTheToolsPredicatesSeeIt)
         return count(QStringLiteral("SELECT count(*) FROM dedaridiz.FilesReceived f WHERE ") + predicate);
     };
     EXPECT_EQ(ftosWhere(states::ftoPending(QStringLiteral("f"))), stateCount(s, seedstate::pending));
-    EXPECT_EQ(ftosWhere(states::ftoExtracted(QStringLiteral("f")) + QStringLiteral(" AND f.DateUpd = '") + today + "'"),
+    // Extracted: dated by the extraction, neither sealed, flagged nor transmitted.
+    EXPECT_EQ(ftosWhere(QStringLiteral("f.DateUpd = '") + today
+                        + "' AND f.UpdChk IS NULL AND f.Flag IS NULL AND f.MsgSerial2 IS NULL"),
               stateCount(s, seedstate::extracted));
-    EXPECT_EQ(ftosWhere(states::ftoProcessed(QStringLiteral("f")) + QStringLiteral(" AND f.DateUpd < '") + today + "'"),
+    EXPECT_EQ(ftosWhere(QStringLiteral("f.Flag = 'P' AND f.UpdChk IS NOT NULL AND f.MsgSerial2 IS NULL AND f.DateUpd < '")
+                        + today + "'"),
               stateCount(s, seedstate::processed));
     EXPECT_EQ(ftosWhere(states::ftoTransmitted(QStringLiteral("f")) + QStringLiteral(" AND f.Flag = 'P' AND f.UpdChk IS NOT NULL")),
               stateCount(s, seedstate::transmitted));

@@ -63,8 +63,13 @@ void growHistory(SqlConnection& db, const QString& salt)
         " CASE WHEN i <= $CLOSED THEN 1 END,"
         " CASE WHEN i % 500 = 0 AND j = 1 THEN 'OLD' || i END, CASE WHEN i % 500 = 0 AND j = 1 THEN 'OR' || i END"
         " FROM n, k")));
-    db.execute(seals::sealFtos(salt, QStringLiteral("FTONumber LIKE 'BENCH%' AND Flag = 'P'")));
-    db.execute(seals::sealPayments(salt, QStringLiteral("ReferenceNo LIKE 'BR%' AND Flag IS NOT NULL")));
+    db.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET UpdChk = %1 WHERE FTONumber LIKE 'BENCH%' AND Flag = 'P'")
+                       .arg(seals::ftoSealExpression()),
+                   {salt}));
+    db.execute(Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET UpdateChk = %1"
+                                  " WHERE ReferenceNo LIKE 'BR%' AND Flag IS NOT NULL")
+                       .arg(seals::workerSealExpression()),
+                   {salt}));
     db.execute(Sql("UPDATE dedaridiz.FilesReceived SET cntrname = 'Counter' WHERE FTONumber IN"
                    " ('BENCH010000FTO_010000', 'BENCH020000FTO_020000', 'BENCH030000FTO_030000')"));
     db.execute(Sql("UPDATE dedaridiz.WorkerRecords SET ProcessDate = '2026-11-04 00:00:00' WHERE ReferenceNo IN"

@@ -1307,12 +1307,19 @@ void Seeder::writeReportCases()
 void Seeder::writeSeals()
 {
     // Every closed payment and FTO carries its seal, computed by the same
-    // statements the tool uses; 'Invalid PO Code' rejections carry the
+    // expressions the tool uses; 'Invalid PO Code' rejections carry the
     // record seal, as the schema upgrade leaves them.
-    c_.execute(seals::sealPayments(o_.sealSalt, QStringLiteral("Flag IN ('P', 'I') AND UpdateChk IS NULL")));
-    c_.execute(seals::recordSealPayments(QStringLiteral("UpdateChk"), o_.recordSalt,
-                                         QStringLiteral("RejectionReason = ? AND UpdateChk IS NULL"), {invalidPoCode}));
-    c_.execute(seals::sealFtos(o_.sealSalt, QStringLiteral("Flag = 'P' AND UpdChk IS NULL")));
+    c_.execute(Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET UpdateChk = %1"
+                                  " WHERE Flag IN ('P', 'I') AND UpdateChk IS NULL")
+                       .arg(seals::workerSealExpression()),
+                   {o_.sealSalt}));
+    c_.execute(Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET UpdateChk = %1"
+                                  " WHERE RejectionReason = ? AND UpdateChk IS NULL")
+                       .arg(seals::recordSealExpression()),
+                   {o_.recordSalt, invalidPoCode}));
+    c_.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET UpdChk = %1 WHERE Flag = 'P' AND UpdChk IS NULL")
+                       .arg(seals::ftoSealExpression()),
+                   {o_.sealSalt}));
 }
 
 void Seeder::applyRepairs()
