@@ -147,7 +147,7 @@ const Registration viewer(viewerName.toUtf8().constData(), [](const RunOptions& 
     if (!argument.isEmpty())
         return;
     QTemporaryDir dir;
-    const QString folder = options.programFolder.isEmpty() ? dir.path() : options.programFolder;
+    const QString folder = bench::measurementFolder(options, viewerName, dir);
     const QString path = writeFiftyMegabytes(folder);
     const ChildFigures figures = runChild(viewerName, QStringLiteral("viewer:") + path);
     if (!figures.ok) {
@@ -179,7 +179,7 @@ const Registration seeder(seedName.toUtf8().constData(), [](const RunOptions& op
     if (!argument.isEmpty())
         return;
     QTemporaryDir dir;
-    const QString folder = options.programFolder.isEmpty() ? dir.path() : options.programFolder;
+    const QString folder = bench::measurementFolder(options, seedName, dir);
     const ChildFigures figures = runChild(seedName, QStringLiteral("seed:") + folder);
     if (!figures.ok) {
         std::printf("%s: failed\n", qPrintable(seedName));
