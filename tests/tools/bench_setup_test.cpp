@@ -86,6 +86,22 @@ TEST_F(BenchSetupTest, TheDaysFtosHaveScatteredUpperCaseGuidsAndTheirPayments)
               qint64(rows.size()));
 }
 
+TEST_F(BenchSetupTest, TheDaysSerialsAreNoneOfTheSeedersForTheSameSeed)
+{
+    // The day's work of a large office goes into a server the seeder filled
+    // with the same seed: a serial of both would stop the set-up.
+    const QStringList day = bench::scatteredSerials(4000, 1);
+    const QSet<QString> days(day.begin(), day.end());
+    int seeded = 0;
+    for (const Row& r : server_->connection().rows(
+             Sql("SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE FTONumber NOT LIKE 'Sign_MP1726006_%'"
+                 " UNION SELECT MsgSerial FROM dedaridiz.FilesReceivedback"))) {
+        ++seeded;
+        EXPECT_FALSE(days.contains(r.value(0).toString())) << r.value(0).toString().toStdString();
+    }
+    EXPECT_GE(seeded, 40);
+}
+
 TEST(ScatteredSerials, AreTheSameForASeedAndDifferForAnother)
 {
     const QStringList first = bench::scatteredSerials(3, 1);

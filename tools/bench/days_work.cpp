@@ -19,7 +19,10 @@ QString range(int last)
 
 QStringList scatteredSerials(int count, quint32 seed)
 {
-    std::mt19937 random(seed);
+    // A stream of its own: the seeder draws its GUIDs from mt19937(seed)
+    // too, and the same bytes would give the same serials.
+    std::seed_seq streams{seed, 0x62656e63u};
+    std::mt19937 random(streams);
     std::uniform_int_distribution<int> byte(0, 255);
     QStringList serials;
     serials.reserve(count);
