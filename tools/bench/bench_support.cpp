@@ -6,9 +6,11 @@
 #include "seed/demo_seeder.h"
 #include "seed/server_builder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
@@ -103,6 +105,29 @@ double peakMegabytes()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
+}
+
+bool runApart(const RunOptions& options, const QString& name)
+{
+    static const QString apart = QStringLiteral("CORVALIS_BENCH_APART");
+    if (qEnvironmentVariableIsSet(qPrintable(apart)))
+        return false;
+    QStringList arguments{QStringLiteral("--benchmark_filter=^$"), QStringLiteral("--only"), name};
+    if (!options.programFolder.isEmpty())
+        arguments << (options.reuse ? QStringLiteral("--reuse") : QStringLiteral("--program-folder"))
+                  << options.programFolder;
+    if (options.payments > 0)
+        arguments << QStringLiteral("--payments") << QString::number(options.payments);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(apart, QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    std::fflush(stdout);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        std::printf("%s: failed: its process ended abnormally\n", qPrintable(name));
+    return true;
 }
 
 bool resetResidentPeak()

@@ -80,6 +80,12 @@ struct Registration {
     Registration(const char* name, Measurement run);
 };
 
+// Runs the measurement `name` alone in a child process of this benchmark,
+// its lines printed as its own, so that its memory figures are not those of
+// the measurements before it. Returns false in that child, which then
+// measures.
+bool runApart(const RunOptions& options, const QString& name);
+
 // Seconds of wall time that `work` takes.
 double secondsOf(const std::function<void()>& work);
 // The process's peak resident memory so far, in MB.

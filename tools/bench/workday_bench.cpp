@@ -277,6 +277,8 @@ void printRoad(const RoadSite& site, const Road& road)
 
 void measureWorkday(const bench::RunOptions& options)
 {
+    if (bench::runApart(options, QStringLiteral("workday")))
+        return;
     const bool kept = !options.programFolder.isEmpty();
     QTemporaryDir temporary;
     const QString folder = bench::measurementFolder(options, QStringLiteral("workday"), temporary);
@@ -290,7 +292,9 @@ void measureWorkday(const bench::RunOptions& options)
     const double tenth = runRoad(tenthSite.road).total();
     const RoadSite fullSite = prepareSite(sizeFolder("full"), asked, kept, options.reuse);
     // The road's own peak, apart from the seeding and the tenth before it.
-    const double peakBefore = bench::peakMegabytes();
+    // Peaks are read from this image's own figures: the usage figures of a
+    // child carry its parent's peak.
+    const double peakBefore = bench::residentPeakMegabytes();
     const bool roadPeakKnown = bench::resetResidentPeak();
     const Road road = runRoad(fullSite.road);
     const double roadPeak = bench::residentPeakMegabytes();
@@ -298,7 +302,7 @@ void measureWorkday(const bench::RunOptions& options)
     const double full = road.total();
     QTemporaryDir floorDir;
     const double floor = measureFloor(floorDir.path(), fullSite.payments);
-    std::printf("peak memory: %.0f MB\n", std::max(peakBefore, bench::peakMegabytes()));
+    std::printf("peak memory: %.0f MB\n", std::max(peakBefore, bench::residentPeakMegabytes()));
     if (roadPeakKnown)
         std::printf("road peak memory: %.0f MB\n", roadPeak);
     else
