@@ -1,16 +1,22 @@
 #include "bench/bench_support.h"
 
 #include "db/server_connection.h"
+#include "platform/errors.h"
 #include "platform/local_store.h"
 #include "seed/demo_seeder.h"
 #include "seed/server_builder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <cstdio>
+#include <exception>
+#include <malloc.h>
 #include <map>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -68,6 +74,22 @@ void closeSites() { sites().clear(); }
 
 const RunOptions& runOptions() { return options(); }
 
+QString measurementFolder(const RunOptions& options, const QString& name, const QTemporaryDir& temporary)
+{
+    if (options.programFolder.isEmpty())
+        return temporary.path();
+    QString base = name.toLower();
+    base.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+    const QString folder = QDir(options.programFolder).filePath(base);
+    if (!options.reuse && QDir(folder).exists() && !QDir(folder).isEmpty())
+        throw Error(QStringLiteral("%1 holds the files of an earlier run: give an empty program folder, or --reuse it"
+                                   " to run the road again on its sites.")
+                        .arg(QDir::toNativeSeparators(folder)));
+    if (!QDir().mkpath(folder))
+        throw Error(QStringLiteral("Cannot make the folder %1.").arg(QDir::toNativeSeparators(folder)));
+    return folder;
+}
+
 Registration::Registration(const char* name, Measurement run) { measurements()[name] = std::move(run); }
 
 double secondsOf(const std::function<void()>& work)
@@ -83,6 +105,48 @@ double peakMegabytes()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
+}
+
+bool runApart(const RunOptions& options, const QString& name)
+{
+    static const QString apart = QStringLiteral("CORVALIS_BENCH_APART");
+    if (qEnvironmentVariableIsSet(qPrintable(apart)))
+        return false;
+    QStringList arguments{QStringLiteral("--benchmark_filter=^$"), QStringLiteral("--only"), name};
+    if (!options.programFolder.isEmpty())
+        arguments << (options.reuse ? QStringLiteral("--reuse") : QStringLiteral("--program-folder"))
+                  << options.programFolder;
+    if (options.payments > 0)
+        arguments << QStringLiteral("--payments") << QString::number(options.payments);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(apart, QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    std::fflush(stdout);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        std::printf("%s: failed: its process ended abnormally\n", qPrintable(name));
+    return true;
+}
+
+bool resetResidentPeak()
+{
+    malloc_trim(0);
+    // "5" resets the peak resident size the kernel keeps for the process.
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+}
+
+double residentPeakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
 }
 
 MessageAnswer YesPrompter::show(const Message& m)
@@ -184,7 +248,14 @@ void runMeasurements()
     for (const auto& [name, run] : measurements()) {
         if (!options().only.isEmpty() && !QString::fromStdString(name).contains(options().only))
             continue;
-        run(options());
+        // One measurement that fails is reported, and the others still run.
+        try {
+            run(options());
+        } catch (const Error& e) {
+            std::printf("%s: failed: %s\n", name.c_str(), qPrintable(e.description()));
+        } catch (const std::exception& e) {
+            std::printf("%s: failed: %s\n", name.c_str(), e.what());
+        }
         std::fflush(stdout);
     }
 }

@@ -62,8 +62,15 @@ struct RunOptions {
     QString programFolder; // --program-folder DIR: files stay there after the run
     long long payments = 0; // --payments N: 0 for each measurement's default
     QString only;           // --only NAME: run the measurements whose name contains it
+    bool reuse = false;     // --reuse DIR: the road again on the sites an earlier run left in DIR
 };
 const RunOptions& runOptions();
+
+// Where a measurement keeps its site and files: a folder of its own under
+// --program-folder, named after it, else `temporary`. A fresh run refuses a
+// folder that holds anything already (an earlier run's server would stop
+// the seeding half way); with --reuse it is taken as it is.
+QString measurementFolder(const RunOptions& options, const QString& name, const QTemporaryDir& temporary);
 
 // A measurement that prints its own lines ("start-up at N history rows: X s").
 // Register one per file with a static Registration; they run after the
@@ -73,10 +80,23 @@ struct Registration {
     Registration(const char* name, Measurement run);
 };
 
+// Runs the measurement `name` alone in a child process of this benchmark,
+// its lines printed as its own, so that its memory figures are not those of
+// the measurements before it. Returns false in that child, which then
+// measures.
+bool runApart(const RunOptions& options, const QString& name);
+
 // Seconds of wall time that `work` takes.
 double secondsOf(const std::function<void()>& work);
 // The process's peak resident memory so far, in MB.
 double peakMegabytes();
+// Hands freed memory back and restarts the peak that residentPeakMegabytes
+// reads, so that it belongs to what runs next alone. False where the system
+// does not allow it.
+bool resetResidentPeak();
+// The peak resident memory since the last reset (or the start), in MB; 0
+// where the system does not say.
+double residentPeakMegabytes();
 
 // Records the statements run on a connection while it lives, so that their
 // query plans can be checked afterwards.

@@ -55,8 +55,7 @@ void measureDailyExtraction(const bench::RunOptions& options)
 {
     const int history = options.payments > 0 ? int(options.payments) : 1000000;
     QTemporaryDir dir;
-    const QString folder = options.programFolder.isEmpty() ? dir.path() : options.programFolder;
-    QDir().mkpath(folder);
+    const QString folder = bench::measurementFolder(options, QStringLiteral("daily extraction"), dir);
     FixedClock clock(QDateTime(day, QTime(9, 30)));
     FixedLocaleInfo locale(QStringLiteral("dd/MM/yyyy"), QStringLiteral("bench"));
     bench::YesPrompter prompter(true);
@@ -70,7 +69,7 @@ void measureDailyExtraction(const bench::RunOptions& options)
         seedOptions.history = history;
         const double seeding = bench::secondsOf([&] {
             seed::seedHeadOffice(builder, seedOptions);
-            bench::addTheDaysWork(builder.connection(), payments);
+            bench::addTheDaysWork(builder.connection(), payments, seedOptions.sealSalt);
         });
         std::printf("daily extraction: seeded %d history credits, %d open payments in %d FTOs over %d offices and"
                     " %d mappings in %.1f s\n",

@@ -18,13 +18,17 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace corvalis {
 namespace {
 
 constexpr int fullHistory = 1000000;
 constexpr int openPayments = 20000;
-constexpr int startsPerSize = 7;
+// A start takes a few hundredths of a second, so one busy moment of a
+// shared machine moves it by half: the median of many, taken in turn on the
+// two sites so that both meet the same moments.
+constexpr int startsPerSize = 41;
 
 // A head office with consistent open work and `history` credits of earlier
 // days; its password hashes cost what a real site's do.
@@ -82,30 +86,36 @@ private:
     bench::NoWindows windows_;
 };
 
-// The best of a few warm starts after a first one that finds the data as
-// the seeder left it.
-double warmStart(HistorySite& site)
+double median(std::vector<double> values)
 {
-    site.start();
-    double best = 1e9;
-    for (int i = 0; i < startsPerSize; ++i)
-        best = std::min(best, site.start());
-    return best;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 const bench::Registration startupScale("startup scale", [](const bench::RunOptions& options) {
     const long long payments = options.payments > 0 ? options.payments : openPayments;
-    double seconds[2] = {0, 0};
     const int sizes[2] = {fullHistory / 10, fullHistory};
+    HistorySite tenth(sizes[0], payments);
+    HistorySite full(sizes[1], payments);
+    HistorySite* sites[2] = {&tenth, &full};
+    // The first start finds the data as the seeder left it; the warm starts
+    // after it find what a clerk meets each day.
+    for (HistorySite* site : sites)
+        site->start();
+    std::vector<double> seconds[2];
+    for (int n = 0; n < startsPerSize; ++n)
+        for (int i = 0; i < 2; ++i)
+            seconds[i].push_back(sites[i]->start());
+    double medians[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
-        HistorySite site(sizes[i], payments);
-        seconds[i] = warmStart(site);
-        std::printf("start-up at %d history rows: %.3f s\n", sizes[i], seconds[i]);
-        site.evictFromFileCache();
-        std::printf("start-up with a cold file cache at %d history rows: %.3f s\n", sizes[i], site.start());
+        medians[i] = median(seconds[i]);
+        std::printf("start-up at %d history rows: %.3f s\n", sizes[i], medians[i]);
+        sites[i]->evictFromFileCache();
+        std::printf("start-up with a cold file cache at %d history rows: %.3f s\n", sizes[i], sites[i]->start());
         std::fflush(stdout);
     }
-    std::printf("start-up growth 10x: %.2f\n", seconds[1] / seconds[0]);
+    std::printf("start-up growth 10x: %.2f\n", medians[1] / medians[0]);
 });
 
 } // namespace

@@ -169,8 +169,8 @@ void manualPaymentFile(const bench::RunOptions& options)
     std::printf("Manual-payment file of %d payments: %.3f s (%s, %lld bytes)\n", ftos * perFto, seconds,
                 outcome == manualpay::Outcome::Created ? "made" : "NOT made", QFile(made).size());
     if (!options.programFolder.isEmpty() && outcome == manualpay::Outcome::Created) {
-        QDir().mkpath(options.programFolder);
-        const QString kept = QDir(options.programFolder).filePath(name);
+        QTemporaryDir unused;
+        const QString kept = QDir(bench::measurementFolder(options, QStringLiteral("trays"), unused)).filePath(name);
         QFile::remove(kept);
         if (QFile::copy(made, kept))
             std::printf("  left in %s\n", qPrintable(QDir::toNativeSeparators(kept)));

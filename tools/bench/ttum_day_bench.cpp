@@ -5,6 +5,7 @@
 // and of WorkerRecords.
 
 #include "bench/bench_support.h"
+#include "bench/days_work.h"
 #include "db/app_context.h"
 #include "db/server_connection.h"
 #include "platform/local_store.h"
@@ -29,30 +30,31 @@ const QDate day(2026, 12, 12);
 // numbered credit.
 void addTodaysCredits(SqlConnection& c)
 {
-    // Built by concatenation: the printf forms would read as arg() markers.
-    const auto serialOf = [](const QString& number) {
-        return QStringLiteral("printf('BE000000-0000-0000-0000-%012d', ") + number + QStringLiteral(")");
-    };
-    const QString lastFto = QString::number(credits / perFto - 1);
     const QString lastCredit = QString::number(credits - 1);
     c.execute(Sql("DELETE FROM dedaridiz.FinacleTrantemp"));
     c.execute(Sql("UPDATE dedaridiz.Poinfo SET Sol_id = '12345678' WHERE POCategory = 'H'"));
-    c.execute(Sql(QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k < ") + lastFto
-                  + QStringLiteral(") INSERT INTO dedaridiz.FilesReceived (Tdate, MsgSerial, NumberRecd, AmountRecd,"
-                                   " RcdChk, DateUpd, AgencyName, FTONumber) SELECT '2026-12-01 00:00:00', ")
-                  + serialOf(QStringLiteral("k")) + QStringLiteral(", ") + QString::number(perFto)
+    // Serials as scattered as real ones, through a keyed table that the
+    // payments find their FTO's in by its number.
+    c.execute(Sql("CREATE TEMP TABLE bench_serial (k INTEGER PRIMARY KEY, serial TEXT NOT NULL)"));
+    c.execute(Sql("INSERT INTO temp.bench_serial (k, serial) SELECT CAST(key AS INTEGER), value FROM json_each(?)",
+                  {boundList(bench::scatteredSerials(credits / perFto, 2))}));
+    c.execute(Sql(QStringLiteral("INSERT INTO dedaridiz.FilesReceived (Tdate, MsgSerial, NumberRecd, AmountRecd,"
+                                 " RcdChk, DateUpd, AgencyName, FTONumber) SELECT '2026-12-01 00:00:00', s.serial, ")
+                  + QString::number(perFto)
                   + QStringLiteral(", 0, 0, '2026-12-12 00:00:00', 'Bench',"
-                                   " printf('Sign_MP1726006_011226FTO_%06d_p2w.xml', k) FROM n")));
+                                   " printf('Sign_MP1726006_011226FTO_%06d_p2w.xml', s.k) FROM temp.bench_serial s"
+                                   " ORDER BY s.k")));
     c.execute(Sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ")
                   + lastCredit
                   + QStringLiteral(") INSERT INTO dedaridiz.WorkerRecords (MsgSerial, TransDate, ReferenceNo,"
                                    " WorkerName, pocode, Poname, Address, Amount, RcdChk, WorkerAccount, sopincode)"
-                                   " SELECT ")
-                  + serialOf(QStringLiteral("i / ") + QString::number(perFto))
-                  + QStringLiteral(", '10/12/2026', printf('BREF%07d', i), 'Worker', 'SO1', 'Bench SO', '',"
-                                   " 10000 + i % 997, 0, printf('OLD%07d', i), '388120' FROM n")));
+                                   " SELECT s.serial, '10/12/2026', printf('BREF%07d', n.i), 'Worker', 'SO1', 'Bench SO',"
+                                   " '', 10000 + n.i % 997, 0, printf('OLD%07d', n.i), '388120'"
+                                   " FROM n JOIN temp.bench_serial s ON s.k = n.i / ")
+                  + QString::number(perFto) + QStringLiteral(" ORDER BY n.i")));
+    c.execute(Sql("DROP TABLE temp.bench_serial"));
     c.execute(Sql("UPDATE dedaridiz.FilesReceived SET AmountRecd = (SELECT sum(w.Amount) FROM dedaridiz.WorkerRecords w"
-                  " WHERE w.MsgSerial = FilesReceived.MsgSerial) WHERE MsgSerial LIKE 'BE000000-%'"));
+                  " WHERE w.MsgSerial = FilesReceived.MsgSerial) WHERE FTONumber LIKE 'Sign_MP1726006_%'"));
     c.execute(Sql(QStringLiteral("INSERT INTO dedaridiz.FinacleTrantemp (MeridalNo, FinacleNumber, CIF_ID, Sol_ID,"
                                  " TransDate, Msgserial, ReferenceNo, pocode, Amount, FTONumber, PreparedDate, Status,"
                                  " filenumber) SELECT w.WorkerAccount, printf('%010d', w.rowid), 'C1',"
@@ -71,8 +73,7 @@ void measureTtumDay(const bench::RunOptions& options)
 {
     const int history = options.payments > 0 ? int(options.payments) : 1000000;
     QTemporaryDir dir;
-    const QString folder = options.programFolder.isEmpty() ? dir.path() : options.programFolder;
-    QDir().mkpath(folder);
+    const QString folder = bench::measurementFolder(options, QStringLiteral("ttum day"), dir);
     FixedClock clock(QDateTime(day, QTime(17, 30)));
     FixedLocaleInfo locale(QStringLiteral("dd/MM/yyyy"), QStringLiteral("bench"));
     bench::YesPrompter prompter;

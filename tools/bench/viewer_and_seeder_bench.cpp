@@ -34,7 +34,9 @@ const QString viewerName = QStringLiteral("viewer opens 50 MB");
 const QString seedName = QStringLiteral("seed 1000000 history rows");
 constexpr int historyRows = 1000000;
 
-// In the child: the step's own figures, one line the parent reads.
+// In the child: the step's own figures, one line the parent reads. Its
+// memory is the resident peak of its own image: the kernel keeps the
+// parent's peak in the usage figures across fork and exec.
 void report(double seconds, double megabytes, const QString& extra = {})
 {
     std::printf("child: %.3f %.1f %s\n", seconds, megabytes, qPrintable(extra));
@@ -135,7 +137,7 @@ void viewerChild(const QString& path)
         viewer.rt1->viewport()->repaint();
     }
     const double perPage = double(timer.nsecsElapsed()) / 1e6 / pages;
-    report(opened, bench::peakMegabytes(), QString::number(perPage, 'f', 2));
+    report(opened, bench::residentPeakMegabytes(), QString::number(perPage, 'f', 2));
 }
 
 const Registration viewer(viewerName.toUtf8().constData(), [](const RunOptions& options) {
@@ -147,7 +149,7 @@ const Registration viewer(viewerName.toUtf8().constData(), [](const RunOptions& 
     if (!argument.isEmpty())
         return;
     QTemporaryDir dir;
-    const QString folder = options.programFolder.isEmpty() ? dir.path() : options.programFolder;
+    const QString folder = bench::measurementFolder(options, viewerName, dir);
     const QString path = writeFiftyMegabytes(folder);
     const ChildFigures figures = runChild(viewerName, QStringLiteral("viewer:") + path);
     if (!figures.ok) {
@@ -167,7 +169,7 @@ void seedChild(const QString& folder)
     options.date = QDate(2026, 12, 12);
     options.history = historyRows;
     const double seconds = bench::secondsOf([&] { seed::seedHeadOffice(builder, options); });
-    report(seconds, bench::peakMegabytes());
+    report(seconds, bench::residentPeakMegabytes());
 }
 
 const Registration seeder(seedName.toUtf8().constData(), [](const RunOptions& options) {
@@ -179,7 +181,7 @@ const Registration seeder(seedName.toUtf8().constData(), [](const RunOptions& op
     if (!argument.isEmpty())
         return;
     QTemporaryDir dir;
-    const QString folder = options.programFolder.isEmpty() ? dir.path() : options.programFolder;
+    const QString folder = bench::measurementFolder(options, seedName, dir);
     const ChildFigures figures = runChild(seedName, QStringLiteral("seed:") + folder);
     if (!figures.ok) {
         std::printf("%s: failed\n", qPrintable(seedName));

@@ -6,16 +6,16 @@
 // into SQLite and to write as lines of a file at all.
 // Default: 100,000 open payments in 2,000 FTOs over 40 offices, 100,000
 // mappings, a history of 1,000,000 credits; --payments N scales all of them.
+// With --program-folder DIR both sites are kept under DIR/workday, and
+// --reuse DIR runs the road again on them.
 
 #include "app/startup_sequence.h"
 #include "bench/bench_support.h"
 #include "bench/days_work.h"
+#include "platform/errors.h"
 #include "db/app_context.h"
 #include "db/menu_state.h"
 #include "db/server_connection.h"
-#include "platform/local_store.h"
-#include "seed/demo_seeder.h"
-#include "seed/server_builder.h"
 #include "transfer/account_correction.h"
 #include "transfer/extraction.h"
 #include "transfer/reject_transactions.h"
@@ -23,9 +23,11 @@
 #include "transfer/update_processed.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -36,7 +38,7 @@ namespace corvalis {
 namespace {
 
 const QDate day(2026, 12, 12);
-constexpr int historyPerPayment = 10;
+using bench::historyPerPayment;
 constexpr int ttumLineBytes = 988; // 986 characters and CR LF
 
 struct Step {
@@ -63,18 +65,6 @@ qint64 linesIn(const QStringList& files)
     for (const QString& f : files)
         bytes += QFileInfo(f).size();
     return bytes / ttumLineBytes;
-}
-
-void seedSite(const QString& folder, int payments)
-{
-    LocalStore::create(folder);
-    seed::ServerBuilder builder(folder, bench::serverName, bench::password, HashCost::Minimum);
-    seed::SeedOptions options;
-    options.date = day;
-    options.payments = 2000;
-    options.history = payments * historyPerPayment;
-    seed::seedHeadOffice(builder, options);
-    bench::addTheDaysWork(builder.connection(), payments);
 }
 
 // Runs one step, counting the rows its statements changed.
@@ -208,36 +198,115 @@ double measureFloor(const QString& folder, int payments)
     });
 }
 
-double roadAt(const QString& folder, int payments, bool print)
+// A site of the road. Kept under the program folder, it is seeded once into
+// "seeded" and copied to "road" for each run, so that a later run (--reuse)
+// meets the same data; else it is seeded where the road runs.
+struct RoadSite {
+    QString road;
+    int payments = 0;
+    double seeding = -1; // seconds, or -1 when an earlier run seeded it
+};
+
+const QString sizeFile = QStringLiteral("payments.txt");
+
+void copyFolder(const QString& from, const QString& to)
 {
-    QDir().mkpath(folder);
-    const double seeding = bench::secondsOf([&] { seedSite(folder, payments); });
-    if (print)
+    if (QDir(to).exists() && !QDir(to).removeRecursively())
+        throw Error(QStringLiteral("Cannot empty %1.").arg(QDir::toNativeSeparators(to)));
+    QDirIterator files(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(file, target))
+            throw Error(QStringLiteral("Cannot copy %1 to %2.").arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(target)));
+    }
+}
+
+int seededSize(const QString& folder)
+{
+    QFile file(QDir(folder).filePath(sizeFile));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : 0;
+}
+
+RoadSite prepareSite(const QString& folder, int payments, bool kept, bool reuse)
+{
+    if (!kept) {
+        const double seconds = bench::secondsOf(
+            [&] { bench::seedTheDaysSite(folder, bench::serverName, bench::password, day, payments); });
+        return {folder, payments, seconds};
+    }
+    const QString seeded = QDir(folder).filePath(QStringLiteral("seeded"));
+    RoadSite site{QDir(folder).filePath(QStringLiteral("road")), payments};
+    if (reuse) {
+        // The size file is written last: without it the seeding never finished.
+        site.payments = seededSize(folder);
+        if (site.payments == 0)
+            throw Error(QStringLiteral("%1 holds no site a run finished seeding.").arg(QDir::toNativeSeparators(folder)));
+        if (payments > 0 && payments != site.payments)
+            throw Error(QStringLiteral("%1 was seeded with %2 payments, not %3.")
+                            .arg(QDir::toNativeSeparators(folder))
+                            .arg(site.payments)
+                            .arg(payments));
+    } else {
+        QDir().mkpath(seeded);
+        site.seeding = bench::secondsOf(
+            [&] { bench::seedTheDaysSite(seeded, bench::serverName, bench::password, day, payments); });
+        QFile size(QDir(folder).filePath(sizeFile));
+        if (!size.open(QIODevice::WriteOnly) || size.write(QByteArray::number(payments)) < 0 || !size.flush())
+            throw Error(QStringLiteral("Cannot write %1.").arg(QDir::toNativeSeparators(size.fileName())));
+    }
+    copyFolder(seeded, site.road);
+    return site;
+}
+
+void printRoad(const RoadSite& site, const Road& road)
+{
+    if (site.seeding >= 0)
         std::printf("workday: seeded %d open payments in %d FTOs over %d offices, %d mappings, %d history credits in"
                     " %.1f s\n",
-                    payments, payments / bench::daysWorkPaymentsPerFto, bench::daysWorkOffices, payments,
-                    payments * historyPerPayment, seeding);
-    const Road road = runRoad(folder);
+                    site.payments, site.payments / bench::daysWorkPaymentsPerFto, bench::daysWorkOffices, site.payments,
+                    site.payments * historyPerPayment, site.seeding);
+    else
+        std::printf("workday: the site seeded before, %d open payments, %d history credits\n", site.payments,
+                    site.payments * historyPerPayment);
     for (const Step& s : road.steps)
-        if (print)
-            std::printf("%s: %.2f s, %lld rows%s\n", s.name, s.seconds, static_cast<long long>(s.rows),
-                        s.note.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + s.note + QStringLiteral(")")));
-    if (print)
-        std::printf("road: %.2f s\n", road.total());
-    return road.total();
+        std::printf("%s: %.2f s, %lld rows%s\n", s.name, s.seconds, static_cast<long long>(s.rows),
+                    s.note.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + s.note + QStringLiteral(")")));
+    std::printf("road: %.2f s\n", road.total());
 }
 
 void measureWorkday(const bench::RunOptions& options)
 {
-    const int payments = options.payments > 0 ? int(options.payments) : 100000;
-    QTemporaryDir tenthDir;
-    const double tenth = roadAt(tenthDir.path(), payments / 10, false);
-    QTemporaryDir fullDir;
-    const QString folder = options.programFolder.isEmpty() ? fullDir.path() : options.programFolder;
-    const double full = roadAt(folder, payments, true);
+    if (bench::runApart(options, QStringLiteral("workday")))
+        return;
+    const bool kept = !options.programFolder.isEmpty();
+    QTemporaryDir temporary;
+    const QString folder = bench::measurementFolder(options, QStringLiteral("workday"), temporary);
+    const int asked = options.payments > 0 ? int(options.payments) : (options.reuse ? 0 : 100000);
+    const auto sizeFolder = [&](const char* name) {
+        const QString path = QDir(folder).filePath(QString::fromLatin1(name));
+        QDir().mkpath(path);
+        return path;
+    };
+    const RoadSite tenthSite = prepareSite(sizeFolder("tenth"), asked / 10, kept, options.reuse);
+    const double tenth = runRoad(tenthSite.road).total();
+    const RoadSite fullSite = prepareSite(sizeFolder("full"), asked, kept, options.reuse);
+    // The road's own peak, apart from the seeding and the tenth before it.
+    // Peaks are read from this image's own figures: the usage figures of a
+    // child carry its parent's peak.
+    const double peakBefore = bench::residentPeakMegabytes();
+    const bool roadPeakKnown = bench::resetResidentPeak();
+    const Road road = runRoad(fullSite.road);
+    const double roadPeak = bench::residentPeakMegabytes();
+    printRoad(fullSite, road);
+    const double full = road.total();
     QTemporaryDir floorDir;
-    const double floor = measureFloor(floorDir.path(), payments);
-    std::printf("peak memory: %.0f MB\n", bench::peakMegabytes());
+    const double floor = measureFloor(floorDir.path(), fullSite.payments);
+    std::printf("peak memory: %.0f MB\n", std::max(peakBefore, bench::residentPeakMegabytes()));
+    if (roadPeakKnown)
+        std::printf("road peak memory: %.0f MB\n", roadPeak);
+    else
+        std::printf("road peak memory: not known (the peak could not be reset)\n");
     std::printf("floor: %.2f s\n", floor);
     std::printf("growth 10x: %.2f\n", full / tenth);
     std::printf("ratio to floor: %.2f\n", full / floor);
