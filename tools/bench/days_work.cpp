@@ -48,7 +48,9 @@ void addTheDaysWork(SqlConnection& c, int payments, const QString& sealSalt)
     // Closed as the tool closes an FTO: with the seal of what it now holds,
     // so that a seal check over the site finds nothing broken.
     c.execute(Sql("UPDATE dedaridiz.FilesReceived SET Flag = 'P' WHERE MsgSerial2 IS NULL"));
-    c.execute(seals::sealFtos(sealSalt, QStringLiteral("MsgSerial2 IS NULL")));
+    c.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET UpdChk = %1 WHERE MsgSerial2 IS NULL")
+                      .arg(seals::ftoSealExpression()),
+                  {sealSalt}));
     c.execute(Sql(range(offices - 1)
                   + QStringLiteral("INSERT INTO dedaridiz.Poinfo (Pocode, POName, DBName, POCategory, Sol_id, Status)"
                                    " SELECT printf('BSO%02d', k), printf('Bench SO %02d', k), 'so', 'S',"
