@@ -1,7 +1,7 @@
 #include "app/login.h"
 
 #include "app/password_transform.h"
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/server_connection.h"
 #include "platform/errors.h"
 #include "platform/secret_box.h"

@@ -1,6 +1,6 @@
 #include "app/startup_repairs.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/fto_changes.h"
 #include "db/seals.h"
 #include "db/states.h"

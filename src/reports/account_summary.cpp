@@ -1,6 +1,6 @@
 #include "reports/account_summary.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "platform/parallel_read.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"

@@ -1,6 +1,6 @@
 #include "reports/bo_ledger.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/meridal_tables.h"
 #include "db/text_keys.h"
 #include "platform/errors.h"

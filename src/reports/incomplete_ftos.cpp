@@ -1,9 +1,9 @@
 #include "reports/incomplete_ftos.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/credential_shift.h"
 #include "db/seals.h"
-#include "db/settings.h"
+#include "context/settings.h"
 #include "platform/money.h"
 #include "platform/sql_values.h"
 #include "platform/text_file.h"

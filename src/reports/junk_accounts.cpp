@@ -1,8 +1,8 @@
 #include "reports/junk_accounts.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/seals.h"
-#include "db/settings.h"
+#include "context/settings.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
 #include "ui/report_writer.h"

@@ -1,6 +1,6 @@
 #include "reports/nic_comparison.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "platform/errors.h"
 #include "platform/parallel_read.h"
 #include "platform/sql_connection.h"

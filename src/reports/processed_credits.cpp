@@ -1,6 +1,6 @@
 #include "reports/processed_credits.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
 #include "ui/report_writer.h"

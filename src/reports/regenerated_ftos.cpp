@@ -1,6 +1,6 @@
 #include "reports/regenerated_ftos.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/text_keys.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"

@@ -1,6 +1,6 @@
 #include "reports/report_support.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/server_connection.h"
 #include "platform/sql_connection.h"
 #include "ui/report_writer.h"

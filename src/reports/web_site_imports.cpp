@@ -1,6 +1,6 @@
 #include "reports/web_site_imports.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "platform/errors.h"
 #include "platform/sql_values.h"
 #include "platform/windows1252.h"

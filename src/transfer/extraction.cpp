@@ -1,7 +1,7 @@
 #include "transfer/extraction.h"
 
-#include "db/actions.h"
-#include "db/app_context.h"
+#include "context/actions.h"
+#include "context/app_context.h"
 #include "platform/errors.h"
 #include "platform/sql_values.h"
 #include "transfer/account_matcher.h"

@@ -1,6 +1,6 @@
 #include "transfer/heldup_report.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/states.h"
 #include "platform/sql_values.h"
 #include "ui/report_writer.h"

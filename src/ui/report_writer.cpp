@@ -1,6 +1,6 @@
 #include "ui/report_writer.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "platform/errors.h"
 #include "platform/sql_values.h"
 #include "platform/text_file.h"

@@ -1,5 +1,5 @@
 #include "db/seals.h"
-#include "db/settings.h"
+#include "context/settings.h"
 #include "platform/errors.h"
 #include "trays/backup_restore.h"
 #include "trays/trays_fixture.h"

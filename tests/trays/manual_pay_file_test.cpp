@@ -1,4 +1,4 @@
-#include "db/settings.h"
+#include "context/settings.h"
 #include "support/golden.h"
 #include "trays/file_cipher.h"
 #include "trays/manual_pay_file.h"

@@ -13,9 +13,9 @@
 #include "workday_fixture.h"
 
 #include "app/startup_sequence.h"
-#include "db/menu_state.h"
+#include "context/menu_state.h"
 #include "db/server_connection.h"
-#include "db/settings.h"
+#include "context/settings.h"
 #include "db/tables.h"
 #include "platform/errors.h"
 #include "platform/server_catalog.h"

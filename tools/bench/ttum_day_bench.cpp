@@ -5,7 +5,7 @@
 // and of WorkerRecords.
 
 #include "bench/bench_support.h"
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/server_connection.h"
 #include "platform/local_store.h"
 #include "seed/demo_seeder.h"

@@ -4,7 +4,7 @@
 // the benchmark ran before it.
 
 #include "bench/bench_support.h"
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "platform/print_launcher.h"
 #include "seed/demo_seeder.h"
 #include "seed/server_builder.h"

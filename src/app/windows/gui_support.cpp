@@ -1,6 +1,6 @@
 #include "app/windows/gui_support.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/actions.h"
+#include "context/actions.h"
 #include "platform/prompter.h"
 
 #include <QChar>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "platform/errors.h"
 
 namespace corvalis {

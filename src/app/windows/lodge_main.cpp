@@ -4,8 +4,8 @@
 #include "app/startup_sequence.h"
 #include "app/windows/gui_support.h"
 #include "app/windows/task_windows.h"
-#include "db/app_context.h"
-#include "db/menu_entries.h"
+#include "context/app_context.h"
+#include "context/menu_entries.h"
 
 #include <QAction>
 #include <QMenu>

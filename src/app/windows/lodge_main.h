@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/menu_state.h"
+#include "context/menu_state.h"
 
 #include <QHash>
 #include <QMainWindow>

@@ -1,7 +1,7 @@
 #include "app/windows/loginfrm.h"
 
 #include "app/windows/gui_support.h"
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "ui/windows/input_widgets.h"
 #include "ui/windows/key_policy.h"
 #include "ui/windows/logo.h"

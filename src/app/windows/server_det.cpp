@@ -1,7 +1,7 @@
 #include "app/windows/server_det.h"
 
 #include "app/windows/gui_support.h"
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "ui/windows/busy_label.h"
 #include "ui/windows/key_policy.h"
 #include "ui/windows/logo.h"

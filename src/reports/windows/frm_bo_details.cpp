@@ -1,7 +1,7 @@
 #include "reports/windows/frm_bo_details.h"
 
 #include "app/windows/gui_support.h"
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "reports/bo_credits.h"
 #include "db/server_connection.h"
 #include "ui/windows/input_widgets.h"

@@ -1,7 +1,7 @@
 #include "reports/windows/frm_bo_details1.h"
 
 #include "app/windows/gui_support.h"
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "reports/nic_comparison.h"
 #include "ui/windows/input_widgets.h"
 

@@ -1,7 +1,7 @@
 #include "reports/windows/frm_bodetails.h"
 
 #include "app/windows/gui_support.h"
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "reports/bo_ledger.h"
 #include "reports/report_support.h"
 #include "reports/windows/frm_bo_details.h"

@@ -1,7 +1,7 @@
 #include "reports/windows/frm_diff.h"
 
 #include "app/windows/gui_support.h"
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "reports/junk_accounts.h"
 #include "ui/windows/input_widgets.h"
 

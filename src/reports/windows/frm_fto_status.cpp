@@ -1,7 +1,7 @@
 #include "reports/windows/frm_fto_status.h"
 
 #include "app/windows/gui_support.h"
-#include "db/app_context.h"
+#include "context/app_context.h"
 
 #include <QInputDialog>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "reports/windows/frm_incomplete.h"
 
 #include "app/windows/gui_support.h"
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "reports/incomplete_ftos.h"
 #include "reports/windows/report_window_kit.h"
 #include "ui/windows/input_widgets.h"

@@ -1,7 +1,7 @@
 #include "reports/windows/frm_ledger.h"
 
 #include "app/windows/gui_support.h"
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "reports/ledger_lookup.h"
 #include "ui/windows/input_widgets.h"
 

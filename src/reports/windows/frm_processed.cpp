@@ -1,7 +1,7 @@
 #include "reports/windows/frm_processed.h"
 
 #include "app/windows/gui_support.h"
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "reports/pending_credits.h"
 #include "reports/processed_credits.h"
 #include "reports/windows/report_window_kit.h"

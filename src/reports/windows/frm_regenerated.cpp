@@ -1,7 +1,7 @@
 #include "reports/windows/frm_regenerated.h"
 
 #include "app/windows/gui_support.h"
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "reports/regenerated_ftos.h"
 #include "ui/windows/input_widgets.h"
 #include "ui/windows/key_policy.h"

@@ -1,7 +1,7 @@
 #include "reports/windows/frmacsum.h"
 
 #include "app/windows/gui_support.h"
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "reports/account_summary.h"
 #include "reports/report_support.h"
 #include "reports/windows/report_window_kit.h"

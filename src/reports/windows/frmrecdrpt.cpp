@@ -1,7 +1,7 @@
 #include "reports/windows/frmrecdrpt.h"
 
 #include "app/windows/gui_support.h"
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/server_connection.h"
 #include "platform/sql_values.h"
 #include "reports/received_data.h"

@@ -1,7 +1,7 @@
 #include "transfer/windows/frm_fto_reset.h"
 
 #include "app/windows/gui_support.h"
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "transfer/fto_reset.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "transfer/windows/frm_improper.h"
 
 #include "app/windows/gui_support.h"
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/server_connection.h"
 #include "transfer/improper_processing.h"
 #include "ui/windows/busy_label.h"

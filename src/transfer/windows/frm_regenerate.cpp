@@ -1,8 +1,8 @@
 #include "transfer/windows/frm_regenerate.h"
 
 #include "app/windows/gui_support.h"
-#include "db/actions.h"
-#include "db/app_context.h"
+#include "context/actions.h"
+#include "context/app_context.h"
 #include "db/server_connection.h"
 #include "transfer/reject_transactions.h"
 #include "transfer/windows/frm_generate.h"

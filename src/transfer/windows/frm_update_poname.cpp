@@ -1,7 +1,7 @@
 #include "transfer/windows/frm_update_poname.h"
 
 #include "app/windows/gui_support.h"
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/server_connection.h"
 #include "transfer/manual_settlement.h"
 #include "ui/windows/busy_label.h"

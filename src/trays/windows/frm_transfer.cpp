@@ -1,7 +1,7 @@
 #include "trays/windows/frm_transfer.h"
 
 #include "app/windows/gui_support.h"
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "platform/money.h"
 #include "trays/backup_restore.h"
 #include "ui/windows/busy_label.h"

@@ -1,7 +1,7 @@
 #include "trays/windows/frmxmlfile.h"
 
 #include "app/windows/gui_support.h"
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "trays/manual_pay_file.h"
 #include "trays/xml_file_trays.h"
 #include "ui/windows/busy_label.h"

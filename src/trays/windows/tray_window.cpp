@@ -1,8 +1,8 @@
 #include "trays/windows/tray_window.h"
 
 #include "app/windows/gui_support.h"
-#include "db/actions.h"
-#include "db/app_context.h"
+#include "context/actions.h"
+#include "context/app_context.h"
 #include "ui/list_view_sort.h"
 #include "ui/windows/sort_list_view.h"
 

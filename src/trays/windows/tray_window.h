@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/actions.h"
+#include "context/actions.h"
 #include "trays/tray_rows.h"
 
 #include <QDialog>

@@ -3,7 +3,7 @@
 #include "app/main_menu.h"
 #include "app/startup_pending.h"
 #include "app/windows/task_windows.h"
-#include "db/menu_state.h"
+#include "context/menu_state.h"
 #include "db/server_connection.h"
 #include "support/fixtures.h"
 

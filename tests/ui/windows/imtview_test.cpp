@@ -1,6 +1,6 @@
 #include "ui/windows/imtview.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "platform/errors.h"
 #include "platform/print_launcher.h"
 #include "support/fixtures.h"

@@ -1,4 +1,4 @@
-#include "db/app_context.h"
+#include "context/app_context.h"
 
 #include "platform/errors.h"
 

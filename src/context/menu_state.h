@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/menu_entries.h"
+#include "context/menu_entries.h"
 #include "platform/errors.h"
 
 #include <QSet>

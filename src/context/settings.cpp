@@ -1,4 +1,4 @@
-#include "db/settings.h"
+#include "context/settings.h"
 
 #include "platform/local_store.h"
 

@@ -1,4 +1,4 @@
-#include "db/actions.h"
+#include "context/actions.h"
 
 #include "platform/sql_connection.h"
 

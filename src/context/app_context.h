@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/menu_state.h"
-#include "db/settings.h"
+#include "context/menu_state.h"
+#include "context/settings.h"
 #include "platform/clock.h"
 #include "platform/local_store.h"
 #include "platform/locale_info.h"
