@@ -5,7 +5,7 @@
 #include "context/menu_state.h"
 #include "platform/money.h"
 #include "platform/sql_values.h"
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 namespace corvalis::startup {
 

@@ -6,7 +6,7 @@
 #include "db/states.h"
 #include "db/tables.h"
 #include "platform/sql_values.h"
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 
 namespace corvalis::startup {

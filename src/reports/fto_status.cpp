@@ -6,7 +6,7 @@
 #include "context/settings.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 #include <QHash>
 #include <QSet>

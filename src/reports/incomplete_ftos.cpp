@@ -8,7 +8,7 @@
 #include "platform/sql_values.h"
 #include "platform/text_file.h"
 #include "reports/report_support.h"
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 #include <QDir>
 #include <vector>

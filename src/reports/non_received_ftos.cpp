@@ -5,7 +5,7 @@
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
 #include "reports/web_site_imports.h"
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 #include <QSet>
 #include <vector>

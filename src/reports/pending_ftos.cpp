@@ -4,7 +4,7 @@
 #include "platform/sql_values.h"
 #include "reports/fto_order.h"
 #include "reports/report_support.h"
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 namespace corvalis::reports {
 

@@ -6,7 +6,7 @@
 #include "transfer/account_matcher.h"
 #include "transfer/invalid_accounts_report.h"
 #include "transfer/staging_day.h"
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 namespace corvalis::transfer {
 

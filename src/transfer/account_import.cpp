@@ -4,7 +4,7 @@
 #include "context/app_context.h"
 #include "platform/errors.h"
 #include "transfer/sheet_link.h"
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 #include <QHash>
 #include <QJsonArray>

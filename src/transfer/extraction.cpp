@@ -8,7 +8,7 @@
 #include "transfer/heldup_report.h"
 #include "transfer/invalid_accounts_report.h"
 #include "transfer/staging_day.h"
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 namespace corvalis::transfer {
 

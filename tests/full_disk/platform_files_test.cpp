@@ -10,7 +10,7 @@
 #include "platform/text_file.h"
 #include "support/fixtures.h"
 #include "trays/file_cipher.h"
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,7 +9,7 @@
 #include "platform/local_store.h"
 #include "seed/demo_seeder.h"
 #include "seed/server_builder.h"
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 #include <QApplication>
 #include <QDir>

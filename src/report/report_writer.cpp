@@ -1,4 +1,4 @@
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 #include "context/app_context.h"
 #include "platform/errors.h"

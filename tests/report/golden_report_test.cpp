@@ -1,4 +1,4 @@
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 #include "support/golden.h"
 

@@ -1,4 +1,4 @@
-#include "ui/report_text.h"
+#include "report/report_text.h"
 
 #include "platform/windows1252.h"
 
