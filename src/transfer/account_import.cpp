@@ -3,7 +3,7 @@
 #include "context/actions.h"
 #include "context/app_context.h"
 #include "platform/errors.h"
-#include "transfer/sheet_link.h"
+#include "platform/sheet_link.h"
 #include "report/report_writer.h"
 
 #include <QHash>

@@ -5,10 +5,8 @@
 #include <QVariant>
 
 namespace corvalis {
-class LocalStore;
-}
 
-namespace corvalis::transfer {
+class LocalStore;
 
 // True when the database file holds a table of that name, compared without
 // regard to case. Throws corvalis::Error when the file cannot be opened.
@@ -44,4 +42,4 @@ private:
 // ("1234567890", never "1.23457e+09" or "1234567890.0"); null stays null.
 QVariant cellText(const QVariant& cell);
 
-} // namespace corvalis::transfer
+} // namespace corvalis

@@ -1,4 +1,4 @@
-#include "transfer/sheet_link.h"
+#include "platform/sheet_link.h"
 
 #include "platform/errors.h"
 #include "platform/local_store.h"
@@ -9,7 +9,7 @@
 #include <QJsonValue>
 #include <cmath>
 
-namespace corvalis::transfer {
+namespace corvalis {
 
 namespace {
 
@@ -145,4 +145,4 @@ QVariant cellText(const QVariant& cell)
     }
 }
 
-} // namespace corvalis::transfer
+} // namespace corvalis
