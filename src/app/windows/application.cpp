@@ -1,6 +1,6 @@
 #include "app/windows/application.h"
 
-#include "app/windows/gui_support.h"
+#include "ui/windows/gui_support.h"
 #include "app/windows/lodge_main.h"
 #include "app/windows/loginfrm.h"
 #include "app/windows/server_det.h"

@@ -2,7 +2,7 @@
 
 #include "app/main_menu.h"
 #include "app/startup_sequence.h"
-#include "app/windows/gui_support.h"
+#include "ui/windows/gui_support.h"
 #include "app/windows/task_windows.h"
 #include "context/app_context.h"
 #include "context/menu_entries.h"

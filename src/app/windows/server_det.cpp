@@ -1,6 +1,6 @@
 #include "app/windows/server_det.h"
 
-#include "app/windows/gui_support.h"
+#include "ui/windows/gui_support.h"
 #include "context/app_context.h"
 #include "ui/windows/busy_label.h"
 #include "ui/windows/key_policy.h"

@@ -1,6 +1,6 @@
 #include "reports/windows/e_frmovradazod.h"
 
-#include "app/windows/gui_support.h"
+#include "ui/windows/gui_support.h"
 #include "reports/non_received_ftos.h"
 #include "reports/report_support.h"
 #include "reports/web_site_imports.h"

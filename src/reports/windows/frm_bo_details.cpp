@@ -1,6 +1,6 @@
 #include "reports/windows/frm_bo_details.h"
 
-#include "app/windows/gui_support.h"
+#include "ui/windows/gui_support.h"
 #include "context/app_context.h"
 #include "reports/bo_credits.h"
 #include "db/server_connection.h"

@@ -1,6 +1,6 @@
 #include "reports/windows/frm_bo_details1.h"
 
-#include "app/windows/gui_support.h"
+#include "ui/windows/gui_support.h"
 #include "context/app_context.h"
 #include "reports/nic_comparison.h"
 #include "ui/windows/input_widgets.h"

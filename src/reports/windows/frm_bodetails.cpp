@@ -1,6 +1,6 @@
 #include "reports/windows/frm_bodetails.h"
 
-#include "app/windows/gui_support.h"
+#include "ui/windows/gui_support.h"
 #include "context/app_context.h"
 #include "reports/bo_ledger.h"
 #include "reports/report_support.h"

@@ -1,6 +1,6 @@
 #include "reports/windows/frm_diff.h"
 
-#include "app/windows/gui_support.h"
+#include "ui/windows/gui_support.h"
 #include "context/app_context.h"
 #include "reports/junk_accounts.h"
 #include "ui/windows/input_widgets.h"

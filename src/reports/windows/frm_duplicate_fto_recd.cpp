@@ -1,6 +1,6 @@
 #include "reports/windows/frm_duplicate_fto_recd.h"
 
-#include "app/windows/gui_support.h"
+#include "ui/windows/gui_support.h"
 #include "reports/double_receipts.h"
 #include "ui/windows/key_policy.h"
 

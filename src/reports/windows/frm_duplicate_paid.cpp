@@ -1,6 +1,6 @@
 #include "reports/windows/frm_duplicate_paid.h"
 
-#include "app/windows/gui_support.h"
+#include "ui/windows/gui_support.h"
 #include "reports/double_payments.h"
 #include "reports/windows/report_window_kit.h"
 

@@ -1,6 +1,6 @@
 #include "reports/windows/frm_fto_status.h"
 
-#include "app/windows/gui_support.h"
+#include "ui/windows/gui_support.h"
 #include "context/app_context.h"
 
 #include <QInputDialog>

@@ -1,6 +1,6 @@
 #include "reports/windows/frm_incomplete.h"
 
-#include "app/windows/gui_support.h"
+#include "ui/windows/gui_support.h"
 #include "context/app_context.h"
 #include "reports/incomplete_ftos.h"
 #include "reports/windows/report_window_kit.h"

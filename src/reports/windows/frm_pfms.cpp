@@ -1,6 +1,6 @@
 #include "reports/windows/frm_pfms.h"
 
-#include "app/windows/gui_support.h"
+#include "ui/windows/gui_support.h"
 #include "reports/pfms_details.h"
 #include "reports/windows/report_window_kit.h"
 #include "ui/windows/input_widgets.h"

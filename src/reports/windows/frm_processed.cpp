@@ -1,6 +1,6 @@
 #include "reports/windows/frm_processed.h"
 
-#include "app/windows/gui_support.h"
+#include "ui/windows/gui_support.h"
 #include "context/app_context.h"
 #include "reports/pending_credits.h"
 #include "reports/processed_credits.h"

@@ -1,6 +1,6 @@
 #include "transfer/windows/frm_fto_reset.h"
 
-#include "app/windows/gui_support.h"
+#include "ui/windows/gui_support.h"
 #include "context/app_context.h"
 #include "transfer/fto_reset.h"
 

@@ -1,6 +1,6 @@
 #include "transfer/windows/frm_improper.h"
 
-#include "app/windows/gui_support.h"
+#include "ui/windows/gui_support.h"
 #include "context/app_context.h"
 #include "db/server_connection.h"
 #include "transfer/improper_processing.h"

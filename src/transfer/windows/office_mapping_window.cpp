@@ -1,6 +1,6 @@
 #include "transfer/windows/office_mapping_window.h"
 
-#include "app/windows/gui_support.h"
+#include "ui/windows/gui_support.h"
 #include "db/server_connection.h"
 #include "ui/windows/input_widgets.h"
 #include "ui/windows/key_policy.h"

@@ -1,6 +1,6 @@
 #include "trays/windows/frm_transfer.h"
 
-#include "app/windows/gui_support.h"
+#include "ui/windows/gui_support.h"
 #include "context/app_context.h"
 #include "platform/money.h"
 #include "trays/backup_restore.h"

@@ -1,6 +1,6 @@
 #include "trays/windows/frmxmlfile.h"
 
-#include "app/windows/gui_support.h"
+#include "ui/windows/gui_support.h"
 #include "context/app_context.h"
 #include "trays/manual_pay_file.h"
 #include "trays/xml_file_trays.h"

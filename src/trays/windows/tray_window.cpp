@@ -1,6 +1,6 @@
 #include "trays/windows/tray_window.h"
 
-#include "app/windows/gui_support.h"
+#include "ui/windows/gui_support.h"
 #include "context/actions.h"
 #include "context/app_context.h"
 #include "ui/list_view_sort.h"

@@ -1,4 +1,4 @@
-#include "app/windows/gui_support.h"
+#include "ui/windows/gui_support.h"
 #include "app/windows/lodge_main.h"
 #include "app/main_menu.h"
 #include "app/startup_pending.h"

@@ -64,4 +64,4 @@ bool runReportingHandler(AppContext& context, Handler&& handler);
 
 } // namespace corvalis
 
-#include "app/windows/gui_support_impl.h"
+#include "ui/windows/gui_support_impl.h"

@@ -1,4 +1,4 @@
-#include "app/windows/gui_support.h"
+#include "ui/windows/gui_support.h"
 
 #include "context/app_context.h"
 
