@@ -1,6 +1,6 @@
 #include "reports/reports_fixture.h"
-#include "reports/windows/frm_processed.h"
-#include "reports/windows/frmacsum.h"
+#include "reports/windows/finacle_credits_windows.h"
+#include "reports/windows/account_summary_window.h"
 
 #include "app/windows/task_windows.h"
 

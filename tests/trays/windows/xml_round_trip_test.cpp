@@ -1,7 +1,7 @@
 #include "trays/file_cipher.h"
 #include "trays/manual_pay_file.h"
 #include "trays/trays_fixture.h"
-#include "trays/windows/frmxmlfile.h"
+#include "trays/windows/manual_pay_file_window.h"
 
 #include <QDateEdit>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
-#include "transfer/windows/frm_regenerate.h"
+#include "transfer/windows/reject_transactions_window.h"
 
 #include "ui/windows/gui_support.h"
 #include "context/actions.h"
 #include "context/app_context.h"
 #include "db/server_connection.h"
 #include "transfer/reject_transactions.h"
-#include "transfer/windows/frm_generate.h"
+#include "transfer/windows/ttum_generate_window.h"
 #include "ui/windows/input_widgets.h"
 #include "ui/windows/key_policy.h"
 

@@ -1,4 +1,4 @@
-#include "reports/windows/frm_incomplete.h"
+#include "reports/windows/incomplete_ftos_window.h"
 
 #include "ui/windows/gui_support.h"
 #include "context/app_context.h"

@@ -1,4 +1,4 @@
-#include "reports/windows/frm_processed.h"
+#include "reports/windows/finacle_credits_windows.h"
 
 #include "ui/windows/gui_support.h"
 #include "context/app_context.h"

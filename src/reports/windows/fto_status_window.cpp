@@ -1,4 +1,4 @@
-#include "reports/windows/frm_fto_status.h"
+#include "reports/windows/fto_status_window.h"
 
 #include "ui/windows/gui_support.h"
 #include "context/app_context.h"

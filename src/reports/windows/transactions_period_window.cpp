@@ -1,10 +1,10 @@
-#include "reports/windows/frm_transaction_per.h"
+#include "reports/windows/transactions_period_window.h"
 
 #include "ui/windows/gui_support.h"
 #include "context/app_context.h"
 #include "db/server_connection.h"
 #include "reports/transactions_period.h"
-#include "reports/windows/frm_transaction_day.h"
+#include "reports/windows/transactions_day_window.h"
 #include "ui/windows/input_widgets.h"
 
 #include <QDateEdit>

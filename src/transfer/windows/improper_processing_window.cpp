@@ -1,4 +1,4 @@
-#include "transfer/windows/frm_improper.h"
+#include "transfer/windows/improper_processing_window.h"
 
 #include "ui/windows/gui_support.h"
 #include "context/app_context.h"

@@ -1,4 +1,4 @@
-#include "transfer/windows/frm_update_poname.h"
+#include "transfer/windows/manual_settlement_window.h"
 
 #include "ui/windows/gui_support.h"
 #include "context/app_context.h"

@@ -1,4 +1,4 @@
-#include "reports/windows/frmrecdrpt.h"
+#include "reports/windows/received_data_window.h"
 
 #include "ui/windows/gui_support.h"
 #include "context/app_context.h"

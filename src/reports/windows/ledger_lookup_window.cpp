@@ -1,4 +1,4 @@
-#include "reports/windows/frm_ledger.h"
+#include "reports/windows/ledger_lookup_window.h"
 
 #include "ui/windows/gui_support.h"
 #include "context/app_context.h"

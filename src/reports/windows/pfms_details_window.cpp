@@ -1,4 +1,4 @@
-#include "reports/windows/frm_pfms.h"
+#include "reports/windows/pfms_details_window.h"
 
 #include "ui/windows/gui_support.h"
 #include "reports/pfms_details.h"

@@ -1,4 +1,4 @@
-#include "transfer/windows/frm_fto_reset.h"
+#include "transfer/windows/fto_reset_window.h"
 
 #include "ui/windows/gui_support.h"
 #include "context/app_context.h"

@@ -1,4 +1,4 @@
-#include "reports/windows/frm_junk.h"
+#include "reports/windows/missing_postings_window.h"
 
 #include "ui/windows/gui_support.h"
 #include "reports/missing_postings.h"

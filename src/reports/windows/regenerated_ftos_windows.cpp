@@ -1,4 +1,4 @@
-#include "reports/windows/frm_regenerated.h"
+#include "reports/windows/regenerated_ftos_windows.h"
 
 #include "ui/windows/gui_support.h"
 #include "context/app_context.h"

@@ -1,4 +1,4 @@
-#include "reports/windows/frm_file_create.h"
+#include "reports/windows/fully_processed_ftos_window.h"
 
 #include "ui/windows/gui_support.h"
 #include "context/app_context.h"

@@ -1,4 +1,4 @@
-#include "reports/windows/frm_duplicate_fto_recd.h"
+#include "reports/windows/double_receipts_window.h"
 
 #include "ui/windows/gui_support.h"
 #include "reports/double_receipts.h"

@@ -1,4 +1,4 @@
-#include "reports/windows/frm_transaction_day.h"
+#include "reports/windows/transactions_day_window.h"
 
 #include "ui/windows/gui_support.h"
 #include "context/app_context.h"

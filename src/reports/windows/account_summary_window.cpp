@@ -1,4 +1,4 @@
-#include "reports/windows/frmacsum.h"
+#include "reports/windows/account_summary_window.h"
 
 #include "ui/windows/gui_support.h"
 #include "context/app_context.h"

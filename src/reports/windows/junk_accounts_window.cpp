@@ -1,4 +1,4 @@
-#include "reports/windows/frm_diff.h"
+#include "reports/windows/junk_accounts_window.h"
 
 #include "ui/windows/gui_support.h"
 #include "context/app_context.h"

@@ -1,4 +1,4 @@
-#include "transfer/windows/frm_update.h"
+#include "transfer/windows/update_processed_window.h"
 
 #include "ui/windows/gui_support.h"
 #include "context/app_context.h"

@@ -1,4 +1,4 @@
-#include "transfer/windows/frm_generate.h"
+#include "transfer/windows/ttum_generate_window.h"
 
 #include "ui/windows/gui_support.h"
 #include "context/actions.h"

@@ -1,4 +1,4 @@
-#include "reports/windows/frm_duplicate_paid.h"
+#include "reports/windows/double_payments_window.h"
 
 #include "ui/windows/gui_support.h"
 #include "reports/double_payments.h"

@@ -1,4 +1,4 @@
-#include "reports/windows/e_frmovradazod.h"
+#include "reports/windows/web_site_compare_window.h"
 
 #include "ui/windows/gui_support.h"
 #include "reports/non_received_ftos.h"

@@ -1,4 +1,4 @@
-#include "reports/windows/frm_pending.h"
+#include "reports/windows/pending_ftos_window.h"
 
 #include "ui/windows/gui_support.h"
 #include "reports/pending_ftos.h"

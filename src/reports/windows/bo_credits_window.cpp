@@ -1,4 +1,4 @@
-#include "reports/windows/frm_bo_details.h"
+#include "reports/windows/bo_credits_window.h"
 
 #include "ui/windows/gui_support.h"
 #include "context/app_context.h"

@@ -1,10 +1,10 @@
-#include "reports/windows/frm_bodetails.h"
+#include "reports/windows/bo_ledger_window.h"
 
 #include "ui/windows/gui_support.h"
 #include "context/app_context.h"
 #include "reports/bo_ledger.h"
 #include "reports/report_support.h"
-#include "reports/windows/frm_bo_details.h"
+#include "reports/windows/bo_credits_window.h"
 #include "ui/windows/input_widgets.h"
 
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "reports/windows/frm_bo_details1.h"
+#include "reports/windows/nic_comparison_window.h"
 
 #include "ui/windows/gui_support.h"
 #include "context/app_context.h"

@@ -1,4 +1,4 @@
-#include "trays/windows/frm_transfer.h"
+#include "trays/windows/backup_restore_window.h"
 
 #include "ui/windows/gui_support.h"
 #include "context/app_context.h"

@@ -1,4 +1,4 @@
-#include "trays/windows/frmxmlfile.h"
+#include "trays/windows/manual_pay_file_window.h"
 
 #include "ui/windows/gui_support.h"
 #include "context/app_context.h"
