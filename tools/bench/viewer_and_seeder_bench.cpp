@@ -8,7 +8,7 @@
 #include "platform/print_launcher.h"
 #include "seed/demo_seeder.h"
 #include "seed/server_builder.h"
-#include "ui/windows/imtview.h"
+#include "ui/windows/report_viewer_window.h"
 #include "ui/windows/report_view.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "app/windows/task_windows.h"
 
-#include "app/windows/server_det.h"
+#include "app/windows/server_settings_window.h"
 #include "reports/windows/bo_credits_window.h"
 #include "reports/windows/nic_comparison_window.h"
 #include "reports/windows/bo_ledger_window.h"

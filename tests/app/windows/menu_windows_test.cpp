@@ -1,5 +1,5 @@
 #include "ui/windows/gui_support.h"
-#include "app/windows/lodge_main.h"
+#include "app/windows/main_frame.h"
 #include "app/main_menu.h"
 #include "app/startup_pending.h"
 #include "app/windows/task_windows.h"

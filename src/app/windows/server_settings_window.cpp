@@ -1,4 +1,4 @@
-#include "app/windows/server_det.h"
+#include "app/windows/server_settings_window.h"
 
 #include "ui/windows/gui_support.h"
 #include "context/app_context.h"

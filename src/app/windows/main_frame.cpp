@@ -1,4 +1,4 @@
-#include "app/windows/lodge_main.h"
+#include "app/windows/main_frame.h"
 
 #include "app/main_menu.h"
 #include "app/startup_sequence.h"

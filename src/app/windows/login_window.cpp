@@ -1,4 +1,4 @@
-#include "app/windows/loginfrm.h"
+#include "app/windows/login_window.h"
 
 #include "ui/windows/gui_support.h"
 #include "context/app_context.h"

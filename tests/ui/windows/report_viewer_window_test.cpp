@@ -1,4 +1,4 @@
-#include "ui/windows/imtview.h"
+#include "ui/windows/report_viewer_window.h"
 
 #include "context/app_context.h"
 #include "platform/errors.h"
