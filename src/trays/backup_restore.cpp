@@ -226,7 +226,7 @@ Opening load(AppContext& context, const QString& computerName)
     }
 }
 
-Trays portable(AppContext& context)
+Trays refillTrays(AppContext& context)
 {
     SqlConnection& c = context.connection();
     dropBackupCopiesOfMasterFtos(c);

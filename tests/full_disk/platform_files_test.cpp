@@ -100,8 +100,8 @@ std::vector<Writer> writers()
          [](const QString& folder) {
              ScriptedPrompter quiet;
              int kind = 1;
-             CryptFile(quiet, QDir(folder).filePath(QStringLiteral("sealed.moh")), QDir(folder).filePath(QStringLiteral("back.xml")),
-                       key, kind);
+             encipherOrDecipherFile(quiet, QDir(folder).filePath(QStringLiteral("sealed.moh")),
+                                    QDir(folder).filePath(QStringLiteral("back.xml")), key, kind);
          },
          plainBytes()},
     };

@@ -128,7 +128,7 @@ void FrmTransfer::Form_Load()
 void FrmTransfer::portable()
 {
     showTrays(true);
-    const backuprestore::Trays trays = backuprestore::portable(context_);
+    const backuprestore::Trays trays = backuprestore::refillTrays(context_);
     LvMasterList->clear();
     LvBackupList->clear();
     addRows(*LvMasterList, trays.master, false);
