@@ -88,9 +88,9 @@ FrmTransfer::FrmTransfer(AppContext& context, QWidget* parent) : TrayWindow(cont
     connect(TxtSA, &QLineEdit::textChanged, this, [this](const QString& text) { typedPassword_ = text; });
     keys::enterMovesFocusAlong({TxtServer, TxtSA, CmdOk});
     connect(CmdOk, &QPushButton::clicked, this,
-            [this] { runHandler(context_, [this] { act([this] { CmdOk_Click(); }); }); });
+            [this] { runReportingHandler(context_, [this] { CmdOk_Click(); }); });
     connect(CmdSearch, &QPushButton::clicked, this,
-            [this] { runHandler(context_, [this] { act([this] { CmdSearch_Click(); }); }); });
+            [this] { runReportingHandler(context_, [this] { CmdSearch_Click(); }); });
 }
 
 QString FrmTransfer::Get_CompName() const { return context_.locale.computerName(); }

@@ -80,7 +80,7 @@ Frmxmlfile::Frmxmlfile(AppContext& context, QWidget* parent) : TrayWindow(contex
     resize(900, 600);
 
     const auto handle = [this](void (Frmxmlfile::*handler)()) {
-        return [this, handler] { runHandler(context_, [this, handler] { act([this, handler] { (this->*handler)(); }); }); };
+        return [this, handler] { runReportingHandler(context_, [this, handler] { (this->*handler)(); }); };
     };
     connect(CmdFetch, &QPushButton::clicked, this, handle(&Frmxmlfile::CmdFetch_Click));
     connect(CmdSearch, &QPushButton::clicked, this, handle(&Frmxmlfile::CmdSearch_Click));
