@@ -9,7 +9,6 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -54,7 +53,7 @@ Frmacsum::Frmacsum(AppContext& context, QWidget* parent) : QDialog(parent), cont
 
     checkChoiceOnEnter(cc4, context_.prompter, QStringLiteral("Year cannot be be blank..."), titles::message,
                        [this] { yearChosen(); });
-    cc4->installEventFilter(this);
+    whenFocusLeaves(cc4, [this] { cc4_LostFocus(); });
     connect(CmdOk, &QPushButton::clicked, this, [this] { CmdOk_Click(); });
     connect(CmdExit, &QPushButton::clicked, this, &QDialog::close);
 }
@@ -69,13 +68,6 @@ void Frmacsum::Form_Load()
     cc4->clear();
     cc4->addItems(reports::offeredFinancialYears(context_.clock.today()));
     cc4->setCurrentIndex(0);
-}
-
-bool Frmacsum::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == cc4 && event->type() == QEvent::FocusOut && isVisible())
-        cc4_LostFocus();
-    return QDialog::eventFilter(watched, event);
 }
 
 void Frmacsum::cc4_LostFocus()

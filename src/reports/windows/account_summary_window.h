@@ -35,9 +35,6 @@ public:
     void cc4_LostFocus();
     void CmdOk_Click();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void yearChosen();
     void setChoicesEnabled(bool enabled);

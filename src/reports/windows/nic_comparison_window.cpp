@@ -7,12 +7,9 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
 namespace corvalis {
 
@@ -39,7 +36,9 @@ FrmBODetails1::FrmBODetails1(AppContext& context, QWidget* parent) : QDialog(par
 
     checkChoiceOnEnter(cc4, context_.prompter, QStringLiteral("BO Name should not be blank..."), titles::message,
                        [this] { cc4_KeyPress(); });
-    cc4->installEventFilter(this);
+    // Leaving the list for its own drop-down, a message or another window is
+    // no leaving; Exit always works.
+    whenFocusLeaves(cc4, [this] { cc4_LostFocus(); }, {CmdExit}, FocusLeaveCheck::Deferred);
     connect(CmdOk, &QPushButton::clicked, this, [this] { CmdOk_Click(); });
     connect(CmdExit, &QPushButton::clicked, this, [this] { CmdExit_Click(); });
 }
@@ -74,22 +73,6 @@ void FrmBODetails1::cc4_LostFocus()
 {
     CmdOk->setEnabled(true);
     CmdOk->setFocus();
-}
-
-bool FrmBODetails1::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == cc4 && event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        // Leaving the list for its own drop-down, a message or another
-        // window is no leaving; Exit always works.
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)
-            QTimer::singleShot(0, this, [this] {
-                QWidget* now = focusWidget();
-                if (isVisible() && isActiveWindow() && now != CmdExit && now != cc4)
-                    cc4_LostFocus();
-            });
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void FrmBODetails1::CmdOk_Click()

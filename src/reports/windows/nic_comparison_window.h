@@ -31,9 +31,6 @@ public:
     void CmdOk_Click();
     void CmdExit_Click() { close(); }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     AppContext& context_;
 };

@@ -7,7 +7,6 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -103,7 +102,7 @@ FrmTransaction_day::FrmTransaction_day(AppContext& context, QWidget* parent) : Q
         CmdOk->setEnabled(true);
         CmdOk->setFocus();
     });
-    cc4->installEventFilter(this);
+    whenFocusLeaves(cc4, [this] { cc4_LostFocus(); });
     connect(CmdOk, &QPushButton::clicked, this, [this] { CmdOk_Click(); });
     connect(CmdExit, &QPushButton::clicked, this, [this] { CmdExit_Click(); });
 }
@@ -171,12 +170,5 @@ void FrmTransaction_day::CmdOk_Click()
 }
 
 void FrmTransaction_day::CmdExit_Click() { close(); }
-
-bool FrmTransaction_day::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == cc4 && event->type() == QEvent::FocusOut)
-        cc4_LostFocus();
-    return QDialog::eventFilter(watched, event);
-}
 
 } // namespace corvalis

@@ -51,9 +51,6 @@ public:
     void CmdOk_Click();
     void CmdExit_Click();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void fillFileNumbers(reports::TransactionKind kind);
 

@@ -10,8 +10,6 @@
 #include "ui/windows/key_policy.h"
 
 #include <QComboBox>
-#include <QEvent>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,7 +63,12 @@ FrmReGenerate::FrmReGenerate(AppContext& context, QWidget* parent) : QDialog(par
         CmdView->setEnabled(false);
     });
     keys::onEnter(TxtNumber, [this] { NumberCheck(); });
-    TxtNumber->installEventFilter(this);
+    // Moving to another field of the window runs the same check as Enter;
+    // another window coming to the front does not.
+    whenFocusLeaves(TxtNumber, [this] {
+        if (TxtNumber->isEnabled() && !checking_)
+            NumberCheck();
+    });
     checkChoiceOnEnter(CmbReason, context_.prompter, QStringLiteral("No Reason selected..."), titles::message, [this] {
         CmbReason->setEnabled(false);
         CmdOk->setEnabled(true);
@@ -75,18 +78,6 @@ FrmReGenerate::FrmReGenerate(AppContext& context, QWidget* parent) : QDialog(par
     connect(CmdView, &QPushButton::clicked, this, [this] { CmdView_Click(); });
     keys::onKeyDown(CmdView, [this] { Label3->show(); });
     connect(CmdExit, &QPushButton::clicked, this, [this] { runHandler(context_, [this] { CmdExit_Click(); }); });
-}
-
-bool FrmReGenerate::eventFilter(QObject* watched, QEvent* event)
-{
-    // Moving to another field of the window runs the same check as Enter;
-    // another window coming to the front does not.
-    if (watched == TxtNumber && event->type() == QEvent::FocusOut && TxtNumber->isEnabled() && !checking_) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            NumberCheck();
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void FrmReGenerate::Form_Load()

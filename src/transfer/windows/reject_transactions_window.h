@@ -38,9 +38,6 @@ public:
     void CmdView_Click();
     void CmdExit_Click();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     AppContext& context_;
     bool checking_ = false;

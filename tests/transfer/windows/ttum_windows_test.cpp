@@ -226,17 +226,20 @@ TEST_F(TtumWindows, LeavingTheNumberBoxChecksItAsEnterDoes)
     stage({.referenceNo = "R1", .finacleNumber = "1000000001"});
     FrmReGenerate window(context());
     window.Form_Load();
+    showActive(&window);
     pressEnter(window.cc3);
+    ASSERT_EQ(window.focusWidget(), window.TxtNumber);
     prompter().clear();
     window.TxtNumber->setText("9999999999");
-    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(window.TxtNumber, &leave);
+    QTest::keyClick(window.TxtNumber, Qt::Key_Tab);
     EXPECT_EQ(prompter().texts(), QStringList{"Finacle Number doesn't Exists..."});
     EXPECT_TRUE(window.TxtNumber->isEnabled());
 
+    // Another window coming to the front is no leaving.
+    window.TxtNumber->setFocus();
     prompter().clear();
-    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-    QApplication::sendEvent(window.TxtNumber, &away);
+    QWidget other;
+    showActive(&other);
     EXPECT_TRUE(prompter().texts().isEmpty());
 }
 
