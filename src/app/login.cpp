@@ -1,7 +1,7 @@
 #include "app/login.h"
 
 #include "app/password_transform.h"
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/server_connection.h"
 #include "platform/errors.h"
 #include "platform/secret_box.h"
@@ -89,7 +89,7 @@ void Login::listPersons()
 bool Login::check(const QString& person, const QString& password)
 {
     ConnectServer(context_);
-    const QString stored = FileExists(significantPassword(password)).trimmed();
+    const QString stored = storedPasswordForm(significantPassword(password)).trimmed();
     const bool matches = context_.connection().hasRow(
         // The name is matched as the server matched it, ignoring case; the
         // stored password form exactly, or many typed passwords would open

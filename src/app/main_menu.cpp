@@ -1,7 +1,7 @@
 #include "app/main_menu.h"
 
-#include "db/app_context.h"
-#include "db/menu_entries.h"
+#include "context/app_context.h"
+#include "context/menu_entries.h"
 #include "db/server_connection.h"
 #include "db/states.h"
 

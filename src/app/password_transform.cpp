@@ -9,7 +9,7 @@ constexpr char16_t permutation[] =
 static_assert(sizeof(permutation) / sizeof(char16_t) == 96, "95 printable characters");
 } // namespace
 
-QString FileExists(const QString& password)
+QString storedPasswordForm(const QString& password)
 {
     QString out;
     out.reserve(password.size());

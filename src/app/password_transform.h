@@ -8,6 +8,6 @@ namespace corvalis {
 // person_password, so the comparison can be made in the database: each of the
 // 95 printable characters maps through Meridal's fixed permutation of them;
 // other characters pass unchanged.
-QString FileExists(const QString& password);
+QString storedPasswordForm(const QString& password);
 
 } // namespace corvalis

@@ -1,7 +1,7 @@
 #include "app/server_settings.h"
 
-#include "db/actions.h"
-#include "db/app_context.h"
+#include "context/actions.h"
+#include "context/app_context.h"
 #include "db/server_connection.h"
 #include "db/sql_logins.h"
 #include "db/upgrade_schema.h"

@@ -1,7 +1,7 @@
 #include "app/startup_checks.h"
 
-#include "db/menu_state.h"
-#include "db/app_context.h"
+#include "context/menu_state.h"
+#include "context/app_context.h"
 #include "db/states.h"
 #include "db/tables.h"
 #include "db/upgrade_schema.h"

@@ -1,12 +1,12 @@
 #include "app/startup_pending.h"
 
-#include "db/app_context.h"
-#include "db/menu_entries.h"
-#include "db/menu_state.h"
+#include "context/app_context.h"
+#include "context/menu_entries.h"
+#include "context/menu_state.h"
 #include "db/states.h"
 #include "platform/money.h"
 #include "platform/sql_values.h"
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 namespace corvalis::startup {
 

@@ -1,12 +1,12 @@
 #include "app/startup_repairs.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/fto_changes.h"
 #include "db/seals.h"
 #include "db/states.h"
 #include "db/tables.h"
 #include "platform/sql_values.h"
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 
 namespace corvalis::startup {

@@ -1,6 +1,6 @@
 #include "db/server_connection.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/credential_shift.h"
 #include "platform/errors.h"
 #include "platform/secret_box.h"

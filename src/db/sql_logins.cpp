@@ -1,8 +1,8 @@
 #include "db/sql_logins.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/server_connection.h"
-#include "db/settings.h"
+#include "context/settings.h"
 #include "db/tables.h"
 #include "platform/errors.h"
 

@@ -1,9 +1,9 @@
 #include "db/upgrade_schema.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/seal_writers.h"
 #include "db/server_connection.h"
-#include "db/settings.h"
+#include "context/settings.h"
 #include "db/states.h"
 #include "db/tables.h"
 #include "platform/errors.h"

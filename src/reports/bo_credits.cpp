@@ -1,10 +1,10 @@
 #include "reports/bo_credits.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/text_keys.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 namespace corvalis::reports {
 

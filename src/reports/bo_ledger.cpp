@@ -1,12 +1,12 @@
 #include "reports/bo_ledger.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/meridal_tables.h"
 #include "db/text_keys.h"
 #include "platform/errors.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 namespace corvalis::reports {
 

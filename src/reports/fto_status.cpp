@@ -1,12 +1,12 @@
 #include "reports/fto_status.h"
 
-#include "db/actions.h"
-#include "db/app_context.h"
+#include "context/actions.h"
+#include "context/app_context.h"
 #include "db/seals.h"
-#include "db/settings.h"
+#include "context/settings.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,15 +1,15 @@
 #include "reports/incomplete_ftos.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/credential_shift.h"
 #include "db/seals.h"
-#include "db/settings.h"
+#include "context/settings.h"
 #include "db/states.h"
 #include "platform/money.h"
 #include "platform/sql_values.h"
 #include "platform/text_file.h"
 #include "reports/report_support.h"
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 #include <QDir>
 #include <vector>

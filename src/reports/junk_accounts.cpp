@@ -1,12 +1,12 @@
 #include "reports/junk_accounts.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/fto_changes.h"
-#include "db/settings.h"
+#include "context/settings.h"
 #include "db/states.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

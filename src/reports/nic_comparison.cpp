@@ -1,12 +1,12 @@
 #include "reports/nic_comparison.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "platform/errors.h"
 #include "platform/parallel_read.h"
 #include "platform/sql_connection.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 namespace corvalis::reports {
 

@@ -1,11 +1,11 @@
 #include "reports/non_received_ftos.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/text_keys.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
 #include "reports/web_site_imports.h"
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 #include <QSet>
 #include <vector>

@@ -1,11 +1,11 @@
 #include "reports/pending_ftos.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/states.h"
 #include "platform/sql_values.h"
 #include "reports/fto_order.h"
 #include "reports/report_support.h"
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 namespace corvalis::reports {
 

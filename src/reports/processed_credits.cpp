@@ -1,9 +1,9 @@
 #include "reports/processed_credits.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 namespace corvalis::reports {
 

@@ -1,10 +1,10 @@
 #include "reports/received_data.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/states.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 namespace corvalis::reports {
 

@@ -1,9 +1,9 @@
 #include "reports/report_support.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/server_connection.h"
 #include "platform/sql_connection.h"
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 
 namespace corvalis::reports {

@@ -1,11 +1,11 @@
 #include "reports/web_site_imports.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "platform/errors.h"
 #include "platform/sql_values.h"
 #include "platform/windows1252.h"
 #include "reports/report_support.h"
-#include "transfer/sheet_link.h"
+#include "platform/sheet_link.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -130,7 +130,7 @@ CsvParse parseOvraCsv(const QByteArray& bytes)
 constexpr int sheetColumnsRead = 7;
 
 // The text of a cell, trimmed; a null cell gives an empty text.
-QString cell(const Row& row, int column) { return transfer::cellText(row.value(column)).toString(); }
+QString cell(const Row& row, int column) { return cellText(row.value(column)).toString(); }
 
 std::optional<qint64> wholeNumber(const QVariant& value)
 {
@@ -300,7 +300,7 @@ ImportOutcome importDazodSheet(AppContext& context, const QString& path)
         context.prompter.info(wrongKind, titles::dataTransfer);
         return ImportOutcome::WrongKind;
     }
-    transfer::SheetLink link(context.localStore(), path.trimmed(), sheetNameFor(path));
+    SheetLink link(context.localStore(), path.trimmed(), sheetNameFor(path));
     SqlConnection& connection = sharedConnection(context);
     ensureWebCompareTables(connection);
     // Asked with no lock held: another copy of the tool may write meanwhile.

@@ -1,12 +1,12 @@
 #include "transfer/account_correction.h"
 
-#include "db/actions.h"
-#include "db/app_context.h"
+#include "context/actions.h"
+#include "context/app_context.h"
 #include "platform/errors.h"
 #include "transfer/account_matcher.h"
 #include "transfer/invalid_accounts_report.h"
 #include "transfer/staging_day.h"
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 namespace corvalis::transfer {
 

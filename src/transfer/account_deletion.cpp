@@ -1,7 +1,7 @@
 #include "transfer/account_deletion.h"
 
-#include "db/actions.h"
-#include "db/app_context.h"
+#include "context/actions.h"
+#include "context/app_context.h"
 
 namespace corvalis::transfer {
 

@@ -1,10 +1,10 @@
 #include "transfer/account_import.h"
 
-#include "db/actions.h"
-#include "db/app_context.h"
+#include "context/actions.h"
+#include "context/app_context.h"
 #include "platform/errors.h"
-#include "transfer/sheet_link.h"
-#include "ui/report_writer.h"
+#include "platform/sheet_link.h"
+#include "report/report_writer.h"
 
 #include <QHash>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #include "transfer/extraction.h"
 
-#include "db/actions.h"
-#include "db/app_context.h"
+#include "context/actions.h"
+#include "context/app_context.h"
 #include "db/states.h"
 #include "platform/errors.h"
 #include "platform/sql_values.h"
@@ -9,7 +9,7 @@
 #include "transfer/heldup_report.h"
 #include "transfer/invalid_accounts_report.h"
 #include "transfer/staging_day.h"
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 namespace corvalis::transfer {
 

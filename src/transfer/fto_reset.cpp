@@ -1,7 +1,7 @@
 #include "transfer/fto_reset.h"
 
-#include "db/actions.h"
-#include "db/app_context.h"
+#include "context/actions.h"
+#include "context/app_context.h"
 #include "db/server_connection.h"
 #include "platform/sql_values.h"
 

@@ -1,9 +1,9 @@
 #include "transfer/heldup_report.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/states.h"
 #include "platform/sql_values.h"
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 namespace corvalis::transfer {
 

@@ -1,7 +1,7 @@
 #include "transfer/improper_processing.h"
 
-#include "db/actions.h"
-#include "db/app_context.h"
+#include "context/actions.h"
+#include "context/app_context.h"
 #include "db/fto_changes.h"
 #include "db/states.h"
 #include "platform/errors.h"

@@ -1,9 +1,9 @@
 #include "transfer/invalid_accounts_report.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "platform/sql_values.h"
 #include "transfer/staging_day.h"
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 namespace corvalis::transfer {
 

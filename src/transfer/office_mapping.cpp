@@ -1,8 +1,8 @@
 #include "transfer/office_mapping.h"
 
-#include "db/actions.h"
-#include "db/app_context.h"
-#include "db/menu_state.h"
+#include "context/actions.h"
+#include "context/app_context.h"
+#include "context/menu_state.h"
 
 namespace corvalis::transfer {
 

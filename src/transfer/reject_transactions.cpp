@@ -1,6 +1,6 @@
 #include "transfer/reject_transactions.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/states.h"
 #include "platform/money.h"
 #include "platform/sql_values.h"

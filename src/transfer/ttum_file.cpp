@@ -1,7 +1,7 @@
 #include "transfer/ttum_file.h"
 
 #include "platform/windows1252.h"
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 #include <QRegularExpression>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "transfer/ttum_generate.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/states.h"
 #include "platform/errors.h"
 #include "platform/file_writer.h"

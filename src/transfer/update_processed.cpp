@@ -1,7 +1,7 @@
 #include "transfer/update_processed.h"
 
-#include "db/actions.h"
-#include "db/app_context.h"
+#include "context/actions.h"
+#include "context/app_context.h"
 #include "db/fto_changes.h"
 #include "db/states.h"
 #include "db/tables.h"

@@ -1,10 +1,10 @@
 #include "trays/backup_restore.h"
 
-#include "db/actions.h"
-#include "db/app_context.h"
+#include "context/actions.h"
+#include "context/app_context.h"
 #include "db/fto_changes.h"
 #include "db/server_connection.h"
-#include "db/settings.h"
+#include "context/settings.h"
 #include "db/sql_logins.h"
 #include "db/states.h"
 #include "db/tables.h"
@@ -226,7 +226,7 @@ Opening load(AppContext& context, const QString& computerName)
     }
 }
 
-Trays portable(AppContext& context)
+Trays refillTrays(AppContext& context)
 {
     SqlConnection& c = context.connection();
     dropBackupCopiesOfMasterFtos(c);

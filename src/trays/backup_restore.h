@@ -47,7 +47,7 @@ struct Trays {
 // tray, unless its payments are in the backup tray only (a send that stopped
 // half way); then reads the Pending FTOs of the master tray and the open
 // FTOs of the backup tray.
-Trays portable(AppContext& context);
+Trays refillTrays(AppContext& context);
 
 // The backup-tray FTOs whose number holds the text.
 Search search(AppContext& context, const QString& text);

@@ -134,7 +134,7 @@ void decipher(Prompter& prompter, QFile& source, const QString& target, const QS
         return;
     }
     const std::int32_t salt = saltOf(head);
-    if (source.read(cipher::md5BlockBytes) != HashText(saltedText(password, salt), false, kind)) {
+    if (source.read(cipher::md5BlockBytes) != md5KeyBytes(saltedText(password, salt), false, kind)) {
         prompter.show({cipher::wrongPasswordMessage, QString(), MessageIcon::None, MessageButtons::Ok});
         return;
     }
@@ -150,7 +150,7 @@ std::int32_t cipher::randomSalt()
     return std::int32_t(QRandomGenerator::global()->generate() & 0x7FFFFFFFu);
 }
 
-QByteArray HashText(const QString& text, bool hexOutput, int kind)
+QByteArray md5KeyBytes(const QString& text, bool hexOutput, int kind)
 {
     if (kind != cipher::kindMd5)
         return {};
@@ -160,7 +160,7 @@ QByteArray HashText(const QString& text, bool hexOutput, int kind)
     return shiftedDigest(QByteArray::fromHex(digits.toLatin1()));
 }
 
-QByteArray XorStrings(const QByteArray& a, const QByteArray& b)
+QByteArray xorBytes(const QByteArray& a, const QByteArray& b)
 {
     if (a.size() != b.size())
         return {};
@@ -170,7 +170,7 @@ QByteArray XorStrings(const QByteArray& a, const QByteArray& b)
     return out;
 }
 
-QString StrAfterLast(const QString& name)
+QString afterLastDot(const QString& name)
 {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? name : name.mid(dot + 1);
@@ -182,7 +182,7 @@ void encipherFile(const QString& source, const QString& target, const QString& p
     openForReading(in);
     FileWriter out(target);
     out.write(header(cipher::kindMd5, salt));
-    out.write(HashText(saltedText(password, salt)));
+    out.write(md5KeyBytes(saltedText(password, salt)));
     streamData(in, out, password, salt);
     out.commit();
 }
@@ -193,7 +193,7 @@ void encipherData(const QByteArray& plain, const QString& target, const QString&
     KeyStream keys(password, salt);
     FileWriter out(target);
     out.write(header(cipher::kindMd5, salt));
-    out.write(HashText(saltedText(password, salt)));
+    out.write(md5KeyBytes(saltedText(password, salt)));
     for (qsizetype at = 0; at < plain.size(); at += chunkBytes) {
         QByteArray chunk = plain.mid(at, chunkBytes);
         applyKeys(chunk, keys);
@@ -211,7 +211,7 @@ std::optional<QByteArray> decipheredData(const QString& source, const QString& p
     if (head.size() < cipher::headerBytes || !head.startsWith("enc") || quint8(head.at(3)) != cipher::kindMd5)
         return std::nullopt;
     const std::int32_t salt = saltOf(head);
-    if (in.read(cipher::md5BlockBytes) != HashText(saltedText(password, salt)))
+    if (in.read(cipher::md5BlockBytes) != md5KeyBytes(saltedText(password, salt)))
         return std::nullopt;
     QByteArray data = in.readAll();
     if (in.error() != QFileDevice::NoError)
@@ -221,10 +221,11 @@ std::optional<QByteArray> decipheredData(const QString& source, const QString& p
     return data;
 }
 
-void CryptFile(Prompter& prompter, const QString& source, const QString& target, const QString& password, int& kind)
+void encipherOrDecipherFile(Prompter& prompter, const QString& source, const QString& target, const QString& password,
+                            int& kind)
 {
-    const bool fromEnciphered = StrAfterLast(source).toLower() == cipher::extension;
-    const bool toEnciphered = StrAfterLast(target).toLower() == cipher::extension;
+    const bool fromEnciphered = afterLastDot(source).toLower() == cipher::extension;
+    const bool toEnciphered = afterLastDot(target).toLower() == cipher::extension;
     if (!fromEnciphered && !toEnciphered)
         return;
     QFile in(source);

@@ -32,13 +32,13 @@ std::int32_t randomSalt();
 // so byte k is the low half of digest byte k and the high half of byte k+1,
 // and the last byte is the low half of digest byte 15 alone. Hexadecimal
 // output gives the 32 digits themselves; a kind other than 1 gives nothing.
-QByteArray HashText(const QString& text, bool hexOutput = false, int kind = cipher::kindMd5);
+QByteArray md5KeyBytes(const QString& text, bool hexOutput = false, int kind = cipher::kindMd5);
 
 // The byte-by-byte XOR of two values of equal length; empty when they differ.
-QByteArray XorStrings(const QByteArray& a, const QByteArray& b);
+QByteArray xorBytes(const QByteArray& a, const QByteArray& b);
 
 // The text after the last "." of a name; the whole name when it has none.
-QString StrAfterLast(const QString& name);
+QString afterLastDot(const QString& name);
 
 // Enciphers a file whose target ends in "moh", or deciphers a source that
 // ends in "moh" (extensions compared without regard to case); does nothing
@@ -46,7 +46,8 @@ QString StrAfterLast(const QString& name);
 // not enciphered, a wrong password or another kind than 1 is told to the
 // user and leaves no target. The target is written whole or not at all.
 // Throws corvalis::Error when a file cannot be read or written.
-void CryptFile(Prompter& prompter, const QString& source, const QString& target, const QString& password, int& kind);
+void encipherOrDecipherFile(Prompter& prompter, const QString& source, const QString& target, const QString& password,
+                            int& kind);
 
 // Enciphers source into target under the given salt, whatever the names.
 // Throws corvalis::Error on a file failure or a file too long for the

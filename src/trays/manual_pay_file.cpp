@@ -1,8 +1,8 @@
 #include "trays/manual_pay_file.h"
 
-#include "db/actions.h"
-#include "db/app_context.h"
-#include "db/settings.h"
+#include "context/actions.h"
+#include "context/app_context.h"
+#include "context/settings.h"
 #include "db/tables.h"
 #include "platform/errors.h"
 #include "platform/file_writer.h"

@@ -1,6 +1,6 @@
 #include "trays/tray_rows.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "platform/money.h"
 #include "platform/sql_values.h"
 

@@ -1,6 +1,6 @@
 #include "trays/xml_file_trays.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/server_connection.h"
 #include "db/tables.h"
 #include "platform/errors.h"

@@ -83,11 +83,11 @@ QString caseTwinOf(const QString& password)
 {
     QString twin;
     for (const QChar c : password) {
-        const QChar stored = FileExists(QString(c)).at(0);
+        const QChar stored = storedPasswordForm(QString(c)).at(0);
         const QChar swapped = stored.isUpper() ? stored.toLower() : stored.toUpper();
         QChar pick = c;
         for (char16_t u = 0x20; u <= 0x7E && swapped != stored; ++u)
-            if (FileExists(QString(QChar(u))).at(0) == swapped)
+            if (storedPasswordForm(QString(QChar(u))).at(0) == swapped)
                 pick = QChar(u);
         twin.append(pick);
     }
@@ -100,7 +100,7 @@ TEST_F(LoginTest, TheStoredFormIsComparedExactly)
     login.start();
     const QString twin = caseTwinOf(QStringLiteral("secret12"));
     ASSERT_NE(twin, QStringLiteral("secret12"));
-    ASSERT_EQ(FileExists(twin).compare(FileExists(QStringLiteral("secret12")), Qt::CaseInsensitive), 0);
+    ASSERT_EQ(storedPasswordForm(twin).compare(storedPasswordForm(QStringLiteral("secret12")), Qt::CaseInsensitive), 0);
     EXPECT_FALSE(login.check(QStringLiteral("ANITA"), twin));
     EXPECT_TRUE(fx.context().loggedInUser.isEmpty());
     EXPECT_TRUE(login.check(QStringLiteral("Anita"), QStringLiteral("secret12")));

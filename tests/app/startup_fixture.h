@@ -1,8 +1,8 @@
 #pragma once
 
-#include "db/menu_state.h"
+#include "context/menu_state.h"
 #include "db/seals.h"
-#include "db/settings.h"
+#include "context/settings.h"
 #include "db/tables.h"
 #include "platform/server_catalog.h"
 #include "platform/sql_values.h"

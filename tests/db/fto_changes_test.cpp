@@ -1,6 +1,6 @@
 #include "db/fto_changes.h"
 
-#include "db/settings.h"
+#include "context/settings.h"
 #include "db/states.h"
 #include "platform/errors.h"
 #include "support/fixtures.h"

@@ -1,6 +1,6 @@
 #include "db/sql_logins.h"
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/tables.h"
 #include "platform/errors.h"
 #include "platform/server_catalog.h"

@@ -1,6 +1,6 @@
 #include "db/upgrade_schema.h"
 
-#include "db/settings.h"
+#include "context/settings.h"
 #include "db/tables.h"
 #include "platform/errors.h"
 #include "platform/sql_values.h"

@@ -10,7 +10,7 @@
 #include "platform/text_file.h"
 #include "support/fixtures.h"
 #include "trays/file_cipher.h"
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,8 +100,8 @@ std::vector<Writer> writers()
          [](const QString& folder) {
              ScriptedPrompter quiet;
              int kind = 1;
-             CryptFile(quiet, QDir(folder).filePath(QStringLiteral("sealed.moh")), QDir(folder).filePath(QStringLiteral("back.xml")),
-                       key, kind);
+             encipherOrDecipherFile(quiet, QDir(folder).filePath(QStringLiteral("sealed.moh")),
+                                    QDir(folder).filePath(QStringLiteral("back.xml")), key, kind);
          },
          plainBytes()},
     };

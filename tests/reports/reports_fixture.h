@@ -2,7 +2,7 @@
 
 #include "db/fto_changes.h"
 #include "db/seals.h"
-#include "db/settings.h"
+#include "context/settings.h"
 #include "db/states.h"
 #include "platform/sql_values.h"
 #include "platform/text_file.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "platform/clock.h"
 #include "platform/locale_info.h"
 #include "platform/prompter.h"

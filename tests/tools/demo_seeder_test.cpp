@@ -362,7 +362,9 @@ TEST_F(SeederTest, MeridalAndTheEnvironmentDescribeOneHeadOffice)
                     " JOIN bpro.user_table u ON u.user_name = m.user_name WHERE u.user_class IN ('counter', 'REPORTS')"
                     " GROUP BY m.person_name HAVING count(*) = 2)"),
               1);
-    EXPECT_EQ(count("SELECT count(*) FROM bpro.person_table WHERE person_password <> ?", {FileExists(seed::demoPassword)}), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM bpro.person_table WHERE person_password <> ?",
+                    {storedPasswordForm(seed::demoPassword)}),
+              0);
     EXPECT_EQ(count("SELECT count(*) - count(DISTINCT person_name) FROM bpro.person_table"), 0);
 }
 

@@ -3,9 +3,9 @@
 // payment file, and every report entry with rows to show.
 
 #include "app/startup_sequence.h"
-#include "db/menu_state.h"
+#include "context/menu_state.h"
 #include "db/server_connection.h"
-#include "db/settings.h"
+#include "context/settings.h"
 #include "reports/account_summary.h"
 #include "reports/bo_credits.h"
 #include "reports/bo_ledger.h"

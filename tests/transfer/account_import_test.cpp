@@ -5,7 +5,7 @@
 #include "seed/xls_writer.h"
 #include "support/foreign_lock.h"
 #include "support/golden.h"
-#include "transfer/sheet_link.h"
+#include "platform/sheet_link.h"
 #include "daily_work_fixture.h"
 
 namespace corvalis {
@@ -62,7 +62,7 @@ public:
     }
     bool linkLeft() { return linked(QStringLiteral("temp")); }
     // What other copies of the tool on the program folder see of the sheet.
-    bool inStoreFile(const QString& table) { return transfer::IsExistingTable(LocalStore::pathIn(env.folder()), table); }
+    bool inStoreFile(const QString& table) { return IsExistingTable(LocalStore::pathIn(env.folder()), table); }
     void expectOneMessage(const QString& text, const QString& title, MessageIcon icon)
     {
         ASSERT_EQ(prompter().messages().size(), 1u) << prompter().texts().join(QLatin1Char('\n')).toStdString();
@@ -373,15 +373,15 @@ TEST_F(AccountImportTest, TheTableTestFindsTablesWhateverTheirCase)
 {
     const QString store = LocalStore::pathIn(env.folder());
     context().localStore().connection().execute(Sql("CREATE TABLE main.Kept (x)"));
-    EXPECT_TRUE(transfer::IsExistingTable(store, QStringLiteral("SERINFO")));
-    EXPECT_TRUE(transfer::IsExistingTable(store, QStringLiteral("kept")));
-    EXPECT_FALSE(transfer::IsExistingTable(store, QStringLiteral("temp")));
+    EXPECT_TRUE(IsExistingTable(store, QStringLiteral("SERINFO")));
+    EXPECT_TRUE(IsExistingTable(store, QStringLiteral("kept")));
+    EXPECT_FALSE(IsExistingTable(store, QStringLiteral("temp")));
 }
 
 TEST_F(AccountImportTest, TheLinkLivesInItsOwnConnectionUntilItEnds)
 {
     {
-        transfer::SheetLink link(context().localStore(), validBook(*this, QStringLiteral("map.xls")),
+        SheetLink link(context().localStore(), validBook(*this, QStringLiteral("map.xls")),
                                  QStringLiteral("sheet1$"));
         EXPECT_TRUE(linked(QStringLiteral("temp")));
         EXPECT_FALSE(inStoreFile(QStringLiteral("temp")));
@@ -396,7 +396,7 @@ TEST_F(AccountImportTest, ALinkLeftByAnEarlierRunIsReplaced)
     // left in the shared file, which is not this run's to drop.
     context().localStore().connection().execute(Sql("CREATE TEMP TABLE TEMP (x)"));
     context().localStore().connection().execute(Sql("CREATE TABLE main.Temp (y)"));
-    transfer::SheetLink link(context().localStore(), validBook(*this, QStringLiteral("map.xls")), QStringLiteral("Sheet1$"));
+    SheetLink link(context().localStore(), validBook(*this, QStringLiteral("map.xls")), QStringLiteral("Sheet1$"));
     EXPECT_EQ(link.columns(), mappingColumns);
     EXPECT_EQ(context().localStore().connection().scalar(Sql("SELECT Finacle_Account_number FROM temp.Temp")).toString(),
               QStringLiteral("1000000001"));
@@ -493,7 +493,7 @@ struct CellCase {
 
 class CellText : public ::testing::TestWithParam<CellCase> {};
 
-TEST_P(CellText, NumbersReadInPlainDigits) { EXPECT_EQ(transfer::cellText(GetParam().cell), GetParam().text); }
+TEST_P(CellText, NumbersReadInPlainDigits) { EXPECT_EQ(cellText(GetParam().cell), GetParam().text); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cells, CellText,

@@ -1,6 +1,6 @@
 #include "transfer/office_mapping.h"
 
-#include "db/menu_state.h"
+#include "context/menu_state.h"
 
 #include "daily_work_fixture.h"
 

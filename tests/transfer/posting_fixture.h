@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/settings.h"
+#include "context/settings.h"
 #include "ttum_fixture.h"
 
 namespace corvalis::test {

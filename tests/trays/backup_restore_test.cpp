@@ -1,4 +1,4 @@
-#include "db/settings.h"
+#include "context/settings.h"
 #include "platform/errors.h"
 #include "support/seal_check.h"
 #include "trays/backup_restore.h"
@@ -217,7 +217,7 @@ TEST_F(BackupRestore, TheTraysShowPendingAndParkedFtosWithTheirTotals)
     park(parkedSealed);
     db().execute(Sql("UPDATE dedaridiz.FilesReceivedback SET UpdChk = 7 WHERE MsgSerial = ?", {parkedSealed}));
 
-    const backuprestore::Trays trays = backuprestore::portable(context());
+    const backuprestore::Trays trays = backuprestore::refillTrays(context());
     EXPECT_EQ(ftoNumbers(trays.master), QStringList{QStringLiteral("FTO_OPEN")});
     EXPECT_EQ(trays.master[0].msgSerial, open);
     EXPECT_EQ(trays.masterTotalPaise, 30100);
@@ -240,7 +240,7 @@ TEST_F(BackupRestore, TheRefillDropsBackupCopiesOnlyWhileTheMasterHoldsThePaymen
     db().execute(Sql("INSERT INTO dedaridiz.WorkerRecordsback SELECT * FROM dedaridiz.WorkerRecords WHERE MsgSerial = ?", {halfSent}));
     db().execute(Sql("DELETE FROM dedaridiz.WorkerRecords WHERE MsgSerial = ?", {halfSent}));
 
-    backuprestore::portable(context());
+    backuprestore::refillTrays(context());
     EXPECT_TRUE(wholeFto(copied, QStringLiteral("FilesReceivedback"), QStringLiteral("WorkerRecordsback")).isEmpty());
     EXPECT_EQ(wholeFto(copied, QStringLiteral("FilesReceived"), QStringLiteral("WorkerRecords")).size(), 3);
     EXPECT_EQ(wholeFto(halfSent, QStringLiteral("FilesReceivedback"), QStringLiteral("WorkerRecordsback")).size(), 3);
@@ -260,7 +260,7 @@ TEST_F(BackupRestore, SendAndGetBackMoveEveryColumnOfEveryRow)
     const QStringList firstWhole = wholeFto(first, QStringLiteral("FilesReceived"), QStringLiteral("WorkerRecords"));
     const QStringList secondWhole = wholeFto(second, QStringLiteral("FilesReceived"), QStringLiteral("WorkerRecords"));
 
-    backuprestore::Trays trays = backuprestore::portable(context());
+    backuprestore::Trays trays = backuprestore::refillTrays(context());
     trays::TrayRows chosen;
     for (const auto& row : trays.master)
         if (row.msgSerial != stays)
@@ -271,7 +271,7 @@ TEST_F(BackupRestore, SendAndGetBackMoveEveryColumnOfEveryRow)
     EXPECT_TRUE(wholeFto(first, QStringLiteral("FilesReceived"), QStringLiteral("WorkerRecords")).isEmpty());
     EXPECT_EQ(wholeFto(stays, QStringLiteral("FilesReceived"), QStringLiteral("WorkerRecords")).size(), 2);
 
-    trays = backuprestore::portable(context());
+    trays = backuprestore::refillTrays(context());
     EXPECT_EQ(trays.backup.size(), 2u);
     backuprestore::getBack(context(), trays.backup);
     EXPECT_EQ(wholeFto(first, QStringLiteral("FilesReceived"), QStringLiteral("WorkerRecords")), firstWhole);
@@ -285,7 +285,7 @@ TEST_F(BackupRestore, AnInterruptedMoveLeavesBothTraysWhole)
     pending(QStringLiteral("FTO_B"), 2);
     const QString parked = pending(QStringLiteral("FTO_P"), 2);
     park(parked);
-    const backuprestore::Trays trays = backuprestore::portable(context());
+    const backuprestore::Trays trays = backuprestore::refillTrays(context());
     const QStringList before = trayTables();
     // The payments have been copied when the statement that deletes them fails.
     context().connection().execute(Sql("CREATE TEMP TRIGGER stop_send BEFORE DELETE ON dedaridiz.WorkerRecords"
@@ -352,7 +352,7 @@ TEST_F(LoginStep, ASendWorksRightAfterIt)
     const QString serial = pending(QStringLiteral("FTO_A"), 2);
     ASSERT_EQ(backuprestore::loginStep(context(), QStringLiteral("HOSERVER"), QString::fromLatin1(ProgramFolderFixture::saPassword)),
               LoginOutcome::Done);
-    backuprestore::send(context(), backuprestore::portable(context()).master);
+    backuprestore::send(context(), backuprestore::refillTrays(context()).master);
     EXPECT_EQ(wholeFto(serial, QStringLiteral("FilesReceivedback"), QStringLiteral("WorkerRecordsback")).size(), 3);
 }
 

@@ -72,27 +72,27 @@ protected:
     test::ScriptedPrompter prompter;
 };
 
-TEST(HashText, PairsTheDigitsFromTheSecondOn)
+TEST(Md5KeyBytes, PairsTheDigitsFromTheSecondOn)
 {
-    EXPECT_EQ(HashText(QStringLiteral("abc")), QByteArray::fromHex("00150983CD24FB0D6963F7D28E17F702"));
-    EXPECT_EQ(HashText(QStringLiteral("abc"), true), QByteArray("900150983CD24FB0D6963F7D28E17F72"));
-    EXPECT_TRUE(HashText(QStringLiteral("abc"), false, 2).isEmpty());
-    EXPECT_TRUE(HashText(QStringLiteral("abc"), false, 3).isEmpty());
+    EXPECT_EQ(md5KeyBytes(QStringLiteral("abc")), QByteArray::fromHex("00150983CD24FB0D6963F7D28E17F702"));
+    EXPECT_EQ(md5KeyBytes(QStringLiteral("abc"), true), QByteArray("900150983CD24FB0D6963F7D28E17F72"));
+    EXPECT_TRUE(md5KeyBytes(QStringLiteral("abc"), false, 2).isEmpty());
+    EXPECT_TRUE(md5KeyBytes(QStringLiteral("abc"), false, 3).isEmpty());
     for (const char* text : {"", "wpfk@7361?0", "wpfk@7361?-1", "wpfk@7361?-2147483648", "x?2147483647"})
-        EXPECT_EQ(HashText(QString::fromLatin1(text)), referenceKey(QString::fromLatin1(text))) << text;
+        EXPECT_EQ(md5KeyBytes(QString::fromLatin1(text)), referenceKey(QString::fromLatin1(text))) << text;
 }
 
-TEST(XorStrings, XorsEqualLengthsOnly)
+TEST(XorBytes, XorsEqualLengthsOnly)
 {
-    EXPECT_EQ(XorStrings(QByteArray::fromHex("0FF0AA"), QByteArray::fromHex("FF0FAA")), QByteArray::fromHex("F0FF00"));
-    EXPECT_TRUE(XorStrings(QByteArray("ab"), QByteArray("abc")).isEmpty());
-    EXPECT_TRUE(XorStrings(QByteArray(), QByteArray()).isEmpty());
+    EXPECT_EQ(xorBytes(QByteArray::fromHex("0FF0AA"), QByteArray::fromHex("FF0FAA")), QByteArray::fromHex("F0FF00"));
+    EXPECT_TRUE(xorBytes(QByteArray("ab"), QByteArray("abc")).isEmpty());
+    EXPECT_TRUE(xorBytes(QByteArray(), QByteArray()).isEmpty());
 }
 
-TEST(StrAfterLast, TakesTheLastExtensionOrTheWholeName)
+TEST(AfterLastDot, TakesTheLastExtensionOrTheWholeName)
 {
-    EXPECT_EQ(StrAfterLast(QStringLiteral("/a.b/c.xml.MOH")), QStringLiteral("MOH"));
-    EXPECT_EQ(StrAfterLast(QStringLiteral("noextension")), QStringLiteral("noextension"));
+    EXPECT_EQ(afterLastDot(QStringLiteral("/a.b/c.xml.MOH")), QStringLiteral("MOH"));
+    EXPECT_EQ(afterLastDot(QStringLiteral("noextension")), QStringLiteral("noextension"));
 }
 
 // Worked out apart from both implementations (a short script of the layout).
@@ -124,7 +124,7 @@ TEST_F(FileCipher, EnciphersAndDeciphersEverySizeAndSalt)
             EXPECT_EQ(decipheredData(path("out.moh"), password), std::optional<QByteArray>(plain));
 
             int kind = 0;
-            CryptFile(prompter, path("out.moh"), path("back.xml"), password, kind);
+            encipherOrDecipherFile(prompter, path("out.moh"), path("back.xml"), password, kind);
             EXPECT_EQ(kind, 1);
             EXPECT_EQ(readAll(path("back.xml")), plain);
         }
@@ -136,11 +136,11 @@ TEST_F(FileCipher, TwoRunsUseDifferentSaltsAndBothDecipher)
 {
     writeAll(path("plain.xml"), plainOf(41));
     int kind = 1;
-    CryptFile(prompter, path("plain.xml"), path("one.MOH"), password, kind);
-    CryptFile(prompter, path("plain.xml"), path("two.moh"), password, kind);
+    encipherOrDecipherFile(prompter, path("plain.xml"), path("one.MOH"), password, kind);
+    encipherOrDecipherFile(prompter, path("plain.xml"), path("two.moh"), password, kind);
     EXPECT_NE(readAll(path("one.MOH")), readAll(path("two.moh")));
-    CryptFile(prompter, path("one.MOH"), path("one.xml"), password, kind);
-    CryptFile(prompter, path("two.moh"), path("two.xml"), password, kind);
+    encipherOrDecipherFile(prompter, path("one.MOH"), path("one.xml"), password, kind);
+    encipherOrDecipherFile(prompter, path("two.moh"), path("two.xml"), password, kind);
     EXPECT_EQ(readAll(path("one.xml")), plainOf(41));
     EXPECT_EQ(readAll(path("two.xml")), plainOf(41));
     const QByteArray salt = readAll(path("one.MOH")).mid(4, 4);
@@ -152,7 +152,7 @@ TEST_F(FileCipher, AWrongPasswordLeavesNoTarget)
     writeAll(path("plain.xml"), plainOf(17));
     encipherFile(path("plain.xml"), path("out.moh"), password, 5);
     int kind = 0;
-    CryptFile(prompter, path("out.moh"), path("back.xml"), QStringLiteral("wpfk@7362"), kind);
+    encipherOrDecipherFile(prompter, path("out.moh"), path("back.xml"), QStringLiteral("wpfk@7362"), kind);
     EXPECT_EQ(prompter.texts(), QStringList{cipher::wrongPasswordMessage});
     EXPECT_FALSE(QFile::exists(path("back.xml")));
 }
@@ -179,7 +179,7 @@ TEST_F(FileCipher, HeadersThatAreNotEncipheredFilesLeaveNoTarget)
         prompter.clear();
         writeAll(path("bad.moh"), head + (head.size() == 4 ? body.mid(4) : QByteArray()));
         int kind = 1;
-        CryptFile(prompter, path("bad.moh"), path("bad.xml"), password, kind);
+        encipherOrDecipherFile(prompter, path("bad.moh"), path("bad.xml"), password, kind);
         EXPECT_EQ(prompter.texts(), QStringList{cipher::notEncipheredMessage}) << head.toHex().toStdString();
         EXPECT_FALSE(QFile::exists(path("bad.xml")));
     }
@@ -189,13 +189,13 @@ TEST_F(FileCipher, OtherKindsAreRefusedBothWays)
 {
     writeAll(path("kind2.moh"), QByteArray("enc\x02", 4) + QByteArray(4 + 20, 'x'));
     int kind = 1;
-    CryptFile(prompter, path("kind2.moh"), path("kind2.xml"), password, kind);
+    encipherOrDecipherFile(prompter, path("kind2.moh"), path("kind2.xml"), password, kind);
     EXPECT_EQ(kind, 2) << "the file's kind is handed back";
     EXPECT_FALSE(QFile::exists(path("kind2.xml")));
 
     writeAll(path("plain.xml"), plainOf(3));
     kind = 3;
-    CryptFile(prompter, path("plain.xml"), path("kind3.moh"), password, kind);
+    encipherOrDecipherFile(prompter, path("plain.xml"), path("kind3.moh"), password, kind);
     EXPECT_FALSE(QFile::exists(path("kind3.moh")));
     EXPECT_EQ(prompter.texts(), (QStringList{cipher::unsupportedKindMessage, cipher::unsupportedKindMessage}));
 }
@@ -205,7 +205,7 @@ TEST_F(FileCipher, TheTargetIsReplacedWhole)
     writeAll(path("out.moh"), QByteArray(500, 'z'));
     writeAll(path("plain.xml"), plainOf(1));
     int kind = 1;
-    CryptFile(prompter, path("plain.xml"), path("out.moh"), password, kind);
+    encipherOrDecipherFile(prompter, path("plain.xml"), path("out.moh"), password, kind);
     EXPECT_EQ(readAll(path("out.moh")).size(), 25);
 }
 
@@ -213,7 +213,7 @@ TEST_F(FileCipher, NamesWithoutTheEncipheredExtensionAreLeftAlone)
 {
     writeAll(path("plain.xml"), plainOf(3));
     int kind = 1;
-    CryptFile(prompter, path("plain.xml"), path("plain.txt"), password, kind);
+    encipherOrDecipherFile(prompter, path("plain.xml"), path("plain.txt"), password, kind);
     EXPECT_FALSE(QFile::exists(path("plain.txt")));
     EXPECT_TRUE(prompter.messages().empty());
 }
@@ -221,7 +221,7 @@ TEST_F(FileCipher, NamesWithoutTheEncipheredExtensionAreLeftAlone)
 TEST_F(FileCipher, AMissingSourceFails)
 {
     int kind = 1;
-    EXPECT_THROW(CryptFile(prompter, path("none.xml"), path("none.moh"), password, kind), Error);
+    EXPECT_THROW(encipherOrDecipherFile(prompter, path("none.xml"), path("none.moh"), password, kind), Error);
     EXPECT_FALSE(QFile::exists(path("none.moh")));
 }
 
@@ -230,14 +230,14 @@ TEST_F(FileCipher, ACounterLeavingItsRangeIsRefused)
     // A stored salt of -2147483648 starts the counter at 2147483647: one
     // block fits, a second would leave the 32-bit range.
     QByteArray file("enc\x01\x00\x00\x00\x80", 8);
-    file.append(HashText(password + QStringLiteral("?-2147483648")));
+    file.append(md5KeyBytes(password + QStringLiteral("?-2147483648")));
     writeAll(path("edge.moh"), file + QByteArray(16, 'a'));
     int kind = 0;
-    CryptFile(prompter, path("edge.moh"), path("edge.xml"), password, kind);
+    encipherOrDecipherFile(prompter, path("edge.moh"), path("edge.xml"), password, kind);
     EXPECT_EQ(readAll(path("edge.xml")).size(), 16);
 
     writeAll(path("over.moh"), file + QByteArray(17, 'a'));
-    EXPECT_THROW(CryptFile(prompter, path("over.moh"), path("over.xml"), password, kind), Error);
+    EXPECT_THROW(encipherOrDecipherFile(prompter, path("over.moh"), path("over.xml"), password, kind), Error);
     EXPECT_FALSE(QFile::exists(path("over.xml")));
 }
 

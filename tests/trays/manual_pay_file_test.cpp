@@ -1,4 +1,4 @@
-#include "db/settings.h"
+#include "context/settings.h"
 #include "support/golden.h"
 #include "trays/file_cipher.h"
 #include "trays/manual_pay_file.h"
@@ -41,7 +41,7 @@ protected:
         int kind = 0;
         ScriptedPrompter quiet;
         const QString back = env.path(QStringLiteral("deciphered.xml"));
-        CryptFile(quiet, target(), back, QStringLiteral("wpfk@7361"), kind);
+        encipherOrDecipherFile(quiet, target(), back, QStringLiteral("wpfk@7361"), kind);
         QFile f(back);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         return f.readAll();
@@ -85,7 +85,7 @@ TEST_F(ManualPayFile, TheKeyIsASetting)
     ASSERT_EQ(manualpay::generate(context(), day), Outcome::Created);
     int kind = 0;
     ScriptedPrompter quiet;
-    CryptFile(quiet, target(), env.path(QStringLiteral("back.xml")), QStringLiteral("other key"), kind);
+    encipherOrDecipherFile(quiet, target(), env.path(QStringLiteral("back.xml")), QStringLiteral("other key"), kind);
     EXPECT_TRUE(quiet.messages().empty());
     EXPECT_TRUE(QFile::exists(env.path(QStringLiteral("back.xml"))));
 }

@@ -13,9 +13,9 @@
 #include "workday_fixture.h"
 
 #include "app/startup_sequence.h"
-#include "db/menu_state.h"
+#include "context/menu_state.h"
 #include "db/server_connection.h"
-#include "db/settings.h"
+#include "context/settings.h"
 #include "db/tables.h"
 #include "platform/errors.h"
 #include "platform/server_catalog.h"
@@ -375,7 +375,7 @@ std::optional<backuprestore::Trays> openBackupRestore(AppContext& c)
 {
     if (backuprestore::load(c, QString::fromLatin1(ProgramFolderFixture::serverName)) != backuprestore::Opening::Trays)
         return std::nullopt;
-    return backuprestore::portable(c);
+    return backuprestore::refillTrays(c);
 }
 
 // The day's road; each step does what a clerk does on opening its window,
@@ -632,7 +632,7 @@ QString manualPayFileDigest(const QString& path)
     YesPrompter quiet;
     int kind = 0;
     try {
-        CryptFile(quiet, path, plain, QString::fromLatin1(setting::manualPayFileKey.fallback), kind);
+        encipherOrDecipherFile(quiet, path, plain, QString::fromLatin1(setting::manualPayFileKey.fallback), kind);
     } catch (const Error&) {
     }
     QFile file(plain);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/server_connection.h"
-#include "db/settings.h"
+#include "context/settings.h"
 #include "platform/sql_values.h"
 #include "seed/xls_writer.h"
 #include "support/fixtures.h"

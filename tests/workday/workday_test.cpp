@@ -6,7 +6,7 @@
 #include "app/main_menu.h"
 #include "app/startup_sequence.h"
 #include "db/fto_changes.h"
-#include "db/menu_state.h"
+#include "context/menu_state.h"
 #include "platform/errors.h"
 #include "transfer/account_correction.h"
 #include "transfer/account_import.h"

@@ -4,7 +4,7 @@
 // with its application context, silent windows, and a place to register a
 // measurement that prints its own result lines.
 
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "platform/clock.h"
 #include "platform/locale_info.h"
 #include "platform/prompter.h"

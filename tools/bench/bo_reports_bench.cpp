@@ -5,7 +5,7 @@
 // April 2014; and the scheme's list of 300,000 accounts of 210 offices.
 
 #include "bench/bench_support.h"
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "platform/sql_connection.h"
 #include "reports/bo_credits.h"
 #include "reports/bo_ledger.h"

@@ -3,7 +3,7 @@
 // offices with their ledgers, and a 50,000-line Ovra list to import.
 
 #include "bench/bench_support.h"
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "platform/sql_connection.h"
 #include "platform/sql_values.h"
 #include "reports/double_payments.h"

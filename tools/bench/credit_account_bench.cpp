@@ -3,7 +3,7 @@
 // payments of 200,000 electronic-channel FTOs over two financial years.
 
 #include "bench/bench_support.h"
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "platform/sql_connection.h"
 #include "reports/account_summary.h"
 #include "reports/pending_credits.h"

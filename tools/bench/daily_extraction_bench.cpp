@@ -7,7 +7,7 @@
 
 #include "bench/bench_support.h"
 #include "bench/days_work.h"
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/server_connection.h"
 #include "platform/local_store.h"
 #include "seed/demo_seeder.h"

@@ -4,9 +4,9 @@
 // Finacle credit history, so its size does not enter here.)
 
 #include "bench/bench_support.h"
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/seals.h"
-#include "db/settings.h"
+#include "context/settings.h"
 #include "platform/sql_connection.h"
 #include "reports/fto_status.h"
 #include "reports/fully_processed_ftos.h"

@@ -2,14 +2,14 @@
 // sequence's repairs over a grown database, and writing a large report.
 
 #include "bench/bench_support.h"
-#include "db/menu_state.h"
+#include "context/menu_state.h"
 #include "app/startup_sequence.h"
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "db/server_connection.h"
 #include "platform/local_store.h"
 #include "seed/demo_seeder.h"
 #include "seed/server_builder.h"
-#include "ui/report_writer.h"
+#include "report/report_writer.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,10 +3,10 @@
 // work over a tenth of the history and over all of it: the cost should follow
 // the open work, not the years of history.
 
-#include "db/menu_state.h"
+#include "context/menu_state.h"
 #include "app/startup_sequence.h"
 #include "bench/bench_support.h"
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "platform/local_store.h"
 #include "seed/demo_seeder.h"
 #include "seed/server_builder.h"

@@ -2,7 +2,7 @@
 // payments of 200,000 FTOs settled on 365 days, each with its credit.
 
 #include "bench/bench_support.h"
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "platform/sql_connection.h"
 #include "reports/transactions_day.h"
 #include "reports/transactions_period.h"

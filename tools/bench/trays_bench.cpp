@@ -10,8 +10,8 @@
 #include "seed/server_builder.h"
 #include "trays/backup_restore.h"
 #include "trays/manual_pay_file.h"
-#include "trays/windows/frm_transfer.h"
-#include "trays/windows/frmxmlfile.h"
+#include "trays/windows/backup_restore_window.h"
+#include "trays/windows/manual_pay_file_window.h"
 
 #include <QDateEdit>
 #include <QDir>

@@ -4,11 +4,11 @@
 // the benchmark ran before it.
 
 #include "bench/bench_support.h"
-#include "db/app_context.h"
+#include "context/app_context.h"
 #include "platform/print_launcher.h"
 #include "seed/demo_seeder.h"
 #include "seed/server_builder.h"
-#include "ui/windows/imtview.h"
+#include "ui/windows/report_viewer_window.h"
 #include "ui/windows/report_view.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/settings.h"
+#include "context/settings.h"
 #include "seed/server_builder.h"
 
 #include <QDate>

@@ -85,7 +85,7 @@ void ServerBuilder::clearWorkingDay() { connection_->execute(Sql("DELETE FROM po
 void ServerBuilder::addPerson(const PersonSpec& person)
 {
     connection_->execute(Sql("INSERT INTO bpro.person_table (person_name, person_password) VALUES (?, ?)",
-                             {person.personName, FileExists(person.password)}));
+                             {person.personName, storedPasswordForm(person.password)}));
     connection_->execute(Sql("INSERT INTO bpro.person_user_mapping_table (person_name, user_name) VALUES (?, ?)",
                              {person.personName, person.userName}));
     if (!connection_->hasRow(Sql("SELECT 1 FROM bpro.user_table WHERE user_name = ?", {person.userName})))

@@ -1,12 +1,12 @@
 #include "app/windows/application.h"
 
-#include "app/windows/gui_support.h"
-#include "app/windows/lodge_main.h"
-#include "app/windows/loginfrm.h"
-#include "app/windows/server_det.h"
+#include "ui/windows/gui_support.h"
+#include "app/windows/main_frame.h"
+#include "app/windows/login_window.h"
+#include "app/windows/server_settings_window.h"
 #include "platform/errors.h"
 #include "platform/secret_box.h"
-#include "ui/windows/imtview.h"
+#include "ui/windows/report_viewer_window.h"
 #include "ui/windows/key_policy.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "transfer/windows/account_correction_window.h"
 
-#include "app/windows/gui_support.h"
+#include "ui/windows/gui_support.h"
 #include "db/server_connection.h"
 #include "transfer/account_correction.h"
 #include "ui/windows/busy_label.h"

@@ -1,6 +1,6 @@
 #include "transfer/windows/account_deletion_window.h"
 
-#include "app/windows/gui_support.h"
+#include "ui/windows/gui_support.h"
 #include "db/server_connection.h"
 #include "transfer/account_deletion.h"
 #include "ui/windows/key_policy.h"

@@ -1,6 +1,6 @@
 #include "transfer/windows/extraction_window.h"
 
-#include "app/windows/gui_support.h"
+#include "ui/windows/gui_support.h"
 #include "db/server_connection.h"
 #include "platform/sql_values.h"
 #include "transfer/extraction.h"

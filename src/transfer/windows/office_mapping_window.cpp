@@ -1,6 +1,6 @@
 #include "transfer/windows/office_mapping_window.h"
 
-#include "app/windows/gui_support.h"
+#include "ui/windows/gui_support.h"
 #include "db/server_connection.h"
 #include "ui/windows/input_widgets.h"
 #include "ui/windows/key_policy.h"
@@ -56,6 +56,11 @@ FrmMapped::FrmMapped(AppContext& context, QWidget* parent) : QDialog(parent), co
                        [this] { runHandler(context_, [this] { cc3_Enter(); }); });
     keys::onEnter(Txt_Solid, [this] { runHandler(context_, [this] { Txt_Solid_LostFocus(); }); });
     Txt_Solid->installEventFilter(this);
+    // Leaving the box for a message or another window is no leaving; Exit
+    // and the close box always work.
+    whenFocusLeaves(
+        Txt_Solid, [this] { runHandler(context_, [this] { Txt_Solid_LostFocus(); }); }, {CmdExit},
+        FocusLeaveCheck::Deferred);
     connect(CmdView, &QPushButton::clicked, this, [this] { runHandler(context_, [this] { CmdView_Click(); }); });
     connect(CmdExit, &QPushButton::clicked, this, [this] { runHandler(context_, [this] { CmdExit_Click(); }); });
 }
@@ -135,23 +140,9 @@ bool FrmMapped::Txt_Solid_LostFocus()
 
 bool FrmMapped::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Txt_Solid && event->type() == QEvent::FocusIn) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            runHandler(context_, [this] { Txt_Solid_GotFocus(); });
-    }
-    if (watched == Txt_Solid && event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        // Leaving the box for a message or another window is no leaving;
-        // Exit and the close box always work.
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)
-            QTimer::singleShot(0, this, [this] {
-                QWidget* now = focusWidget();
-                if (!isVisible() || !isActiveWindow() || now == CmdExit || now == Txt_Solid)
-                    return;
-                runHandler(context_, [this] { Txt_Solid_LostFocus(); });
-            });
-    }
+    if (watched == Txt_Solid && event->type() == QEvent::FocusIn
+        && isFieldFocusMove(static_cast<QFocusEvent*>(event)->reason()))
+        runHandler(context_, [this] { Txt_Solid_GotFocus(); });
     return QDialog::eventFilter(watched, event);
 }
 

@@ -1,8 +1,8 @@
 #include "trays/windows/tray_window.h"
 
-#include "app/windows/gui_support.h"
-#include "db/actions.h"
-#include "db/app_context.h"
+#include "ui/windows/gui_support.h"
+#include "context/actions.h"
+#include "context/app_context.h"
 #include "ui/list_view_sort.h"
 #include "ui/windows/sort_list_view.h"
 
@@ -102,7 +102,7 @@ TrayWindow::TrayWindow(AppContext& context, QWidget* parent) : QDialog(parent), 
     // Every handler reports its failure and the window goes on; the end of
     // the program passes through to the application.
     const auto handle = [this](auto handler) {
-        return [this, handler] { runHandler(context_, [this, handler] { act([this, handler] { (this->*handler)(); }); }); };
+        return [this, handler] { runReportingHandler(context_, [this, handler] { (this->*handler)(); }); };
     };
     connect(CmdDisplay, &QPushButton::clicked, this, handle(&TrayWindow::CmdDisplay_Click));
     connect(CmdFinish, &QPushButton::clicked, this, handle(&TrayWindow::CmdFinish_Click));
@@ -111,9 +111,9 @@ TrayWindow::TrayWindow(AppContext& context, QWidget* parent) : QDialog(parent), 
     connect(CmdSend, &QPushButton::clicked, this, handle(&TrayWindow::CmdSend_Click));
     connect(CmdGetBack, &QPushButton::clicked, this, handle(&TrayWindow::CmdGetBack_Click));
     connect(LvMasterList->header(), &QHeaderView::sectionClicked, this,
-            [this](int column) { runHandler(context_, [this, column] { act([this, column] { LvMasterList_ColumnClick(column); }); }); });
+            [this](int column) { runReportingHandler(context_, [this, column] { LvMasterList_ColumnClick(column); }); });
     connect(LvBackupList->header(), &QHeaderView::sectionClicked, this,
-            [this](int column) { runHandler(context_, [this, column] { act([this, column] { LvBackupList_ColumnClick(column); }); }); });
+            [this](int column) { runReportingHandler(context_, [this, column] { LvBackupList_ColumnClick(column); }); });
 }
 
 QGridLayout* TrayWindow::trayGrid()
@@ -317,7 +317,7 @@ void TrayWindow::move(Direction direction)
     }
     // Rows leave the screen only once their move is in the database; a
     // failed move shows the trays as the database holds them.
-    if (!act([&] { moveInDatabase(direction, checked); })) {
+    if (!runReportingErrors(context_, [&] { moveInDatabase(direction, checked); })) {
         LvMasterList->clear();
         LvBackupList->clear();
         portable();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "db/actions.h"
 #include "trays/tray_rows.h"
 
 #include <QDialog>
@@ -88,13 +87,6 @@ protected:
     QGridLayout* trayGrid();
 
     void showEvent(QShowEvent* event) override;
-    // The window's action wrapper: an error is reported and the window goes on.
-    template <class Action>
-    bool act(Action&& action)
-    {
-        return runReportingErrors(context_, std::forward<Action>(action));
-    }
-
     AppContext& context_;
 
 private:

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
+#include <QTimer>
 
 namespace corvalis {
 
@@ -48,40 +49,58 @@ bool isFieldFocusMove(Qt::FocusReason reason)
 
 namespace {
 
+bool isKeyOrMouseMove(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason;
+}
+
 class FocusLeaveFilter final : public QObject {
 public:
-    FocusLeaveFilter(QWidget* field, std::function<void()> action, std::initializer_list<QWidget*> except)
-        : QObject(field), action_(std::move(action)), except_(except)
+    FocusLeaveFilter(QWidget* field, std::function<void()> action, std::initializer_list<QWidget*> except,
+                     FocusLeaveCheck check)
+        : QObject(field), field_(field), action_(std::move(action)), except_(except), check_(check)
     {
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() != QEvent::FocusOut)
             return false;
-        if (!isFieldFocusMove(static_cast<QFocusEvent*>(event)->reason()))
-            return false;
-        // A window closing or being torn down moves the focus nowhere in it.
-        auto* field = static_cast<QWidget*>(watched);
-        QWidget* next = QApplication::focusWidget();
-        if (!next || next == field || next->window() != field->window() || !field->isVisible()
-            || except_.contains(next))
-            return false;
-        action_();
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (check_ == FocusLeaveCheck::AtOnce) {
+            if (isFieldFocusMove(reason) && leftForAnotherField())
+                action_();
+        } else if (isKeyOrMouseMove(reason)) {
+            QTimer::singleShot(0, this, [this] {
+                if (leftForAnotherField())
+                    action_();
+            });
+        }
         return false;
     }
 
 private:
+    // A window closing or being torn down moves the focus nowhere in it.
+    bool leftForAnotherField() const
+    {
+        QWidget* next = QApplication::focusWidget();
+        return next && next != field_ && next->window() == field_->window() && field_->isVisible()
+               && !except_.contains(next);
+    }
+
+    QWidget* field_;
     std::function<void()> action_;
     QList<QWidget*> except_;
+    FocusLeaveCheck check_;
 };
 
 } // namespace
 
-void whenFocusLeaves(QWidget* field, std::function<void()> action, std::initializer_list<QWidget*> except)
+void whenFocusLeaves(QWidget* field, std::function<void()> action, std::initializer_list<QWidget*> except,
+                     FocusLeaveCheck check)
 {
-    field->installEventFilter(new FocusLeaveFilter(field, std::move(action), except));
+    field->installEventFilter(new FocusLeaveFilter(field, std::move(action), except, check));
 }
 
 } // namespace corvalis

@@ -31,9 +31,21 @@ void checkChoiceOnEnter(QComboBox* list, Prompter& prompter, const QString& blan
 // reacts to it would undo what was just picked.
 bool isFieldFocusMove(Qt::FocusReason reason);
 
+// When a field's leaving is checked.
+enum class FocusLeaveCheck {
+    // As the focus goes: for an action that only enables or moves on.
+    AtOnce,
+    // Once the move has settled, and only for a move by key or mouse, not for
+    // the window's own setFocus: for an action that may show a message or
+    // take the focus back, which in the middle of a mouse press would swallow
+    // the click.
+    Deferred,
+};
+
 // Runs `action` when the focus leaves `field` for another field of its window
 // (not for a message box or the field's own drop-down), unless it goes to
 // one of `except`.
-void whenFocusLeaves(QWidget* field, std::function<void()> action, std::initializer_list<QWidget*> except = {});
+void whenFocusLeaves(QWidget* field, std::function<void()> action, std::initializer_list<QWidget*> except = {},
+                     FocusLeaveCheck check = FocusLeaveCheck::AtOnce);
 
 } // namespace corvalis

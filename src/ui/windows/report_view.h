@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/report_text.h"
+#include "report/report_text.h"
 
 #include <QAbstractScrollArea>
 

@@ -3,7 +3,7 @@
 // fail while it loads.
 
 #include "app/main_menu.h"
-#include "app/windows/lodge_main.h"
+#include "app/windows/main_frame.h"
 #include "app/windows/task_windows.h"
 #include "db/server_connection.h"
 #include "seed/demo_seeder.h"

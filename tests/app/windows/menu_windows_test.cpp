@@ -1,9 +1,9 @@
-#include "app/windows/gui_support.h"
-#include "app/windows/lodge_main.h"
+#include "ui/windows/gui_support.h"
+#include "app/windows/main_frame.h"
 #include "app/main_menu.h"
 #include "app/startup_pending.h"
 #include "app/windows/task_windows.h"
-#include "db/menu_state.h"
+#include "context/menu_state.h"
 #include "db/server_connection.h"
 #include "support/fixtures.h"
 

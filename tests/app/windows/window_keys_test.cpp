@@ -1,5 +1,5 @@
-#include "app/windows/loginfrm.h"
-#include "app/windows/server_det.h"
+#include "app/windows/login_window.h"
+#include "app/windows/server_settings_window.h"
 #include "db/server_connection.h"
 #include "support/fixtures.h"
 

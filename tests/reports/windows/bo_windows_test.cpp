@@ -1,6 +1,6 @@
 #include "reports/reports_fixture.h"
-#include "reports/windows/frm_bo_details.h"
-#include "reports/windows/frm_bodetails.h"
+#include "reports/windows/bo_credits_window.h"
+#include "reports/windows/bo_ledger_window.h"
 
 #include "app/windows/task_windows.h"
 

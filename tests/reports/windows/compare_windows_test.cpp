@@ -1,12 +1,12 @@
 #include "reports/compare_fixture.h"
 #include "reports/pfms_details.h"
 #include "reports/web_site_imports.h"
-#include "reports/windows/e_frmovradazod.h"
-#include "reports/windows/frm_duplicate_fto_recd.h"
-#include "reports/windows/frm_duplicate_paid.h"
-#include "reports/windows/frm_junk.h"
-#include "reports/windows/frm_pending.h"
-#include "reports/windows/frm_pfms.h"
+#include "reports/windows/web_site_compare_window.h"
+#include "reports/windows/double_receipts_window.h"
+#include "reports/windows/double_payments_window.h"
+#include "reports/windows/missing_postings_window.h"
+#include "reports/windows/pending_ftos_window.h"
+#include "reports/windows/pfms_details_window.h"
 
 #include "seed/xls_writer.h"
 

@@ -1,8 +1,9 @@
 #include "reports/reports_fixture.h"
-#include "reports/windows/frm_processed.h"
-#include "reports/windows/frmacsum.h"
+#include "reports/windows/finacle_credits_windows.h"
+#include "reports/windows/account_summary_window.h"
 
 #include "app/windows/task_windows.h"
+#include "support/windows/mouse.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -174,11 +175,19 @@ TEST_F(CreditAndAccountWindows, LeavingTheYearListEnablesOkButLeavesThePeriodUns
 {
     Frmacsum window(context());
     window.Form_Load();
-    window.show();
+    showActive(&window);
+    window.cc4->setFocus();
     ASSERT_FALSE(window.CmdOk->isEnabled());
 
-    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(window.cc4, &leave);
+    // Opening the list to pick a year is no leaving.
+    window.cc4->showPopup();
+    QApplication::processEvents();
+    window.cc4->hidePopup();
+    QApplication::processEvents();
+    EXPECT_FALSE(window.CmdOk->isEnabled());
+    EXPECT_EQ(window.focusWidget(), window.cc4);
+
+    QTest::keyClick(window.cc4, Qt::Key_Tab);
     EXPECT_TRUE(window.CmdOk->isEnabled());
     EXPECT_TRUE(window.Label3->text().isEmpty());
 

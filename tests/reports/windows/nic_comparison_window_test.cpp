@@ -1,5 +1,5 @@
 #include "reports/reports_fixture.h"
-#include "reports/windows/frm_bo_details1.h"
+#include "reports/windows/nic_comparison_window.h"
 
 #include "app/windows/task_windows.h"
 

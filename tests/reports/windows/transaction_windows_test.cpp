@@ -1,6 +1,6 @@
 #include "reports/transactions_fixture.h"
-#include "reports/windows/frm_transaction_day.h"
-#include "reports/windows/frm_transaction_per.h"
+#include "reports/windows/transactions_day_window.h"
+#include "reports/windows/transactions_period_window.h"
 
 #include "app/windows/task_windows.h"
 

@@ -1,5 +1,5 @@
 #include "app/windows/task_windows.h"
-#include "db/menu_state.h"
+#include "context/menu_state.h"
 #include "seed/xls_writer.h"
 #include "transfer/daily_work_fixture.h"
 #include "transfer/windows/account_correction_window.h"

@@ -1,10 +1,10 @@
 #include "transfer/posting_fixture.h"
-#include "transfer/windows/frm_fto_reset.h"
-#include "transfer/windows/frm_generate.h"
-#include "transfer/windows/frm_improper.h"
-#include "transfer/windows/frm_regenerate.h"
-#include "transfer/windows/frm_update.h"
-#include "transfer/windows/frm_update_poname.h"
+#include "transfer/windows/fto_reset_window.h"
+#include "transfer/windows/ttum_generate_window.h"
+#include "transfer/windows/improper_processing_window.h"
+#include "transfer/windows/reject_transactions_window.h"
+#include "transfer/windows/update_processed_window.h"
+#include "transfer/windows/manual_settlement_window.h"
 
 #include "db/server_connection.h"
 #include "support/windows/mouse.h"
@@ -226,17 +226,20 @@ TEST_F(TtumWindows, LeavingTheNumberBoxChecksItAsEnterDoes)
     stage({.referenceNo = "R1", .finacleNumber = "1000000001"});
     FrmReGenerate window(context());
     window.Form_Load();
+    showActive(&window);
     pressEnter(window.cc3);
+    ASSERT_EQ(window.focusWidget(), window.TxtNumber);
     prompter().clear();
     window.TxtNumber->setText("9999999999");
-    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(window.TxtNumber, &leave);
+    QTest::keyClick(window.TxtNumber, Qt::Key_Tab);
     EXPECT_EQ(prompter().texts(), QStringList{"Finacle Number doesn't Exists..."});
     EXPECT_TRUE(window.TxtNumber->isEnabled());
 
+    // Another window coming to the front is no leaving.
+    window.TxtNumber->setFocus();
     prompter().clear();
-    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-    QApplication::sendEvent(window.TxtNumber, &away);
+    QWidget other;
+    showActive(&other);
     EXPECT_TRUE(prompter().texts().isEmpty());
 }
 

@@ -1,7 +1,7 @@
 #include "trays/manual_pay_file.h"
 #include "trays/trays_fixture.h"
-#include "trays/windows/frm_transfer.h"
-#include "trays/windows/frmxmlfile.h"
+#include "trays/windows/backup_restore_window.h"
+#include "trays/windows/manual_pay_file_window.h"
 #include "trays/xml_file_trays.h"
 
 #include <QDateEdit>

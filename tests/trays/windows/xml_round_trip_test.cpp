@@ -1,7 +1,7 @@
 #include "trays/file_cipher.h"
 #include "trays/manual_pay_file.h"
 #include "trays/trays_fixture.h"
-#include "trays/windows/frmxmlfile.h"
+#include "trays/windows/manual_pay_file_window.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -102,7 +102,7 @@ protected:
         int kind = 0;
         ScriptedPrompter quiet;
         const QString plain = env.path(QStringLiteral("read.xml"));
-        CryptFile(quiet, env.path(QStringLiteral("388001_res_manualpay_12122026.moh")), plain,
+        encipherOrDecipherFile(quiet, env.path(QStringLiteral("388001_res_manualpay_12122026.moh")), plain,
                   QStringLiteral("wpfk@7361"), kind);
         QFile file(plain);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));

@@ -4,6 +4,7 @@
 
 #include "platform/errors.h"
 #include "support/fixtures.h"
+#include "support/windows/mouse.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -274,6 +275,46 @@ TEST(FieldFocusMoves, OnlyTheUsersOwnMovesCount)
     };
     for (const auto& [reason, counts] : cases)
         EXPECT_EQ(isFieldFocusMove(reason), counts) << reason;
+}
+
+// A field's leaving runs its check for a move to another field of the window
+// only: at once, or once the move has settled and then for keys and the mouse
+// alone, never for a move to an excepted button.
+TEST_F(KitWindow, LeavingAFieldRunsItsCheckAtOnceOrOnceTheMoveSettles)
+{
+    struct Case {
+        const char* name;
+        FocusLeaveCheck check;
+        Qt::FocusReason reason;
+        bool toExcepted;
+        int runsAtOnce;
+        int runsAfterEvents;
+    };
+    const Case cases[] = {
+        {"tab, at once", FocusLeaveCheck::AtOnce, Qt::TabFocusReason, false, 1, 1},
+        {"the window's own move, at once", FocusLeaveCheck::AtOnce, Qt::OtherFocusReason, false, 1, 1},
+        {"a popup opening, at once", FocusLeaveCheck::AtOnce, Qt::PopupFocusReason, false, 0, 0},
+        {"to the excepted button, at once", FocusLeaveCheck::AtOnce, Qt::TabFocusReason, true, 0, 0},
+        {"tab, deferred", FocusLeaveCheck::Deferred, Qt::TabFocusReason, false, 0, 1},
+        {"mouse, deferred", FocusLeaveCheck::Deferred, Qt::MouseFocusReason, false, 0, 1},
+        {"the window's own move, deferred", FocusLeaveCheck::Deferred, Qt::OtherFocusReason, false, 0, 0},
+        {"to the excepted button, deferred", FocusLeaveCheck::Deferred, Qt::MouseFocusReason, true, 0, 0},
+    };
+    test::showActive(&window);
+    for (const Case& c : cases) {
+        auto* field = new QLineEdit(&window);
+        window.layout()->addWidget(field);
+        field->show();
+        int runs = 0;
+        whenFocusLeaves(field, [&] { ++runs; }, {print}, c.check);
+        field->setFocus();
+        QApplication::processEvents();
+        (c.toExcepted ? static_cast<QWidget*>(print) : second)->setFocus(c.reason);
+        EXPECT_EQ(runs, c.runsAtOnce) << c.name;
+        QApplication::processEvents();
+        EXPECT_EQ(runs, c.runsAfterEvents) << c.name;
+        delete field;
+    }
 }
 
 TEST_F(KitWindow, TheDatePickerShowsDayMonthYear)

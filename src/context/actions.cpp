@@ -1,0 +1,42 @@
+#include "context/actions.h"
+
+#include "platform/sql_connection.h"
+
+namespace corvalis {
+
+namespace failure_text {
+namespace {
+// The statements this tool builds begin with no blank, and a description
+// may end without a stop: on one line the two would read as one word.
+QString apart(const QString& first, const QString& second)
+{
+    if (first.isEmpty() || second.isEmpty())
+        return first + second;
+    return first + QLatin1Char('\n') + second;
+}
+} // namespace
+
+QString description(const QString& description, const QString&) { return description; }
+QString descriptionThenStatement(const QString& description, const QString& statement)
+{
+    return apart(description, statement);
+}
+QString statementThenDescription(const QString& description, const QString& statement)
+{
+    return apart(statement, description);
+}
+} // namespace failure_text
+
+QString lastStatementOf(const AppContext& context, const Error& error)
+{
+    if (const auto* sqlError = dynamic_cast<const SqlError*>(&error))
+        return sqlError->statement();
+    return context.serverConnection ? context.serverConnection->lastStatement() : QString();
+}
+
+void reportFailure(AppContext& context, const QString& title, const Error& error, const FailureText& text)
+{
+    context.prompter.critical(text(error.description(), lastStatementOf(context, error)), title);
+}
+
+} // namespace corvalis

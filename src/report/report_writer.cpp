@@ -1,0 +1,417 @@
+#include "report/report_writer.h"
+
+#include "context/app_context.h"
+#include "platform/errors.h"
+#include "platform/sql_values.h"
+#include "platform/text_file.h"
+
+#include <QDate>
+#include <QDir>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace corvalis::report {
+
+QString field(const QString& value, int width, Align align)
+{
+    if (value.size() >= width)
+        return value;
+    return align == Align::Left ? value.leftJustified(width) : value.rightJustified(width);
+}
+
+QString rule(int length, QChar c) { return QString(length, c); }
+
+QString timestampedName(const QString& prefix, const QDateTime& now)
+{
+    return prefix + now.toString(QStringLiteral("ddMMyyyyhhmm")) + QStringLiteral(".txt");
+}
+
+namespace {
+
+// Blanks only: a value keeps its tabs and other characters.
+QString trimBlanks(const QString& text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text.at(from) == QLatin1Char(' '))
+        ++from;
+    while (to > from && text.at(to - 1) == QLatin1Char(' '))
+        --to;
+    return text.mid(from, to - from);
+}
+
+// The date part of a stored datetime ("yyyy-MM-dd HH:mm:ss"), a date alone,
+// or a text already shown day first (TransDate).
+std::optional<QDate> dateOf(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate();
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().date();
+    static const QRegularExpression form(
+        QStringLiteral(R"(^(\d{4}-\d{2}-\d{2}|\d{2}/\d{2}/\d{4})(?:[ T]\d{2}:\d{2}(?::\d{2}(?:\.\d+)?)?)?$)"));
+    const auto m = form.match(trimBlanks(value.toString()));
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QString day = m.captured(1);
+    const QDate date = day.contains(QLatin1Char('-')) ? QDate::fromString(day, QStringLiteral("yyyy-MM-dd"))
+                                                      : sqlvalue::parseDisplayDate(day);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+QString amountText(Money amount, AmountForm form)
+{
+    switch (form) {
+    case AmountForm::Fixed2:
+        return amount.fixed2();
+    case AmountForm::Dotted:
+        return amount.dotted();
+    case AmountForm::Plain:
+        return amount.plain();
+    case AmountForm::Whole:
+        return QString::number(amount.wholeRupees());
+    }
+    return amount.fixed2();
+}
+
+bool holdsAmount(const QVariant& value) { return value.metaType() == QMetaType::fromType<Money>(); }
+
+// A field is named by its own name, else by its place in the line.
+QString fieldName(const Column& column, int index)
+{
+    return column.name().isEmpty() ? QStringLiteral("column %1").arg(index + 1) : column.name();
+}
+
+} // namespace
+
+ValueTooWide::ValueTooWide(QString field, QString value, int width)
+    : Error(QStringLiteral("The value \"%1\" is wider than the %2 characters of field %3.").arg(value).arg(width).arg(field)),
+      field_(std::move(field)), value_(std::move(value)), width_(width)
+{
+}
+
+QVariant amount(Money value) { return QVariant::fromValue(value); }
+
+QVariant amount(std::optional<Money> value) { return value ? amount(*value) : QVariant(); }
+
+Column Column::left(int width, Format format)
+{
+    Column c;
+    c.width_ = width;
+    c.align_ = Align::Left;
+    c.format_ = format;
+    return c;
+}
+
+Column Column::right(int width, Format format)
+{
+    Column c = left(width, format);
+    c.align_ = Align::Right;
+    return c;
+}
+
+Column Column::money(int width, AmountForm form, Align align)
+{
+    Column c = left(width);
+    c.align_ = align;
+    c.amountForm_ = form;
+    return c;
+}
+
+Column Column::rowNumber(int width, Align align)
+{
+    Column c = left(width, Format::Count);
+    c.align_ = align;
+    c.kind_ = Kind::RowNumber;
+    return c;
+}
+
+Column Column::unpadded(Format format) { return left(0, format); }
+
+Column Column::blanks(int count) { return literal(QString(count, QLatin1Char(' '))); }
+
+Column Column::literal(const QString& text)
+{
+    Column c;
+    c.kind_ = Kind::Fixed;
+    c.fixedText_ = text;
+    c.width_ = int(text.size());
+    return c;
+}
+
+Column Column::cut(int n) const
+{
+    Column c = *this;
+    c.cutOrder_ = CutOrder::TrimThenCut;
+    c.cutTo_ = n;
+    return c;
+}
+
+Column Column::cutBeforeTrim(int n) const
+{
+    Column c = *this;
+    c.cutOrder_ = CutOrder::CutThenTrim;
+    c.cutTo_ = n;
+    return c;
+}
+
+Column Column::nullAs(const QString& text) const
+{
+    Column c = *this;
+    c.nullText_ = text;
+    return c;
+}
+
+Column Column::named(const QString& name) const
+{
+    Column c = *this;
+    c.name_ = name;
+    return c;
+}
+
+// The value in its column's format; a value the format cannot read is printed
+// as its own text rather than refused, except in a money column.
+QString Column::formatted(const QVariant& value) const
+{
+    if (amountForm_) {
+        if (!holdsAmount(value))
+            throw Error(QStringLiteral("The money column %1 was given \"%2\", not an amount.")
+                            .arg(name_.isEmpty() ? QStringLiteral("of a report line") : name_, value.toString()));
+        return amountText(value.value<Money>(), *amountForm_);
+    }
+    const QString text = trimBlanks(value.toString());
+    switch (format_) {
+    case Format::Text:
+        return text;
+    case Format::Date: {
+        const auto date = dateOf(value);
+        return date ? sqlvalue::displayDate(*date) : text;
+    }
+    case Format::Count:
+        if (sqlvalue::isWholeNumber(value))
+            return QString::number(value.toLongLong());
+        return text;
+    }
+    return text;
+}
+
+QString Column::content(const QVariant& value) const
+{
+    if (kind_ == Kind::Fixed)
+        return fixedText_;
+    if (value.isNull() || !value.isValid())
+        return nullText_;
+    if (cutOrder_ == CutOrder::CutThenTrim)
+        // The text as it came is cut first, so leading blanks count in the n.
+        return trimBlanks((format_ == Format::Text && !amountForm_ ? value.toString() : formatted(value)).left(cutTo_));
+    if (cutOrder_ == CutOrder::TrimThenCut)
+        return formatted(value).left(cutTo_);
+    return formatted(value);
+}
+
+QString Column::render(const QVariant& value) const { return padded(content(value)); }
+
+QString Column::padded(const QString& content) const { return field(content, width_, align_); }
+
+LineLayout LineLayout::fixedWidth(int length, std::vector<Column> columns)
+{
+    LineLayout layout(std::move(columns));
+    layout.fixedWidth_ = true;
+    for (std::size_t i = 0; i < layout.columns_.size(); ++i)
+        if (!layout.columns_[i].isPadded())
+            throw Error(QStringLiteral("Field %1 of a fixed-width line has no width.")
+                            .arg(fieldName(layout.columns_[i], int(i))));
+    if (layout.width() != length)
+        throw Error(QStringLiteral("The fields of a fixed-width line add up to %1 characters, not %2.")
+                        .arg(layout.width())
+                        .arg(length));
+    return layout;
+}
+
+QString LineLayout::line(const QVariantList& values, qint64 rowNumber) const
+{
+    if (values.size() != valueCount())
+        throw Error(QStringLiteral("A report line takes %1 values, not %2.").arg(valueCount()).arg(values.size()));
+    QString out;
+    out.reserve(width());
+    qsizetype next = 0;
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const Column& column = columns_[i];
+        const QVariant value = column.takesValue() ? values.at(next++)
+                               : column.isRowNumber() ? QVariant(rowNumber)
+                                                      : QVariant();
+        const QString text = column.content(value);
+        if (fixedWidth_ && text.size() > column.width())
+            throw ValueTooWide(fieldName(column, int(i)), text, column.width());
+        out += column.isPadded() ? column.padded(text) : text;
+    }
+    return out;
+}
+
+int LineLayout::valueCount() const
+{
+    int n = 0;
+    for (const Column& column : columns_)
+        n += column.takesValue() ? 1 : 0;
+    return n;
+}
+
+int LineLayout::width() const
+{
+    int n = 0;
+    for (const Column& column : columns_)
+        n += column.width();
+    return n;
+}
+
+int LineLayout::positionOf(const QString& name) const
+{
+    int position = 1;
+    for (const Column& column : columns_) {
+        if (column.name() == name)
+            return position;
+        position += column.width();
+    }
+    return 0;
+}
+
+QStringList RecordLayout::lines(const QVariantList& values, qint64 rowNumber) const
+{
+    if (values.size() != valueCount())
+        throw Error(QStringLiteral("A report record takes %1 values, not %2.").arg(valueCount()).arg(values.size()));
+    QStringList out;
+    qsizetype next = 0;
+    for (const LineLayout& line : lines_) {
+        out.append(line.line(values.mid(next, line.valueCount()), rowNumber));
+        next += line.valueCount();
+    }
+    return out;
+}
+
+int RecordLayout::valueCount() const
+{
+    int n = 0;
+    for (const LineLayout& line : lines_)
+        n += line.valueCount();
+    return n;
+}
+
+QStringList betweenRules(const QString& ruleLine, const QStringList& lines)
+{
+    QStringList out{ruleLine};
+    out.append(lines);
+    out.append(ruleLine);
+    return out;
+}
+
+ReportFile::ReportFile(const QString& programFolder, const QString& fileName)
+    : path_(QDir(programFolder).filePath(fileName)), writer_(std::make_unique<TextFileWriter>(path_))
+{
+}
+
+ReportFile::~ReportFile() = default;
+
+void ReportFile::writeLines(const QStringList& lines)
+{
+    for (const QString& line : lines)
+        writer_->writeLine(line);
+}
+
+void ReportFile::writeRecord(const QStringList& lines)
+{
+    if (rows_ == 0 || (repeatEvery_ > 0 && rows_ % repeatEvery_ == 0))
+        writeLines(header_);
+    if (keyHeading_ && writtenKey_ != key_) {
+        if (writtenKey_ || firstKey_ == FirstKey::Heading)
+            writeLines(keyHeading_(key_));
+        writtenKey_ = key_;
+    }
+    if (groupRows_ == 0)
+        writeLines(groupHeading_);
+    writeLines(lines);
+    ++rows_;
+    ++groupRows_;
+}
+
+void ReportFile::addRow(const QString& line) { writeRecord({line}); }
+
+void ReportFile::addRecord(const QStringList& lines) { writeRecord(lines); }
+
+void ReportFile::addRecord(const RecordLayout& layout, const QVariantList& values)
+{
+    writeRecord(layout.lines(values, nextRowNumber()));
+}
+
+void ReportFile::headingOnKeyChange(std::function<QStringList(const QString&)> heading, FirstKey first)
+{
+    keyHeading_ = std::move(heading);
+    firstKey_ = first;
+}
+
+void ReportFile::addTotals(const QStringList& lines)
+{
+    if (rows_ == 0)
+        return;
+    writeLines(lines);
+}
+
+void ReportFile::startGroup(const QStringList& heading)
+{
+    groupHeading_ = heading;
+    groupRows_ = 0;
+}
+
+void ReportFile::endGroup(const QStringList& closing)
+{
+    if (groupRows_ > 0)
+        writeLines(closing);
+    groupHeading_.clear();
+    groupRows_ = 0;
+}
+
+QString ReportFile::commit()
+{
+    writer_->commit();
+    return path_;
+}
+
+namespace headers {
+
+QStringList oneBlankLine(const QString& title, const QString& ruleLine, const QStringList& headings)
+{
+    QStringList lines{QString(), title, ruleLine};
+    lines.append(headings);
+    lines.append(ruleLine);
+    return lines;
+}
+
+QStringList threeBlankLines(const QString& title, const QString& firstRule, const QStringList& headings,
+                            const QString& lastRule)
+{
+    QStringList lines{QString(), QString(), QString(), title, firstRule};
+    lines.append(headings);
+    lines.append(lastRule);
+    return lines;
+}
+
+QStringList officeLine(const QString& office1, const QString& office2, const QString& title, const QString& ruleLine,
+                       const QStringList& headings)
+{
+    QStringList lines{QStringLiteral(" Office Name : ") + office1 + QStringLiteral(" - ") + office2, QString(), title,
+                      ruleLine};
+    lines.append(headings);
+    lines.append(ruleLine);
+    return lines;
+}
+
+} // namespace headers
+
+void showReport(AppContext& context, const QString& path)
+{
+    context.reportFilePath = path;
+    context.windows.showReport(path);
+}
+
+} // namespace corvalis::report

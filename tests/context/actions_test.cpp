@@ -1,0 +1,105 @@
+#include "context/actions.h"
+#include "support/fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace corvalis {
+namespace {
+
+using test::ProgramFolderFixture;
+
+TEST(ActionsThatReportAndGoOn, ACompletedActionShowsNothing)
+{
+    ProgramFolderFixture fx;
+    int runs = 0;
+    EXPECT_TRUE(runReportingErrors(fx.context(), [&] { ++runs; }));
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(fx.prompter().messages().empty());
+    EXPECT_FALSE(fx.context().quitRequested);
+}
+
+TEST(ActionsThatReportAndGoOn, AFailureIsShownUnderTheTitleAndTheActionStopsThere)
+{
+    ProgramFolderFixture fx;
+    bool reachedAfterFailure = false;
+    const bool completed = runReportingErrors(fx.context(), QStringLiteral("Data transfer"), [&] {
+        throw Error(QStringLiteral("The file cannot be read"));
+        reachedAfterFailure = true;
+    });
+    EXPECT_FALSE(completed);
+    EXPECT_FALSE(reachedAfterFailure);
+    EXPECT_FALSE(fx.context().quitRequested);
+    ASSERT_EQ(fx.prompter().messages().size(), 1u);
+    const Message& m = fx.prompter().messages()[0];
+    EXPECT_EQ(m.text, QStringLiteral("The file cannot be read"));
+    EXPECT_EQ(m.title, QStringLiteral("Data transfer"));
+    EXPECT_EQ(m.icon, MessageIcon::Critical);
+    EXPECT_EQ(m.buttons, MessageButtons::Ok);
+}
+
+TEST(ActionsThatReportAndGoOn, WithoutATitleTheUtilityTitleIsUsed)
+{
+    ProgramFolderFixture fx;
+    EXPECT_FALSE(runReportingErrors(fx.context(), [] { throw Error(QStringLiteral("broken")); }));
+    ASSERT_EQ(fx.prompter().messages().size(), 1u);
+    EXPECT_EQ(fx.prompter().messages()[0].title, QStringLiteral("Meridal - Utility"));
+}
+
+TEST(ActionsThatReportAndGoOn, TheEndOfTheProgramPassesThrough)
+{
+    ProgramFolderFixture fx;
+    EXPECT_THROW(runReportingErrors(fx.context(), [&] { fx.context().endProgram(); }), ProgramEnded);
+    EXPECT_TRUE(fx.prompter().messages().empty());
+}
+
+// Where a Part shows the statement, it is the one that failed, or the last
+// one the shared connection ran when the failure came from elsewhere.
+TEST(ActionsThatReportAndGoOn, TheStatementBuiltLastIsShownWhereAsked)
+{
+    ProgramFolderFixture fx;
+    fx.connect();
+    struct Case {
+        const char* name;
+        std::function<void()> action;
+        FailureText text;
+        QString expected;
+    };
+    SqlConnection& db = fx.context().connection();
+    const auto refused = [] { throw SqlError(QStringLiteral("Invalid column name 'x'."), QStringLiteral("select x from t")); };
+    const std::vector<Case> cases = {
+        {"refused statement, description first", refused, failure_text::descriptionThenStatement,
+         QStringLiteral("Invalid column name 'x'.\nselect x from t")},
+        {"refused statement, statement first", refused, failure_text::statementThenDescription,
+         QStringLiteral("select x from t\nInvalid column name 'x'.")},
+        {"description alone", refused, failure_text::description, QStringLiteral("Invalid column name 'x'.")},
+        {"failure after a statement that ran",
+         [&] {
+             db.scalar(Sql("SELECT 1"));
+             throw Error(QStringLiteral("value too wide"));
+         },
+         failure_text::descriptionThenStatement, QStringLiteral("value too wide\nSELECT 1")},
+        {"a statement the server refused",
+         [&] { db.execute(Sql("SELECT nothing FROM no_such_table")); }, failure_text::statementThenDescription,
+         QStringLiteral("SELECT nothing FROM no_such_table\nnear \"nothing\"")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fx.prompter().clear();
+        EXPECT_FALSE(runReportingErrors(fx.context(), titles::utility, c.action, c.text)) << c.name;
+        ASSERT_EQ(fx.prompter().messages().size(), 1u) << c.name;
+        EXPECT_TRUE(fx.prompter().messages()[0].text.startsWith(c.expected))
+            << c.name << ": " << fx.prompter().messages()[0].text.toStdString();
+    }
+
+    // Before any statement there is nothing to put on a line of its own.
+    ProgramFolderFixture unconnected;
+    for (const FailureText& text : {FailureText(failure_text::descriptionThenStatement),
+                                    FailureText(failure_text::statementThenDescription)}) {
+        unconnected.prompter().clear();
+        runReportingErrors(unconnected.context(), titles::utility, [] { throw Error(QStringLiteral("broken")); }, text);
+        EXPECT_EQ(unconnected.prompter().texts(), QStringList{QStringLiteral("broken")});
+    }
+}
+
+} // namespace
+} // namespace corvalis
