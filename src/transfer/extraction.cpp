@@ -10,6 +10,10 @@
 #include "transfer/staging_day.h"
 #include "ui/report_writer.h"
 
+#include <algorithm>
+#include <exception>
+#include <sqlite3.h>
+
 namespace corvalis::transfer {
 
 namespace {
@@ -19,11 +23,13 @@ const QString processGeneratedFirst = QStringLiteral("First process the File whi
 
 // The payments a copy stages: open, of an FTO untouched in the master tray,
 // at an office with a SOL ID.
-const QString openPayments = QStringLiteral(
-    " FROM dedaridiz.WorkerRecords w JOIN dedaridiz.FilesReceived f ON f.MsgSerial = w.MsgSerial"
-    " JOIN dedaridiz.Poinfo p ON p.Pocode = w.pocode"
-    " WHERE w.Formno IS NULL AND w.Flag IS NULL AND w.UpdateChk IS NULL AND w.RejectionReason IS NULL"
-    " AND f.MsgSerial2 IS NULL AND f.DateUpd IS NULL AND f.UpdChk IS NULL AND p.Sol_id IS NOT NULL");
+const QString openPayment = QStringLiteral(
+    "w.Formno IS NULL AND w.Flag IS NULL AND w.UpdateChk IS NULL AND w.RejectionReason IS NULL");
+const QString untouchedFto = QStringLiteral("f.MsgSerial2 IS NULL AND f.DateUpd IS NULL AND f.UpdChk IS NULL");
+const QString openPayments =
+    QStringLiteral(" FROM dedaridiz.WorkerRecords w JOIN dedaridiz.FilesReceived f ON f.MsgSerial = w.MsgSerial"
+                   " JOIN dedaridiz.Poinfo p ON p.Pocode = w.pocode WHERE ")
+    + openPayment + QStringLiteral(" AND ") + untouchedFto + QStringLiteral(" AND p.Sol_id IS NOT NULL");
 
 // FTOs that carry an extraction mark (or the held-up date) and no seal.
 const QString markedFtos = QStringLiteral("MsgSerial2 IS NULL AND UpdChk IS NULL AND DateUpd <= ?");
@@ -62,9 +68,8 @@ private:
     };
     std::optional<DuplicateReferences> writeDuplicateReferencesReport();
     QString duplicateReferencesAdvice(const std::vector<OpenPayment>& firstReference);
-    void copyOpenPayments();
+    std::exception_ptr copyOpenPayments();
     void addPlaceholderAccounts();
-    void matchTodaysCredits();
     void markExtractedFtos();
     void tellOutcome();
     void tellStop(Extraction::Outcome outcome);
@@ -257,15 +262,59 @@ std::optional<Run::DuplicateReferences> Run::writeDuplicateReferencesReport()
     return DuplicateReferences{file.commit(), advice};
 }
 
-void Run::copyOpenPayments()
+// FTOs the copy takes together in one statement; the progress names each.
+constexpr int ftosPerCopy = 100;
+
+// Stages the open payments, each matched to its Finacle account as it is
+// written (unmatched ones rejected at once), FTO by FTO in serial order. The
+// staging table's key refuses a reference staged twice: the refusal is
+// handed back, and the copy undone, for the caller to list the payments.
+std::exception_ptr Run::copyOpenPayments()
 {
-    db_.execute(Sql(QStringLiteral("INSERT INTO dedaridiz.FinacleTrantemp (MeridalNo, FinacleNumber, CIF_ID, Sol_ID,"
-                                   " TransDate, Msgserial, ReferenceNo, pocode, Amount, FTONumber, PreparedDate, Status,"
-                                   " ProcessedDate, Remarks, filenumber)"
-                                   " SELECT w.WorkerAccount, NULL, NULL, p.Sol_id, w.TransDate, w.MsgSerial, w.ReferenceNo,"
-                                   " w.pocode, w.Amount, substr(f.FTONumber, 18, 21), ?, 'E', NULL, NULL, NULL")
-                        + openPayments,
-                    {day_.midnight()}));
+    std::vector<QString> serials;
+    // In serial order, as the progress has always named them.
+    db_.forEachRow(Sql(QStringLiteral("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE ") + untouchedFto
+                       + QStringLiteral(" AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w"
+                                        " JOIN dedaridiz.Poinfo p ON p.Pocode = w.pocode"
+                                        " WHERE w.MsgSerial = f.MsgSerial AND ")
+                       + openPayment + QStringLiteral(" AND p.Sol_id IS NOT NULL) ORDER BY f.MsgSerial")),
+                   [&](const Row& row) { serials.push_back(row.value(0).toString()); });
+    // The chunk's serials lead the plan: the open payments of other FTOs are
+    // not read again for each chunk.
+    const Sql copy(QStringLiteral("INSERT INTO dedaridiz.FinacleTrantemp (MeridalNo, FinacleNumber, CIF_ID, Sol_ID,"
+                                  " TransDate, Msgserial, ReferenceNo, pocode, Amount, FTONumber, PreparedDate, Status,"
+                                  " ProcessedDate, Remarks, filenumber)"
+                                  " SELECT c.WorkerAccount, m.Finacle_Account_Number, m.CIF_ID, c.Sol_id, c.TransDate,"
+                                  " c.MsgSerial, c.ReferenceNo, c.pocode, c.Amount, c.FTONumber, ?,"
+                                  " CASE WHEN m.rowid IS NULL THEN 'I' ELSE 'E' END, NULL,"
+                                  " CASE WHEN m.rowid IS NULL THEN 'Invalid AC Number' END, NULL"
+                                  " FROM (SELECT w.WorkerAccount, p.Sol_id, w.TransDate, w.MsgSerial, w.ReferenceNo,"
+                                  " w.pocode, w.Amount, substr(f.FTONumber, 18, 21) AS FTONumber, ")
+                      + chosenMapping(QStringLiteral("w.WorkerAccount"), QStringLiteral("p.Sol_id"))
+                      + QStringLiteral(" AS mapping") + openPayments
+                      + QStringLiteral(" AND w.MsgSerial IN (SELECT value FROM json_each(?))) AS c"
+                                       " LEFT JOIN dedaridiz.Finaclemaster m ON m.rowid = c.mapping"));
+    Transaction copied(db_);
+    try {
+        for (std::size_t first = 0; first < serials.size(); first += ftosPerCopy) {
+            QStringList chunk;
+            for (std::size_t i = first; i < std::min(serials.size(), first + ftosPerCopy); ++i) {
+                if (onMatchingFto_)
+                    onMatchingFto_(serials[i]);
+                chunk << serials[i];
+            }
+            db_.execute(Sql(copy.text, {day_.midnight(), boundList(chunk)}));
+        }
+    } catch (const DatabaseInUse&) {
+        throw;
+    } catch (const SqlError&) {
+        // A failure that ended the whole transaction is no refusal of rows.
+        if (sqlite3_get_autocommit(db_.handle()))
+            throw;
+        return std::current_exception();
+    }
+    copied.commit();
+    return nullptr;
 }
 
 // An account that the history holds as a bare 10-digit number without a
@@ -283,27 +332,6 @@ void Run::addPlaceholderAccounts()
         "  GROUP BY rtrim(h.MeridalNo)) AS candidate"
         " WHERE NOT EXISTS (SELECT 1 FROM dedaridiz.Finaclemaster m WHERE m.F_Meridal_Account_Number = candidate.a)"
         " AND NOT EXISTS (SELECT 1 FROM dedaridiz.Finaclemaster m WHERE m.Finacle_Account_Number = candidate.a)"));
-}
-
-void Run::matchTodaysCredits()
-{
-    const QString today = day_.condition(QStringLiteral("t"));
-    std::vector<QString> serials;
-    db_.forEachRow(Sql(QStringLiteral("SELECT DISTINCT t.Msgserial FROM dedaridiz.FinacleTrantemp t WHERE ") + today
-                           + QStringLiteral(" AND (t.Status = 'E' OR t.ProcessedDate IS NULL) ORDER BY t.Msgserial"),
-                       day_.binds()),
-                   [&](const Row& row) { serials.push_back(row.value(0).toString()); });
-    for (const QString& serial : serials) {
-        if (onMatchingFto_)
-            onMatchingFto_(serial);
-        matchAccounts(db_, {QStringLiteral("t.Msgserial = ? AND t.Status = 'E' AND t.ProcessedDate IS NULL AND ") + today,
-                            QVariantList{serial} + day_.binds()});
-    }
-    db_.execute(Sql(QStringLiteral("UPDATE dedaridiz.FinacleTrantemp AS t SET Status = 'I', Remarks = 'Invalid AC Number'"
-                                   " WHERE t.FinacleNumber IS NULL AND t.CIF_ID IS NULL AND t.Status = 'E'"
-                                   " AND t.ProcessedDate IS NULL AND ")
-                        + today,
-                    day_.binds()));
 }
 
 // Exactly the FTOs whose payments were staged today carry the mark.
@@ -405,15 +433,17 @@ Extraction::Outcome Run::go()
         return stop(*inProgress);
     if (doubleProcessing())
         return stop(Extraction::Outcome::DoubleProcessing);
-    if (const auto duplicates = writeDuplicateReferencesReport()) {
+    // Rule (c) of the matching finds the placeholders.
+    addPlaceholderAccounts();
+    if (const std::exception_ptr refused = copyOpenPayments()) {
+        const auto duplicates = writeDuplicateReferencesReport();
+        if (!duplicates)
+            std::rethrow_exception(refused);
         transaction.reset();
         info(duplicates->advice);
         report::showReport(context_, duplicates->report);
         return Extraction::Outcome::DuplicateReferences;
     }
-    copyOpenPayments();
-    addPlaceholderAccounts();
-    matchTodaysCredits();
     markExtractedFtos();
     transaction->commit();
 
