@@ -17,9 +17,10 @@ QString rejectedToday(const StagingDay& day)
     return QStringLiteral("t.Status = 'I' AND t.ProcessedDate IS NULL AND ") + day.condition(QStringLiteral("t"));
 }
 
+// From the day's rejected credits to their payments, as the report reads them.
 bool anyRejectedPaymentToday(SqlConnection& db, const StagingDay& day)
 {
-    return db.hasRow(Sql(QStringLiteral("SELECT 1 FROM dedaridiz.FinacleTrantemp t JOIN dedaridiz.WorkerRecords w"
+    return db.hasRow(Sql(QStringLiteral("SELECT 1 FROM dedaridiz.FinacleTrantemp t CROSS JOIN dedaridiz.WorkerRecords w"
                                         " ON w.MsgSerial = t.Msgserial AND w.ReferenceNo = t.ReferenceNo"
                                         " AND w.WorkerAccount = t.MeridalNo AND w.UpdateChk IS NULL WHERE ")
                              + rejectedToday(day) + QStringLiteral(" LIMIT 1"),
@@ -28,24 +29,11 @@ bool anyRejectedPaymentToday(SqlConnection& db, const StagingDay& day)
 
 // Re-matches the day's rejected credits. Only credits that had no account
 // before this run are matched and go back to be paid: a credit Finacle
-// refused keeps the account it was sent to, its CIF and its refusal. The
-// set is fixed first, as each rule gives accounts the next one must still
-// see among it.
+// refused keeps the account it was sent to, its CIF and its refusal.
 void rematchRejected(SqlConnection& db, const StagingDay& day)
 {
-    db.execute(Sql("DROP TABLE IF EXISTS temp.unmatched_credits"));
-    db.execute(Sql(QStringLiteral("CREATE TEMP TABLE unmatched_credits AS SELECT t.rowid AS credit"
-                                  " FROM dedaridiz.FinacleTrantemp t WHERE t.FinacleNumber IS NULL AND ")
-                       + rejectedToday(day),
-                   day.binds()));
-    const QString unmatched =
-        rejectedToday(day) + QStringLiteral(" AND t.rowid IN (SELECT credit FROM temp.unmatched_credits)");
-    matchAccounts(db, {unmatched, day.binds()});
-    db.execute(Sql(QStringLiteral("UPDATE dedaridiz.FinacleTrantemp AS t SET Status = 'E', Remarks = ''"
-                                  " WHERE t.FinacleNumber IS NOT NULL AND t.CIF_ID IS NOT NULL AND ")
-                       + unmatched,
-                   day.binds()));
-    db.execute(Sql("DROP TABLE temp.unmatched_credits"));
+    matchAccounts(db, {QStringLiteral("t.FinacleNumber IS NULL AND ") + rejectedToday(day), day.binds()},
+                  OnMatch::BackToPay);
 }
 
 } // namespace
@@ -54,23 +42,22 @@ int filesNeeded(qint64 credits) { return int((credits + creditsPerFile - 1) / cr
 
 int numberBatches(SqlConnection& db, const StagingDay& day)
 {
-    const QString toPay = QStringLiteral("t.Status = 'E' AND t.ProcessedDate IS NULL AND ") + day.condition(QStringLiteral("t"));
-    const int files = filesNeeded(
-        db.scalar(Sql(QStringLiteral("SELECT count(*) FROM dedaridiz.FinacleTrantemp t WHERE ") + toPay, day.binds()))
-            .toLongLong());
-    // The unnumbered credits in batch order, sorted once; each batch is then
-    // the next 5000 of them, one statement per batch.
-    db.execute(Sql("DROP TABLE IF EXISTS temp.batch_order"));
-    db.execute(Sql(QStringLiteral("CREATE TEMP TABLE batch_order AS SELECT t.rowid AS credit, row_number() OVER"
-                                  " (ORDER BY t.Sol_ID, t.FinacleNumber, t.ReferenceNo) AS position"
-                                  " FROM dedaridiz.FinacleTrantemp t WHERE t.filenumber IS NULL AND ")
-                       + toPay,
+    const auto toPay = [&](const QString& alias) {
+        return QStringLiteral("%1.Status = 'E' AND %1.ProcessedDate IS NULL AND ").arg(alias) + day.condition(alias);
+    };
+    const int files = filesNeeded(db.scalar(Sql(QStringLiteral("SELECT count(*) FROM dedaridiz.FinacleTrantemp t WHERE ")
+                                                    + toPay(QStringLiteral("t")),
+                                                day.binds()))
+                                      .toLongLong());
+    // The unnumbered credits in batch order, sorted once; each is written
+    // once with its batch, whatever the number of batches.
+    db.execute(Sql(QStringLiteral("UPDATE dedaridiz.FinacleTrantemp AS t SET filenumber = (o.position - 1) / %1 + 1"
+                                  " FROM (SELECT s.rowid AS credit, row_number() OVER"
+                                  " (ORDER BY s.Sol_ID, s.FinacleNumber, s.ReferenceNo) AS position"
+                                  " FROM dedaridiz.FinacleTrantemp s WHERE s.filenumber IS NULL AND %2) AS o"
+                                  " WHERE t.rowid = o.credit")
+                       .arg(QString::number(creditsPerFile), toPay(QStringLiteral("s"))),
                    day.binds()));
-    for (int file = 1; file <= files; ++file)
-        db.execute(Sql("UPDATE dedaridiz.FinacleTrantemp SET filenumber = ? WHERE rowid IN"
-                       " (SELECT credit FROM temp.batch_order WHERE position > ? AND position <= ?)",
-                       {file, qint64(file - 1) * creditsPerFile, qint64(file) * creditsPerFile}));
-    db.execute(Sql("DROP TABLE temp.batch_order"));
     db.execute(Sql("UPDATE dedaridiz.FinacleTrantemp SET filenumber = 0 WHERE filenumber IS NULL"));
     return files;
 }

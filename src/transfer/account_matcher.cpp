@@ -4,27 +4,41 @@ namespace corvalis::transfer {
 
 namespace {
 
-// One rule: `key` compares a Finaclemaster row `m` with the credit `t`.
-// The credit takes the mapping only when exactly one row fits.
-Sql ruleStatement(const QString& key, const QString& extraCondition, const StagedCredits& credits)
+// One rule: `key` compares a Finaclemaster row `m` with the credit. It gives
+// a mapping only when exactly one row fits.
+QString rule(const QString& key, const QString& solId)
 {
-    const QString candidates =
-        QStringLiteral("FROM dedaridiz.Finaclemaster m WHERE %1 AND m.SOL_ID = t.Sol_ID").arg(key);
-    return Sql(QStringLiteral("UPDATE dedaridiz.FinacleTrantemp AS t"
-                              " SET (FinacleNumber, CIF_ID) = (SELECT m.Finacle_Account_Number, m.CIF_ID %1)"
-                              " WHERE (%2)%3 AND (SELECT count(*) %1) = 1")
-                   .arg(candidates, credits.where, extraCondition),
-               credits.binds);
+    return QStringLiteral("(SELECT CASE WHEN count(*) = 1 THEN max(m.rowid) END FROM dedaridiz.Finaclemaster m"
+                          " WHERE %1 AND m.SOL_ID = %2)")
+        .arg(key, solId);
 }
 
 } // namespace
 
-void matchAccounts(SqlConnection& connection, const StagedCredits& credits)
+QString chosenMapping(const QString& account, const QString& solId, const QString& unmatched)
 {
-    connection.execute(ruleStatement(QStringLiteral("m.Meridal_Account_Number = t.MeridalNo"), {}, credits));
-    connection.execute(ruleStatement(QStringLiteral("m.Meridal_Account_Number = ltrim(t.MeridalNo, '0 ')"),
-                                     QStringLiteral(" AND t.FinacleNumber IS NULL"), credits));
-    connection.execute(ruleStatement(QStringLiteral("m.Finacle_Account_Number = t.MeridalNo"), {}, credits));
+    // coalesce stops at the first rule that gives a mapping, so rule (c)
+    // comes first to win, and the later rules are not even looked up.
+    return QStringLiteral("coalesce(%1, %2, CASE WHEN %3 THEN %4 END)")
+        .arg(rule(QStringLiteral("m.Finacle_Account_Number = %1").arg(account), solId),
+             rule(QStringLiteral("m.Meridal_Account_Number = %1").arg(account), solId), unmatched,
+             rule(QStringLiteral("m.Meridal_Account_Number = ltrim(%1, '0 ')").arg(account), solId));
+}
+
+void matchAccounts(SqlConnection& connection, const StagedCredits& credits, OnMatch onMatch)
+{
+    const QString backToPay =
+        onMatch == OnMatch::BackToPay
+            ? QStringLiteral(", Status = CASE WHEN m.CIF_ID IS NULL THEN t.Status ELSE 'E' END,"
+                             " Remarks = CASE WHEN m.CIF_ID IS NULL THEN t.Remarks ELSE '' END")
+            : QString();
+    connection.execute(Sql(QStringLiteral("UPDATE dedaridiz.FinacleTrantemp AS t"
+                                          " SET FinacleNumber = m.Finacle_Account_Number, CIF_ID = m.CIF_ID%1"
+                                          " FROM dedaridiz.Finaclemaster AS m WHERE (%2) AND m.rowid = %3")
+                               .arg(backToPay, credits.where,
+                                    chosenMapping(QStringLiteral("t.MeridalNo"), QStringLiteral("t.Sol_ID"),
+                                                  QStringLiteral("t.FinacleNumber IS NULL"))),
+                           credits.binds));
 }
 
 } // namespace corvalis::transfer

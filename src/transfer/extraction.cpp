@@ -11,6 +11,10 @@
 #include "transfer/staging_day.h"
 #include "report/report_writer.h"
 
+#include <algorithm>
+#include <exception>
+#include <sqlite3.h>
+
 namespace corvalis::transfer {
 
 namespace {
@@ -18,14 +22,25 @@ namespace {
 const QString improperAdvice = QStringLiteral("Use ImproperProcessing Option under Tools main menu to resolve this issue");
 const QString processGeneratedFirst = QStringLiteral("First process the File which is already Generated then Re-try...");
 
+// An FTO untouched in the master tray; `f` names the header.
+QString untouchedFto(const QString& f)
+{
+    return QStringLiteral("%1 AND %2.DateUpd IS NULL AND %2.UpdChk IS NULL").arg(states::ftoNotTransmitted(f), f);
+}
+
+// An open payment at an office with a SOL ID; `w` and `p` name the payment
+// and the office.
+QString openPaymentAtMappedOffice(const QString& w, const QString& p)
+{
+    return QStringLiteral("%1 AND %2 AND %3 AND %4.RejectionReason IS NULL AND %5.Sol_id IS NOT NULL")
+        .arg(states::paymentUnnumbered(w), states::paymentOpen(w), states::paymentUnsealed(w), w, p);
+}
+
 // A payment a copy stages: open, of an FTO untouched in the master tray, at
 // an office with a SOL ID; `w`, `f` and `p` name the payment, header and office.
 QString stageablePayment(const QString& w, const QString& f, const QString& p)
 {
-    return QStringLiteral("%1 AND %2 AND %3 AND %4.RejectionReason IS NULL AND %5 AND %6.DateUpd IS NULL"
-                          " AND %6.UpdChk IS NULL AND %7.Sol_id IS NOT NULL")
-        .arg(states::paymentUnnumbered(w), states::paymentOpen(w), states::paymentUnsealed(w), w,
-             states::ftoNotTransmitted(f), f, p);
+    return openPaymentAtMappedOffice(w, p) + QStringLiteral(" AND ") + untouchedFto(f);
 }
 
 const QString openPayments = QStringLiteral(
@@ -70,9 +85,8 @@ private:
     };
     std::optional<DuplicateReferences> writeDuplicateReferencesReport();
     QString duplicateReferencesAdvice(const std::vector<OpenPayment>& firstReference);
-    void copyOpenPayments();
+    std::exception_ptr copyOpenPayments();
     void addPlaceholderAccounts();
-    void matchTodaysCredits();
     void markExtractedFtos();
     void tellOutcome();
     void tellStop(Extraction::Outcome outcome);
@@ -267,15 +281,61 @@ std::optional<Run::DuplicateReferences> Run::writeDuplicateReferencesReport()
     return DuplicateReferences{file.commit(), advice};
 }
 
-void Run::copyOpenPayments()
+// FTOs the copy takes together in one statement; the progress names each.
+constexpr int ftosPerCopy = 100;
+
+// Stages the open payments, each matched to its Finacle account as it is
+// written (unmatched ones rejected at once), FTO by FTO in serial order. The
+// staging table's key refuses a reference staged twice: the refusal is
+// handed back, and the copy undone, for the caller to list the payments.
+std::exception_ptr Run::copyOpenPayments()
 {
-    db_.execute(Sql(QStringLiteral("INSERT INTO dedaridiz.FinacleTrantemp (MeridalNo, FinacleNumber, CIF_ID, Sol_ID,"
-                                   " TransDate, Msgserial, ReferenceNo, pocode, Amount, FTONumber, PreparedDate, Status,"
-                                   " ProcessedDate, Remarks, filenumber)"
-                                   " SELECT w.WorkerAccount, NULL, NULL, p.Sol_id, w.TransDate, w.MsgSerial, w.ReferenceNo,"
-                                   " w.pocode, w.Amount, substr(f.FTONumber, 18, 21), ?, 'E', NULL, NULL, NULL")
-                        + openPayments,
-                    {day_.midnight()}));
+    std::vector<QString> serials;
+    // In serial order, as the progress has always named them.
+    db_.forEachRow(Sql(QStringLiteral("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE ")
+                       + untouchedFto(QStringLiteral("f"))
+                       + QStringLiteral(" AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w"
+                                        " JOIN dedaridiz.Poinfo p ON p.Pocode = w.pocode"
+                                        " WHERE w.MsgSerial = f.MsgSerial AND ")
+                       + openPaymentAtMappedOffice(QStringLiteral("w"), QStringLiteral("p"))
+                       + QStringLiteral(") ORDER BY f.MsgSerial")),
+                   [&](const Row& row) { serials.push_back(row.value(0).toString()); });
+    // The chunk's serials lead the plan: the open payments of other FTOs are
+    // not read again for each chunk.
+    const Sql copy(QStringLiteral("INSERT INTO dedaridiz.FinacleTrantemp (MeridalNo, FinacleNumber, CIF_ID, Sol_ID,"
+                                  " TransDate, Msgserial, ReferenceNo, pocode, Amount, FTONumber, PreparedDate, Status,"
+                                  " ProcessedDate, Remarks, filenumber)"
+                                  " SELECT c.WorkerAccount, m.Finacle_Account_Number, m.CIF_ID, c.Sol_id, c.TransDate,"
+                                  " c.MsgSerial, c.ReferenceNo, c.pocode, c.Amount, c.FTONumber, ?,"
+                                  " CASE WHEN m.rowid IS NULL THEN 'I' ELSE 'E' END, NULL,"
+                                  " CASE WHEN m.rowid IS NULL THEN 'Invalid AC Number' END, NULL"
+                                  " FROM (SELECT w.WorkerAccount, p.Sol_id, w.TransDate, w.MsgSerial, w.ReferenceNo,"
+                                  " w.pocode, w.Amount, substr(f.FTONumber, 18, 21) AS FTONumber, ")
+                      + chosenMapping(QStringLiteral("w.WorkerAccount"), QStringLiteral("p.Sol_id"))
+                      + QStringLiteral(" AS mapping") + openPayments
+                      + QStringLiteral(" AND w.MsgSerial IN (SELECT value FROM json_each(?))) AS c"
+                                       " LEFT JOIN dedaridiz.Finaclemaster m ON m.rowid = c.mapping"));
+    Transaction copied(db_);
+    try {
+        for (std::size_t first = 0; first < serials.size(); first += ftosPerCopy) {
+            QStringList chunk;
+            for (std::size_t i = first; i < std::min(serials.size(), first + ftosPerCopy); ++i) {
+                if (onMatchingFto_)
+                    onMatchingFto_(serials[i]);
+                chunk << serials[i];
+            }
+            db_.execute(Sql(copy.text, {day_.midnight(), boundList(chunk)}));
+        }
+    } catch (const DatabaseInUse&) {
+        throw;
+    } catch (const SqlError&) {
+        // A failure that ended the whole transaction is no refusal of rows.
+        if (sqlite3_get_autocommit(db_.handle()))
+            throw;
+        return std::current_exception();
+    }
+    copied.commit();
+    return nullptr;
 }
 
 // An account that the history holds as a bare 10-digit number without a
@@ -293,28 +353,6 @@ void Run::addPlaceholderAccounts()
         "  GROUP BY rtrim(h.MeridalNo)) AS candidate"
         " WHERE NOT EXISTS (SELECT 1 FROM dedaridiz.Finaclemaster m WHERE m.F_Meridal_Account_Number = candidate.a)"
         " AND NOT EXISTS (SELECT 1 FROM dedaridiz.Finaclemaster m WHERE m.Finacle_Account_Number = candidate.a)"));
-}
-
-void Run::matchTodaysCredits()
-{
-    const QString today = day_.condition(QStringLiteral("t"));
-    std::vector<QString> serials;
-    db_.forEachRow(Sql(QStringLiteral("SELECT DISTINCT t.Msgserial FROM dedaridiz.FinacleTrantemp t WHERE ") + today
-                           + QStringLiteral(" AND ") + states::creditUnposted(QStringLiteral("t"))
-                           + QStringLiteral(" ORDER BY t.Msgserial"),
-                       day_.binds()),
-                   [&](const Row& row) { serials.push_back(row.value(0).toString()); });
-    for (const QString& serial : serials) {
-        if (onMatchingFto_)
-            onMatchingFto_(serial);
-        matchAccounts(db_, {QStringLiteral("t.Msgserial = ? AND t.Status = 'E' AND t.ProcessedDate IS NULL AND ") + today,
-                            QVariantList{serial} + day_.binds()});
-    }
-    db_.execute(Sql(QStringLiteral("UPDATE dedaridiz.FinacleTrantemp AS t SET Status = 'I', Remarks = 'Invalid AC Number'"
-                                   " WHERE t.FinacleNumber IS NULL AND t.CIF_ID IS NULL AND t.Status = 'E'"
-                                   " AND t.ProcessedDate IS NULL AND ")
-                        + today,
-                    day_.binds()));
 }
 
 // Exactly the FTOs whose payments were staged today carry the mark.
@@ -417,15 +455,17 @@ Extraction::Outcome Run::go()
         return stop(*inProgress);
     if (doubleProcessing())
         return stop(Extraction::Outcome::DoubleProcessing);
-    if (const auto duplicates = writeDuplicateReferencesReport()) {
+    // Rule (c) of the matching finds the placeholders.
+    addPlaceholderAccounts();
+    if (const std::exception_ptr refused = copyOpenPayments()) {
+        const auto duplicates = writeDuplicateReferencesReport();
+        if (!duplicates)
+            std::rethrow_exception(refused);
         transaction.reset();
         info(duplicates->advice);
         report::showReport(context_, duplicates->report);
         return Extraction::Outcome::DuplicateReferences;
     }
-    copyOpenPayments();
-    addPlaceholderAccounts();
-    matchTodaysCredits();
     markExtractedFtos();
     transaction->commit();
 

@@ -74,13 +74,15 @@ std::optional<QString> writeInvalidAccountsReport(AppContext& context, const Sta
     const bool closedRows = file.groupRowCount() > 0;
     file.endGroup();
 
+    // From the day's rejected credits to their payments: the open payments
+    // of every FTO are many more than the rejections.
     QStringList heading = invalidHeading(date);
     if (closedRows)
         heading = QStringList{sectionRule, QString(), QString()} + heading;
     file.startGroup(heading);
     db.forEachRow(
         Sql(QStringLiteral("SELECT t.MeridalNo, w.WorkerName, t.pocode, t.FTONumber, t.Amount"
-                           " FROM dedaridiz.FinacleTrantemp t JOIN dedaridiz.WorkerRecords w"
+                           " FROM dedaridiz.FinacleTrantemp t CROSS JOIN dedaridiz.WorkerRecords w"
                            " ON w.MsgSerial = t.Msgserial AND w.ReferenceNo = t.ReferenceNo"
                            " AND w.WorkerAccount = t.MeridalNo AND w.UpdateChk IS NULL WHERE ")
                 + unpostedRejections(day) + QStringLiteral(" ORDER BY t.MeridalNo, t.ReferenceNo"),

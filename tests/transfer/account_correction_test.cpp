@@ -3,6 +3,7 @@
 #include "support/golden.h"
 #include "transfer/staging_day.h"
 #include "daily_work_fixture.h"
+#include "plan_check.h"
 
 namespace corvalis {
 namespace {
@@ -213,6 +214,20 @@ TEST_F(AccountCorrectionTest, AFailureLeavesEveryCreditAsItWas)
         QStringLiteral("UPDATE dedaridiz.FinacleTrantemp SET filenumber = 0 WHERE filenumber IS NULL\nrefused")))
         << prompter().messages()[0].text.toStdString();
     EXPECT_EQ(snapshot(), before);
+}
+
+// However many batches the day needs, they are numbered by the same
+// statements: the credits are ordered once and each written once.
+TEST_F(AccountCorrectionTest, EveryBatchIsNumberedByTheSameStatements)
+{
+    std::vector<QStringList> statements;
+    for (const int credits : {1, 10001}) {
+        db().execute(Sql("DELETE FROM dedaridiz.FinacleTrantemp"));
+        stageCreditsToPay(credits);
+        statements.push_back(test::statementsDuring(db(), [&] { transfer::numberBatches(db(), transfer::StagingDay(QDate(2026, 12, 12))); }));
+    }
+    EXPECT_EQ(statements[0].size(), statements[1].size()) << statements[1].join('\n').toStdString();
+    EXPECT_EQ(filesAndSizes(), (QStringList{QStringLiteral("1|5000"), QStringLiteral("2|5000"), QStringLiteral("3|1")}));
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "transfer/extraction.h"
 
+#include "db/states.h"
 #include "platform/errors.h"
 #include "support/foreign_lock.h"
 #include "support/golden.h"
+#include "transfer/account_correction.h"
 #include "daily_work_fixture.h"
+#include "plan_check.h"
 
 namespace corvalis {
 namespace {
@@ -599,6 +602,60 @@ TEST_F(ExtractionTest, HistoryAccountsThatAreFinacleNumbersGetPlaceholders)
               QStringList{QStringLiteral("1000000001|38812000SB1000000001|1000000001|123456789|SBGEN|SB|38812000|AAAA")});
     EXPECT_EQ(staged(QStringLiteral("MeridalNo, FinacleNumber, Status")),
               (QStringList{QStringLiteral("1000000001|1000000001|E"), QStringLiteral("1000000004|<null>|I")}));
+}
+
+// ---- at the size of a large office's day ----
+
+// Whatever the number of FTOs, the run takes the same statements: the
+// matching goes with the copy, many FTOs at a time, and the progress still
+// names each FTO, in serial order.
+TEST_F(ExtractionTest, TheStatementsDoNotGrowWithTheFtos)
+{
+    std::vector<qsizetype> counts;
+    for (const int ftos : {1, 12}) {
+        SCOPED_TRACE(ftos);
+        for (const char* table : {"FinacleTrantemp", "WorkerRecords", "FilesReceived"})
+            db().execute(Sql(QStringLiteral("DELETE FROM dedaridiz.%1").arg(QString::fromLatin1(table))));
+        matched.clear();
+        QStringList serials;
+        for (int i = 0; i < ftos; ++i)
+            serials << addFto({{QStringLiteral("388000%1").arg(i, 4, 10, QLatin1Char('0'))}});
+        serials.sort(Qt::CaseInsensitive);
+        Outcome outcome{};
+        counts.push_back(test::statementsDuring(context().connection(), [&] { outcome = extract(); }).size());
+        EXPECT_EQ(outcome, Outcome::Extracted);
+        EXPECT_EQ(matched, serials);
+        EXPECT_EQ(staged(QStringLiteral("Status")), QStringList(ftos, QStringLiteral("I")));
+    }
+    EXPECT_EQ(counts[0], counts[1]);
+}
+
+// The day's payments are read by their FTO or their reference; only the
+// guard against double processing reads every open payment, as it must.
+TEST_F(ExtractionTest, OnlyTheDoubleProcessingGuardReadsEveryOpenPayment)
+{
+    addMapping(QStringLiteral("3880000001"), QStringLiteral("1000000001"), QString::fromLatin1(soSol));
+    addFto({{QStringLiteral("3880000001")}, {QStringLiteral("3880000002")}});
+    addFto({{QStringLiteral("3880000003")}, {QStringLiteral("3880000004"), QStringLiteral("SO2")}});
+    const auto plans = test::plansDuring(context().connection(), [&] {
+        EXPECT_EQ(extract(), Outcome::Extracted);
+        addMapping(QStringLiteral("3880000002"), QStringLiteral("1000000002"), QString::fromLatin1(soSol));
+        EXPECT_EQ(transfer::AccountCorrection(context()).run(), transfer::AccountCorrection::Outcome::Completed);
+    });
+    QStringList everyOpenPayment;
+    for (const test::StatementPlan& plan : plans) {
+        if (plan.statement.contains(QStringLiteral("ON t.ReferenceNo = w.ReferenceNo WHERE ")
+                                    + states::paymentOpen(QStringLiteral("w"))))
+            continue;
+        for (const QString& step : plan.steps)
+            if (step.contains(QLatin1String("IX_WorkerRecords_Unsealed")) || step.contains(QLatin1String("IX_WorkerRecords_Open"))
+                || step.contains(QLatin1String("IX_WorkerRecords_Flag")) || step.startsWith(QLatin1String("SCAN w")))
+                everyOpenPayment << step + QStringLiteral(" in: ") + plan.statement.left(160);
+    }
+    EXPECT_TRUE(everyOpenPayment.isEmpty()) << everyOpenPayment.join('\n').toStdString();
+    EXPECT_EQ(staged(QStringLiteral("MeridalNo, FinacleNumber, Status")),
+              (QStringList{QStringLiteral("3880000001|1000000001|E"), QStringLiteral("3880000002|1000000002|E"),
+                           QStringLiteral("3880000003|<null>|I")}));
 }
 
 } // namespace
