@@ -36,23 +36,17 @@ private:
     int count_ = 0;
 };
 
-// The statements of the connection that are part way through their rows:
-// each holds a read lock on what it reads.
-int statementsStepping(SqlConnection& connection)
+// The statements the connection holds prepared; those part way through
+// their rows each hold a read lock on what they read.
+int statementsHeld(SqlConnection& connection, bool onlyStepping)
 {
-    int stepping = 0;
-    for (sqlite3_stmt* s = sqlite3_next_stmt(connection.handle(), nullptr); s; s = sqlite3_next_stmt(connection.handle(), s))
-        stepping += sqlite3_stmt_busy(s) ? 1 : 0;
-    return stepping;
+    sqlite3* db = connection.handle();
+    int held = 0;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
+        held += !onlyStepping || sqlite3_stmt_busy(s) ? 1 : 0;
+    return held;
 }
-
-int statementsAlive(SqlConnection& connection)
-{
-    int alive = 0;
-    for (sqlite3_stmt* s = sqlite3_next_stmt(connection.handle(), nullptr); s; s = sqlite3_next_stmt(connection.handle(), s))
-        ++alive;
-    return alive;
-}
+int statementsStepping(SqlConnection& connection) { return statementsHeld(connection, true); }
 
 // The message and the statement it shows, as the clerk would read them.
 std::string failureOf(const std::function<void()>& work)
@@ -123,7 +117,7 @@ TEST(StatementCache, TheCacheKeepsToItsBound)
     Site site;
     for (int i = 0; i < 2000; ++i)
         site.db->scalar(Sql(QStringLiteral("SELECT %1").arg(i)));
-    EXPECT_LT(statementsAlive(*site.db), 1000);
+    EXPECT_LT(statementsHeld(*site.db, false), 1000);
 }
 
 // What reusing a statement could get wrong, each against the same small site.
@@ -170,7 +164,8 @@ TEST(StatementCache, ReusedStatementsBehaveAsFreshOnes)
          [](Site& site) {
              SqlConnection& db = *site.db;
              const QString insert = QStringLiteral("INSERT INTO t (k, v) VALUES (?, ?)");
-             const std::string refused = "UNIQUE constraint failed: t.k Unable to fetch row | INSERT INTO t (k, v) VALUES (?, ?)";
+             const std::string refused =
+                 "UNIQUE constraint failed: t.k Unable to fetch row | INSERT INTO t (k, v) VALUES (?, ?)";
              EXPECT_EQ(db.execute(Sql(insert, {7, QStringLiteral("g")})), 1);
              EXPECT_EQ(failureOf([&] { db.execute(Sql(insert, {1, QStringLiteral("x")})); }), refused);
              EXPECT_EQ(failureOf([&] { db.execute(Sql(insert, {1, QStringLiteral("x")})); }), refused);
