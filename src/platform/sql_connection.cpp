@@ -12,11 +12,14 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QUrl>
 #include <QUuid>
 #include <QScopeGuard>
+#include <QHash>
 #include <deque>
 #include <exception>
+#include <list>
 #include <utility>
 #include <sqlite3.h>
 
@@ -52,7 +55,130 @@ Row rowOf(const QSqlQuery& query, int columns)
     return row;
 }
 
+// The day's steps run the same few hundred texts many thousand times, and
+// preparing a statement costs more than running most of them: each
+// connection keeps this many prepared, the least recently used going first.
+constexpr qsizetype keptStatements = 128;
+
+// A text is kept apart for each number of values handed to it. Every run
+// then binds every placeholder afresh, so no value of an earlier run can be
+// left in place, and a wrong count still fails as on a new statement.
+struct StatementKey {
+    QString text;
+    qsizetype binds = 0;
+    bool operator==(const StatementKey&) const = default;
+};
+
+size_t qHash(const StatementKey& key, size_t seed = 0) { return qHashMulti(seed, key.text, key.binds); }
+
+// After a change of the schema or of the databases attached, SQLite would
+// prepare a kept statement again as it starts, and a text that no longer
+// prepares would then fail with another message than a new statement's.
+bool changesSchema(const QString& text)
+{
+    QStringView head(text);
+    while (!head.isEmpty() && head.front().isSpace())
+        head = head.sliced(1);
+    for (const QStringView word : {u"CREATE", u"DROP", u"ALTER", u"ATTACH", u"DETACH"})
+        if (head.startsWith(word, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+sqlite3_stmt* statementOf(const QSqlQuery& query)
+{
+    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+    return handle.isValid() ? *static_cast<sqlite3_stmt* const*>(handle.constData()) : nullptr;
+}
+
 } // namespace
+
+class SqlConnection::StatementCache {
+public:
+    // The statement kept for that text, taken out for as long as it runs: a
+    // text run again meanwhile (from a callback reading its rows) is
+    // prepared anew rather than given the one still stepping.
+    std::optional<QSqlQuery> take(const StatementKey& key)
+    {
+        const auto found = index_.constFind(key);
+        if (found == index_.cend())
+            return std::nullopt;
+        const auto entry = found.value();
+        index_.erase(found);
+        std::optional<QSqlQuery> query(std::move(entry->query));
+        kept_.erase(entry);
+        return query;
+    }
+
+    void giveBack(const StatementKey& key, QSqlQuery query, quint64 generation)
+    {
+        // SQLite hands the error of a failed step on to the next reset, which
+        // Qt reports as a failure of its own: a statement that failed goes.
+        if (query.lastError().isValid() || generation != generation_ || index_.contains(key))
+            return;
+        // A statement part way through its rows holds a read lock on what it
+        // reads, which would keep other programs from committing.
+        query.finish();
+        // Qt binds texts without copying them; a long bound list is let go
+        // now rather than when the text next runs.
+        if (sqlite3_stmt* statement = statementOf(query))
+            sqlite3_clear_bindings(statement);
+        for (qsizetype i = 0; i < key.binds; ++i)
+            query.bindValue(int(i), QVariant());
+        kept_.push_front(Entry{key, std::move(query)});
+        index_.insert(key, kept_.begin());
+        if (kept_.size() > std::size_t(keptStatements)) {
+            index_.remove(kept_.back().key);
+            kept_.pop_back();
+        }
+    }
+
+    // Forgets every statement kept, and those running now once they end.
+    void clear()
+    {
+        index_.clear();
+        kept_.clear();
+        ++generation_;
+    }
+
+    quint64 generation() const { return generation_; }
+
+private:
+    struct Entry {
+        StatementKey key;
+        QSqlQuery query;
+    };
+    std::list<Entry> kept_; // the most recently used first
+    QHash<StatementKey, std::list<Entry>::iterator> index_;
+    quint64 generation_ = 0;
+};
+
+// A statement lent to one run; it goes back to the cache when the run ends.
+class SqlConnection::Prepared {
+public:
+    Prepared(StatementCache& cache, StatementKey key, QSqlQuery statement)
+        : query(std::move(statement)), cache_(&cache), key_(std::move(key)), generation_(cache.generation())
+    {
+    }
+    Prepared(Prepared&& other) noexcept
+        : query(std::move(other.query)), cache_(std::exchange(other.cache_, nullptr)), key_(std::move(other.key_)),
+          generation_(other.generation_)
+    {
+    }
+    Prepared& operator=(Prepared&&) = delete;
+    ~Prepared()
+    {
+        if (cache_)
+            cache_->giveBack(key_, std::move(query), generation_);
+    }
+
+    QSqlQuery query;
+
+private:
+    StatementCache* cache_;
+    StatementKey key_;
+    quint64 generation_;
+};
 
 QString quoteIdentifier(const QString& name)
 {
@@ -88,12 +214,15 @@ QStringList trimmedFirstColumn(SqlConnection& connection, const Sql& query)
 
 SqlConnection::SqlConnection(ServerFolder server, QString login)
     : server_(std::move(server)), login_(std::move(login)),
-      connectionName_(QStringLiteral("corvalis-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+      connectionName_(QStringLiteral("corvalis-") + QUuid::createUuid().toString(QUuid::WithoutBraces)),
+      statements_(std::make_unique<StatementCache>())
 {
 }
 
 SqlConnection::~SqlConnection()
 {
+    // Qt warns of queries that outlive their database.
+    statements_.reset();
     if (db_.isValid())
         db_.close();
     db_ = QSqlDatabase();
@@ -225,18 +354,27 @@ void SqlConnection::fail(const QSqlError& error, const QString& statement)
     throw SqlError(driverText, statement);
 }
 
-QSqlQuery SqlConnection::run(const Sql& statement)
+SqlConnection::Prepared SqlConnection::run(const Sql& statement)
 {
     lastStatement_ = statement.text;
-    QSqlQuery query(db_);
-    query.setForwardOnly(true);
-    if (!query.prepare(statement.text))
-        fail(query.lastError(), statement.text);
-    for (const QVariant& value : statement.binds)
-        query.addBindValue(value);
+    StatementKey key{statement.text, statement.binds.size()};
+    std::optional<QSqlQuery> kept = statements_->take(key);
+    Prepared prepared(*statements_, std::move(key), kept ? std::move(*kept) : QSqlQuery(db_));
+    QSqlQuery& query = prepared.query;
+    if (!kept) {
+        query.setForwardOnly(true);
+        if (!query.prepare(statement.text))
+            fail(query.lastError(), statement.text);
+    }
+    const auto forgetKept = qScopeGuard([&] {
+        if (changesSchema(statement.text))
+            statements_->clear();
+    });
+    for (qsizetype i = 0; i < statement.binds.size(); ++i)
+        query.bindValue(int(i), statement.binds.at(i));
     if (!query.exec())
         fail(query.lastError(), statement.text);
-    return query;
+    return prepared;
 }
 
 bool SqlConnection::next(QSqlQuery& query, const Sql& statement)
@@ -248,7 +386,7 @@ bool SqlConnection::next(QSqlQuery& query, const Sql& statement)
     return false;
 }
 
-int SqlConnection::execute(const Sql& statement) { return run(statement).numRowsAffected(); }
+int SqlConnection::execute(const Sql& statement) { return run(statement).query.numRowsAffected(); }
 
 struct SqlConnection::OpenResult {
     QSqlQuery& query;
@@ -260,7 +398,8 @@ struct SqlConnection::OpenResult {
 
 void SqlConnection::forEachRow(const Sql& statement, const std::function<void(const Row&)>& visit)
 {
-    QSqlQuery query = run(statement);
+    Prepared prepared = run(statement);
+    QSqlQuery& query = prepared.query;
     OpenResult result{query, statement, columnCount(query)};
     openResults_.push_back(&result);
     const auto forget = qScopeGuard([&] { std::erase(openResults_, &result); });
@@ -301,10 +440,10 @@ std::vector<Row> SqlConnection::rows(const Sql& statement)
 
 std::optional<Row> SqlConnection::firstRow(const Sql& statement)
 {
-    QSqlQuery query = run(statement);
-    if (!next(query, statement))
+    Prepared prepared = run(statement);
+    if (!next(prepared.query, statement))
         return std::nullopt;
-    return rowOf(query, columnCount(query));
+    return rowOf(prepared.query, columnCount(prepared.query));
 }
 
 QVariant SqlConnection::scalar(const Sql& statement)

@@ -160,8 +160,10 @@ private:
     void finishOpenResults();
     void abandonFailedCommit();
     struct OpenResult;
+    class StatementCache;
+    class Prepared;
     [[noreturn]] void fail(const QSqlError& error, const QString& statement);
-    QSqlQuery run(const Sql& statement);
+    Prepared run(const Sql& statement);
     bool next(QSqlQuery& query, const Sql& statement);
 
     ServerFolder server_;
@@ -172,6 +174,7 @@ private:
     QStringList missingDatabases_;
     QStringList detachAfterTransaction_;
     std::vector<OpenResult*> openResults_;
+    std::unique_ptr<StatementCache> statements_;
     int depth_ = 0;
 };
 
