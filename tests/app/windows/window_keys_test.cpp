@@ -15,7 +15,6 @@ namespace corvalis {
 namespace {
 
 using test::press;
-
 using test::ProgramFolderFixture;
 
 void seedClerk(ProgramFolderFixture& fx)
