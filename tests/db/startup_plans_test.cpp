@@ -1,6 +1,7 @@
 #include "db/states.h"
 #include "db/tables.h"
 #include "platform/errors.h"
+#include "plan_check/plan_check.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>
@@ -54,10 +55,7 @@ TEST(StartupPlans, StatementsOverGrowingTablesUseTheOpenWorkIndexes)
         {"swapped mappings", QStringLiteral("DELETE FROM dedaridiz.Finaclemaster WHERE %1").arg(states::mappingSwapped())},
     };
     for (const Case& c : cases) {
-        QStringList plan;
-        db.forEachRow(Sql(QStringLiteral("EXPLAIN QUERY PLAN ") + c.statement),
-                      [&](const Row& row) { plan << row.value(3).toString(); });
-        for (const QString& step : plan)
+        for (const QString& step : plancheck::planOf(db, Sql(c.statement)))
             EXPECT_FALSE(readsHistory(step)) << c.name << ": " << step.toStdString();
     }
 }

@@ -1,5 +1,6 @@
 #include "db/text_keys.h"
 
+#include "plan_check/plan_check.h"
 #include "platform/sql_connection.h"
 
 #include <QTemporaryDir>
@@ -70,12 +71,10 @@ TEST_F(TextKeys, GroupsShowTheirSmallestSpelling)
 
 TEST_F(TextKeys, TheMatchIsFoundThroughTheColumnsIndex)
 {
-    const QString plan = db->rows(Sql(QStringLiteral("EXPLAIN QUERY PLAN SELECT n FROM f WHERE %1")
-                                          .arg(textkey::matches(QStringLiteral("n"), QStringLiteral("?"))),
-                                      textkey::matchBinds(QStringLiteral("GPO-1"))))
-                             .at(0)
-                             .value(3)
-                             .toString();
+    const QString plan = plancheck::planOf(*db, Sql(QStringLiteral("SELECT n FROM f WHERE %1")
+                                                        .arg(textkey::matches(QStringLiteral("n"), QStringLiteral("?"))),
+                                                    textkey::matchBinds(QStringLiteral("GPO-1"))))
+                             .at(0);
     EXPECT_TRUE(plan.contains(QLatin1String("USING COVERING INDEX ix_f_n"))) << qPrintable(plan);
 }
 

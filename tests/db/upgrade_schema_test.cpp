@@ -2,6 +2,7 @@
 
 #include "context/settings.h"
 #include "db/tables.h"
+#include "plan_check/plan_check.h"
 #include "platform/errors.h"
 #include "platform/sql_values.h"
 #include "support/fixtures.h"
@@ -163,7 +164,7 @@ TEST(UpgradeSchema, RetiredIndexesGiveWayToTheirReplacements)
                                                       " AND name IN ('%1', '%2')")
                                            .arg(QLatin1String(c.retired), QLatin1String(c.replacement))),
                   QStringList{QLatin1String(c.replacement)});
-        const QStringList plan = rowsOf(site.admin(), QStringLiteral("EXPLAIN QUERY PLAN ") + QLatin1String(c.query));
+        const QStringList plan = plancheck::planOf(site.admin(), Sql(c.query));
         ASSERT_EQ(plan.size(), 1);
         EXPECT_TRUE(plan.front().contains(QStringLiteral("INDEX ") + QLatin1String(c.replacement)))
             << plan.front().toStdString();

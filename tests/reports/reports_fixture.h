@@ -35,30 +35,17 @@ protected:
     QString file(const char* name) { return env.path(QString::fromLatin1(name)); }
     QStringList messages() { return env.prompter().texts(); }
 
-    QString addFto(const seed::FtoSpec& spec) { return env.server().addFto(spec); }
+    QString addFto(const seed::FtoSpec& spec) { return builder.addFto(spec, {}); }
 
     // A payment of an FTO; the reference number doubles as the worker's name
     // unless one is given.
     void addPayment(const QString& serial, const QString& referenceNo, qint64 paise, const QVariant& flag = {},
                     seed::PaymentSpec p = {})
     {
-        p.msgSerial = serial;
         p.referenceNo = referenceNo;
-        if (p.workerName.isEmpty())
-            p.workerName = QStringLiteral("Worker ") + referenceNo;
-        if (p.pocode.isEmpty())
-            p.pocode = QStringLiteral("SO1");
-        if (p.poname.isEmpty())
-            p.poname = QStringLiteral("Vidyanagar SO");
-        if (p.workerAccount.isEmpty())
-            p.workerAccount = QStringLiteral("3880000001");
-        if (p.transDate.isEmpty())
-            p.transDate = QStringLiteral("01/12/2026");
         p.amountPaise = paise;
         p.flag = flag;
-        if (flag.isValid() && !p.processDate.isValid())
-            p.processDate = stamp(2026, 12, 3);
-        env.server().addPayment(p);
+        builder.addPayment(serial, p);
     }
 
     // Closes an FTO as the processing does: flag, date, counter, clerk, form
@@ -89,7 +76,13 @@ protected:
     }
 
     ProgramFolderFixture env;
-    FtoBuilder builder{env.server(), env.context().setting(setting::sealSalt)};
+    // Headers as the spec gives them, payments of SO1 to one account.
+    FtoBuilder builder{env.server(), env.context().setting(setting::sealSalt),
+                       {.ftoNumber = {},
+                        .tdate2 = {},
+                        .workerName = QStringLiteral("Worker {ref}"),
+                        .account = [](int, const QString&) { return QStringLiteral("3880000001"); },
+                        .settledOn = stamp(2026, 12, 3)}};
 };
 
 } // namespace corvalis::test

@@ -4,7 +4,7 @@
 #include "compare_fixture.h"
 #include "platform/errors.h"
 #include "seed/xls_writer.h"
-#include "transfer/plan_check.h"
+#include "support/plan_scans.h"
 
 #include <QFile>
 #include <algorithm>

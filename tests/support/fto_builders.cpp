@@ -13,45 +13,69 @@ QStringList texts(const Row& row)
     return out;
 }
 
-FtoBuilder::FtoBuilder(seed::ServerBuilder& server, QString sealSalt) : server_(server), salt_(std::move(sealSalt)) {}
+FtoBuilder::FtoBuilder(seed::ServerBuilder& server, QString sealSalt, FtoDefaults defaults)
+    : server_(server), salt_(std::move(sealSalt)), defaults_(std::move(defaults))
+{
+}
 
 QString FtoBuilder::addFto(seed::FtoSpec spec, const std::vector<Pay>& payments)
 {
     const int n = ++ftoCount_;
-    if (spec.ftoNumber.isEmpty())
-        spec.ftoNumber = QStringLiteral("GJ3806001_011226FTO_%1").arg(n, 6, 10, QLatin1Char('0'));
+    if (spec.ftoNumber.isEmpty() && !defaults_.ftoNumber.isEmpty())
+        spec.ftoNumber = defaults_.ftoNumber.arg(n, 6, 10, QLatin1Char('0'));
+    if (!spec.tdate.isValid())
+        spec.tdate = defaults_.tdate;
     if (!spec.tdate2.isValid())
-        spec.tdate2 = at(2026, 12, 1);
-    const bool counted = spec.numberRecd.has_value();
-    const bool summed = spec.amountPaise.has_value();
+        spec.tdate2 = defaults_.tdate2;
     const QString serial = server_.addFto(spec);
     for (const Pay& p : payments) {
         seed::PaymentSpec payment;
-        payment.msgSerial = serial;
-        payment.referenceNo = QStringLiteral("REF%1").arg(++paymentCount_, 5, 10, QLatin1Char('0'));
-        payment.workerName = QStringLiteral("Worker %1").arg(paymentCount_);
-        payment.pocode = QStringLiteral("SO1");
-        payment.poname = QStringLiteral("Vidyanagar SO");
-        payment.workerAccount = QStringLiteral("3880%1").arg(paymentCount_, 6, 10, QLatin1Char('0'));
+        payment.referenceNo = p.reference;
+        payment.workerName = p.name;
+        payment.pocode = p.pocode;
+        payment.workerAccount = p.account;
         payment.amountPaise = p.paise;
-        payment.transDate = QStringLiteral("01/12/2026");
+        payment.transDate = p.transDate;
         payment.flag = p.flag;
         payment.processDate = p.processDate;
+        payment.rejectionReason = p.rejectionReason;
         payment.updateChk = p.updateChk;
         payment.formno = p.formno;
-        server_.addPayment(payment);
+        addPayment(serial, payment);
     }
-    if (!counted || !summed) {
-        const auto numberRecd = spec.numberRecd;
-        const auto amount = spec.amountPaise;
+    if (!spec.numberRecd || !spec.amountPaise) {
         server_.totalFto(serial);
-        if (counted)
+        if (spec.numberRecd)
             db().execute(
-                Sql("UPDATE dedaridiz.FilesReceived SET NumberRecd = ? WHERE MsgSerial = ?", {*numberRecd, serial}));
-        if (summed)
-            db().execute(Sql("UPDATE dedaridiz.FilesReceived SET AmountRecd = ? WHERE MsgSerial = ?", {*amount, serial}));
+                Sql("UPDATE dedaridiz.FilesReceived SET NumberRecd = ? WHERE MsgSerial = ?", {*spec.numberRecd, serial}));
+        if (spec.amountPaise)
+            db().execute(
+                Sql("UPDATE dedaridiz.FilesReceived SET AmountRecd = ? WHERE MsgSerial = ?", {*spec.amountPaise, serial}));
     }
     return serial;
+}
+
+void FtoBuilder::addPayment(const QString& serial, seed::PaymentSpec payment)
+{
+    const int n = ++paymentCount_;
+    payment.msgSerial = serial;
+    if (payment.referenceNo.isEmpty())
+        payment.referenceNo = QStringLiteral("REF%1").arg(n, 5, 10, QLatin1Char('0'));
+    if (payment.workerName.isEmpty())
+        payment.workerName = QString(defaults_.workerName)
+                                 .replace(QLatin1String("{n}"), QString::number(n))
+                                 .replace(QLatin1String("{ref}"), payment.referenceNo);
+    if (payment.pocode.isEmpty())
+        payment.pocode = defaults_.pocode;
+    if (payment.poname.isEmpty())
+        payment.poname = defaults_.poname;
+    if (payment.workerAccount.isEmpty() && defaults_.account)
+        payment.workerAccount = defaults_.account(n, payment.referenceNo);
+    if (payment.transDate.isEmpty())
+        payment.transDate = defaults_.transDate;
+    if (payment.flag.isValid() && !payment.processDate.isValid())
+        payment.processDate = defaults_.settledOn;
+    server_.addPayment(payment);
 }
 
 void FtoBuilder::seal(const QString& serial)

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -24,29 +25,58 @@ inline QString stamp(int y, int m, int d, int hh = 0, int mm = 0) { return sqlva
 // the driver hands back.
 QStringList texts(const Row& row);
 
-// One payment of a built FTO; the rest of the row is filled in.
+// One payment of a built FTO; what is left empty comes from the builder's
+// defaults.
 struct Pay {
     QVariant flag;
     QVariant processDate;
     QVariant updateChk;
     QVariant formno;
     qint64 paise = 10000;
+    QString reference; // empty: the next "REF<n>", n in five digits
+    QString account;
+    QString pocode;
+    QString name;
+    QString transDate; // dd/MM/yyyy
+    QVariant rejectionReason;
+};
+
+// What an area's tests take for granted in the FTOs they build. Payments
+// and FTOs are numbered from 1 in the order they are built, every payment
+// counted whether its reference is given or not.
+struct FtoDefaults {
+    // %1: the FTO's number, in six digits. Empty: the number the spec gives.
+    QString ftoNumber = QStringLiteral("GJ3806001_011226FTO_%1");
+    QDateTime tdate;
+    QDateTime tdate2 = at(2026, 12, 1);
+    QString pocode = QStringLiteral("SO1");
+    QString poname = QStringLiteral("Vidyanagar SO");
+    QString transDate = QStringLiteral("01/12/2026");
+    // {n}: the payment's number; {ref}: its reference.
+    QString workerName = QStringLiteral("Worker {n}");
+    // The account of a payment that gives none; none when empty.
+    std::function<QString(int number, const QString& reference)> account = [](int number, const QString&) {
+        return QStringLiteral("3880%1").arg(number, 6, 10, QLatin1Char('0'));
+    };
+    // The processing date of a payment with an outcome and no date given.
+    QVariant settledOn;
 };
 
 // Builds FTOs in any state on a server of the stand-in (dedaridiz with the
-// money-order tables and the tool's tables), and reads them back. Payments
-// belong to office SO1 "Vidyanagar SO"; FTO numbers and references count
-// up from the first one built.
+// money-order tables and the tool's tables), and reads them back.
 class FtoBuilder {
 public:
-    FtoBuilder(seed::ServerBuilder& server, QString sealSalt);
+    FtoBuilder(seed::ServerBuilder& server, QString sealSalt, FtoDefaults defaults = {});
 
     SqlConnection& db() { return server_.connection(); }
     const QString& salt() const { return salt_; }
 
     // An FTO with its payments; NumberRecd and AmountRecd count them unless
-    // the spec gives them. Tdate2 is 01/12/2026 unless given.
+    // the spec gives them.
     QString addFto(seed::FtoSpec spec, const std::vector<Pay>& payments);
+    // One more payment of an FTO, its empty fields taken from the defaults.
+    // The FTO's totals stay as they are.
+    void addPayment(const QString& serial, seed::PaymentSpec payment);
 
     // Writes the seals a closing would have written, on the FTO and on its
     // payments that have an outcome, worked out apart from the product.
@@ -74,6 +104,7 @@ public:
 private:
     seed::ServerBuilder& server_;
     QString salt_;
+    FtoDefaults defaults_;
     int ftoCount_ = 0;
     int paymentCount_ = 0;
 };

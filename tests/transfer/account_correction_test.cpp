@@ -3,7 +3,7 @@
 #include "support/golden.h"
 #include "transfer/staging_day.h"
 #include "daily_work_fixture.h"
-#include "plan_check.h"
+#include "support/plan_scans.h"
 
 namespace corvalis {
 namespace {

@@ -1,28 +1,16 @@
 #pragma once
 
+#include "db/settings.h"
 #include "db/tables.h"
 #include "platform/sql_values.h"
 #include "support/fixtures.h"
+#include "support/fto_builders.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
-#include <ostream>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace corvalis::test {
-
-// Values as text, a null as "<null>".
-inline QStringList textsOf(const Row& row)
-{
-    QStringList out;
-    for (const QVariant& v : row)
-        out << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-    return out;
-}
 
 inline QString midnightOf(int y, int m, int d) { return sqlvalue::dateTime(QDate(y, m, d)); }
 
@@ -75,28 +63,11 @@ protected:
     // characters 18 to 38 are "FTO<n>", n in six digits: what the staging keeps.
     QString addFto(const std::vector<Payment>& payments, seed::FtoSpec spec = {})
     {
-        const int n = ++ftoCount_;
-        if (spec.ftoNumber.isEmpty())
-            spec.ftoNumber = QStringLiteral("GJ3806001_0112261FTO%1").arg(n, 6, 10, QLatin1Char('0'));
-        spec.tdate2 = QDateTime(QDate(2026, 12, 1), QTime());
-        const QString serial = env.server().addFto(spec);
-        for (const Payment& p : payments) {
-            seed::PaymentSpec payment;
-            payment.msgSerial = serial;
-            ++paymentCount_;
-            payment.referenceNo =
-                p.reference.isEmpty() ? QStringLiteral("REF%1").arg(paymentCount_, 5, 10, QLatin1Char('0')) : p.reference;
-            payment.workerName = p.name.isEmpty() ? QStringLiteral("Worker %1").arg(paymentCount_) : p.name;
-            payment.pocode = p.pocode;
-            payment.poname = QStringLiteral("Office");
-            payment.workerAccount = p.account;
-            payment.amountPaise = p.paise;
-            payment.transDate = QStringLiteral("01/12/2026");
-            payment.flag = p.flag;
-            env.server().addPayment(payment);
-        }
-        env.server().totalFto(serial);
-        return serial;
+        std::vector<Pay> pays;
+        for (const Payment& p : payments)
+            pays.push_back({.flag = p.flag, .paise = p.paise, .reference = p.reference, .account = p.account,
+                            .pocode = p.pocode, .name = p.name});
+        return builder.addFto(spec, pays);
     }
 
     void addMapping(const QVariant& oldAccount, const QString& finacle, const QVariant& solId,
@@ -135,7 +106,7 @@ protected:
     {
         QStringList out;
         for (const Row& row : db().rows(Sql(query, binds)))
-            out << textsOf(row).join(QLatin1Char('|'));
+            out << texts(row).join(QLatin1Char('|'));
         return out;
     }
 
@@ -148,7 +119,7 @@ protected:
             out << QString::fromLatin1(table);
             for (const Row& row :
                  db().rows(Sql(QStringLiteral("SELECT * FROM dedaridiz.%1 ORDER BY rowid").arg(QString::fromLatin1(table)))))
-                out << textsOf(row).join(QLatin1Char('|'));
+                out << texts(row).join(QLatin1Char('|'));
         }
         return out;
     }
@@ -162,8 +133,9 @@ public:
     ProgramFolderFixture env;
 
 private:
-    int ftoCount_ = 0;
-    int paymentCount_ = 0;
+    FtoBuilder builder{env.server(), env.context().setting(setting::sealSalt),
+                       {.ftoNumber = QStringLiteral("GJ3806001_0112261FTO%1"), .poname = QStringLiteral("Office"),
+                        .account = {}}};
 };
 
 } // namespace corvalis::test

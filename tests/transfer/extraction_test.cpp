@@ -6,7 +6,7 @@
 #include "support/golden.h"
 #include "transfer/account_correction.h"
 #include "daily_work_fixture.h"
-#include "plan_check.h"
+#include "support/plan_scans.h"
 
 namespace corvalis {
 namespace {

@@ -1,7 +1,7 @@
 #include "transfer/improper_processing.h"
 
 #include "platform/errors.h"
-#include "plan_check.h"
+#include "support/plan_scans.h"
 #include "posting_fixture.h"
 
 namespace corvalis::test {

@@ -1,6 +1,6 @@
 #include "transfer/manual_settlement.h"
 
-#include "plan_check.h"
+#include "support/plan_scans.h"
 #include "posting_fixture.h"
 
 namespace corvalis::test {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/server_connection.h"
+#include "db/settings.h"
 #include "db/tables.h"
 #include "platform/server_catalog.h"
 #include "platform/sql_values.h"
@@ -66,32 +67,11 @@ protected:
     // An FTO in FilesReceived with its payments in WorkerRecords.
     QString addFto(seed::FtoSpec spec, const std::vector<TrayPay>& pays = {})
     {
-        if (!spec.tdate.isValid())
-            spec.tdate = QDateTime(QDate(2016, 3, 1), QTime(9, 15));
-        const QString serial = env.server().addFto(spec);
-        for (const TrayPay& p : pays) {
-            seed::PaymentSpec payment;
-            payment.msgSerial = serial;
-            payment.referenceNo = p.reference.isEmpty() ? QStringLiteral("REF%1").arg(++payments_, 5, 10, QLatin1Char('0'))
-                                                        : p.reference;
-            payment.workerName = QStringLiteral("Worker");
-            payment.pocode = QStringLiteral("SO1");
-            payment.poname = QStringLiteral("Vidyanagar SO");
-            // By default the account repeats the reference's digits.
-            QString digits = payment.referenceNo;
-            digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
-            payment.workerAccount =
-                p.account.isEmpty() ? QStringLiteral("388%1").arg(digits.toLongLong(), 9, 10, QLatin1Char('0')) : p.account;
-            payment.amountPaise = p.paise;
-            payment.transDate = p.transDate;
-            payment.flag = p.flag;
-            payment.processDate = p.processDate;
-            payment.rejectionReason = p.rejectionReason;
-            env.server().addPayment(payment);
-        }
-        if (!spec.numberRecd)
-            env.server().totalFto(serial);
-        return serial;
+        std::vector<Pay> payments;
+        for (const TrayPay& p : pays)
+            payments.push_back({.flag = p.flag, .processDate = p.processDate, .paise = p.paise, .reference = p.reference,
+                                .account = p.account, .transDate = p.transDate, .rejectionReason = p.rejectionReason});
+        return builder.addFto(spec, payments);
     }
 
     // A transmitted, processed FTO as the XML window offers it.
@@ -157,7 +137,20 @@ protected:
     ProgramFolderFixture env;
 
 private:
-    int payments_ = 0;
+    // The values the golden manual-payment file was written from: FTOs received on
+    // 01/03/2016, payments of 05/03/2016 whose account repeats the digits of
+    // their reference.
+    FtoBuilder builder{env.server(), env.context().setting(setting::sealSalt),
+                       {.ftoNumber = {},
+                        .tdate = QDateTime(QDate(2016, 3, 1), QTime(9, 15)),
+                        .tdate2 = {},
+                        .transDate = QStringLiteral("05/03/2016"),
+                        .workerName = QStringLiteral("Worker"),
+                        .account = [](int, const QString& reference) {
+                            QString digits = reference;
+                            digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+                            return QStringLiteral("388%1").arg(digits.toLongLong(), 9, 10, QLatin1Char('0'));
+                        }}};
 };
 
 } // namespace corvalis::test

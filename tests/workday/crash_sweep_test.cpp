@@ -20,6 +20,7 @@
 #include "platform/errors.h"
 #include "platform/server_catalog.h"
 #include "platform/table_def.h"
+#include "support/seal_check.h"
 #include "transfer/account_correction.h"
 #include "transfer/account_import.h"
 #include "transfer/extraction.h"
@@ -742,19 +743,11 @@ std::set<QString> checkAfterStartup(const QString& folder, const QString& salt)
         for (const char* db : {"main", "dedaridiz"})
             EXPECT_EQ(c.scalar(Sql(QStringLiteral("PRAGMA %1.integrity_check").arg(QLatin1String(db)))).toString(), "ok");
         // Open: no flag and no seal; closed: a flag and a seal that verifies.
-        EXPECT_EQ(c.scalar(Sql("SELECT count(*) FROM dedaridiz.WorkerRecords w WHERE NOT ("
-                               " (w.Flag IS NULL AND w.UpdateChk IS NULL)"
-                               " OR (w.Flag IS NOT NULL AND w.UpdateChk = binary_checksum(w.MsgSerial, w.ReferenceNo,"
-                               " w.Flag, w.ProcessDate, w.RejectionReason, ?)))",
-                               {salt}))
+        EXPECT_EQ(c.scalar(Sql("SELECT count(*) FROM dedaridiz.WorkerRecords WHERE Flag IS NULL AND UpdateChk IS NOT NULL"))
                       .toInt(),
                   0);
-        EXPECT_EQ(c.scalar(Sql("SELECT count(*) FROM dedaridiz.FilesReceived f WHERE f.UpdChk IS NOT NULL AND f.UpdChk <>"
-                               " binary_checksum(f.MsgSerial, f.Flag, f.DateUpd, f.RejectionReason, f.cntrname,"
-                               " f.clerkname, ?)",
-                               {salt}))
-                      .toInt(),
-                  0);
+        EXPECT_EQ(sealcheck::count(c, sealcheck::payment(), salt, QStringLiteral("Flag IS NOT NULL")).stale(), 0);
+        EXPECT_EQ(sealcheck::count(c, sealcheck::fto(), salt, QStringLiteral("UpdChk IS NOT NULL")).stale(), 0);
         for (const char* table : {"FinacleTransactions", "FinacleTrantemp", "manual_pay"})
             EXPECT_EQ(c.scalar(Sql(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM dedaridiz.%1"
                                                   " GROUP BY %2 HAVING count(*) > 1)")

@@ -50,26 +50,10 @@ public:
     };
     QString addFto(const std::vector<Pay>& payments)
     {
-        const int n = ++ftoCount_;
-        seed::FtoSpec spec;
-        spec.ftoNumber = QStringLiteral("GJ3806001_0112261FTO%1").arg(n, 6, 10, QLatin1Char('0'));
-        spec.tdate2 = QDateTime(QDate(2026, 12, 1), QTime());
-        const QString serial = env.server().addFto(spec);
-        for (const Pay& p : payments) {
-            seed::PaymentSpec payment;
-            payment.msgSerial = serial;
-            ++paymentCount_;
-            payment.referenceNo = QStringLiteral("REF%1").arg(paymentCount_, 5, 10, QLatin1Char('0'));
-            payment.workerName = QStringLiteral("Worker %1").arg(paymentCount_);
-            payment.pocode = p.pocode;
-            payment.poname = QStringLiteral("Office");
-            payment.workerAccount = p.account;
-            payment.amountPaise = p.paise;
-            payment.transDate = QStringLiteral("01/12/2026");
-            env.server().addPayment(payment);
-        }
-        env.server().totalFto(serial);
-        return serial;
+        std::vector<test::Pay> pays;
+        for (const Pay& p : payments)
+            pays.push_back({.paise = p.paise, .account = p.account, .pocode = p.pocode});
+        return builder.addFto({}, pays);
     }
 
     // The bank's sheet for SO1: old account (composite) to Finacle account.
@@ -145,8 +129,9 @@ public:
     ProgramFolderFixture env;
 
 private:
-    int ftoCount_ = 0;
-    int paymentCount_ = 0;
+    FtoBuilder builder{env.server(), env.context().setting(setting::sealSalt),
+                       {.ftoNumber = QStringLiteral("GJ3806001_0112261FTO%1"), .poname = QStringLiteral("Office"),
+                        .account = {}}};
 };
 
 } // namespace corvalis::test

@@ -2,6 +2,7 @@
 
 #include "db/server_connection.h"
 #include "platform/errors.h"
+#include "plan_check/plan_check.h"
 #include "platform/local_store.h"
 #include "seed/demo_seeder.h"
 #include "seed/server_builder.h"
@@ -171,23 +172,6 @@ int traceStatement(unsigned event, void* trace, void* statement, void* detail)
     return 0;
 }
 
-// The table's own name and the aliases the statement gives it.
-QStringList namesOf(const QString& statement, const QString& table)
-{
-    static const QStringList keywords = {QStringLiteral("WHERE"), QStringLiteral("JOIN"), QStringLiteral("ON"),
-                                         QStringLiteral("SET"),   QStringLiteral("LEFT"), QStringLiteral("INNER"),
-                                         QStringLiteral("GROUP"), QStringLiteral("ORDER"), QStringLiteral("LIMIT"),
-                                         QStringLiteral("VALUES"), QStringLiteral("SELECT"), QStringLiteral("UNION")};
-    QStringList names{table};
-    const QRegularExpression alias(QStringLiteral("\\b%1\\s+(?:AS\\s+)?([A-Za-z_]\\w*)").arg(table),
-                                   QRegularExpression::CaseInsensitiveOption);
-    for (auto it = alias.globalMatch(statement); it.hasNext();) {
-        const QString name = it.next().captured(1);
-        if (!keywords.contains(name, Qt::CaseInsensitive))
-            names.append(name);
-    }
-    return names;
-}
 } // namespace
 
 StatementTrace::StatementTrace(SqlConnection& connection) : connection_(connection)
@@ -200,36 +184,11 @@ StatementTrace::~StatementTrace() { sqlite3_trace_v2(connection_.handle(), 0, nu
 int StatementTrace::reportScans(const QStringList& tables)
 {
     sqlite3_trace_v2(connection_.handle(), 0, nullptr, nullptr);
-    int scans = 0;
-    QSet<QString> done;
-    for (const QString& text : statements_) {
-        const QString verb = text.section(QLatin1Char(' '), 0, 0).toUpper();
-        if (done.contains(text) || !QStringList{QStringLiteral("SELECT"), QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
-                                                QStringLiteral("DELETE"), QStringLiteral("WITH")}
-                                        .contains(verb))
-            continue;
-        done.insert(text);
-        sqlite3_stmt* plan = nullptr;
-        const QByteArray sql = ("EXPLAIN QUERY PLAN " + text).toUtf8();
-        if (sqlite3_prepare_v2(connection_.handle(), sql.constData(), int(sql.size()), &plan, nullptr) != SQLITE_OK)
-            continue;
-        while (sqlite3_step(plan) == SQLITE_ROW) {
-            const QString detail = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
-            if (!detail.startsWith(QLatin1String("SCAN")))
-                continue;
-            // The plan names a table by its alias where the statement gives one.
-            const QString scanned = detail.section(QLatin1Char(' '), 1, 1);
-            for (const QString& table : tables)
-                if (namesOf(text, table).contains(scanned, Qt::CaseInsensitive)) {
-                    ++scans;
-                    std::printf("  scan: %s (%s)\n    in: %s\n", qPrintable(detail), qPrintable(table),
-                                qPrintable(text.left(200)));
-                    break;
-                }
-        }
-        sqlite3_finalize(plan);
-    }
-    return scans;
+    const plancheck::Scans found = plancheck::scansOf(connection_, statements_, tables);
+    for (const plancheck::Scan& scan : found.scans)
+        std::printf("  scan: %s (%s)\n    in: %s\n", qPrintable(scan.step), qPrintable(scan.table),
+                    qPrintable(scan.statement.left(200)));
+    return int(found.scans.size());
 }
 
 void StatementTrace::printSlowest(int count)

@@ -2,10 +2,10 @@
 #include "app/windows/server_settings_window.h"
 #include "db/server_connection.h"
 #include "support/fixtures.h"
+#include "support/windows/keys.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,17 +14,8 @@
 namespace corvalis {
 namespace {
 
+using test::press;
 using test::ProgramFolderFixture;
-
-// A key pressed where the focus is: it starts at `widget` and travels up to
-// its window as a real key press does.
-void press(QWidget* widget, int key)
-{
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(widget, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(widget, &up);
-}
 
 void seedClerk(ProgramFolderFixture& fx)
 {

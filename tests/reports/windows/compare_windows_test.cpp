@@ -9,12 +9,12 @@
 #include "reports/windows/pfms_details_window.h"
 
 #include "seed/xls_writer.h"
+#include "support/windows/keys.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -24,14 +24,6 @@
 
 namespace corvalis::test {
 namespace {
-
-void pressEnter(QWidget* widget)
-{
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(widget, &down);
-    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(widget, &up);
-}
 
 // A left click pressed and released at one point of the widget: its middle
 // unless told (a radio button takes clicks on its circle and label only).

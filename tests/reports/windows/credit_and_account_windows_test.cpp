@@ -3,6 +3,7 @@
 #include "reports/windows/account_summary_window.h"
 
 #include "app/windows/task_windows.h"
+#include "support/windows/keys.h"
 #include "support/windows/mouse.h"
 
 #include <QApplication>
@@ -19,14 +20,6 @@
 
 namespace corvalis::test {
 namespace {
-
-void pressEnter(QWidget* widget)
-{
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(widget, &down);
-    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(widget, &up);
-}
 
 using CreditAndAccountWindows = ReportsTest;
 

@@ -2,11 +2,11 @@
 #include "reports/windows/nic_comparison_window.h"
 
 #include "app/windows/task_windows.h"
+#include "support/windows/keys.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -33,8 +33,7 @@ TEST_F(NicComparisonWindow, OffersTheTablesAndClosesOnlyAfterAReport)
     ASSERT_EQ(window->cc4->count(), 2);
     EXPECT_EQ(window->cc4->currentText(), QStringLiteral("a_other_ho"));
 
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(window->cc4, &enter);
+    pressEnter(window->cc4);
     EXPECT_TRUE(window->CmdOk->isEnabled());
 
     window->CmdOk_Click();

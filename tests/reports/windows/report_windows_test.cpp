@@ -10,12 +10,12 @@
 #include "app/windows/task_windows.h"
 #include "platform/text_file.h"
 #include "support/windows/mouse.h"
+#include "support/windows/keys.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,14 +23,6 @@
 
 namespace corvalis::test {
 namespace {
-
-void pressEnter(QWidget* widget)
-{
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(widget, &down);
-    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(widget, &up);
-}
 
 class ReportWindows : public ReportsTest {
 protected:

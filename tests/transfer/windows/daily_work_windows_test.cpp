@@ -7,10 +7,10 @@
 #include "transfer/windows/account_import_window.h"
 #include "transfer/windows/extraction_window.h"
 #include "transfer/windows/office_mapping_window.h"
+#include "support/windows/keys.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,13 +19,7 @@
 namespace corvalis {
 namespace {
 
-void pressEnter(QWidget* widget)
-{
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-}
+using test::pressEnter;
 
 class DailyWorkWindows : public test::DailyWorkTest {
 protected:

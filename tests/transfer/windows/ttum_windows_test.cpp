@@ -8,6 +8,7 @@
 
 #include "db/server_connection.h"
 #include "support/windows/mouse.h"
+#include "support/windows/keys.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,14 +26,6 @@ namespace corvalis::test {
 namespace {
 
 const QDate day(2026, 12, 12);
-
-void pressEnter(QWidget* widget)
-{
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(widget, &down);
-    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(widget, &up);
-}
 
 QStringList items(const QComboBox* box)
 {

@@ -1,4 +1,5 @@
 #include "ui/windows/key_policy.h"
+#include "support/windows/keys.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -11,13 +12,7 @@
 namespace corvalis {
 namespace {
 
-void type(QWidget* widget, int key, const QString& text = {})
-{
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &up);
-}
+using test::press;
 
 // A window that notes the characters that reach its own key handler.
 class NotingWindow final : public QDialog {
@@ -56,10 +51,10 @@ TEST_F(WindowKeys, TheWindowsOwnKeysAreUpperCasedAndItsEnterMovesTheFocus)
 {
     window.setFocus();
     QApplication::processEvents();
-    type(&window, Qt::Key_A, QStringLiteral("a"));
-    type(&window, Qt::Key_7, QStringLiteral("7"));
+    press(&window, Qt::Key_A, QStringLiteral("a"));
+    press(&window, Qt::Key_7, QStringLiteral("7"));
     EXPECT_EQ(window.typed, QStringLiteral("A7"));
-    type(&window, Qt::Key_Return);
+    press(&window, Qt::Key_Return);
     EXPECT_NE(window.focusWidget(), nullptr);
     EXPECT_NE(window.focusWidget(), &window);
 }
@@ -68,9 +63,9 @@ TEST_F(WindowKeys, KeysTypedInAFieldStayTheFieldsAsTyped)
 {
     field->setFocus();
     QApplication::processEvents();
-    type(field, Qt::Key_A, QStringLiteral("a"));
+    press(field, Qt::Key_A, QStringLiteral("a"));
     EXPECT_EQ(field->text(), QStringLiteral("a"));
-    type(field, Qt::Key_Return);
+    press(field, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), field);
 }
 
@@ -102,7 +97,7 @@ TEST(KeyActions, OtherCharactersAndEveryKeyRunTheirActionsAndReachTheField)
     for (const Case& c : cases) {
         const int before = others;
         const int downsBefore = downs;
-        type(field, c.key, QString::fromLatin1(c.text));
+        press(field, c.key, QString::fromLatin1(c.text));
         EXPECT_EQ(others - before, c.counts ? 1 : 0) << c.key;
         EXPECT_EQ(downs - downsBefore, 1) << c.key;
     }

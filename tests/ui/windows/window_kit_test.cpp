@@ -4,6 +4,7 @@
 
 #include "platform/errors.h"
 #include "support/fixtures.h"
+#include "support/windows/keys.h"
 #include "support/windows/mouse.h"
 
 #include <QApplication>
@@ -22,15 +23,7 @@
 namespace corvalis {
 namespace {
 
-// A key pressed where the focus is: the event starts at `widget` and travels
-// up to its window as a real key press does.
-void press(QWidget* widget, int key)
-{
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(widget, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(widget, &up);
-}
+using test::press;
 
 // Counts the paint events a widget receives.
 class PaintCounter final : public QObject {
