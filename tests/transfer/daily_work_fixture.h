@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/settings.h"
+#include "context/settings.h"
 #include "db/tables.h"
 #include "platform/sql_values.h"
 #include "support/fixtures.h"

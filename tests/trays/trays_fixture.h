@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/server_connection.h"
-#include "db/settings.h"
+#include "context/settings.h"
 #include "db/tables.h"
 #include "platform/server_catalog.h"
 #include "platform/sql_values.h"
