@@ -25,8 +25,8 @@ const report::LineLayout& layout()
 {
     using report::Column;
     static const report::LineLayout line = report::LineLayout::fixedWidth(
-        lineLength, {Column::left(16).named(QStringLiteral("account")), Column::literal(currency),
-                     Column::left(8).named(QStringLiteral("SOL ID")),
+        lineLength, {Column::left(accountWidth).named(QStringLiteral("account")), Column::literal(currency),
+                     Column::left(solIdWidth).named(QStringLiteral("SOL ID")),
                      Column::left(1).named(QStringLiteral("credit or debit mark")),
                      Column::money(17, report::AmountForm::Fixed2).named(QStringLiteral("amount")),
                      Column::left(30).cut(30).named(QStringLiteral("narration")), Column::blanks(911)});
@@ -61,9 +61,9 @@ int compareNoCase(const QString& a, const QString& b) { return QString::compare(
 // the same positions and forms as layout() gives them. A value that does
 // not fit, or a negative amount, goes back to the line builder, which
 // refuses it in its own words.
-constexpr int accountAt = 0, accountWidth = 16;
+constexpr int accountAt = 0;
 constexpr int currencyAt = 16;
-constexpr int solIdAt = 19, solIdWidth = 8;
+constexpr int solIdAt = 19;
 constexpr int markAt = 27;
 constexpr int amountAt = 28, amountWidth = 17;
 constexpr int narrationAt = 45, narrationWidth = 30;
@@ -145,24 +145,33 @@ QString debitLine(const QString& hoSolId, Money sum, const QDate& day, int batch
                      sum, QStringLiteral("the debit of batch %1").arg(batch));
 }
 
+void appendCredit(QByteArray& bytes, const QString& hoSolId, const Credit& credit)
+{
+    static const QByteArray blankLine = blankCreditLine();
+    if (!appendCreditLine(bytes, blankLine, hoSolId, credit)) {
+        // The layout refuses the value in its own words.
+        bytes += cp1252::encode(creditLine(hoSolId, credit));
+        bytes += "\r\n";
+    }
+}
+
+void appendDebit(QByteArray& bytes, const QString& hoSolId, Money sum, const QDate& day, int batch)
+{
+    bytes += cp1252::encode(debitLine(hoSolId, sum, day, batch));
+    bytes += "\r\n";
+}
+
 QByteArray fileBytes(const QString& hoSolId, const QDate& day, int batch, std::vector<Credit> credits)
 {
     sortCredits(credits);
-    static const QByteArray lineEnd("\r\n");
     QByteArray bytes;
     bytes.reserve(qsizetype(credits.size() + 1) * (lineLength + 2));
     Money sum;
-    const QByteArray blankLine = blankCreditLine();
     for (const Credit& credit : credits) {
-        if (!appendCreditLine(bytes, blankLine, hoSolId, credit)) {
-            // The layout refuses the value in its own words.
-            bytes += cp1252::encode(creditLine(hoSolId, credit));
-            bytes += lineEnd;
-        }
+        appendCredit(bytes, hoSolId, credit);
         sum += credit.amount;
     }
-    bytes += cp1252::encode(debitLine(hoSolId, sum, day, batch));
-    bytes += lineEnd;
+    appendDebit(bytes, hoSolId, sum, day, batch);
     return bytes;
 }
 

@@ -16,6 +16,9 @@
 namespace corvalis::ttum {
 
 inline constexpr int lineLength = 986;
+// The widths of the credit's account and SOL ID fields.
+inline constexpr int accountWidth = 16;
+inline constexpr int solIdWidth = 8;
 
 // One credit of a batch, as the staging table holds it.
 struct Credit {
@@ -45,6 +48,13 @@ void sortCredits(std::vector<Credit>& credits);
 // batch, for the debit) when a value does not fit or an amount is negative.
 QString creditLine(const QString& hoSolId, const Credit& credit);
 QString debitLine(const QString& hoSolId, Money sum, const QDate& day, int batch);
+
+// A line of the file with its CR LF, in Windows-1252, appended to `bytes`:
+// a file is built as its credits come, in their order, then its debit.
+// Each throws FieldTooWide as the line functions above do, appending
+// nothing.
+void appendCredit(QByteArray& bytes, const QString& hoSolId, const Credit& credit);
+void appendDebit(QByteArray& bytes, const QString& hoSolId, Money sum, const QDate& day, int batch);
 
 // The whole file: the credits in their order, then the debit carrying their
 // exact sum; CR LF after every line; Windows-1252.
