@@ -25,8 +25,8 @@ const report::LineLayout& layout()
 {
     using report::Column;
     static const report::LineLayout line = report::LineLayout::fixedWidth(
-        lineLength, {Column::left(accountWidth).named(QStringLiteral("account")), Column::literal(currency),
-                     Column::left(solIdWidth).named(QStringLiteral("SOL ID")),
+        lineLength, {Column::left(16).named(QStringLiteral("account")), Column::literal(currency),
+                     Column::left(8).named(QStringLiteral("SOL ID")),
                      Column::left(1).named(QStringLiteral("credit or debit mark")),
                      Column::money(17, report::AmountForm::Fixed2).named(QStringLiteral("amount")),
                      Column::left(30).cut(30).named(QStringLiteral("narration")), Column::blanks(911)});
@@ -61,9 +61,9 @@ int compareNoCase(const QString& a, const QString& b) { return QString::compare(
 // the same positions and forms as layout() gives them. A value that does
 // not fit, or a negative amount, goes back to the line builder, which
 // refuses it in its own words.
-constexpr int accountAt = 0;
+constexpr int accountAt = 0, accountWidth = 16;
 constexpr int currencyAt = 16;
-constexpr int solIdAt = 19;
+constexpr int solIdAt = 19, solIdWidth = 8;
 constexpr int markAt = 27;
 constexpr int amountAt = 28, amountWidth = 17;
 constexpr int narrationAt = 45, narrationWidth = 30;

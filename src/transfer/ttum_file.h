@@ -16,9 +16,6 @@
 namespace corvalis::ttum {
 
 inline constexpr int lineLength = 986;
-// The widths of the credit's account and SOL ID fields.
-inline constexpr int accountWidth = 16;
-inline constexpr int solIdWidth = 8;
 
 // One credit of a batch, as the staging table holds it.
 struct Credit {

@@ -50,20 +50,20 @@ bool dayHasUnnumberedCredits(SqlConnection& c, const QDate& day)
                         binds));
 }
 
-// Whether a credit of the day may not fit its line, or a batch's sum its
-// debit: a cheap look over the day in one statement, wider than the lines'
-// own checks, so that a refusal is found before any file is written.
-bool mayNotFit(SqlConnection& c, const QDate& day)
+// Whether an amount of the day, or a batch's sum, may not fit its line: a
+// cheap look over the day in one statement, so that a refusal is found
+// before any file is written. The accounts and SOL IDs fit: their columns
+// are no wider than their fields.
+bool amountMayNotFit(SqlConnection& c, const QDate& day)
 {
     // Amounts are held in paise; the field takes 17 characters, "d.dd"
-    // included. The sum is compared as a float, which is exact this far.
+    // included. The sum is compared as a float, exact this far.
     constexpr qint64 firstTooWide = 10000000000000000LL;
     QVariantList binds = dayBinds(day);
-    binds << states::staged << firstTooWide << accountWidth << solIdWidth << double(firstTooWide) / 2;
+    binds << states::staged << firstTooWide << double(firstTooWide);
     return c.hasRow(Sql(QStringLiteral("SELECT 1 FROM dedaridiz.FinacleTrantemp WHERE %1 AND Status = ?"
                                        " AND ProcessedDate IS NULL AND filenumber IS NOT NULL GROUP BY filenumber"
-                                       " HAVING min(Amount) < 0 OR max(Amount) >= ? OR max(length(FinacleNumber)) > ?"
-                                       " OR max(length(Sol_ID)) > ? OR total(Amount) >= ?")
+                                       " HAVING min(Amount) < 0 OR max(Amount) >= ? OR total(Amount) >= ?")
                             .arg(ofDay),
                         binds));
 }
@@ -221,7 +221,7 @@ QStringList writeTtumFiles(AppContext& context, const QDate& day, const QDateTim
 
     std::vector<std::unique_ptr<FileWriter>> files;
     try {
-        if (mayNotFit(c, day))
+        if (amountMayNotFit(c, day))
             streamFiles(c, day, *hoSolId, stamp, QString());
         files = streamFiles(c, day, *hoSolId, stamp, context.programFolder);
     } catch (const FieldTooWide& refusal) {
