@@ -8,6 +8,8 @@
 #include "platform/sql_values.h"
 #include "transfer/outcome_writeback.h"
 
+#include <map>
+
 namespace corvalis::posting {
 
 namespace {
@@ -62,14 +64,19 @@ bool hasUnnumberedCredits(SqlConnection& c, Source source)
                   {states::rejected});
 }
 
-// Marks the day's credits posted and dates the refused ones. Open FTOs with
-// credits still to post lose their extraction date; a closed and sealed FTO
-// keeps its date, which its seal covers.
-void post(SqlConnection& c, Source source, const QDate& day, const QString& now)
+// Open FTOs with credits still to post lose their extraction date; a closed
+// and sealed FTO keeps its date, which its seal covers.
+void clearExtractionDates(SqlConnection& c, Source source)
 {
     c.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET DateUpd = NULL WHERE UpdChk IS NULL"
                                  " AND MsgSerial IN (SELECT t.Msgserial FROM %1 t WHERE t.ProcessedDate IS NULL)")
                       .arg(table(source))));
+}
+
+// Marks the day's credits posted and dates the refused ones.
+void post(SqlConnection& c, Source source, const QDate& day, const QString& now)
+{
+    clearExtractionDates(c, source);
     const auto range = sqlvalue::dayRange(day);
     c.execute(Sql(QStringLiteral("UPDATE %1 SET Status = ?, Remarks = '', ProcessedDate = ? WHERE Status = ?"
                                  " AND PreparedDate >= ? AND PreparedDate < ?")
@@ -87,6 +94,56 @@ void copyStagingToHistory(SqlConnection& c)
                       .arg(columns)));
 }
 
+// Whether credits of another day stay staged once the day is posted.
+bool otherDayStaged(SqlConnection& c, const QDate& day)
+{
+    const auto range = sqlvalue::dayRange(day);
+    return hasRow(c, Source::Staging,
+                  QStringLiteral("Status = ? AND (PreparedDate IS NULL OR PreparedDate < ? OR PreparedDate >= ?)"),
+                  {states::staged, range.from, range.until});
+}
+
+// The staging rows as post() leaves them, computed as they are read: when
+// the staging table is emptied after the copy, its rows are read twice
+// rather than written once more. Each column's binds follow its text.
+struct PostedColumn {
+    QString expression;
+    QVariantList binds;
+};
+std::map<QString, PostedColumn> postedColumns(const QDate& day, const QString& now)
+{
+    const auto range = sqlvalue::dayRange(day);
+    const QString ofDay = QStringLiteral("Status = ? AND PreparedDate >= ? AND PreparedDate < ?");
+    const QVariantList dayBinds{states::staged, range.from, range.until};
+    std::map<QString, PostedColumn> columns;
+    columns[QStringLiteral("Status")] = {QStringLiteral("CASE WHEN %1 THEN ? ELSE Status END").arg(ofDay),
+                                         dayBinds + QVariantList{states::posted}};
+    columns[QStringLiteral("Remarks")] = {QStringLiteral("CASE WHEN %1 THEN '' ELSE Remarks END").arg(ofDay), dayBinds};
+    columns[QStringLiteral("ProcessedDate")] = {
+        QStringLiteral("CASE WHEN %1 THEN ? WHEN ProcessedDate IS NULL AND Status = ? THEN ? ELSE ProcessedDate END")
+            .arg(ofDay),
+        dayBinds + QVariantList{now, states::rejected, now}};
+    return columns;
+}
+
+// The staging table's columns in its order, the posted ones computed;
+// `binds` receives their binds in the same order.
+QString postedSelectList(const QDate& day, const QString& now, QVariantList& binds)
+{
+    const std::map<QString, PostedColumn> posted = postedColumns(day, now);
+    QStringList select;
+    for (const QString& column : tables::finacleTrantemp().columnNames()) {
+        const auto computed = posted.find(column);
+        if (computed == posted.end()) {
+            select.append(column);
+            continue;
+        }
+        select.append(computed->second.expression + QStringLiteral(" AS ") + column);
+        binds.append(computed->second.binds);
+    }
+    return select.join(QStringLiteral(", "));
+}
+
 void closeCompleteFtos(AppContext& context, const QDateTime& now, const QString& salt)
 {
     SqlConnection& c = context.connection();
@@ -98,17 +155,29 @@ void closeCompleteFtos(AppContext& context, const QDateTime& now, const QString&
 bool runStaging(AppContext& context, const QDate& day, const QDateTime& now, const QString& salt)
 {
     SqlConnection& c = context.connection();
-    post(c, Source::Staging, day, sqlvalue::dateTime(now));
-    copyStagingToHistory(c);
-    bool stagingEmptied = false;
-    if (!hasStagedCredit(c, Source::Staging)) {
-        writeback::writeUnsealedOutcomes(c, Credits::Staging, AccountMatch::Either, salt);
-        c.execute(Sql("DELETE FROM dedaridiz.FinacleTrantemp"));
-        stagingEmptied = true;
+    const QString at = sqlvalue::dateTime(now);
+    if (otherDayStaged(c, day)) {
+        // The staging table stays as posted: the next run completes the
+        // posting from the history.
+        post(c, Source::Staging, day, at);
+        copyStagingToHistory(c);
+        return false;
     }
+    clearExtractionDates(c, Source::Staging);
+    const QString columns = tables::finacleTrantemp().columnNames().join(QStringLiteral(", "));
+    QVariantList binds;
+    const QString posted = postedSelectList(day, at, binds);
+    c.execute(Sql(QStringLiteral("INSERT INTO dedaridiz.FinacleTransactions (%1) SELECT %2 FROM dedaridiz.FinacleTrantemp")
+                      .arg(columns, posted),
+                  binds));
+    binds.clear();
+    writeback::writeUnsealedOutcomes(
+        c, QStringLiteral("(SELECT %1 FROM dedaridiz.FinacleTrantemp)").arg(postedSelectList(day, at, binds)), binds,
+        AccountMatch::Either, salt);
+    c.execute(Sql("DELETE FROM dedaridiz.FinacleTrantemp"));
     if (!hasStagedCredit(c, Source::History))
         writeback::writeUnsealedOutcomes(c, Credits::History, AccountMatch::Meridal, salt);
-    return stagingEmptied;
+    return true;
 }
 
 bool runHistory(AppContext& context, const QDate& day, const QDateTime& now, const QString& salt)
