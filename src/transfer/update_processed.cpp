@@ -8,8 +8,6 @@
 #include "platform/sql_values.h"
 #include "transfer/outcome_writeback.h"
 
-#include <map>
-
 namespace corvalis::posting {
 
 namespace {
@@ -105,41 +103,26 @@ bool otherDayStaged(SqlConnection& c, const QDate& day)
 
 // The staging rows as post() leaves them, computed as they are read: when
 // the staging table is emptied after the copy, its rows are read twice
-// rather than written once more. Each column's binds follow its text.
-struct PostedColumn {
-    QString expression;
-    QVariantList binds;
-};
-std::map<QString, PostedColumn> postedColumns(const QDate& day, const QString& now)
+// rather than written once more. Only when no credit of another day is
+// staged: every staged credit is then of the day, and no row needs its
+// date compared. `binds` receives the binds in the order of the columns.
+QString postedSelectList(const QString& now, QVariantList& binds)
 {
-    const auto range = sqlvalue::dayRange(day);
-    const QString ofDay = QStringLiteral("Status = ? AND PreparedDate >= ? AND PreparedDate < ?");
-    const QVariantList dayBinds{states::staged, range.from, range.until};
-    std::map<QString, PostedColumn> columns;
-    columns[QStringLiteral("Status")] = {QStringLiteral("CASE WHEN %1 THEN ? ELSE Status END").arg(ofDay),
-                                         dayBinds + QVariantList{states::posted}};
-    columns[QStringLiteral("Remarks")] = {QStringLiteral("CASE WHEN %1 THEN '' ELSE Remarks END").arg(ofDay), dayBinds};
-    columns[QStringLiteral("ProcessedDate")] = {
-        QStringLiteral("CASE WHEN %1 THEN ? WHEN ProcessedDate IS NULL AND Status = ? THEN ? ELSE ProcessedDate END")
-            .arg(ofDay),
-        dayBinds + QVariantList{now, states::rejected, now}};
-    return columns;
-}
-
-// The staging table's columns in its order, the posted ones computed;
-// `binds` receives their binds in the same order.
-QString postedSelectList(const QDate& day, const QString& now, QVariantList& binds)
-{
-    const std::map<QString, PostedColumn> posted = postedColumns(day, now);
     QStringList select;
     for (const QString& column : tables::finacleTrantemp().columnNames()) {
-        const auto computed = posted.find(column);
-        if (computed == posted.end()) {
+        if (column == QLatin1String("Status")) {
+            select.append(QStringLiteral("CASE WHEN Status = ? THEN ? ELSE Status END AS Status"));
+            binds << states::staged << states::posted;
+        } else if (column == QLatin1String("Remarks")) {
+            select.append(QStringLiteral("CASE WHEN Status = ? THEN '' ELSE Remarks END AS Remarks"));
+            binds << states::staged;
+        } else if (column == QLatin1String("ProcessedDate")) {
+            select.append(QStringLiteral("CASE WHEN Status = ? OR (Status = ? AND ProcessedDate IS NULL) THEN ?"
+                                         " ELSE ProcessedDate END AS ProcessedDate"));
+            binds << states::staged << states::rejected << now;
+        } else {
             select.append(column);
-            continue;
         }
-        select.append(computed->second.expression + QStringLiteral(" AS ") + column);
-        binds.append(computed->second.binds);
     }
     return select.join(QStringLiteral(", "));
 }
@@ -166,13 +149,13 @@ bool runStaging(AppContext& context, const QDate& day, const QDateTime& now, con
     clearExtractionDates(c, Source::Staging);
     const QString columns = tables::finacleTrantemp().columnNames().join(QStringLiteral(", "));
     QVariantList binds;
-    const QString posted = postedSelectList(day, at, binds);
+    const QString posted = postedSelectList(at, binds);
     c.execute(Sql(QStringLiteral("INSERT INTO dedaridiz.FinacleTransactions (%1) SELECT %2 FROM dedaridiz.FinacleTrantemp")
                       .arg(columns, posted),
                   binds));
     binds.clear();
     writeback::writeUnsealedOutcomes(
-        c, QStringLiteral("(SELECT %1 FROM dedaridiz.FinacleTrantemp)").arg(postedSelectList(day, at, binds)), binds,
+        c, QStringLiteral("(SELECT %1 FROM dedaridiz.FinacleTrantemp)").arg(postedSelectList(at, binds)), binds,
         AccountMatch::Either, salt);
     c.execute(Sql("DELETE FROM dedaridiz.FinacleTrantemp"));
     if (!hasStagedCredit(c, Source::History))
