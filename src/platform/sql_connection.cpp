@@ -760,4 +760,57 @@ void Transaction::commit()
     connection_.commit();
 }
 
+bool RawRow::isNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+
+qint64 RawRow::integer(int column) const { return sqlite3_column_int64(statement_, column); }
+
+QString RawRow::text(int column) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(statement_, column)) : QString();
+}
+
+void SqlConnection::forEachRawRow(const Sql& statement, const std::function<void(const RawRow&)>& visit)
+{
+    lastStatement_ = statement.text;
+    sqlite3* db = handle();
+    const auto failed = [&] {
+        const int code = sqlite3_extended_errcode(db);
+        fail(QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(db)),
+                       QSqlError::StatementError, QString::number(code)),
+             statement.text);
+    };
+    sqlite3_stmt* raw = nullptr;
+    const QByteArray text = statement.text.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr) != SQLITE_OK)
+        failed();
+    const auto finalize = qScopeGuard([&] { sqlite3_finalize(raw); });
+    for (int i = 0; i < statement.binds.size(); ++i) {
+        const QVariant& value = statement.binds.at(i);
+        int bound = SQLITE_OK;
+        if (value.isNull())
+            bound = sqlite3_bind_null(raw, i + 1);
+        else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong
+                 || value.typeId() == QMetaType::UInt || value.typeId() == QMetaType::Bool)
+            bound = sqlite3_bind_int64(raw, i + 1, value.toLongLong());
+        else if (value.typeId() == QMetaType::Double)
+            bound = sqlite3_bind_double(raw, i + 1, value.toDouble());
+        else {
+            const QByteArray utf8 = value.toString().toUtf8();
+            bound = sqlite3_bind_text(raw, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        }
+        if (bound != SQLITE_OK)
+            failed();
+    }
+    const RawRow row(raw);
+    for (;;) {
+        const int stepped = sqlite3_step(raw);
+        if (stepped == SQLITE_DONE)
+            break;
+        if (stepped != SQLITE_ROW)
+            failed();
+        visit(row);
+    }
+}
+
 } // namespace corvalis

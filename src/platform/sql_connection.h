@@ -15,6 +15,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace corvalis {
 
@@ -28,6 +29,21 @@ struct Sql {
 };
 
 using Row = QVariantList;
+
+// A row of a result read straight from SQLite, without a QVariant per value:
+// the long reads that build files read hundreds of thousands of rows. Valid
+// only while the visit that was handed it runs.
+class RawRow {
+public:
+    explicit RawRow(sqlite3_stmt* statement) : statement_(statement) {}
+    bool isNull(int column) const;
+    qint64 integer(int column) const;
+    // A null reads as an empty text.
+    QString text(int column) const;
+
+private:
+    sqlite3_stmt* statement_;
+};
 
 enum class Access { ReadWrite, ReadOnly };
 
@@ -92,6 +108,9 @@ public:
     // When `visit` ends an attachment, the rest of the result is read into
     // memory first: a database cannot be detached while a result is open.
     void forEachRow(const Sql& statement, const std::function<void(const Row&)>& visit);
+    // The same read for results of many rows. `visit` runs no statement on
+    // this connection: the result stays open until the last row.
+    void forEachRawRow(const Sql& statement, const std::function<void(const RawRow&)>& visit);
 
     // The display text of the statement run last: error messages show it.
     const QString& lastStatement() const { return lastStatement_; }

@@ -41,15 +41,23 @@ int writeOutcomes(SqlConnection& connection, Credits credits, AccountMatch match
 
 void writeUnsealedOutcomes(SqlConnection& connection, Credits credits, AccountMatch match, const QString& salt)
 {
+    writeUnsealedOutcomes(connection, QStringLiteral("dedaridiz.") + tableOf(credits), {}, match, salt);
+}
+
+void writeUnsealedOutcomes(SqlConnection& connection, const QString& creditRows, const QVariantList& binds,
+                           AccountMatch match, const QString& salt)
+{
     // The seal is taken over the values stored with it: the credit's.
     const QString seal = seals::workerSealOf(QStringLiteral("WorkerRecords.MsgSerial"),
                                              QStringLiteral("WorkerRecords.ReferenceNo"), QStringLiteral("a.Status"),
                                              QStringLiteral("a.ProcessedDate"), QStringLiteral("a.Remarks"));
+    QVariantList allBinds{salt};
+    allBinds.append(binds);
     connection.execute(Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET (Flag, RejectionReason, ProcessDate,"
                                           " UpdateChk) = (a.Status, a.Remarks, a.ProcessedDate, %1)"
-                                          " FROM dedaridiz.%2 a WHERE WorkerRecords.UpdateChk IS NULL AND %3")
-                               .arg(seal, tableOf(credits), paidBy(match)),
-                           {salt}));
+                                          " FROM %2 a WHERE WorkerRecords.UpdateChk IS NULL AND %3")
+                               .arg(seal, creditRows, paidBy(match)),
+                           allBinds));
 }
 
 } // namespace corvalis::writeback

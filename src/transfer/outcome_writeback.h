@@ -29,6 +29,11 @@ int writeOutcomes(SqlConnection& connection, Credits credits, AccountMatch match
 // An outcome pass as the posting runs it: payments not yet sealed take
 // their credit's outcome and their WorkerSeal over it, in one write of each.
 void writeUnsealedOutcomes(SqlConnection& connection, Credits credits, AccountMatch match, const QString& salt);
+// The same pass over credit rows computed from a table, `creditRows` being
+// what follows FROM ('?' bound from `binds`) with the credit table's
+// columns: the posting reads its credits as they are being posted.
+void writeUnsealedOutcomes(SqlConnection& connection, const QString& creditRows, const QVariantList& binds,
+                           AccountMatch match, const QString& salt);
 
 QString tableOf(Credits credits);
 

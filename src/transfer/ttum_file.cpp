@@ -145,24 +145,33 @@ QString debitLine(const QString& hoSolId, Money sum, const QDate& day, int batch
                      sum, QStringLiteral("the debit of batch %1").arg(batch));
 }
 
+void appendCredit(QByteArray& bytes, const QString& hoSolId, const Credit& credit)
+{
+    static const QByteArray blankLine = blankCreditLine();
+    if (!appendCreditLine(bytes, blankLine, hoSolId, credit)) {
+        // The layout refuses the value in its own words.
+        bytes += cp1252::encode(creditLine(hoSolId, credit));
+        bytes += "\r\n";
+    }
+}
+
+void appendDebit(QByteArray& bytes, const QString& hoSolId, Money sum, const QDate& day, int batch)
+{
+    bytes += cp1252::encode(debitLine(hoSolId, sum, day, batch));
+    bytes += "\r\n";
+}
+
 QByteArray fileBytes(const QString& hoSolId, const QDate& day, int batch, std::vector<Credit> credits)
 {
     sortCredits(credits);
-    static const QByteArray lineEnd("\r\n");
     QByteArray bytes;
     bytes.reserve(qsizetype(credits.size() + 1) * (lineLength + 2));
     Money sum;
-    const QByteArray blankLine = blankCreditLine();
     for (const Credit& credit : credits) {
-        if (!appendCreditLine(bytes, blankLine, hoSolId, credit)) {
-            // The layout refuses the value in its own words.
-            bytes += cp1252::encode(creditLine(hoSolId, credit));
-            bytes += lineEnd;
-        }
+        appendCredit(bytes, hoSolId, credit);
         sum += credit.amount;
     }
-    bytes += cp1252::encode(debitLine(hoSolId, sum, day, batch));
-    bytes += lineEnd;
+    appendDebit(bytes, hoSolId, sum, day, batch);
     return bytes;
 }
 

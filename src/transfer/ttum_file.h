@@ -46,6 +46,13 @@ void sortCredits(std::vector<Credit>& credits);
 QString creditLine(const QString& hoSolId, const Credit& credit);
 QString debitLine(const QString& hoSolId, Money sum, const QDate& day, int batch);
 
+// A line of the file with its CR LF, in Windows-1252, appended to `bytes`:
+// a file is built as its credits come, in their order, then its debit.
+// Each throws FieldTooWide as the line functions above do, appending
+// nothing.
+void appendCredit(QByteArray& bytes, const QString& hoSolId, const Credit& credit);
+void appendDebit(QByteArray& bytes, const QString& hoSolId, Money sum, const QDate& day, int batch);
+
 // The whole file: the credits in their order, then the debit carrying their
 // exact sum; CR LF after every line; Windows-1252.
 QByteArray fileBytes(const QString& hoSolId, const QDate& day, int batch, std::vector<Credit> credits);

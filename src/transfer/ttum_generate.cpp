@@ -9,8 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
-#include <map>
 #include <memory>
 
 namespace corvalis::ttum {
@@ -50,59 +50,90 @@ bool dayHasUnnumberedCredits(SqlConnection& c, const QDate& day)
                         binds));
 }
 
-std::vector<int> batchNumbers(SqlConnection& c, const QDate& day)
+// Whether an amount of the day, or a batch's sum, may not fit its line: a
+// cheap look over the day in one statement, so that a refusal is found
+// before any file is written. The accounts and SOL IDs fit: their columns
+// are no wider than their fields.
+bool amountMayNotFit(SqlConnection& c, const QDate& day)
 {
+    // Amounts are held in paise; the field takes 17 characters, "d.dd"
+    // included. The sum is compared as a float, exact this far.
+    constexpr qint64 firstTooWide = 10000000000000000LL;
     QVariantList binds = dayBinds(day);
-    binds.append(states::staged);
-    std::vector<int> numbers;
-    c.forEachRow(Sql(QStringLiteral("SELECT DISTINCT filenumber FROM dedaridiz.FinacleTrantemp WHERE %1 AND Status = ?"
-                                    " AND filenumber IS NOT NULL ORDER BY filenumber")
-                         .arg(ofDay),
-                     binds),
-                 [&](const Row& row) { numbers.push_back(row.value(0).toInt()); });
-    return numbers;
+    binds << states::staged << firstTooWide << double(firstTooWide);
+    return c.hasRow(Sql(QStringLiteral("SELECT 1 FROM dedaridiz.FinacleTrantemp WHERE %1 AND Status = ?"
+                                       " AND ProcessedDate IS NULL AND filenumber IS NOT NULL GROUP BY filenumber"
+                                       " HAVING min(Amount) < 0 OR max(Amount) >= ? OR total(Amount) >= ?")
+                            .arg(ofDay),
+                        binds));
 }
 
-// The day's credits still to be sent, by batch number: one statement for
-// the day, not one per batch.
-std::map<int, std::vector<Credit>> creditsByBatch(SqlConnection& c, const QDate& day)
+// The day's files, each finished and synced but not yet under its name:
+// one read of the day's credits in file order, every line put into its
+// batch's file as it is built. A batch whose credits were all posted still
+// gets its file, with only the debit. With no folder the lines are built
+// and dropped, which finds a refusal without writing anything.
+std::vector<std::unique_ptr<FileWriter>> streamFiles(SqlConnection& c, const QDate& day, const QString& hoSolId,
+                                                    const QDateTime& stamp, const QString& folder)
 {
+    std::vector<std::unique_ptr<FileWriter>> files;
+    QByteArray lines;
+    Money sum;
+    std::optional<int> batch;
+    const auto endBatch = [&] {
+        if (!batch)
+            return;
+        appendDebit(lines, hoSolId, sum, day, *batch);
+        if (!files.empty()) {
+            files.back()->write(lines);
+            files.back()->finish();
+        }
+        lines.truncate(0);
+        sum = Money();
+    };
     QVariantList binds = dayBinds(day);
     binds.append(states::staged);
-    std::map<int, std::vector<Credit>> batches;
-    c.forEachRow(Sql(QStringLiteral("SELECT filenumber, ReferenceNo, FinacleNumber, Sol_ID, Amount, FTONumber"
-                                    " FROM dedaridiz.FinacleTrantemp WHERE %1 AND Status = ? AND ProcessedDate IS NULL"
-                                    " AND filenumber IS NOT NULL")
-                         .arg(ofDay),
-                     binds),
-                 [&](const Row& row) {
-                     batches[row.value(0).toInt()].push_back(
-                         Credit{row.value(1).toString(), row.value(2).toString(), row.value(3).toString(),
-                                Money::fromPaise(row.value(4).toLongLong()), row.value(5).toString()});
-                 });
-    return batches;
+    c.forEachRawRow(
+        Sql(QStringLiteral("SELECT filenumber, ProcessedDate IS NULL, ReferenceNo, FinacleNumber, Sol_ID, Amount,"
+                           " FTONumber FROM dedaridiz.FinacleTrantemp WHERE %1 AND Status = ? AND filenumber IS NOT NULL"
+                           " ORDER BY filenumber, Sol_ID COLLATE NOCASE, FinacleNumber COLLATE NOCASE,"
+                           " ReferenceNo COLLATE NOCASE")
+                .arg(ofDay),
+            binds),
+        [&](const RawRow& row) {
+            const int rowBatch = int(row.integer(0));
+            if (rowBatch != batch) {
+                endBatch();
+                batch = rowBatch;
+                if (!folder.isEmpty())
+                    files.push_back(
+                        std::make_unique<FileWriter>(QDir(folder).filePath(fileName(hoSolId, rowBatch, stamp))));
+            }
+            if (!row.integer(1))
+                return;
+            const Credit credit{row.text(2), row.text(3), row.text(4), Money::fromPaise(row.integer(5)),
+                                row.text(6)};
+            appendCredit(lines, hoSolId, credit);
+            sum += credit.amount;
+            // A batch's lines go out as they come, so that a day never sits in memory.
+            if (!files.empty() && lines.size() >= 64 * 1024) {
+                files.back()->write(lines);
+                lines.truncate(0);
+            }
+        });
+    endBatch();
+    return files;
 }
-
-struct PlannedFile {
-    QString path;
-    QByteArray bytes;
-};
 
 // Every file is written and synced before any takes its name, so that a
 // full disk leaves the earlier set as it was. Should a file still fail to
 // take its name, those of this set that already did and replaced no earlier
 // file go again.
-void writeAll(const std::vector<PlannedFile>& files)
+void placeAll(std::vector<std::unique_ptr<FileWriter>>& files)
 {
-    std::vector<std::unique_ptr<FileWriter>> writers;
-    for (const PlannedFile& file : files) {
-        writers.push_back(std::make_unique<FileWriter>(file.path));
-        writers.back()->write(file.bytes);
-        writers.back()->finish();
-    }
     QStringList placedNew;
     try {
-        for (auto& writer : writers) {
+        for (auto& writer : files) {
             const bool replaces = QFile::exists(writer->path());
             writer->commit();
             if (!replaces)
@@ -188,23 +219,20 @@ QStringList writeTtumFiles(AppContext& context, const QDate& day, const QDateTim
         return {};
     }
 
-    const std::vector<int> batches = batchNumbers(c, day);
-    std::map<int, std::vector<Credit>> credits = creditsByBatch(c, day);
-    std::vector<PlannedFile> files;
-    QSet<QString> names;
-    for (int batch : batches) {
-        const QString name = fileName(*hoSolId, batch, stamp);
-        names.insert(name);
-        try {
-            files.push_back({QDir(context.programFolder).filePath(name),
-                             fileBytes(*hoSolId, day, batch, std::move(credits[batch]))});
-        } catch (const FieldTooWide& refusal) {
-            context.prompter.info(refusal.description(), titles::infoData);
-            return {};
-        }
+    std::vector<std::unique_ptr<FileWriter>> files;
+    try {
+        if (amountMayNotFit(c, day))
+            streamFiles(c, day, *hoSolId, stamp, QString());
+        files = streamFiles(c, day, *hoSolId, stamp, context.programFolder);
+    } catch (const FieldTooWide& refusal) {
+        context.prompter.info(refusal.description(), titles::infoData);
+        return {};
     }
+    QSet<QString> names;
+    for (const auto& file : files)
+        names.insert(QFileInfo(file->path()).fileName());
 
-    writeAll(files);
+    placeAll(files);
     // With no batch left (every credit rejected) the earlier files go all
     // the same: they hold credits Finacle must not be sent again.
     const QStringList earlierLeft = removeEarlierFiles(context.programFolder, *hoSolId, names);
@@ -214,9 +242,9 @@ QStringList writeTtumFiles(AppContext& context, const QDate& day, const QDateTim
         return {};
     }
     QStringList written;
-    for (const PlannedFile& file : files) {
-        context.prompter.info(createdMessage + QDir::toNativeSeparators(file.path), titles::infoData);
-        written.append(file.path);
+    for (const auto& file : files) {
+        context.prompter.info(createdMessage + QDir::toNativeSeparators(file->path()), titles::infoData);
+        written.append(file->path());
     }
     warnOfEarlierFilesLeft(context, earlierLeft);
     return written;

@@ -19,9 +19,10 @@ std::vector<QDate> extractionDays(AppContext& context);
 // Writes the TTUM files of one extraction day, one per batch number, and
 // tells the user each file's path. The day chooses the rows and goes into
 // the debit narration; `stamp` goes into the file names. Every check runs
-// and every line is built before a file is touched; the earlier TTUM files
-// are removed only once the new set is in place. A refusal is told to the
-// user and writes nothing. Returns the paths written.
+// before a file is touched; each line goes into its file as it is built,
+// and no file of the set takes its name before all are written. The earlier
+// TTUM files are removed only once the new set is in place. A refusal is
+// told to the user and writes nothing. Returns the paths written.
 QStringList writeTtumFiles(AppContext& context, const QDate& day, const QDateTime& stamp);
 
 // The head office's SOL ID, trimmed; nothing when no head office is mapped.

@@ -62,14 +62,19 @@ bool hasUnnumberedCredits(SqlConnection& c, Source source)
                   {states::rejected});
 }
 
-// Marks the day's credits posted and dates the refused ones. Open FTOs with
-// credits still to post lose their extraction date; a closed and sealed FTO
-// keeps its date, which its seal covers.
-void post(SqlConnection& c, Source source, const QDate& day, const QString& now)
+// Open FTOs with credits still to post lose their extraction date; a closed
+// and sealed FTO keeps its date, which its seal covers.
+void clearExtractionDates(SqlConnection& c, Source source)
 {
     c.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET DateUpd = NULL WHERE UpdChk IS NULL"
                                  " AND MsgSerial IN (SELECT t.Msgserial FROM %1 t WHERE t.ProcessedDate IS NULL)")
                       .arg(table(source))));
+}
+
+// Marks the day's credits posted and dates the refused ones.
+void post(SqlConnection& c, Source source, const QDate& day, const QString& now)
+{
+    clearExtractionDates(c, source);
     const auto range = sqlvalue::dayRange(day);
     c.execute(Sql(QStringLiteral("UPDATE %1 SET Status = ?, Remarks = '', ProcessedDate = ? WHERE Status = ?"
                                  " AND PreparedDate >= ? AND PreparedDate < ?")
@@ -87,6 +92,41 @@ void copyStagingToHistory(SqlConnection& c)
                       .arg(columns)));
 }
 
+// Whether credits of another day stay staged once the day is posted.
+bool otherDayStaged(SqlConnection& c, const QDate& day)
+{
+    const auto range = sqlvalue::dayRange(day);
+    return hasRow(c, Source::Staging,
+                  QStringLiteral("Status = ? AND (PreparedDate IS NULL OR PreparedDate < ? OR PreparedDate >= ?)"),
+                  {states::staged, range.from, range.until});
+}
+
+// The staging rows as post() leaves them, computed as they are read: when
+// the staging table is emptied after the copy, its rows are read twice
+// rather than written once more. Only when no credit of another day is
+// staged: every staged credit is then of the day, and no row needs its
+// date compared. `binds` receives the binds in the order of the columns.
+QString postedSelectList(const QString& now, QVariantList& binds)
+{
+    QStringList select;
+    for (const QString& column : tables::finacleTrantemp().columnNames()) {
+        if (column == QLatin1String("Status")) {
+            select.append(QStringLiteral("CASE WHEN Status = ? THEN ? ELSE Status END AS Status"));
+            binds << states::staged << states::posted;
+        } else if (column == QLatin1String("Remarks")) {
+            select.append(QStringLiteral("CASE WHEN Status = ? THEN '' ELSE Remarks END AS Remarks"));
+            binds << states::staged;
+        } else if (column == QLatin1String("ProcessedDate")) {
+            select.append(QStringLiteral("CASE WHEN Status = ? OR (Status = ? AND ProcessedDate IS NULL) THEN ?"
+                                         " ELSE ProcessedDate END AS ProcessedDate"));
+            binds << states::staged << states::rejected << now;
+        } else {
+            select.append(column);
+        }
+    }
+    return select.join(QStringLiteral(", "));
+}
+
 void closeCompleteFtos(AppContext& context, const QDateTime& now, const QString& salt)
 {
     SqlConnection& c = context.connection();
@@ -98,17 +138,29 @@ void closeCompleteFtos(AppContext& context, const QDateTime& now, const QString&
 bool runStaging(AppContext& context, const QDate& day, const QDateTime& now, const QString& salt)
 {
     SqlConnection& c = context.connection();
-    post(c, Source::Staging, day, sqlvalue::dateTime(now));
-    copyStagingToHistory(c);
-    bool stagingEmptied = false;
-    if (!hasStagedCredit(c, Source::Staging)) {
-        writeback::writeUnsealedOutcomes(c, Credits::Staging, AccountMatch::Either, salt);
-        c.execute(Sql("DELETE FROM dedaridiz.FinacleTrantemp"));
-        stagingEmptied = true;
+    const QString at = sqlvalue::dateTime(now);
+    if (otherDayStaged(c, day)) {
+        // The staging table stays as posted: the next run completes the
+        // posting from the history.
+        post(c, Source::Staging, day, at);
+        copyStagingToHistory(c);
+        return false;
     }
+    clearExtractionDates(c, Source::Staging);
+    const QString columns = tables::finacleTrantemp().columnNames().join(QStringLiteral(", "));
+    QVariantList binds;
+    const QString posted = postedSelectList(at, binds);
+    c.execute(Sql(QStringLiteral("INSERT INTO dedaridiz.FinacleTransactions (%1) SELECT %2 FROM dedaridiz.FinacleTrantemp")
+                      .arg(columns, posted),
+                  binds));
+    binds.clear();
+    writeback::writeUnsealedOutcomes(
+        c, QStringLiteral("(SELECT %1 FROM dedaridiz.FinacleTrantemp)").arg(postedSelectList(at, binds)), binds,
+        AccountMatch::Either, salt);
+    c.execute(Sql("DELETE FROM dedaridiz.FinacleTrantemp"));
     if (!hasStagedCredit(c, Source::History))
         writeback::writeUnsealedOutcomes(c, Credits::History, AccountMatch::Meridal, salt);
-    return stagingEmptied;
+    return true;
 }
 
 bool runHistory(AppContext& context, const QDate& day, const QDateTime& now, const QString& salt)

@@ -133,6 +133,49 @@ TEST_F(TtumFullDisk, AnEarlierFileThatCannotBeRemovedIsNamed)
     EXPECT_FALSE(QFile::exists(env.path(QStringLiteral("12345678_dazod_1_111220260900.txt"))));
 }
 
+// The fixture's first batch fits; a value of the second does not. The
+// refusal must come before the first file is written, so a disk that takes
+// no byte at all is never asked to.
+TEST_F(TtumFullDisk, ARefusalOfALaterBatchComesBeforeAnyWrite)
+{
+    struct Case {
+        const char* what;
+        Staged credit;
+        const char* named;
+    };
+    Staged negative{QStringLiteral("REF00201"), QStringLiteral("3000000201")};
+    negative.paise = -1;
+    Staged wideAmount{QStringLiteral("REF00204"), QStringLiteral("3000000204")};
+    wideAmount.paise = 10000000000000000;
+    // Each fits its own line; only their sum is too wide for the debit.
+    Staged halfSum{QStringLiteral("REF00205"), QStringLiteral("3000000205")};
+    halfSum.paise = 5000000000000000;
+    const Case cases[] = {{"a negative amount", negative, "reference number REF00201"},
+                          {"an amount wider than its field", wideAmount, "reference number REF00204"},
+                          {"a sum wider than the debit's field", halfSum, "the debit of batch 3"}};
+    for (Case c : cases) {
+        db().execute(Sql("DELETE FROM dedaridiz.FinacleTrantemp WHERE filenumber = 3"));
+        c.credit.filenumber = 3;
+        stage(c.credit);
+        if (c.credit.paise == halfSum.paise) {
+            c.credit.referenceNo = QStringLiteral("REF00206");
+            stage(c.credit);
+        }
+        prompter().clear();
+        bool fired = true;
+        {
+            disk::Armed armed(env.folder(), Fault::NoSpace, 1);
+            EXPECT_TRUE(ttum::writeTtumFiles(context(), day, QDateTime(day, QTime(0, 0))).isEmpty()) << c.what;
+            fired = armed.fired();
+        }
+        EXPECT_FALSE(fired) << c.what;
+        ASSERT_EQ(prompter().texts().size(), 1) << c.what;
+        EXPECT_TRUE(prompter().texts()[0].contains(QString::fromLatin1(c.named))) << c.what << ": "
+                                                                                   << prompter().texts()[0].toStdString();
+        EXPECT_TRUE(ttumFilesInFolder().isEmpty()) << c.what;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Faults, TtumFullDisk, ::testing::Values(Fault::NoSpace, Fault::ShortThenNoSpace),
                          [](const ::testing::TestParamInfo<Fault>& p) {
                              return std::string(p.param == Fault::NoSpace ? "NoSpace" : "ShortThenNoSpace");

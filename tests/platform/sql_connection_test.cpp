@@ -338,5 +338,58 @@ TEST(BoundLists, ValuesReachTheStatementWhole)
               1);
 }
 
+// The long reads that build files read SQLite's columns themselves: each
+// kind of value and of bound value must come out as the QVariant read gives it.
+TEST(RawRows, ValuesAndBindsReadAsStored)
+{
+    QTemporaryDir dir;
+    auto c = SqlConnection::openFile(dir.filePath(QStringLiteral("l.sqlite")), true);
+    c->execute(Sql("CREATE TABLE t (k INTEGER, txt TEXT, n INTEGER)"));
+    c->execute(Sql("INSERT INTO t VALUES (1, 'FTO ऋ é', 10000000000000001), (2, NULL, NULL), (3, '', -5),"
+                   " (4, 'skipped', 0)"));
+    struct Seen {
+        qint64 k;
+        QString text;
+        bool textNull;
+        qint64 n;
+        bool nNull;
+    };
+    std::vector<Seen> seen;
+    // One bind of each kind the connection is handed: text, whole number,
+    // fraction and null.
+    c->forEachRawRow(Sql("SELECT k, txt, n FROM t WHERE k <> ? AND k < ? AND k < ? AND ? IS NULL ORDER BY k",
+                         {QStringLiteral("4"), 5, 4.5, QVariant()}),
+                     [&](const RawRow& row) {
+                         seen.push_back({row.integer(0), row.text(1), row.isNull(1), row.integer(2), row.isNull(2)});
+                     });
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].text, QStringLiteral("FTO ऋ é"));
+    EXPECT_EQ(seen[0].n, 10000000000000001LL);
+    EXPECT_FALSE(seen[0].nNull);
+    EXPECT_TRUE(seen[1].textNull);
+    EXPECT_TRUE(seen[1].text.isEmpty());
+    EXPECT_TRUE(seen[1].nNull);
+    EXPECT_FALSE(seen[2].textNull);
+    EXPECT_EQ(seen[2].n, -5);
+}
+
+TEST(RawRows, AFailedReadNamesItsCauseAndStatement)
+{
+    ProgramFolderFixture fx;
+    fx.server().createMoneyOrderTables();
+    SqlConnection& c = fx.connect();
+    c.execute(Sql("CREATE TABLE dedaridiz.t (x)"));
+    const auto read = [&](const char* statement) { c.forEachRawRow(Sql(statement), [](const RawRow&) {}); };
+    try {
+        read("SELECT missing FROM dedaridiz.t");
+        ADD_FAILURE() << "read";
+    } catch (const SqlError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("no such column: missing"))) << e.description().toStdString();
+        EXPECT_EQ(e.statement(), QStringLiteral("SELECT missing FROM dedaridiz.t"));
+    }
+    test::ForeignLock lock(fx.server().server().databaseFile(QStringLiteral("dedaridiz")));
+    EXPECT_THROW(read("SELECT x FROM dedaridiz.t"), DatabaseInUse);
+}
+
 } // namespace
 } // namespace corvalis

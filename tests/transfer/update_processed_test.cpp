@@ -36,7 +36,8 @@ TEST_F(UpdateProcessedTest, StagingRunPostsWritesBackSealsAndClosesCompleteFtos)
     stageFto(a, {.status = "I", .remarks = "Account Closed", .filenumber = 0}, "FinacleTrantemp", {"REF00002"});
     stageFto(b, {}, "FinacleTrantemp", {"REF00003", "REF00004"});
     stageFto(c, {.byFinacleAccount = true});
-    stageFto(d, {});
+    // A reason left from a rejection that was taken back goes when it is paid.
+    stageFto(d, {.remarks = "Silent AC"});
     db().execute(Sql("UPDATE dedaridiz.FinacleTrantemp SET Amount = Amount - 1 WHERE ReferenceNo = 'REF00007'"));
     answerYesTwice();
 
@@ -62,6 +63,13 @@ TEST_F(UpdateProcessedTest, StagingRunPostsWritesBackSealsAndClosesCompleteFtos)
     EXPECT_EQ(count("SELECT count(*) FROM dedaridiz.FinacleTrantemp"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM dedaridiz.FinacleTransactions WHERE ProcessedDate = '2026-12-12 10:30:00'"),
               6);
+    QStringList history;
+    for (const Row& row : db().rows(Sql("SELECT ReferenceNo, Status, Remarks, ProcessedDate, filenumber"
+                                        " FROM dedaridiz.FinacleTransactions ORDER BY ReferenceNo")))
+        history << texts(row).join(QLatin1Char('|'));
+    const QString paid = "|P||2026-12-12 10:30:00|1";
+    EXPECT_EQ(history, (QStringList{"REF00001" + paid, "REF00002|I|Account Closed|2026-12-12 10:30:00|0",
+                                    "REF00003" + paid, "REF00004" + paid, "REF00006" + paid, "REF00007" + paid}));
 }
 
 TEST_F(UpdateProcessedTest, AnotherDaysCreditsStopTheRunAndTheHistoryRunCompletesIt)
