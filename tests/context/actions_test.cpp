@@ -52,7 +52,7 @@ TEST(ActionsThatReportAndGoOn, TheEndOfTheProgramPassesThrough)
     EXPECT_TRUE(fx.prompter().messages().empty());
 }
 
-// Where a Part shows the statement, it is the one that failed, or the last
+// Where a message shows the statement, it is the one that failed, or the last
 // one the shared connection ran when the failure came from elsewhere.
 TEST(ActionsThatReportAndGoOn, TheStatementBuiltLastIsShownWhereAsked)
 {
