@@ -6,6 +6,7 @@
 #include "platform/errors.h"
 #include "platform/sql_values.h"
 #include "support/fixtures.h"
+#include "support/schema_layout.h"
 #include "support/seal_check.h"
 
 #include <functional>
@@ -19,25 +20,6 @@ using test::ProgramFolderFixture;
 const QString db = tables::database;
 
 QString text(const char* value) { return QString::fromUtf8(value); }
-
-// Every table of dedaridiz with its columns as the catalog reports them,
-// then the tool's indexes: what two databases must share to have one layout.
-QStringList layoutOf(SqlConnection& c)
-{
-    QStringList out;
-    for (const Row& table : c.rows(Sql("SELECT name FROM dedaridiz.sqlite_schema WHERE type = 'table' ORDER BY lower(name)"))) {
-        const QString name = table.value(0).toString();
-        for (const ColumnInfo& column : c.columns(db, name))
-            out << QStringLiteral("%1|%2|%3|%4|%5")
-                       .arg(name, column.name, column.declaredType)
-                       .arg(column.notNull)
-                       .arg(column.primaryKeyPosition);
-    }
-    for (const Row& index : c.rows(Sql("SELECT name, tbl_name FROM dedaridiz.sqlite_schema"
-                                       " WHERE type = 'index' AND sql IS NOT NULL ORDER BY name")))
-        out << QStringLiteral("index %1 on %2").arg(index.value(0).toString(), index.value(1).toString());
-    return out;
-}
 
 // The schema text and every row of every table, for "nothing changed".
 QStringList dumpOf(SqlConnection& c)
@@ -115,7 +97,7 @@ QStringList referenceLayout()
     ProgramFolderFixture reference;
     reference.server().createMoneyOrderTables(true);
     reference.server().createToolTables();
-    return layoutOf(reference.server().connection());
+    return test::databaseLayout(reference.server().connection());
 }
 
 TEST(UpgradeSchema, EmptyDatabaseGetsEveryTableTheEnvironmentRowAndTheUnmappedOffices)
@@ -125,7 +107,7 @@ TEST(UpgradeSchema, EmptyDatabaseGetsEveryTableTheEnvironmentRowAndTheUnmappedOf
     const auto upgrade = [&] { site.upgrade(); };
     upgrade();
 
-    EXPECT_EQ(layoutOf(admin()), referenceLayout());
+    EXPECT_EQ(test::databaseLayout(admin()), referenceLayout());
     EXPECT_EQ(rowsOf(admin(), text("SELECT Poname, Pocode, Computername, ovrapath, pocode1, flag FROM dedaridiz.Environment")),
               QStringList{text("Brenmoor HO|560001|||HO001|3")});
     EXPECT_EQ(admin().scalar(Sql("SELECT typeof(Pocode) FROM dedaridiz.Environment")).toString(), text("integer"));
@@ -222,7 +204,7 @@ TEST(UpgradeSchema, OlderInstallationIsBroughtToTheCurrentLayoutKeepingItsRows)
 
     upgrade();
 
-    EXPECT_EQ(layoutOf(admin()), referenceLayout());
+    EXPECT_EQ(test::databaseLayout(admin()), referenceLayout());
     EXPECT_EQ(rowsOf(admin(), text("SELECT ReferenceNo, MeridalNo, Amount, FTONumber, Status, filenumber"
                                    " FROM dedaridiz.FinacleTransactions ORDER BY ReferenceNo")),
               (QStringList{text("REF-1|ACC1|2500|FTO-1|E|<null>"), text("REF-2|ACC1|2500|FTO-1|E|<null>")}));

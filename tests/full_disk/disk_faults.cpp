@@ -1,5 +1,7 @@
 #include "full_disk/disk_faults.h"
 
+#include "support/watched_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <atomic>
@@ -24,18 +26,6 @@ std::atomic<bool> killAtRename{false};
 char watchedFolder[4096] = {0};
 char refusedRemoval[4096] = {0};
 
-bool isWatchedFile(int fd)
-{
-    char link[64];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    char target[4096];
-    const ssize_t n = readlink(link, target, sizeof target - 1);
-    if (n <= 0)
-        return false;
-    target[n] = 0;
-    return std::strncmp(target, watchedFolder, std::strlen(watchedFolder)) == 0 && !std::strstr(target, ".sqlite");
-}
-
 ssize_t realWrite(int fd, const void* buffer, size_t size) { return syscall(SYS_write, fd, buffer, size); }
 
 ssize_t halfWrite(int fd, const void* buffer, size_t size)
@@ -46,7 +36,7 @@ ssize_t halfWrite(int fd, const void* buffer, size_t size)
 
 extern "C" ssize_t write(int fd, const void* buffer, size_t size)
 {
-    if (!armed.load() || !isWatchedFile(fd))
+    if (!armed.load() || !corvalis::test::isWatchedFile(fd, watchedFolder))
         return realWrite(fd, buffer, size);
     const auto f = Fault(fault.load());
     if (faultMet.load()) {

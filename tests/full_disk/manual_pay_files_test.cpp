@@ -125,22 +125,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, ManualPayFullDisk, ::testing::Values(Fault::NoS
                          });
 
 // A run of the tool in a child process: its own connection, as a fresh start.
-struct ChildRun {
-    explicit ChildRun(const QString& folder)
-        : clock(QDateTime(day, QTime(11, 0))), locale(QStringLiteral("dd/MM/yyyy"), QStringLiteral("hoserver")),
-          context(folder, clock, prompter, locale, windows, QDir(folder).filePath(QStringLiteral("keys/serinfo.key")))
-    {
-        context.serverName = QString::fromLatin1(ProgramFolderFixture::serverName);
-        context.saPassword = QString::fromLatin1(ProgramFolderFixture::saPassword);
-        context.typedSaPassword = context.saPassword;
-        context.loggedInUser = QStringLiteral("Ravi Kumar");
-        ConnectServer(context);
-    }
-    FixedClock clock;
-    FixedLocaleInfo locale;
-    ScriptedPrompter prompter;
-    RecordingWindowHost windows;
-    AppContext context;
+struct ChildRun : FreshRun<ScriptedPrompter, RecordingWindowHost> {
+    explicit ChildRun(const QString& folder) : FreshRun(folder, QDateTime(day, QTime(11, 0))) {}
 };
 
 int killAtCommit(unsigned, void*, void*, void* text)

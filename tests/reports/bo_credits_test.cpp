@@ -1,9 +1,13 @@
 #include "reports/bo_credits.h"
 
+#include "bo_spellings.h"
 #include "reports_fixture.h"
 
 namespace corvalis {
 namespace {
+
+using test::BoSpelling;
+using test::chikhliSpellings;
 
 const QDate day(2026, 12, 3);
 
@@ -94,20 +98,8 @@ TEST_F(BoCredits, RowNumbersBelowTenStandOnePlaceFurtherRight)
 // smallest spelling.
 TEST_F(BoCredits, ABoIsOneWhateverTheCaseAndTrailingBlanksOfItsName)
 {
-    struct Case {
-        const char* account;
-        const char* name;
-        qint64 paise;
-    };
-    const Case cases[] = {
-        {"C1", "Chikhli BO", 1000},
-        {"C2", "CHIKHLI BO", 2000},     // case
-        {"C3", "Chikhli BO   ", 3000},  // trailing blanks
-        {"C4", "chikhli bo  ", 4500},   // both
-        {"D1", "Chikhli BOX", 700},     // another BO
-    };
     int n = 0;
-    for (const Case& c : cases) {
+    for (const BoSpelling& c : chikhliSpellings) {
         bo(c.account, c.name);
         credit(qPrintable(QStringLiteral("REF%1").arg(++n)), c.account, "1000000001", "C001", c.paise, "FTO_1",
                at(3, 10, 0, 0));

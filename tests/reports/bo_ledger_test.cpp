@@ -2,10 +2,14 @@
 
 #include "platform/errors.h"
 
+#include "bo_spellings.h"
 #include "reports_fixture.h"
 
 namespace corvalis {
 namespace {
+
+using test::BoSpelling;
+using test::chikhliSpellings;
 
 const QDate day(2026, 12, 3);
 
@@ -123,19 +127,7 @@ TEST_F(BoLedger, ABoIsOneWhateverTheCaseAndTrailingBlanksOfItsName)
 {
     ownOffice("H");
     db().execute(Sql("DELETE FROM post.ledger"));
-    struct Case {
-        const char* account;
-        const char* name;
-        qint64 paise;
-    };
-    const Case cases[] = {
-        {"C1", "Chikhli BO", 1000},
-        {"C2", "CHIKHLI BO", 2000},     // case
-        {"C3", "Chikhli BO   ", 3000},  // trailing blanks
-        {"C4", "chikhli bo  ", 4500},   // both
-        {"D1", "Chikhli BOX", 700},     // another BO
-    };
-    for (const Case& c : cases) {
+    for (const BoSpelling& c : chikhliSpellings) {
         bo(c.account, c.name);
         post(c.account, c.paise, at(3, 10, 0, 0), "DAZOD - Credit", "DP");
     }

@@ -57,20 +57,22 @@ QString ProgramFolderFixture::path(const QString& name) const { return QDir(dir_
 
 SqlConnection& ProgramFolderFixture::connect()
 {
-    context_->serverName = QString::fromLatin1(serverName);
-    context_->saPassword = QString::fromLatin1(saPassword);
-    context_->typedSaPassword = context_->saPassword;
-    ConnectServer(*context_);
+    connectToFixtureServer(*context_);
     return context_->connection();
 }
 
 SecondCopy::SecondCopy(ProgramFolderFixture& first)
     : context_(first.folder(), first.clock(), prompter_, first.locale(), windows_, first.context().keyFile)
 {
-    context_.serverName = QString::fromLatin1(ProgramFolderFixture::serverName);
-    context_.saPassword = QString::fromLatin1(ProgramFolderFixture::saPassword);
-    context_.typedSaPassword = context_.saPassword;
-    ConnectServer(context_);
+    connectToFixtureServer(context_);
+}
+
+void connectToFixtureServer(AppContext& context)
+{
+    context.serverName = QString::fromLatin1(ProgramFolderFixture::serverName);
+    context.saPassword = QString::fromLatin1(ProgramFolderFixture::saPassword);
+    context.typedSaPassword = context.saPassword;
+    ConnectServer(context);
 }
 
 } // namespace corvalis::test

@@ -6,6 +6,8 @@
 #include "platform/prompter.h"
 #include "seed/server_builder.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QTemporaryDir>
 #include <deque>
 #include <functional>
@@ -73,6 +75,28 @@ private:
     RecordingWindowHost windows_;
     std::unique_ptr<seed::ServerBuilder> server_;
     std::unique_ptr<AppContext> context_;
+};
+
+// Signs the context in to the fixture's server with its sa password, as the
+// tool's start does, and opens the shared connection.
+void connectToFixtureServer(AppContext& context);
+
+// A run of the tool on a program folder as a fresh process would open it: its
+// own connection, a counter clerk signed in, the clock stopped at `at`.
+template <class PrompterType, class WindowHostType>
+struct FreshRun {
+    FreshRun(const QString& folder, const QDateTime& at)
+        : clock(at), locale(QStringLiteral("dd/MM/yyyy"), QStringLiteral("hoserver")),
+          context(folder, clock, prompter, locale, windows, QDir(folder).filePath(QStringLiteral("keys/serinfo.key")))
+    {
+        context.loggedInUser = QStringLiteral("Ravi Kumar");
+        connectToFixtureServer(context);
+    }
+    FixedClock clock;
+    FixedLocaleInfo locale;
+    PrompterType prompter;
+    WindowHostType windows;
+    AppContext context;
 };
 
 // Another copy of the tool started on the same program folder: its own

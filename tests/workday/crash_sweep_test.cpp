@@ -20,7 +20,9 @@
 #include "platform/errors.h"
 #include "platform/server_catalog.h"
 #include "platform/table_def.h"
+#include "support/schema_layout.h"
 #include "support/seal_check.h"
+#include "support/watched_files.h"
 #include "transfer/account_correction.h"
 #include "transfer/account_import.h"
 #include "transfer/extraction.h"
@@ -94,23 +96,6 @@ void noteDatabaseOp(char kind)
         return;
     const std::lock_guard lock(profileMutex);
     databaseOps.push_back(kind);
-}
-
-// Whether the descriptor is a file of the watched folder other than the
-// databases and their journals, which the database shim covers.
-bool isWatchedFile(int fd)
-{
-    char link[64];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    char target[4096];
-    const ssize_t n = readlink(link, target, sizeof target - 1);
-    if (n <= 0)
-        return false;
-    target[n] = 0;
-    const std::size_t folderLength = std::strlen(watchedFolder);
-    if (folderLength == 0 || std::strncmp(target, watchedFolder, folderLength) != 0)
-        return false;
-    return !std::strstr(target, ".sqlite");
 }
 
 // The database files of every connection, the tool's and the driver's,
@@ -275,7 +260,7 @@ void registerShim()
 extern "C" ssize_t write(int fd, const void* buffer, size_t size)
 {
     const Fault fault = fileFault.kind();
-    if ((fault != Fault::None || profiling.load()) && isWatchedFile(fd)) {
+    if ((fault != Fault::None || profiling.load()) && corvalis::test::isWatchedFile(fd, watchedFolder)) {
         if (profiling.load())
             ++folderWrites;
         switch (fault) {
@@ -325,25 +310,7 @@ public:
     void showServerSettings() override {}
 };
 
-// A run of the tool on a program folder, as a fresh process would open it.
-class Session {
-public:
-    Session(const QString& folder, const QDateTime& at)
-        : clock(at), locale(QStringLiteral("dd/MM/yyyy"), QStringLiteral("hoserver")),
-          context(folder, clock, prompter, locale, windows, QDir(folder).filePath(QStringLiteral("keys/serinfo.key")))
-    {
-        context.serverName = QString::fromLatin1(ProgramFolderFixture::serverName);
-        context.saPassword = QString::fromLatin1(ProgramFolderFixture::saPassword);
-        context.typedSaPassword = context.saPassword;
-        context.loggedInUser = QStringLiteral("Ravi Kumar");
-        ConnectServer(context);
-    }
-    FixedClock clock;
-    FixedLocaleInfo locale;
-    YesPrompter prompter;
-    NoWindows windows;
-    AppContext context;
-};
+using Session = FreshRun<YesPrompter, NoWindows>;
 
 // Where a step writes: its database files, other files of the folder.
 enum Writes { Database = 1, Files = 2, DatabaseAndFiles = 3 };
@@ -697,18 +664,7 @@ QStringList dayState(const QString& folder, const std::set<QString>& leaveOut = 
     {
         Session session(folder, QDateTime(day1, QTime(23, 0)));
         SqlConnection& c = session.context.connection();
-        for (const Row& table :
-             c.rows(Sql("SELECT name FROM dedaridiz.sqlite_schema WHERE type = 'table' ORDER BY lower(name)"))) {
-            const QString name = table.value(0).toString();
-            for (const ColumnInfo& column : c.columns(tables::database, name))
-                out << QStringLiteral("%1|%2|%3|%4|%5")
-                           .arg(name, column.name, column.declaredType)
-                           .arg(column.notNull)
-                           .arg(column.primaryKeyPosition);
-        }
-        for (const Row& index : c.rows(Sql("SELECT name, tbl_name FROM dedaridiz.sqlite_schema"
-                                           " WHERE type = 'index' AND sql IS NOT NULL ORDER BY name")))
-            out << QStringLiteral("index %1 on %2").arg(index.value(0).toString(), index.value(1).toString());
+        out << databaseLayout(c);
         const std::pair<const char*, const char*> tables[] = {
             {"FilesReceived", "MsgSerial"}, {"WorkerRecords", "ReferenceNo"}, {"FinacleTrantemp", "ReferenceNo"},
             {"FinacleTransactions", "ReferenceNo, PreparedDate"}, {"Finaclemaster", "Finacle_Account_Number"},

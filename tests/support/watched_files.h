@@ -1,0 +1,12 @@
+#pragma once
+
+// Tests that fail or kill writes from a write() interposer pick their victims
+// with this: only plain system calls, as a write may come from any thread.
+namespace corvalis::test {
+
+// Whether the descriptor is a file below folder (a path ending in '/') other
+// than the databases and their journals, which a database shim covers on its
+// own. An empty folder watches nothing.
+bool isWatchedFile(int fd, const char* folder);
+
+} // namespace corvalis::test
