@@ -51,12 +51,19 @@ public:
         auto written = begun.get_future();
         thread_ = std::thread([path = file.toUtf8(), statements, begun = std::move(begun)]() mutable {
             sqlite3* db = nullptr;
+            // Its commit waits for a reader of the tool to finish its read,
+            // as the tool's own connections do, rather than failing at once
+            // and losing the write.
             const bool ok = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+                            && sqlite3_busy_timeout(db, 10000) == SQLITE_OK
                             && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK
                             && sqlite3_exec(db, statements.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
             begun.set_value(ok);
             std::this_thread::sleep_for(std::chrono::seconds(1));
-            sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+            if (ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+                ADD_FAILURE() << "the other copy's commit failed: " << sqlite3_errmsg(db);
+            else if (!ok)
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             sqlite3_close(db);
         });
         if (!written.get())
