@@ -10,7 +10,6 @@ struct AppContext;
 struct MenuEntry {
     QString name;    // `cbsoffice`
     QString caption; // "Mapping CBS Office"
-    QString window;  // `FrmMapped`; empty for the frame's own items
 };
 
 // A top-level item of the menu bar: a menu of entries, or one entry alone.
