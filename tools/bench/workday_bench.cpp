@@ -222,6 +222,10 @@ void copyFolder(const QString& from, const QString& to)
     }
 }
 
+// A freshly written site still sits in the page cache: the road's first
+// commit would then pay for putting the whole site on disk.
+void settleOnDisk() { ::sync(); }
+
 int seededSize(const QString& folder)
 {
     QFile file(QDir(folder).filePath(sizeFile));
@@ -233,6 +237,7 @@ RoadSite prepareSite(const QString& folder, int payments, bool kept, bool reuse)
     if (!kept) {
         const double seconds = bench::secondsOf(
             [&] { bench::seedTheDaysSite(folder, bench::serverName, bench::password, day, payments); });
+        settleOnDisk();
         return {folder, payments, seconds};
     }
     const QString seeded = QDir(folder).filePath(QStringLiteral("seeded"));
@@ -256,6 +261,7 @@ RoadSite prepareSite(const QString& folder, int payments, bool kept, bool reuse)
             throw Error(QStringLiteral("Cannot write %1.").arg(QDir::toNativeSeparators(size.fileName())));
     }
     copyFolder(seeded, site.road);
+    settleOnDisk();
     return site;
 }
 
@@ -301,7 +307,13 @@ void measureWorkday(const bench::RunOptions& options)
     printRoad(fullSite, road);
     const double full = road.total();
     QTemporaryDir floorDir;
-    const double floor = measureFloor(floorDir.path(), fullSite.payments);
+    // One sync of a fresh file swings with what else the disk is doing: the
+    // floor is the median of three.
+    std::vector<double> floors;
+    for (int i = 0; i < 3; ++i)
+        floors.push_back(measureFloor(floorDir.path(), fullSite.payments));
+    std::sort(floors.begin(), floors.end());
+    const double floor = floors[1];
     std::printf("peak memory: %.0f MB\n", std::max(peakBefore, bench::residentPeakMegabytes()));
     if (roadPeakKnown)
         std::printf("road peak memory: %.0f MB\n", roadPeak);
