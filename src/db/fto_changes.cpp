@@ -39,12 +39,12 @@ TrayTables tablesOf(Tray tray)
 
 } // namespace
 
-QStringList closableFtos(SqlConnection& connection)
+QStringList closableFtos(SqlConnection& connection, const QString& payments)
 {
     return trimmedFirstColumn(
         connection, Sql(QStringLiteral("SELECT c.MsgSerial FROM (%1) c WHERE EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w"
                                        " WHERE w.MsgSerial = c.MsgSerial) ORDER BY c.MsgSerial")
-                            .arg(states::closableFtoQuery())));
+                            .arg(states::closableFtoQuery(payments))));
 }
 
 QString clerkName(const QString& loggedInUser)
@@ -59,8 +59,11 @@ void closeFtos(SqlConnection& connection, const QStringList& serials, const Clos
     if (serials.isEmpty())
         return;
     const QString list = boundList(serials);
+    // The posting numbers the payments it writes as it writes their
+    // outcomes; only the others are left to number here.
     connection.execute(
-        Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET Formno = 1 WHERE %1").arg(serialsIn()), {list}));
+        Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET Formno = 1 WHERE %1 AND Formno IS NOT 1").arg(serialsIn()),
+            {list}));
     QVariantList binds{states::processedFlag};
     QString date = firstProcessDate;
     if (closing.date) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/states.h"
 #include "platform/sql_connection.h"
 
 #include <QDateTime>
@@ -18,8 +19,9 @@ namespace corvalis::fto {
 // ---- which FTOs ----
 
 // The FTOs the closable-FTO query returns that have at least one payment,
-// by serial in ascending order.
-QStringList closableFtos(SqlConnection& connection);
+// by serial in ascending order. `payments` as for states::closableFtoQuery():
+// a posting asks with its payments as they will be once written.
+QStringList closableFtos(SqlConnection& connection, const QString& payments = states::paymentTable);
 
 // ---- closing ----
 
@@ -36,7 +38,8 @@ struct Closing {
     std::optional<QDateTime> date;
 };
 
-// Closes the FTOs: every payment gets Formno 1; each header Flag 'P', an
+// Closes the FTOs: every payment gets Formno 1 (one that has it already is
+// not written again); each header Flag 'P', an
 // empty RejectionReason, the processing date, the counter, the clerk and
 // Formno 1; then the headers' FtoSeal.
 void closeFtos(SqlConnection& connection, const QStringList& serials, const Closing& closing, const QString& salt);

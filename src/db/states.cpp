@@ -55,19 +55,20 @@ QString mappingSwapped()
     return QStringLiteral("rtrim(Meridal_Account_Number, ' ') = rtrim(SOL_ID, ' ') COLLATE NOCASE");
 }
 
-QString everyPaymentOf(const QString& f, const QString& paymentCondition)
+QString everyPaymentOf(const QString& f, const QString& paymentCondition, const QString& payments)
 {
-    return QStringLiteral("(%1.NumberRecd = (SELECT count(*) FROM dedaridiz.WorkerRecords w"
+    return QStringLiteral("(%1.NumberRecd = (SELECT count(*) FROM %3 w"
                           " WHERE w.MsgSerial = %1.MsgSerial AND %2))")
-        .arg(f, paymentCondition);
+        .arg(f, paymentCondition, payments);
 }
 
-QString closableFtoQuery()
+QString closableFtoQuery(const QString& payments)
 {
     const QString w = QStringLiteral("w");
     return QStringLiteral("SELECT f.FTONumber, f.MsgSerial FROM dedaridiz.FilesReceived f WHERE %1 AND %2")
         .arg(ftoNotTransmitted(QStringLiteral("f")),
-             everyPaymentOf(QStringLiteral("f"), paymentUnnumbered(w) + QStringLiteral(" AND ") + paymentHasOutcome(w)));
+             everyPaymentOf(QStringLiteral("f"), paymentUnnumbered(w) + QStringLiteral(" AND ") + paymentHasOutcome(w),
+                            payments));
 }
 
 } // namespace corvalis::states

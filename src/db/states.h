@@ -62,12 +62,14 @@ QString mappingSwapped();
 
 // "Every payment of the FTO ...": the FTO received as many payments as it has
 // payments meeting `paymentCondition`, which is written over the alias `w`
-// (e.g. paymentHasOutcome("w")).
-QString everyPaymentOf(const QString& f, const QString& paymentCondition);
+// (e.g. paymentHasOutcome("w")). `payments` is the row source the payments
+// are read from: the table, or rows with its columns as they will be.
+inline const QString paymentTable = QStringLiteral("dedaridiz.WorkerRecords");
+QString everyPaymentOf(const QString& f, const QString& paymentCondition, const QString& payments = paymentTable);
 
 // The FTOs ready to be closed: not transmitted, and as many payments with an
 // outcome and no form number as were received. Returns FTONumber and the
-// serial as text.
-QString closableFtoQuery();
+// serial as text. `payments` as for everyPaymentOf().
+QString closableFtoQuery(const QString& payments = paymentTable);
 
 } // namespace corvalis::states

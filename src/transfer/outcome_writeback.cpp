@@ -20,6 +20,9 @@ QString paidBy(AccountMatch match)
         .arg(account);
 }
 
+// One posting's payments and the outcomes they are to take, by rowid.
+const QString pending = QStringLiteral("temp.PendingOutcomes");
+
 } // namespace
 
 QString tableOf(Credits credits)
@@ -39,25 +42,52 @@ int writeOutcomes(SqlConnection& connection, Credits credits, AccountMatch match
             binds));
 }
 
-void writeUnsealedOutcomes(SqlConnection& connection, Credits credits, AccountMatch match, const QString& salt)
+PendingOutcomes::PendingOutcomes(SqlConnection& connection) : connection_(connection)
 {
-    writeUnsealedOutcomes(connection, QStringLiteral("dedaridiz.") + tableOf(credits), {}, match, salt);
+    connection_.execute(Sql(QStringLiteral("DROP TABLE IF EXISTS %1").arg(pending)));
+    // No declared types: the credit's values are kept as they are, and
+    // reach the payment and its seal as a direct write would.
+    connection_.execute(Sql(QStringLiteral("CREATE TEMP TABLE %1 (rid INTEGER PRIMARY KEY, Flag, RejectionReason,"
+                                           " ProcessDate)")
+                                .arg(pending)));
 }
 
-void writeUnsealedOutcomes(SqlConnection& connection, const QString& creditRows, const QVariantList& binds,
-                           AccountMatch match, const QString& salt)
+void PendingOutcomes::take(Credits credits, AccountMatch match)
+{
+    take(QStringLiteral("dedaridiz.") + tableOf(credits), {}, match);
+}
+
+void PendingOutcomes::take(const QString& creditRows, const QVariantList& binds, AccountMatch match)
+{
+    connection_.execute(Sql(QStringLiteral("INSERT INTO %1 (rid, Flag, RejectionReason, ProcessDate)"
+                                           " SELECT WorkerRecords.rowid, a.Status, a.Remarks, a.ProcessedDate"
+                                           " FROM dedaridiz.WorkerRecords, %2 a WHERE WorkerRecords.UpdateChk IS NULL"
+                                           " AND NOT EXISTS (SELECT 1 FROM %1 o WHERE o.rid = WorkerRecords.rowid)"
+                                           " AND %3")
+                                .arg(pending, creditRows, paidBy(match)),
+                            binds));
+}
+
+QString PendingOutcomes::paymentsAsWritten()
+{
+    return QStringLiteral("(SELECT p.MsgSerial, p.Formno, CASE WHEN o.rid IS NULL THEN p.Flag ELSE o.Flag END AS Flag"
+                          " FROM dedaridiz.WorkerRecords p LEFT JOIN %1 o ON o.rid = p.rowid)")
+        .arg(pending);
+}
+
+void PendingOutcomes::write(const QString& salt, const QStringList& closing)
 {
     // The seal is taken over the values stored with it: the credit's.
     const QString seal = seals::workerSealOf(QStringLiteral("WorkerRecords.MsgSerial"),
-                                             QStringLiteral("WorkerRecords.ReferenceNo"), QStringLiteral("a.Status"),
-                                             QStringLiteral("a.ProcessedDate"), QStringLiteral("a.Remarks"));
-    QVariantList allBinds{salt};
-    allBinds.append(binds);
-    connection.execute(Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET (Flag, RejectionReason, ProcessDate,"
-                                          " UpdateChk) = (a.Status, a.Remarks, a.ProcessedDate, %1)"
-                                          " FROM %2 a WHERE WorkerRecords.UpdateChk IS NULL AND %3")
-                               .arg(seal, creditRows, paidBy(match)),
-                           allBinds));
+                                             QStringLiteral("WorkerRecords.ReferenceNo"), QStringLiteral("o.Flag"),
+                                             QStringLiteral("o.ProcessDate"), QStringLiteral("o.RejectionReason"));
+    connection_.execute(Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET (Flag, RejectionReason, ProcessDate,"
+                                           " UpdateChk, Formno) = (o.Flag, o.RejectionReason, o.ProcessDate, %1,"
+                                           " CASE WHEN WorkerRecords.MsgSerial %2 THEN 1 ELSE WorkerRecords.Formno END)"
+                                           " FROM %3 o WHERE WorkerRecords.rowid = o.rid")
+                                .arg(seal, inBoundList, pending),
+                            {salt, boundList(closing)}));
+    connection_.execute(Sql(QStringLiteral("DROP TABLE %1").arg(pending)));
 }
 
 } // namespace corvalis::writeback

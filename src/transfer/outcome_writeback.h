@@ -26,14 +26,34 @@ enum class Credits { Staging, History };
 int writeOutcomes(SqlConnection& connection, Credits credits, AccountMatch match, const QString& payments,
                   const QVariantList& binds = {});
 
-// An outcome pass as the posting runs it: payments not yet sealed take
-// their credit's outcome and their WorkerSeal over it, in one write of each.
-void writeUnsealedOutcomes(SqlConnection& connection, Credits credits, AccountMatch match, const QString& salt);
-// The same pass over credit rows computed from a table, `creditRows` being
-// what follows FROM ('?' bound from `binds`) with the credit table's
-// columns: the posting reads its credits as they are being posted.
-void writeUnsealedOutcomes(SqlConnection& connection, const QString& creditRows, const QVariantList& binds,
-                           AccountMatch match, const QString& salt);
+// The outcome passes of one posting, gathered before a payment is written,
+// so that each payment is written once: its outcome, its WorkerSeal over
+// it and, when its FTO closes, its form number. A pass takes the payments
+// not yet sealed nor taken by an earlier pass, as the passes would find
+// them run one after the other. Used inside the caller's Transaction,
+// whose rollback also drops what was gathered.
+class PendingOutcomes {
+public:
+    explicit PendingOutcomes(SqlConnection& connection);
+
+    void take(Credits credits, AccountMatch match);
+    // A pass over credit rows computed from a table, `creditRows` being what
+    // follows FROM ('?' bound from `binds`) with the credit table's columns:
+    // the posting reads its credits as they are being posted.
+    void take(const QString& creditRows, const QVariantList& binds, AccountMatch match);
+
+    // The payments with the columns of WorkerRecords that say whether an
+    // FTO is closable (MsgSerial, Flag, Formno), as they will be once
+    // written: a row source for fto::closableFtos().
+    static QString paymentsAsWritten();
+
+    // Writes every payment taken, with Formno 1 where its FTO is among
+    // `closing` (serials as stored); the others keep theirs.
+    void write(const QString& salt, const QStringList& closing);
+
+private:
+    SqlConnection& connection_;
+};
 
 QString tableOf(Credits credits);
 

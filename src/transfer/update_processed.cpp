@@ -14,6 +14,7 @@ namespace {
 
 using writeback::AccountMatch;
 using writeback::Credits;
+using writeback::PendingOutcomes;
 
 const QString noDataToUpload = QStringLiteral("No Data exists for this date to Upload ..");
 const QString unnumbered = QStringLiteral("Use Correct Update A/c Status , Generate TTUM File and then use this option..");
@@ -127,54 +128,51 @@ QString postedSelectList(const QString& now, QVariantList& binds)
     return select.join(QStringLiteral(", "));
 }
 
-void closeCompleteFtos(AppContext& context, const QDateTime& now, const QString& salt)
+// Payments are written once: the FTOs that close are found from the
+// outcomes about to be written, so that their payments take Formno with
+// them. Only a complete run closes FTOs.
+void writeOutcomesAndClose(AppContext& context, PendingOutcomes& outcomes, bool complete, const QDateTime& now,
+                           const QString& salt)
 {
     SqlConnection& c = context.connection();
-    fto::closeFtos(c, fto::closableFtos(c),
-                   {states::counterKestal, fto::clerkName(context.loggedInUser), now}, salt);
+    const QStringList closing = complete ? fto::closableFtos(c, PendingOutcomes::paymentsAsWritten()) : QStringList();
+    outcomes.write(salt, closing);
+    fto::closeFtos(c, closing, {states::counterKestal, fto::clerkName(context.loggedInUser), now}, salt);
 }
 
 // Returns whether the run was complete, so that FTOs could be closed.
-bool runStaging(AppContext& context, const QDate& day, const QDateTime& now, const QString& salt)
+bool runStaging(SqlConnection& c, PendingOutcomes& outcomes, const QDate& day, const QString& now)
 {
-    SqlConnection& c = context.connection();
-    const QString at = sqlvalue::dateTime(now);
     if (otherDayStaged(c, day)) {
         // The staging table stays as posted: the next run completes the
         // posting from the history.
-        post(c, Source::Staging, day, at);
+        post(c, Source::Staging, day, now);
         copyStagingToHistory(c);
         return false;
     }
     clearExtractionDates(c, Source::Staging);
     const QString columns = tables::finacleTrantemp().columnNames().join(QStringLiteral(", "));
     QVariantList binds;
-    const QString posted = postedSelectList(at, binds);
+    const QString posted = postedSelectList(now, binds);
     c.execute(Sql(QStringLiteral("INSERT INTO dedaridiz.FinacleTransactions (%1) SELECT %2 FROM dedaridiz.FinacleTrantemp")
                       .arg(columns, posted),
                   binds));
-    binds.clear();
-    writeback::writeUnsealedOutcomes(
-        c, QStringLiteral("(SELECT %1 FROM dedaridiz.FinacleTrantemp)").arg(postedSelectList(at, binds)), binds,
-        AccountMatch::Either, salt);
+    outcomes.take(QStringLiteral("(SELECT %1 FROM dedaridiz.FinacleTrantemp)").arg(posted), binds, AccountMatch::Either);
     c.execute(Sql("DELETE FROM dedaridiz.FinacleTrantemp"));
     if (!hasStagedCredit(c, Source::History))
-        writeback::writeUnsealedOutcomes(c, Credits::History, AccountMatch::Meridal, salt);
+        outcomes.take(Credits::History, AccountMatch::Meridal);
     return true;
 }
 
-bool runHistory(AppContext& context, const QDate& day, const QDateTime& now, const QString& salt)
+bool runHistory(SqlConnection& c, PendingOutcomes& outcomes, const QDate& day, const QString& now)
 {
-    SqlConnection& c = context.connection();
-    post(c, Source::History, day, sqlvalue::dateTime(now));
-    bool complete = false;
-    if (!hasStagedCredit(c, Source::History)) {
-        writeback::writeUnsealedOutcomes(c, Credits::History, AccountMatch::Meridal, salt);
-        complete = true;
-    }
-    if (!hasStagedCredit(c, Source::History))
-        writeback::writeUnsealedOutcomes(c, Credits::History, AccountMatch::Either, salt);
-    return complete;
+    post(c, Source::History, day, now);
+    if (hasStagedCredit(c, Source::History))
+        return false;
+    outcomes.take(Credits::History, AccountMatch::Meridal);
+    // The second pass reaches the payments whose account is their Finacle number.
+    outcomes.take(Credits::History, AccountMatch::Either);
+    return true;
 }
 
 } // namespace
@@ -216,10 +214,11 @@ Result postDay(AppContext& context, Source source, const QDate& day)
             const QString salt = context.setting(setting::sealSalt);
             const QDateTime now = context.clock.now();
             Transaction transaction(c);
-            const bool complete = source == Source::Staging ? runStaging(context, day, now, salt)
-                                                            : runHistory(context, day, now, salt);
-            if (complete)
-                closeCompleteFtos(context, now, salt);
+            PendingOutcomes outcomes(c);
+            const QString at = sqlvalue::dateTime(now);
+            const bool complete = source == Source::Staging ? runStaging(c, outcomes, day, at)
+                                                            : runHistory(c, outcomes, day, at);
+            writeOutcomesAndClose(context, outcomes, complete, now, salt);
             // A run left incomplete on purpose keeps what it did: the next
             // opening completes it from the history.
             transaction.commit();

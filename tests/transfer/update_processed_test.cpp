@@ -1,6 +1,7 @@
 #include "transfer/update_processed.h"
 
 #include "posting_fixture.h"
+#include "support/seal_check.h"
 
 namespace corvalis::test {
 namespace {
@@ -152,6 +153,69 @@ TEST_F(UpdateProcessedTest, OnlyOpenFtosLoseTheirDateWhenTheirCreditsArePosted)
         EXPECT_TRUE(builder.ftoSealFresh(closed)) << table.toStdString();
         EXPECT_TRUE(builder.fto(open, "DateUpd").value(0).isNull()) << table.toStdString();
         EXPECT_EQ(builder.fto(untouched, "DateUpd").value(0).toString(), stamp(day.addDays(-1))) << table.toStdString();
+    }
+}
+
+// Whether a payment takes Formno 1 depends on its FTO as a whole once every
+// outcome is written: the last one may come from an earlier day's credit or
+// have been written before; an FTO that stays open keeps its payments' numbers.
+TEST_F(UpdateProcessedTest, OnlyThePaymentsOfClosedFtosAreNumbered)
+{
+    const auto refs = [&](const QString& serial) {
+        QStringList out;
+        for (const Row& r : builder.payments(serial, "ReferenceNo"))
+            out << r.value(0).toString();
+        return out;
+    };
+    const QString paidNow = "|P||" + now + "|";
+    for (const Source source : {Source::Staging, Source::History}) {
+        const QString table = source == Source::Staging ? "FinacleTrantemp" : "FinacleTransactions";
+        const std::string what = table.toStdString();
+        // Settled and sealed two days ago; paid today; paid yesterday, in
+        // the history; refused today.
+        const QString closes = builder.addFto(
+            {.dateUpd = stamp(day)}, {{.flag = "P", .processDate = stamp(day.addDays(-2))}, {}, {}, {}});
+        const QStringList c = refs(closes);
+        sealcheck::write(db(), sealcheck::payment(), builder.salt(), "ReferenceNo = ?", {c[0]});
+        stageFto(closes, {}, table, {c[1]});
+        stageFto(closes, {.status = "P", .prepared = day.addDays(-1), .processed = stamp(day.addDays(-1)), .remarks = ""},
+                 "FinacleTransactions", {c[2]});
+        stageFto(closes, {.status = "I", .remarks = "Account Closed", .filenumber = 0}, table, {c[3]});
+        // Its second payment is at an office without a SOL ID.
+        const QString open = builder.addFto({.dateUpd = stamp(day)}, {{}, {}});
+        const QStringList o = refs(open);
+        stageFto(open, {}, table, {o[0]});
+        // Numbered before: fewer unnumbered payments with an outcome than received.
+        const QString numbered = builder.addFto({.dateUpd = stamp(day)}, {{.formno = 7}, {}});
+        const QStringList n = refs(numbered);
+        stageFto(numbered, {}, table);
+        const QString transmitted = builder.addFto({.msgSerial2 = "5D0C4E21-7B3A-4F19-8C62-0A9E3B71D2F4"}, {{}});
+        const QStringList t = refs(transmitted);
+        stageFto(transmitted, {}, table);
+        prompter().clear();
+        answerYesTwice();
+
+        ASSERT_EQ(posting::postDay(context(), source, day), Result::Completed) << what;
+
+        EXPECT_EQ(paymentRows(closes), (QStringList{c[0] + "|P|<null>|2026-12-10 00:00:00|1", c[1] + paidNow + "1",
+                                                     c[2] + "|P||2026-12-11 00:00:00|1",
+                                                     c[3] + "|I|Account Closed|" + now + "|1"}))
+            << what;
+        EXPECT_EQ(builder.freshPaymentSeals(closes), 4) << what;
+        EXPECT_EQ(header(closes), "P||" + now + "|Kestal|Ravi Kumar|1") << what;
+        EXPECT_TRUE(builder.ftoSealFresh(closes)) << what;
+
+        EXPECT_EQ(paymentRows(open), (QStringList{o[0] + paidNow + "<null>", o[1] + "|<null>|<null>|<null>|<null>"}))
+            << what;
+        EXPECT_EQ(builder.freshPaymentSeals(open), 1) << what;
+        EXPECT_EQ(paymentRows(numbered), (QStringList{n[0] + paidNow + "7", n[1] + paidNow + "<null>"})) << what;
+        EXPECT_EQ(builder.freshPaymentSeals(numbered), 2) << what;
+        EXPECT_EQ(paymentRows(transmitted), QStringList{t[0] + paidNow + "<null>"}) << what;
+        EXPECT_EQ(builder.freshPaymentSeals(transmitted), 1) << what;
+        for (const QString& serial : {open, numbered, transmitted}) {
+            EXPECT_EQ(header(serial), "<null>|<null>|<null>|<null>|<null>|<null>") << what;
+            EXPECT_TRUE(builder.fto(serial, "UpdChk").value(0).isNull()) << what;
+        }
     }
 }
 
