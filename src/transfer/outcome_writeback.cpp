@@ -44,12 +44,13 @@ int writeOutcomes(SqlConnection& connection, Credits credits, AccountMatch match
 
 PendingOutcomes::PendingOutcomes(SqlConnection& connection) : connection_(connection)
 {
-    connection_.execute(Sql(QStringLiteral("DROP TABLE IF EXISTS %1").arg(pending)));
     // No declared types: the credit's values are kept as they are, and
-    // reach the payment and its seal as a direct write would.
-    connection_.execute(Sql(QStringLiteral("CREATE TEMP TABLE %1 (rid INTEGER PRIMARY KEY, Flag, RejectionReason,"
-                                           " ProcessDate)")
+    // reach the payment and its seal as a direct write would. The table
+    // stays with the connection, empty between postings.
+    connection_.execute(Sql(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (rid INTEGER PRIMARY KEY, Flag,"
+                                           " RejectionReason, ProcessDate)")
                                 .arg(pending)));
+    connection_.execute(Sql(QStringLiteral("DELETE FROM %1").arg(pending)));
 }
 
 void PendingOutcomes::take(Credits credits, AccountMatch match)
@@ -81,13 +82,14 @@ void PendingOutcomes::write(const QString& salt, const QStringList& closing)
     const QString seal = seals::workerSealOf(QStringLiteral("WorkerRecords.MsgSerial"),
                                              QStringLiteral("WorkerRecords.ReferenceNo"), QStringLiteral("o.Flag"),
                                              QStringLiteral("o.ProcessDate"), QStringLiteral("o.RejectionReason"));
-    connection_.execute(Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET (Flag, RejectionReason, ProcessDate,"
-                                           " UpdateChk, Formno) = (o.Flag, o.RejectionReason, o.ProcessDate, %1,"
-                                           " CASE WHEN WorkerRecords.MsgSerial %2 THEN 1 ELSE WorkerRecords.Formno END)"
-                                           " FROM %3 o WHERE WorkerRecords.rowid = o.rid")
-                                .arg(seal, inBoundList, pending),
-                            {salt, boundList(closing)}));
-    connection_.execute(Sql(QStringLiteral("DROP TABLE %1").arg(pending)));
+    // Driven from the outcomes, few beside the payments, by rowid.
+    connection_.execute(
+        Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET (Flag, RejectionReason, ProcessDate, UpdateChk) ="
+                           " (SELECT o.Flag, o.RejectionReason, o.ProcessDate, %1 FROM %2 o WHERE o.rid = WorkerRecords.rowid),"
+                           " Formno = CASE WHEN MsgSerial %3 THEN 1 ELSE Formno END WHERE rowid IN (SELECT rid FROM %2)")
+                .arg(seal, pending, inBoundList),
+            {salt, boundList(closing)}));
+    connection_.execute(Sql(QStringLiteral("DELETE FROM %1").arg(pending)));
 }
 
 } // namespace corvalis::writeback

@@ -1,6 +1,7 @@
 #include "transfer/update_processed.h"
 
 #include "posting_fixture.h"
+#include "support/plan_scans.h"
 #include "support/seal_check.h"
 
 namespace corvalis::test {
@@ -217,6 +218,20 @@ TEST_F(UpdateProcessedTest, OnlyThePaymentsOfClosedFtosAreNumbered)
             EXPECT_TRUE(builder.fto(serial, "UpdChk").value(0).isNull()) << what;
         }
     }
+}
+
+// A posting's outcomes are few beside the payments of every earlier day:
+// the payments are reached from them, never read whole.
+TEST_F(UpdateProcessedTest, TheDaysPaymentsAreReachedThroughIndexes)
+{
+    const QString a = builder.addFto({.dateUpd = stamp(day)}, {{}, {}});
+    stageFto(a, {});
+    answerYesTwice();
+    const QStringList scans = scansDuring(context().connection(), {"WorkerRecords", "FinacleTransactions"}, [&] {
+        EXPECT_EQ(posting::postDay(context(), Source::Staging, day), Result::Completed);
+    });
+    EXPECT_TRUE(scans.isEmpty()) << scans.join('\n').toStdString();
+    EXPECT_EQ(paymentRows(a), (QStringList{"REF00001|P||" + now + "|1", "REF00002|P||" + now + "|1"}));
 }
 
 TEST_F(UpdateProcessedTest, TheClerkIsCutToTheColumnsTwentyCharacters)
