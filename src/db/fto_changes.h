@@ -39,9 +39,9 @@ struct Closing {
 };
 
 // Closes the FTOs: every payment gets Formno 1 (one that has it already is
-// not written again); each header Flag 'P', an
-// empty RejectionReason, the processing date, the counter, the clerk and
-// Formno 1; then the headers' FtoSeal.
+// not written again); each header Flag 'P', an empty RejectionReason, the
+// processing date, the counter, the clerk and Formno 1; then the headers'
+// FtoSeal.
 void closeFtos(SqlConnection& connection, const QStringList& serials, const Closing& closing, const QString& salt);
 
 // Closes one FTO settled by hand, keeping what it already holds: payments
