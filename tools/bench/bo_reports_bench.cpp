@@ -6,10 +6,12 @@
 
 #include "bench/bench_support.h"
 #include "context/app_context.h"
+#include "context/settings.h"
 #include "platform/sql_connection.h"
 #include "reports/bo_credits.h"
 #include "reports/bo_ledger.h"
 #include "reports/nic_comparison.h"
+#include "seed/fto_history.h"
 #include "seed/server_builder.h"
 
 #include <QDate>
@@ -37,8 +39,6 @@ Sql sized(QString sql, QVariantList binds = {})
                    .replace(QStringLiteral("$ACCOUNTS"), QString::number(accounts))
                    .replace(QStringLiteral("$BOACCOUNTS"), QString::number(boAccounts))
                    .replace(QStringLiteral("$BOS"), QString::number(bos))
-                   .replace(QStringLiteral("$FTOS"), QString::number(ftos))
-                   .replace(QStringLiteral("$PER"), QString::number(paymentsPerFto))
                    .replace(QStringLiteral("$OFFICES"), QString::number(offices))
                    .replace(QStringLiteral("$NIC"), QString::number(nicAccounts)),
                std::move(binds));
@@ -61,22 +61,20 @@ void growRegisters(SqlConnection& db)
         " FROM n")));
 }
 
-// The history grows a day at a time: credit i posted on day i * 365 /
-// CREDITS of the year up to 12/12/2026, to account i * 7 % ACCOUNTS; one in
-// fifty rejected, one in a thousand still waiting.
-void growCredits(SqlConnection& db)
+// Credit i posted on one of the 365 days up to 12/12/2026, to account
+// i * 7 % ACCOUNTS; one in fifty rejected, one in a thousand still waiting.
+seed::CreditHistory creditHistory()
 {
-    db.execute(sized(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $CREDITS)"
-        " INSERT INTO dedaridiz.FinacleTransactions (MeridalNo, FinacleNumber, CIF_ID, Sol_ID, TransDate, Msgserial,"
-        " ReferenceNo, pocode, Amount, FTONumber, PreparedDate, Status, ProcessedDate, Remarks, filenumber)"
-        " SELECT printf('%010d', i * 7 % $ACCOUNTS), printf('36%08d', i * 7 % $ACCOUNTS), printf('C%08d', i * 7 % $ACCOUNTS),"
-        " printf('388%05d', i % 40), '01/12/2026', printf('%08X-0000-4000-8000-%012X', i / 5, i / 5), printf('BO%08d', i),"
-        " 'SO1', 10000 + i % 7, printf('Sign_BENCH_FTO_%06d', i / 5),"
-        " date('2026-12-12', '-' || (365 - i * 365 / $CREDITS) || ' days') || ' 00:00:00',"
-        " CASE WHEN i % 1000 = 0 THEN 'E' WHEN i % 50 = 0 THEN 'I' ELSE 'P' END,"
-        " CASE WHEN i % 1000 <> 0 THEN date('2026-12-12', '-' || (365 - i * 365 / $CREDITS) || ' days') || ' 10:00:00' END,"
-        " CASE WHEN i % 50 = 0 AND i % 1000 <> 0 THEN 'Invalid AC Number' ELSE '' END, 1 + i % 10 FROM n")));
+    seed::CreditHistory h;
+    h.credits = credits;
+    h.lastDay = QDate(2026, 12, 12);
+    h.days = 365;
+    h.files = 10;
+    h.account = [](int i) { return seed::historyAccount(qint64(i) * 7 % accounts); };
+    h.finacleAccount = [](int i) { return QStringLiteral("36%1").arg(qint64(i) * 7 % accounts, 8, 10, QLatin1Char('0')); };
+    h.reference = [](int i) { return QStringLiteral("BO%1").arg(i, 8, 10, QLatin1Char('0')); };
+    h.amount = [](int i) { return qint64(10000 + i % 7); };
+    return h;
 }
 
 // The head office's ledger: posting i on day i * 365 / POSTINGS of the year
@@ -96,28 +94,26 @@ void growLedger(SqlConnection& db)
         " CASE WHEN i % 10 < 5 THEN 'DP' WHEN i % 10 < 8 THEN 'DN' WHEN i % 10 = 8 THEN 'DP' ELSE 'WD' END, '1270700' FROM n")));
 }
 
-// FTO i processed on day i * 730 / FTOS from 1 April 2014, nine in ten of the
-// electronic channel; its payments to 200 offices, the fifth rejected. Its
-// message serial begins as scattered as a real one.
-void growPayments(SqlConnection& db)
+// FTO i processed on one of 730 days from 1 April 2014, nine in ten of the
+// electronic channel; its payments to 200 offices, the fifth rejected.
+seed::FtoHistory paymentHistory()
 {
-    db.execute(sized(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $FTOS)"
-        " INSERT INTO dedaridiz.FilesReceived (Tdate, MsgSerial, NumberRecd, AmountRecd, RcdChk, DateUpd, UpdChk,"
-        " Tdate2, MsgSerial2, Flag, RejectionReason, cntrname, clerkname, Formno, AgencyName, FTONumber)"
-        " SELECT '2014-03-01 00:00:00', printf('%08X-0000-4000-8000-%012X', i * 2654435761 % 4294967296, i), $PER, $PER * 10000, 0,"
-        " date('2014-04-01', '+' || (i * 730 / $FTOS) || ' days') || ' 09:00:00', NULL, '2014-03-01 00:00:00', NULL, 'P', '',"
-        " 'Kestal', 'ANITA', 1, 'Gram Panchayat',"
-        " CASE WHEN i / $OFFICES % 10 = 0 THEN printf('GPO_%06d', i) ELSE printf('Sign_BENCH%06dFTO_%06d', i, i) END FROM n")));
-    db.execute(sized(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $FTOS),"
-        " k(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM k WHERE j < $PER - 1)"
-        " INSERT INTO dedaridiz.WorkerRecords (MsgSerial, TransDate, ReferenceNo, WorkerName, pocode, Poname, Address,"
-        " Amount, RcdChk, Flag, ProcessDate, RejectionReason, UpdateChk, WorkerAccount, sopincode, Formno)"
-        " SELECT printf('%08X-0000-4000-8000-%012X', i * 2654435761 % 4294967296, i), '01/03/2014', printf('BN%07d_%d', i, j), 'Worker ' || i,"
-        " printf('12707%03d', 1 + i % $OFFICES), 'Office', '', 10000 + j, 0, CASE WHEN j = 4 THEN 'I' ELSE 'P' END,"
-        " date('2014-04-01', '+' || (i * 730 / $FTOS) || ' days') || ' 09:00:00', '', NULL,"
-        " printf('%010d', (i * 5 + j) % 300000), '571402', 1 FROM n, k")));
+    seed::FtoHistory h;
+    h.ftos = ftos;
+    h.paymentsPerFto = paymentsPerFto;
+    h.rejectedPayment = 4;
+    h.firstDay = QDate(2014, 4, 1);
+    h.days = 730;
+    h.closedAfterDays = 0;
+    h.ftoNumber = [](int i) {
+        return i / offices % 10 == 0 ? QStringLiteral("GPO_%1").arg(i, 6, 10, QLatin1Char('0'))
+                                     : QStringLiteral("Sign_BENCH%1FTO_%1").arg(i, 6, 10, QLatin1Char('0'));
+    };
+    h.reference = [](int i, int j) { return QStringLiteral("BN%1_%2").arg(i, 7, 10, QLatin1Char('0')).arg(j); };
+    h.accounts = 300000;
+    for (int office = 1; office <= offices; ++office)
+        h.offices.append(QStringLiteral("12707%1").arg(office, 3, 10, QLatin1Char('0')));
+    return h;
 }
 
 // The scheme's list as the office restores it: accounts of the 200 offices
@@ -175,10 +171,8 @@ void measureBoReports(const bench::RunOptions&)
                         transaction.commit();
                     }
                     {
-                        Transaction transaction(c.connection());
-                        growCredits(c.connection());
-                        growPayments(c.connection());
-                        transaction.commit();
+                        seed::writeCreditHistory(c.connection(), creditHistory());
+                        seed::writeFtoHistory(c.connection(), paymentHistory(), c.setting(setting::sealSalt));
                     }
                     growNicTable(builder);
                 }));

@@ -4,6 +4,7 @@
 
 #include "bench/bench_support.h"
 #include "context/app_context.h"
+#include "context/settings.h"
 #include "platform/sql_connection.h"
 #include "platform/sql_values.h"
 #include "reports/double_payments.h"
@@ -13,6 +14,7 @@
 #include "reports/pending_ftos.h"
 #include "reports/pfms_details.h"
 #include "reports/web_site_imports.h"
+#include "seed/fto_history.h"
 #include "seed/server_builder.h"
 
 #include <QDir>
@@ -33,14 +35,7 @@ constexpr int receiptDays = 190;
 // FTO in every receiptDays.
 const QDate postingDay = firstReceipt.addDays(100 + 2);
 
-QString sized(QString sql)
-{
-    return sql.replace(QStringLiteral("$FTOS"), QString::number(ftos))
-        .replace(QStringLiteral("$PER"), QString::number(perFto))
-        .replace(QStringLiteral("$DAYS"), QString::number(receiptDays))
-        .replace(QStringLiteral("$ARCHIVED"), QString::number(archivedFtos))
-        .replace(QStringLiteral("$OFFICES"), QString::number(offices));
-}
+QString ovraFtoNumber(int i) { return QStringLiteral("Sign_GJ_%1_FTO_p2w.xml").arg(i, 6, 10, QLatin1Char('0')); }
 
 // The sub offices of the seeded site and more, up to `offices`, each with a
 // ledger database and a row in the local office list.
@@ -64,52 +59,33 @@ QStringList fortyOffices(AppContext& c, seed::ServerBuilder& builder)
     return codes.mid(0, offices);
 }
 
-// FTO i: received on day i % DAYS, closed two days later unless among the
-// last 10,000; every tenth a PFMS FTO; pairs of "GPO" numbers and of
-// references paid twice here and there. The first ARCHIVED FTOs are archived.
-void growHistory(SqlConnection& db, const QStringList& officeCodes)
+// FTO i: received on day i % receiptDays, closed two days later unless
+// among the last 10,000; every tenth a PFMS FTO; pairs of "GPO" numbers and
+// of references paid twice here and there. The first archivedFtos FTOs are
+// archived.
+seed::FtoHistory history(const QStringList& officeCodes)
 {
-    Transaction transaction(db);
-    db.execute(Sql(sized(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $FTOS)"
-        " INSERT INTO dedaridiz.FilesReceived (Tdate, MsgSerial, NumberRecd, AmountRecd, RcdChk, DateUpd, UpdChk,"
-        " Tdate2, MsgSerial2, Flag, RejectionReason, cntrname, clerkname, Formno, AgencyName, FTONumber,"
-        " DrName, DrBBan, DrBICFI, DrBranchId)"
-        " SELECT date('2026-06-01', '+' || (i % $DAYS) || ' days') || ' 10:00:00',"
-        " printf('%08X-0000-4000-8000-%012X', i, i), $PER, $PER * 10002, 0,"
-        " CASE WHEN i <= $FTOS - 10000 THEN date('2026-06-01', '+' || (i % $DAYS + 2) || ' days') || ' 00:00:00' END,"
-        " NULL, '2026-06-01 00:00:00', NULL, CASE WHEN i <= $FTOS - 10000 THEN 'P' END, '', 'Kestal', 'ANITA', 1,"
-        " 'Gram Panchayat',"
-        " CASE WHEN i % 10 = 0 THEN printf('PF%06d-DB%06d-CR%06d-OV%06d', i, i, i, i)"
-        " WHEN i % 500 IN (1, 2) THEN printf('GPODBL%06d', i / 500)"
-        " ELSE printf('Sign_GJ_%06d_FTO_p2w.xml', i) END,"
-        " CASE WHEN i % 10 = 0 THEN 'Programme Officer' END, CASE WHEN i % 10 = 0 THEN printf('%012d', i) END,"
-        " CASE WHEN i % 10 = 0 THEN 'SBIN0' END, CASE WHEN i % 10 = 0 THEN 'BR01' END FROM n"))));
-    db.execute(Sql(sized(QStringLiteral(
-                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $FTOS),"
-                       " k(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM k WHERE j < $PER - 1),"
-                       " o(x, code) AS (SELECT CAST(key AS INTEGER), value FROM json_each(?))"
-                       " INSERT INTO dedaridiz.WorkerRecords (MsgSerial, TransDate, ReferenceNo, WorkerName, pocode,"
-                       " Poname, Address, Amount, RcdChk, Flag, ProcessDate, RejectionReason, UpdateChk, WorkerAccount,"
-                       " sopincode, Formno)"
-                       " SELECT printf('%08X-0000-4000-8000-%012X', i, i), '01/06/2026',"
-                       " CASE WHEN i % 1000 = 0 AND j = 0 THEN printf('BR%07d_0', i - 1) ELSE printf('BR%07d_%d', i, j) END,"
-                       " 'Worker ' || i, o.code, 'Office', '', 10000 + j, 0,"
-                       " CASE WHEN i <= $FTOS - 10000 THEN 'P' END,"
-                       " CASE WHEN i <= $FTOS - 10000 THEN date('2026-06-01', '+' || (i % $DAYS + 2) || ' days') END,"
-                       " '', NULL, printf('%010d', i * $PER + j), '388120', 1"
-                       " FROM n, k JOIN o ON o.x = (i * $PER + j) % $OFFICES")),
-                   {boundList(officeCodes)}));
-    db.execute(Sql(sized(QStringLiteral("INSERT INTO dedaridiz.FilesReceived_archive SELECT * FROM dedaridiz.FilesReceived"
-                                        " WHERE FTONumber LIKE 'Sign%' AND CAST(substr(FTONumber, 9, 6) AS INTEGER) <= $ARCHIVED"
-                                        " OR rowid <= $ARCHIVED AND FTONumber NOT LIKE 'Sign%'"))));
-    db.execute(Sql("INSERT INTO dedaridiz.WorkerRecords_archive SELECT * FROM dedaridiz.WorkerRecords WHERE MsgSerial IN"
-                   " (SELECT MsgSerial FROM dedaridiz.FilesReceived_archive)"));
-    db.execute(Sql("DELETE FROM dedaridiz.WorkerRecords WHERE MsgSerial IN"
-                   " (SELECT MsgSerial FROM dedaridiz.FilesReceived_archive)"));
-    db.execute(Sql("DELETE FROM dedaridiz.FilesReceived WHERE MsgSerial IN"
-                   " (SELECT MsgSerial FROM dedaridiz.FilesReceived_archive)"));
-    transaction.commit();
+    seed::FtoHistory h;
+    h.ftos = ftos;
+    h.paymentsPerFto = perFto;
+    h.openFtos = 10000;
+    h.archivedFtos = archivedFtos;
+    h.firstDay = firstReceipt;
+    h.days = receiptDays;
+    h.closedAfterDays = 2;
+    h.pfms = [](int i) { return i % 10 == 0; };
+    h.ftoNumber = [](int i) {
+        const auto number = [](int n) { return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')); };
+        if (i % 10 == 0)
+            return QStringLiteral("PF%1-DB%1-CR%1-OV%1").arg(number(i));
+        if (i % 500 == 1 || i % 500 == 2)
+            return QStringLiteral("GPODBL") + number(i / 500);
+        return ovraFtoNumber(i);
+    };
+    h.reference = [](int i, int j) { return QStringLiteral("BR%1_%2").arg(i, 7, 10, QLatin1Char('0')).arg(j); };
+    h.doublePaidEvery = 1000;
+    h.offices = officeCodes;
+    return h;
 }
 
 // Each office's ledger: the day's credits posted but for one in fifty, and
@@ -155,11 +131,7 @@ QString writeOvraCsv(const QString& folder)
     f.write("Not Processed Files\r\nState,Gujarat\r\n\r\nFTO Date,Received Date,FTO Number,Message Serial\r\n");
     for (int n = 1; n <= csvLines; ++n) {
         const int i = ftos - csvLines + n + (n % 100 == 0 ? ftos : 0); // one in a hundred not received
-        f.write(QStringLiteral("01/12/2026,,Sign_GJ_%1_FTO_p2w.xml,%2-0000-4000-8000-%3\r\n")
-                    .arg(i, 6, 10, QLatin1Char('0'))
-                    .arg(QString::number(i, 16).toUpper().rightJustified(8, QLatin1Char('0')))
-                    .arg(QString::number(i, 16).toUpper().rightJustified(12, QLatin1Char('0')))
-                    .toLatin1());
+        f.write(QStringLiteral("01/12/2026,,%1,%2\r\n").arg(ovraFtoNumber(i), seed::historySerial(i)).toLatin1());
     }
     return path;
 }
@@ -185,7 +157,7 @@ void measureComparisonReports(const bench::RunOptions&)
     seed::ServerBuilder builder(c.connection().server());
     const double grow = bench::secondsOf([&] {
         const QStringList codes = fortyOffices(c, builder);
-        growHistory(c.connection(), codes);
+        seed::writeFtoHistory(c.connection(), history(codes), c.setting(setting::sealSalt));
         postLedgers(c, builder, codes);
     });
     std::printf("comparison reports: history grown in %.1f s\n", grow);
