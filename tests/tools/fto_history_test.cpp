@@ -1,5 +1,6 @@
 #include "platform/errors.h"
 #include "seed/fto_history.h"
+#include "seed/ledger_history.h"
 #include "seed/server_builder.h"
 #include "support/seal_check.h"
 
@@ -256,6 +257,53 @@ TEST_F(FtoHistoryTest, RefusesAHistoryWithoutItsNamesOrDays)
     h.stagedPerFile = 10;
     EXPECT_THROW(seed::writeFtoHistory(db(), h, salt), Error);
     EXPECT_EQ(count("SELECT count(*) FROM dedaridiz.FilesReceived"), 0);
+}
+
+TEST_F(FtoHistoryTest, LedgerPostingsAndRegistersFollowTheirNumbers)
+{
+    builder.createMeridal();
+    seed::LedgerHistory ledger;
+    ledger.postings = 100;
+    ledger.firstDay = QDate(2026, 6, 1);
+    ledger.days = 30;
+    ledger.pocode = QStringLiteral("1270700");
+    ledger.account = [](int i) { return seed::historyAccount(i * 11 % 40); };
+    ledger.amount = [](int i) { return qint64(10000 + i % 13); };
+    ledger.transtype = [](int i) { return i % 10 < 5 ? QStringLiteral("DP") : QStringLiteral("WD"); };
+    EXPECT_EQ(seed::writeLedgerHistory(db(), QStringLiteral("post.ledger"), ledger), 100);
+    struct Case {
+        const char* sql;
+        qint64 expected;
+    };
+    const Case cases[] = {
+        {"SELECT count(*) FROM post.ledger WHERE pocode = '1270700' AND remarks = 'DAZOD wages'", 100},
+        {"SELECT count(*) FROM post.ledger WHERE transtype = 'DP'", 50},
+        // Posting 31 on 2 June: a day after the first.
+        {"SELECT count(*) FROM post.ledger WHERE lotdate = '2026-06-02 00:00:00' AND acctno = '0000000021'"
+         " AND Amount = 10005",
+         1},
+        {"SELECT count(*) FROM post.ledger WHERE lotdate >= '2026-07-01 00:00:00'", 0},
+        {"SELECT count(*) FROM post.ledger WHERE lotdate = '2026-06-30 00:00:00'", 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(count(QString::fromLatin1(c.sql)), c.expected) << c.sql;
+
+    seed::AccountRegisters registers;
+    registers.accounts = 30;
+    registers.account = [](int k) { return seed::historyAccount(k); };
+    registers.hasDepositor = [](int k) { return k % 10 != 7; };
+    registers.boAccounts = 12;
+    registers.branch = [](int k) { return QStringLiteral("BO %1").arg(k / 5); };
+    registers.scheme = [](int k) { return k < 10 ? QStringLiteral("SB") : QStringLiteral("RD"); };
+    seed::writeAccountRegisters(db(), registers);
+    EXPECT_EQ(count("SELECT count(*) FROM post.indexreg"), 27);
+    EXPECT_EQ(count("SELECT count(*) FROM post.indexreg WHERE acctno = '0000000017'"), 0);
+    EXPECT_EQ(value("SELECT name1 FROM post.indexreg WHERE acctno = '0000000016'").toString(),
+              QStringLiteral("Depositor 16"));
+    EXPECT_EQ(count("SELECT count(*) FROM post.bo_details"), 12);
+    EXPECT_EQ(count("SELECT count(*) FROM post.bo_details WHERE scheme = 'RD'"), 2);
+    EXPECT_EQ(value("SELECT branch_name FROM post.bo_details WHERE acctno = '0000000011'").toString(),
+              QStringLiteral("BO 2"));
 }
 
 TEST(HistorySerial, IsAnUpperCaseGuidScatteredInItsHeadWithTheNumberInItsTail)

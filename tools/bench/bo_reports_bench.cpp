@@ -12,6 +12,7 @@
 #include "reports/bo_ledger.h"
 #include "reports/nic_comparison.h"
 #include "seed/fto_history.h"
+#include "seed/ledger_history.h"
 #include "seed/server_builder.h"
 
 #include <QDate>
@@ -31,34 +32,20 @@ constexpr int offices = 200;
 constexpr int nicAccounts = 300000;
 const QString nicTable = QStringLiteral("nic_accounts_2014_15");
 
-// Sizes go in by replace(), not arg(): the statements hold printf formats.
-Sql sized(QString sql, QVariantList binds = {})
-{
-    return Sql(sql.replace(QStringLiteral("$CREDITS"), QString::number(credits))
-                   .replace(QStringLiteral("$POSTINGS"), QString::number(postings))
-                   .replace(QStringLiteral("$ACCOUNTS"), QString::number(accounts))
-                   .replace(QStringLiteral("$BOACCOUNTS"), QString::number(boAccounts))
-                   .replace(QStringLiteral("$BOS"), QString::number(bos))
-                   .replace(QStringLiteral("$OFFICES"), QString::number(offices))
-                   .replace(QStringLiteral("$NIC"), QString::number(nicAccounts)),
-               std::move(binds));
-}
-
 // Meridal's account registers: every account has its depositor but one in a
-// thousand; the first BOACCOUNTS are savings accounts of the BOs (names
+// thousand; the first boAccounts are savings accounts of the BOs (names
 // padded as the server keeps them), and 10,000 more BO accounts are of
 // another scheme.
-void growRegisters(SqlConnection& db)
+seed::AccountRegisters registers()
 {
-    db.execute(sized(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < $ACCOUNTS - 1)"
-        " INSERT INTO post.indexreg (acctno, name1) SELECT printf('%010d', i), 'Depositor ' || i FROM n"
-        " WHERE i % 1000 <> 7")));
-    db.execute(sized(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < $BOACCOUNTS + 10000 - 1)"
-        " INSERT INTO post.bo_details (acctno, branch_name, scheme)"
-        " SELECT printf('%010d', i), printf('Bench BO %02d B.O   ', i / 7 % $BOS), CASE WHEN i < $BOACCOUNTS THEN 'SB' ELSE 'RD' END"
-        " FROM n")));
+    seed::AccountRegisters r;
+    r.accounts = accounts;
+    r.account = [](int k) { return seed::historyAccount(k); };
+    r.hasDepositor = [](int k) { return k % 1000 != 7; };
+    r.boAccounts = boAccounts + 10000;
+    r.branch = [](int k) { return QStringLiteral("Bench BO %1 B.O   ").arg(k / 7 % bos, 2, 10, QLatin1Char('0')); };
+    r.scheme = [](int k) { return k < boAccounts ? QStringLiteral("SB") : QStringLiteral("RD"); };
+    return r;
 }
 
 // Credit i posted on one of the 365 days up to 12/12/2026, to account
@@ -77,21 +64,32 @@ seed::CreditHistory creditHistory()
     return h;
 }
 
-// The head office's ledger: posting i on day i * 365 / POSTINGS of the year
-// up to 12/12/2026; half are the head office's credits, three in ten second-part
+// The head office's ledger: posting i on one of the 365 days up to
+// 12/12/2026; half are the head office's credits, three in ten second-part
 // credits (a third of them carrying the office code in the remarks), the
 // rest other deposits and withdrawals.
-void growLedger(SqlConnection& db)
+seed::LedgerHistory headOfficeLedger()
 {
-    db.execute(sized(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $POSTINGS)"
-        " INSERT INTO post.ledger (acctno, Amount, lotdate, remarks, transtype, pocode)"
-        " SELECT printf('%010d', i * 11 % $ACCOUNTS), 10000 + i % 13,"
-        " date('2026-12-12', '-' || (365 - i * 365 / $POSTINGS) || ' days') || ' 00:00:00',"
-        " CASE i % 10 WHEN 0 THEN 'DAZOD - Credit' WHEN 1 THEN 'DAZOD - Credit' WHEN 2 THEN 'DAZOD - Credit'"
-        "  WHEN 3 THEN 'DAZOD - Credit' WHEN 4 THEN 'DAZOD - Credit' WHEN 5 THEN 'DAZOD - Credit Part2'"
-        "  WHEN 6 THEN 'DAZOD - Credit Part2' WHEN 7 THEN '1270700DAZOD - Credit Part2' WHEN 8 THEN 'By cash' ELSE 'By withdrawal' END,"
-        " CASE WHEN i % 10 < 5 THEN 'DP' WHEN i % 10 < 8 THEN 'DN' WHEN i % 10 = 8 THEN 'DP' ELSE 'WD' END, '1270700' FROM n")));
+    seed::LedgerHistory h;
+    h.postings = postings;
+    h.firstDay = QDate(2026, 12, 12).addDays(-364);
+    h.days = 365;
+    h.pocode = QStringLiteral("1270700");
+    h.account = [](int i) { return seed::historyAccount(qint64(i) * 11 % accounts); };
+    h.amount = [](int i) { return qint64(10000 + i % 13); };
+    h.remarks = [](int i) {
+        const int kind = i % 10;
+        return kind < 5    ? QStringLiteral("DAZOD - Credit")
+               : kind < 7  ? QStringLiteral("DAZOD - Credit Part2")
+               : kind == 7 ? QStringLiteral("1270700DAZOD - Credit Part2")
+               : kind == 8 ? QStringLiteral("By cash")
+                           : QStringLiteral("By withdrawal");
+    };
+    h.transtype = [](int i) {
+        const int kind = i % 10;
+        return kind < 5 || kind == 8 ? QStringLiteral("DP") : kind < 8 ? QStringLiteral("DN") : QStringLiteral("WD");
+    };
+    return h;
 }
 
 // FTO i processed on one of 730 days from 1 April 2014, nine in ten of the
@@ -121,20 +119,15 @@ seed::FtoHistory paymentHistory()
 // (some of its codes as padded text), one in a thousand without an office.
 void growNicTable(seed::ServerBuilder& builder)
 {
-    builder.addNicTable(nicTable, {});
-    SqlConnection& admin = builder.connection();
-    auto nic = admin.attach(reports::nicDatabase, Access::ReadWrite);
-    Transaction transaction(admin);
-    admin.execute(sized(QStringLiteral(
-                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $NIC)"
-                            " INSERT INTO %1 (meridal_code, ho_code, account_no)"
-                            " SELECT CASE WHEN i % 1000 = 0 THEN NULL ELSE printf('12707%03d', 1 + i % ($OFFICES + 10)) END,"
-                            " CASE i / ($OFFICES + 10) % 10 WHEN 9 THEN 571999 WHEN 8 THEN '571401 ' ELSE 571401 END,"
-                            " printf('NIC%09d', i) FROM n")
-                            .replace(QStringLiteral("%1"),
-                                     quoteIdentifier(nic.alias()) + QLatin1Char('.') + quoteIdentifier(nicTable))));
-    transaction.commit();
-    nic.close();
+    std::vector<seed::NicAccountSpec> list;
+    list.reserve(nicAccounts);
+    for (int i = 1; i <= nicAccounts; ++i) {
+        const int group = i / (offices + 10) % 10;
+        list.push_back({i % 1000 == 0 ? QVariant() : QVariant(QStringLiteral("12707%1").arg(1 + i % (offices + 10), 3, 10, QLatin1Char('0'))),
+                        group == 9 ? QVariant(571999) : group == 8 ? QVariant(QStringLiteral("571401 ")) : QVariant(571401),
+                        QStringLiteral("NIC%1").arg(i, 9, 10, QLatin1Char('0'))});
+    }
+    builder.addNicTable(nicTable, list);
 }
 
 void print(const char* what, int rows, double seconds)
@@ -165,10 +158,8 @@ void measureBoReports(const bench::RunOptions&)
     seed::ServerBuilder builder(c.connection().server());
     std::printf("BO-wise and NIC reports: history grown in %.1f s\n", bench::secondsOf([&] {
                     {
-                        Transaction transaction(builder.connection());
-                        growRegisters(builder.connection());
-                        growLedger(builder.connection());
-                        transaction.commit();
+                        seed::writeAccountRegisters(builder.connection(), registers());
+                        seed::writeLedgerHistory(builder.connection(), QStringLiteral("post.ledger"), headOfficeLedger());
                     }
                     {
                         seed::writeCreditHistory(c.connection(), creditHistory());

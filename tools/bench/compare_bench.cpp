@@ -15,6 +15,7 @@
 #include "reports/pfms_details.h"
 #include "reports/web_site_imports.h"
 #include "seed/fto_history.h"
+#include "seed/ledger_history.h"
 #include "seed/server_builder.h"
 
 #include <QDir>
@@ -109,14 +110,14 @@ void postLedgers(AppContext& c, seed::ServerBuilder& builder, const QStringList&
                                              " AND CAST(w.WorkerAccount AS INTEGER) % 50 <> 0")
                                   .arg(table, pair),
                               {range.from, range.from, range.until, code}));
-        // The table goes in by replace(): arg() would take printf's format for a marker.
-        admin.execute(Sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)"
-                                         " INSERT INTO $TABLE (acctno, Amount, lotdate, remarks, transtype, pocode)"
-                                         " SELECT printf('%010d', i), 10000, date('2026-06-01', '+' || (i % 180) || ' days'),"
-                                         " 'DAZOD wages', 'DN', ? FROM n")
-                              .replace(QStringLiteral("$TABLE"), table),
-                          {code}));
         transaction.commit();
+        seed::LedgerHistory otherDays;
+        otherDays.postings = 20000;
+        otherDays.firstDay = firstReceipt;
+        otherDays.days = 180;
+        otherDays.pocode = code;
+        otherDays.account = [](int i) { return seed::historyAccount(i); };
+        seed::writeLedgerHistory(admin, table, otherDays);
         ledger.close();
     }
 }
