@@ -102,7 +102,7 @@ TEST_F(FtoHistoryTest, WritesEachFtoInItsStateAndTable)
 TEST_F(FtoHistoryTest, DaysAccountsAndReferencesFollowTheFtoNumber)
 {
     seed::writeFtoHistory(db(), smallHistory(), salt);
-    // FTO 9: received on day 9 % 4 = 1 after 5 March, closed two days later.
+    // FTO 9, the third of six over four days: received on the second day, closed two days later.
     const QString serial9 = seed::historySerial(9);
     EXPECT_EQ(value("SELECT Tdate FROM dedaridiz.FilesReceived WHERE MsgSerial = ?", {serial9}).toString(),
               QStringLiteral("2026-03-06 10:00:00"));
@@ -217,15 +217,18 @@ TEST_F(FtoHistoryTest, CreditsWithoutFtosSpreadOverTheirDays)
         {"SELECT count(*) FROM dedaridiz.FinacleTransactions WHERE Status = 'E' AND ProcessedDate IS NULL", 2},
         {"SELECT count(*) FROM dedaridiz.FinacleTransactions WHERE Status = 'I'", 38},
         {"SELECT count(*) FROM dedaridiz.FinacleTransactions WHERE Status = 'P'", 1960},
-        // Credit 31 is a day before the last; 30 on the last day itself.
-        {"SELECT count(*) FROM dedaridiz.FinacleTransactions WHERE ReferenceNo = 'C31'"
-         " AND PreparedDate = '2026-12-11 00:00:00' AND ProcessedDate = '2026-12-11 10:00:00' AND filenumber = 2",
+        // Credit 1 on the first of the thirty days, 1999 on the last.
+        {"SELECT count(*) FROM dedaridiz.FinacleTransactions WHERE ReferenceNo = 'C1'"
+         " AND PreparedDate = '2026-11-13 00:00:00' AND ProcessedDate = '2026-11-13 10:00:00' AND filenumber = 2",
          1},
-        {"SELECT count(*) FROM dedaridiz.FinacleTransactions WHERE ReferenceNo = 'C30'"
+        {"SELECT count(*) FROM dedaridiz.FinacleTransactions WHERE ReferenceNo = 'C1999'"
          " AND PreparedDate = '2026-12-12 00:00:00' AND TransDate = '12/12/2026'",
          1},
         {"SELECT count(*) FROM dedaridiz.FinacleTransactions WHERE PreparedDate < '2026-11-13 00:00:00'", 0},
-        {"SELECT count(*) FROM dedaridiz.FinacleTransactions WHERE PreparedDate < '2026-11-14 00:00:00'", 66},
+        {"SELECT count(*) FROM dedaridiz.FinacleTransactions WHERE PreparedDate < '2026-11-14 00:00:00'", 67},
+        {"SELECT count(*) FROM dedaridiz.FinacleTransactions WHERE PreparedDate >= '2026-12-13 00:00:00'", 0},
+        // The remainders go with every day, not with some days alone.
+        {"SELECT count(DISTINCT substr(PreparedDate, 1, 10)) FROM dedaridiz.FinacleTransactions WHERE Status = 'I'", 30},
     };
     for (const Case& c : cases)
         EXPECT_EQ(count(QString::fromLatin1(c.sql)), c.expected) << c.sql;
@@ -278,8 +281,8 @@ TEST_F(FtoHistoryTest, LedgerPostingsAndRegistersFollowTheirNumbers)
     const Case cases[] = {
         {"SELECT count(*) FROM post.ledger WHERE pocode = '1270700' AND remarks = 'DAZOD wages'", 100},
         {"SELECT count(*) FROM post.ledger WHERE transtype = 'DP'", 50},
-        // Posting 31 on 2 June: a day after the first.
-        {"SELECT count(*) FROM post.ledger WHERE lotdate = '2026-06-02 00:00:00' AND acctno = '0000000021'"
+        // Posting 31 on 10 June, the tenth of the thirty days.
+        {"SELECT count(*) FROM post.ledger WHERE lotdate = '2026-06-10 00:00:00' AND acctno = '0000000021'"
          " AND Amount = 10005",
          1},
         {"SELECT count(*) FROM post.ledger WHERE lotdate >= '2026-07-01 00:00:00'", 0},

@@ -686,22 +686,12 @@ struct Seeder::Statements {
     }
 
     // A payment with an outcome gets its seal as it is stored, from the seal
-    // expression the tool uses (rewriting a million rows afterwards would
-    // cost more than writing them).
+    // expression the tool uses.
     static QString sealedPaymentInsert()
     {
-        const QStringList columns = QString::fromLatin1(paymentColumns).split(QStringLiteral(", "));
-        QStringList marks;
-        QStringList values;
-        for (const QString& column : columns) {
-            marks.append(QStringLiteral("?"));
-            values.append(column == QLatin1String("UpdateChk")
-                              ? QStringLiteral("CASE WHEN v.Flag IN ('P', 'I') THEN %1 ELSE v.UpdateChk END")
-                                    .arg(seals::workerSealExpression(QStringLiteral("v")))
-                              : QStringLiteral("v.") + column);
-        }
-        return QStringLiteral("WITH v (%1) AS (VALUES (%2)) INSERT INTO dedaridiz.WorkerRecords (%1) SELECT %3 FROM v")
-            .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+        return sealedInsertText(QStringLiteral("dedaridiz.WorkerRecords"), QString::fromLatin1(paymentColumns),
+                                QStringLiteral("UpdateChk"), seals::workerSealExpression(QStringLiteral("v")),
+                                QStringLiteral("v.Flag IN ('P', 'I')"));
     }
 
     // Rows stored by one step of the large tables' statements.

@@ -35,27 +35,37 @@ QString stamp(const QDate& day, int hour)
     return day.toString(QStringLiteral("yyyy-MM-dd ")) + QStringLiteral("%1:00:00").arg(hour, 2, 10, QLatin1Char('0'));
 }
 
+// Room for the indexes while a large history goes in: its serials are
+// scattered, so each row's index entries land on pages of their own. The
+// connection gets its own cache back at the end.
+class RoomForIndexes {
+public:
+    explicit RoomForIndexes(SqlConnection& c) : c_(c), usual_(c.scalar(Sql("PRAGMA dedaridiz.cache_size")).toInt())
+    {
+        c_.execute(Sql("PRAGMA dedaridiz.cache_size = -65536"));
+    }
+    ~RoomForIndexes()
+    {
+        try {
+            c_.execute(Sql(QStringLiteral("PRAGMA dedaridiz.cache_size = %1").arg(usual_)));
+        } catch (const Error&) {
+            // The cache is the connection's alone: nothing stored depends on it.
+        }
+    }
+    RoomForIndexes(const RoomForIndexes&) = delete;
+    RoomForIndexes& operator=(const RoomForIndexes&) = delete;
+
+private:
+    SqlConnection& c_;
+    int usual_;
+};
+
 QString marks(int count)
 {
     QStringList list;
     for (int n = 0; n < count; ++n)
         list.append(QStringLiteral("?"));
     return list.join(QStringLiteral(", "));
-}
-
-// An INSERT that stores the row's seal with it, from the expression the tool
-// seals with, when `sealed` holds for the row: rewriting a million rows
-// afterwards costs more than writing them once.
-QString sealedInsert(const QString& table, const QString& columns, const QString& sealColumn,
-                     const QString& sealExpression, const QString& sealed)
-{
-    const QStringList names = columns.split(QStringLiteral(", "));
-    QStringList values;
-    for (const QString& name : names)
-        values.append(name == sealColumn ? QStringLiteral("CASE WHEN %1 THEN %2 END").arg(sealed, sealExpression)
-                                         : QStringLiteral("v.") + name);
-    return QStringLiteral("WITH v (%1) AS (VALUES (%2)) INSERT INTO %3 (%1) SELECT %4 FROM v")
-        .arg(columns, marks(int(names.size())), table, values.join(QStringLiteral(", ")));
 }
 
 QString plainInsert(const QString& table, const QString& columns)
@@ -99,7 +109,7 @@ struct HistoryWriter {
         QString columns = QString::fromLatin1(headerColumns);
         if (withPfms)
             columns += QString::fromLatin1(pfmsColumns);
-        return sealedInsert(QStringLiteral("dedaridiz.") + table, columns, QStringLiteral("UpdChk"),
+        return sealedInsertText(QStringLiteral("dedaridiz.") + table, columns, QStringLiteral("UpdChk"),
                             seals::ftoSealExpression(QStringLiteral("v")), QStringLiteral("v.Flag = 'P'"));
     }
     QString paymentInsert(const QString& table) const
@@ -107,7 +117,7 @@ struct HistoryWriter {
         QString columns = QString::fromLatin1(paymentColumns);
         if (h.regeneratedEvery > 0)
             columns += QString::fromLatin1(regeneratedColumns);
-        return sealedInsert(QStringLiteral("dedaridiz.") + table, columns, QStringLiteral("UpdateChk"),
+        return sealedInsertText(QStringLiteral("dedaridiz.") + table, columns, QStringLiteral("UpdateChk"),
                             seals::workerSealExpression(QStringLiteral("v")), QStringLiteral("v.Flag IN ('P', 'I')"));
     }
 
@@ -145,7 +155,7 @@ void HistoryWriter::write(int i)
 {
     const bool closed = h.closed(i);
     const bool archived = i - h.first < h.archivedFtos;
-    const QDate received = h.firstDay.addDays(i % h.days);
+    const QDate received = h.firstDay.addDays(qint64(i - h.first) * h.days / h.ftos);
     const QString serial = h.serial(i);
     const QString tdate = stamp(received, 10);
     const QString closedAt = closed ? stamp(received.addDays(h.closedAfterDays), 0) : QString();
@@ -273,6 +283,7 @@ HistoryCount writeFtoHistory(SqlConnection& c, const FtoHistory& history, const 
         throw Error(QStringLiteral("A history needs its first day, its days, its FTO numbers, reference numbers and offices."));
     if (history.stagedPerFile > 0 && (!history.extractedOn.isValid() || history.stagedSolIds.isEmpty()))
         throw Error(QStringLiteral("Staged credits need the day of their extraction and SOL IDs."));
+    const RoomForIndexes room(c);
     Transaction transaction(c);
     HistoryCount count;
     {
@@ -291,12 +302,13 @@ int writeCreditHistory(SqlConnection& c, const CreditHistory& h)
 {
     if (!h.lastDay.isValid() || h.days < 1 || h.files < 1 || h.reference == nullptr)
         throw Error(QStringLiteral("A credit history needs its last day, its days, its files and reference numbers."));
+    const RoomForIndexes room(c);
     Transaction transaction(c);
     {
         BulkInsert credits(c, plainInsert(QStringLiteral("dedaridiz.FinacleTransactions"), QString::fromLatin1(creditColumns)),
                            {}, rowsPerStep);
         for (int i = 1; i <= h.credits; ++i) {
-            const QDate day = h.lastDay.addDays(-(i % h.days));
+            const QDate day = h.lastDay.addDays(qint64(i - 1) * h.days / h.credits - (h.days - 1));
             const QString transDate = sqlvalue::displayDate(day);
             const bool waiting = i % 1000 == 0;
             const bool refused = !waiting && i % 50 == 0;

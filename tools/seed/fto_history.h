@@ -33,7 +33,9 @@ struct FtoHistory {
     bool transmitted = false; // closed FTOs carry MsgSerial2
     int rejectedPayment = -1; // none
 
-    // Received on firstDay + i % days, at ten; closed closedAfterDays later.
+    // Received at ten on one of `days` days from firstDay, in order of i and
+    // as many on each day (so that what goes by i is spread over every
+    // day); closed closedAfterDays later.
     QDate firstDay;
     int days = 1;
     int closedAfterDays = 2;
@@ -92,9 +94,10 @@ struct HistoryCount {
 HistoryCount writeFtoHistory(SqlConnection& c, const FtoHistory& history, const QString& sealSalt);
 
 // Credits i = 1 .. credits of FinacleTransactions without their FTOs, of
-// the payments of lastDay - i % days, prepared that day and processed at
-// ten, in one of `files` upload files: one in fifty refused for its
-// account, one in a thousand still waiting for Finacle.
+// the payments of the `days` days up to lastDay in order of i, prepared on
+// their day and processed at ten, in one of `files` upload files: one in
+// fifty refused for its account, one in a thousand still waiting for
+// Finacle.
 struct CreditHistory {
     int credits = 0;
     QDate lastDay;

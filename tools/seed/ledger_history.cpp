@@ -23,7 +23,7 @@ int writeLedgerHistory(SqlConnection& c, const QString& ledgerTable, const Ledge
         const QString midnight = QStringLiteral(" 00:00:00");
         for (int i = 1; i <= h.postings; ++i)
             postings.add({h.account(i), h.amount(i),
-                          h.firstDay.addDays(i % h.days).toString(QStringLiteral("yyyy-MM-dd")) + midnight, h.remarks(i),
+                          h.firstDay.addDays(qint64(i - 1) * h.days / h.postings).toString(QStringLiteral("yyyy-MM-dd")) + midnight, h.remarks(i),
                           h.transtype(i), h.pocode});
         postings.flush();
     }

@@ -11,7 +11,8 @@
 // office's account registers.
 namespace corvalis::seed {
 
-// Postings i = 1 .. postings of office `pocode`, on firstDay + i % days.
+// Postings i = 1 .. postings of office `pocode`, on the `days` days from
+// firstDay in order of i, as many on each.
 struct LedgerHistory {
     int postings = 0;
     QDate firstDay;
