@@ -62,8 +62,8 @@ struct TraySite {
     SqlConnection& db() { return builder->connection(); }
 
     // `count` FTOs numbered from `first` with `payments` payments each,
-    // waiting in the live tray or the backup tray, or (`transmitted`) paid
-    // on 5 December, sealed and sent on.
+    // waiting in the live tray or the backup tray, or paid on 5 December,
+    // sealed and sent on.
     enum class Fto { Waiting, InBackupTray, Transmitted };
     void addFtos(Fto state, int first, int count, int payments, const QString& ftoPrefix)
     {
