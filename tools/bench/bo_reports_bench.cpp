@@ -122,9 +122,12 @@ void growNicTable(seed::ServerBuilder& builder)
     std::vector<seed::NicAccountSpec> list;
     list.reserve(nicAccounts);
     for (int i = 1; i <= nicAccounts; ++i) {
+        const QString office = QStringLiteral("12707%1").arg(1 + i % (offices + 10), 3, 10, QLatin1Char('0'));
         const int group = i / (offices + 10) % 10;
-        list.push_back({i % 1000 == 0 ? QVariant() : QVariant(QStringLiteral("12707%1").arg(1 + i % (offices + 10), 3, 10, QLatin1Char('0'))),
-                        group == 9 ? QVariant(571999) : group == 8 ? QVariant(QStringLiteral("571401 ")) : QVariant(571401),
+        list.push_back({i % 1000 == 0 ? QVariant() : QVariant(office),
+                        group == 9   ? QVariant(571999)
+                        : group == 8 ? QVariant(QStringLiteral("571401 "))
+                                     : QVariant(571401),
                         QStringLiteral("NIC%1").arg(i, 9, 10, QLatin1Char('0'))});
     }
     builder.addNicTable(nicTable, list);

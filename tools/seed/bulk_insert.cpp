@@ -209,6 +209,14 @@ void BulkInsert::setText(Slot& slot, const QString& text)
     slot.nulFree = nulFree;
 }
 
+QString insertText(const QString& table, const QString& columns)
+{
+    QStringList marks;
+    for (qsizetype n = columns.count(QLatin1Char(',')) + 1; n > 0; --n)
+        marks.append(QStringLiteral("?"));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, marks.join(QStringLiteral(", ")));
+}
+
 QString sealedInsertText(const QString& table, const QString& columns, const QString& sealColumn,
                          const QString& sealExpression, const QString& sealed)
 {

@@ -89,6 +89,10 @@ private:
     std::vector<Slot> slots_;
 };
 
+// The text of an INSERT of `columns` ("a, b, c") into `table`, one
+// placeholder each: a BulkInsert's statement.
+QString insertText(const QString& table, const QString& columns);
+
 // The text of an INSERT of `columns` into `table` through a "VALUES (...)"
 // group, a BulkInsert's statement, whose `sealColumn` is computed by
 // `sealExpression` over the row aliased "v" when `sealed` holds for it (the

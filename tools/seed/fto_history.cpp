@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 #include "platform/sql_values.h"
 #include "seed/bulk_insert.h"
+#include "seed/row_columns.h"
 
 #include <memory>
 
@@ -13,19 +14,6 @@ namespace corvalis::seed {
 namespace {
 
 constexpr int rowsPerStep = 16;
-
-const char* const headerColumns =
-    "Tdate, MsgSerial, NumberRecd, AmountRecd, RcdChk, DateUpd, UpdChk, Tdate2, MsgSerial2, Flag, RejectionReason,"
-    " cntrname, clerkname, Formno, AgencyName, FTONumber";
-const char* const pfmsColumns = ", DrName, DrBBan, DrBICFI, DrBranchId";
-const char* const paymentColumns =
-    "MsgSerial, TransDate, ReferenceNo, WorkerName, pocode, Poname, Address, Amount, RcdChk, Flag, ProcessDate,"
-    " RejectionReason, UpdateChk, WorkerAccount, sopincode, Formno";
-// Columns of the tool's own, which a money-order site's payments lack.
-const char* const regeneratedColumns = ", OldFTONumber, OldReferenceNo";
-const char* const creditColumns =
-    "MeridalNo, FinacleNumber, CIF_ID, Sol_ID, TransDate, Msgserial, ReferenceNo, pocode, Amount, FTONumber,"
-    " PreparedDate, Status, ProcessedDate, Remarks, filenumber";
 
 const QString emptyText = QStringLiteral("");
 const QString rejectedReason = QStringLiteral("Invalid AC Number");
@@ -60,20 +48,6 @@ private:
     int usual_;
 };
 
-QString marks(int count)
-{
-    QStringList list;
-    for (int n = 0; n < count; ++n)
-        list.append(QStringLiteral("?"));
-    return list.join(QStringLiteral(", "));
-}
-
-QString plainInsert(const QString& table, const QString& columns)
-{
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(table, columns, marks(int(columns.count(QLatin1Char(','))) + 1));
-}
-
 // The statements one history is written with, into its tray's tables; the
 // archive's and the credits' only when the history has any, since a site
 // with the trays' tables alone lacks them.
@@ -92,11 +66,11 @@ struct HistoryWriter {
         }
         if (h.stagedPerFile > 0)
             staging = std::make_unique<BulkInsert>(
-                c, plainInsert(QStringLiteral("dedaridiz.FinacleTrantemp"), QString::fromLatin1(creditColumns)),
+                c, insertText(QStringLiteral("dedaridiz.FinacleTrantemp"), rowcolumns::credit()),
                 QVariantList(), rowsPerStep);
         if (h.creditFiles > 0)
             credits = std::make_unique<BulkInsert>(
-                c, plainInsert(QStringLiteral("dedaridiz.FinacleTransactions"), QString::fromLatin1(creditColumns)),
+                c, insertText(QStringLiteral("dedaridiz.FinacleTransactions"), rowcolumns::credit()),
                 QVariantList(), rowsPerStep);
     }
 
@@ -106,18 +80,13 @@ struct HistoryWriter {
     }
     static QString headerInsert(const QString& table, bool withPfms)
     {
-        QString columns = QString::fromLatin1(headerColumns);
-        if (withPfms)
-            columns += QString::fromLatin1(pfmsColumns);
-        return sealedInsertText(QStringLiteral("dedaridiz.") + table, columns, QStringLiteral("UpdChk"),
+        return sealedInsertText(QStringLiteral("dedaridiz.") + table, rowcolumns::header(withPfms), QStringLiteral("UpdChk"),
                             seals::ftoSealExpression(QStringLiteral("v")), QStringLiteral("v.Flag = 'P'"));
     }
     QString paymentInsert(const QString& table) const
     {
-        QString columns = QString::fromLatin1(paymentColumns);
-        if (h.regeneratedEvery > 0)
-            columns += QString::fromLatin1(regeneratedColumns);
-        return sealedInsertText(QStringLiteral("dedaridiz.") + table, columns, QStringLiteral("UpdateChk"),
+        return sealedInsertText(QStringLiteral("dedaridiz.") + table, rowcolumns::payment(h.regeneratedEvery > 0),
+                                QStringLiteral("UpdateChk"),
                             seals::workerSealExpression(QStringLiteral("v")), QStringLiteral("v.Flag IN ('P', 'I')"));
     }
 
@@ -305,7 +274,7 @@ int writeCreditHistory(SqlConnection& c, const CreditHistory& h)
     const RoomForIndexes room(c);
     Transaction transaction(c);
     {
-        BulkInsert credits(c, plainInsert(QStringLiteral("dedaridiz.FinacleTransactions"), QString::fromLatin1(creditColumns)),
+        BulkInsert credits(c, insertText(QStringLiteral("dedaridiz.FinacleTransactions"), rowcolumns::credit()),
                            {}, rowsPerStep);
         for (int i = 1; i <= h.credits; ++i) {
             const QDate day = h.lastDay.addDays(qint64(i - 1) * h.days / h.credits - (h.days - 1));
@@ -329,7 +298,7 @@ int writeAccountMappings(SqlConnection& c, const AccountMappings& m)
     Transaction transaction(c);
     int written = 0;
     {
-        BulkInsert insert(c, plainInsert(QStringLiteral("dedaridiz.Finaclemaster"),
+        BulkInsert insert(c, insertText(QStringLiteral("dedaridiz.Finaclemaster"),
                                          QStringLiteral("Meridal_Account_Number, F_Meridal_Account_Number,"
                                                         " Finacle_Account_Number, CIF_ID, Product_Name, Product_Type,"
                                                         " SOL_ID, HolderName")),

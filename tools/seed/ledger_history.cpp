@@ -21,10 +21,11 @@ int writeLedgerHistory(SqlConnection& c, const QString& ledgerTable, const Ledge
                                 .arg(ledgerTable),
                             {}, rowsPerStep);
         const QString midnight = QStringLiteral(" 00:00:00");
-        for (int i = 1; i <= h.postings; ++i)
-            postings.add({h.account(i), h.amount(i),
-                          h.firstDay.addDays(qint64(i - 1) * h.days / h.postings).toString(QStringLiteral("yyyy-MM-dd")) + midnight, h.remarks(i),
+        for (int i = 1; i <= h.postings; ++i) {
+            const QDate day = h.firstDay.addDays(qint64(i - 1) * h.days / h.postings);
+            postings.add({h.account(i), h.amount(i), day.toString(QStringLiteral("yyyy-MM-dd")) + midnight, h.remarks(i),
                           h.transtype(i), h.pocode});
+        }
         postings.flush();
     }
     transaction.commit();
