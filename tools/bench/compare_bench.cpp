@@ -17,6 +17,7 @@
 #include "seed/fto_history.h"
 #include "seed/ledger_history.h"
 #include "seed/server_builder.h"
+#include "seed/xls_writer.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,12 +138,27 @@ QString writeOvraCsv(const QString& folder)
     return path;
 }
 
-void fillDazodList(SqlConnection& db)
+// The scheme site's list of 2,000 FTOs as its users download it: one in
+// fifty never reached the office.
+QString writeDazodWorkbook(const QString& folder)
 {
-    db.execute(Sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
-                   " INSERT INTO dedaridiz.FTODazodCompare SELECT i,"
-                   " printf('sign_GJ_%06d', CASE WHEN i % 50 = 0 THEN 900000 + i ELSE 150000 + i * 7 END),"
-                   " 100000, 'UTR' || i, '01/12/2026', '' FROM n"));
+    const QString path = QDir(folder).filePath(QStringLiteral("dazod_pending.xls"));
+    seed::XlsWorkbook book;
+    auto& sheet = book.addSheet(QStringLiteral("dazod_pending"));
+    const QStringList titles{QStringLiteral("Sl No"),       QStringLiteral("FTO No"),    QStringLiteral("Amount"),
+                             QStringLiteral("UTR No"),      QStringLiteral("Credit Date"), QStringLiteral("Sign Date"),
+                             QStringLiteral("Reject Status")};
+    for (int column = 0; column < titles.size(); ++column)
+        sheet.setCell(0, column, titles[column]);
+    for (int i = 1; i <= 2000; ++i) {
+        const int fto = i % 50 == 0 ? 900000 + i : 150000 + i * 7;
+        const QVariantList cells{i, QStringLiteral("GJ_%1").arg(fto, 6, 10, QLatin1Char('0')), 1000,
+                                 QStringLiteral("UTR%1").arg(i), QStringLiteral("01/12/2026")};
+        for (int column = 0; column < cells.size(); ++column)
+            sheet.setCell(i, column, cells[column]);
+    }
+    book.save(path);
+    return path;
 }
 
 void print(const char* what, double seconds)
@@ -166,7 +182,8 @@ void measureComparisonReports(const bench::RunOptions&)
     const QString csv = writeOvraCsv(s.dir.path());
     std::printf("import of a %d-line Ovra CSV: %.3f s\n", csvLines,
                 bench::secondsOf([&] { reports::importOvraCsv(c, csv); }));
-    fillDazodList(c.connection());
+    if (reports::importDazodSheet(c, writeDazodWorkbook(s.dir.path())) != reports::ImportOutcome::Imported)
+        std::printf("  the scheme's list was NOT imported\n");
     print("non-received FTO comparison of 50000 Ovra and 2000 scheme FTOs",
           bench::secondsOf([&] { reports::runNonReceivedFtoReport(c, true); }));
     print("PFMS FTO details of a month", bench::secondsOf([&] {
