@@ -86,6 +86,35 @@ TEST_F(BenchSetupTest, TheDaysFtosHaveScatteredUpperCaseGuidsAndTheirPayments)
               qint64(rows.size()));
 }
 
+TEST_F(BenchSetupTest, TheDaysOfficesAccountsAndMappingsHaveTheirShares)
+{
+    struct Case {
+        const char* sql;
+        qint64 expected;
+    };
+    const Case cases[] = {
+        {"SELECT count(*) FROM dedaridiz.Poinfo WHERE Pocode LIKE 'BSO%' AND Sol_id LIKE '4000%'", 40},
+        {"SELECT count(*) FROM dedaridiz.WorkerRecords WHERE ReferenceNo LIKE 'XREF%'", dayPayments},
+        // A tenth by the old account with leading zeros: eleven characters.
+        {"SELECT count(*) FROM dedaridiz.WorkerRecords WHERE ReferenceNo LIKE 'XREF%' AND length(WorkerAccount) = 11"
+         " AND WorkerAccount LIKE '00%'",
+         dayPayments / 10},
+        {"SELECT count(*) FROM dedaridiz.WorkerRecords WHERE ReferenceNo = 'XREF0000041' AND pocode = 'BSO01'"
+         " AND Amount = 10041 AND WorkerAccount = '000000041'",
+         1},
+        {"SELECT count(*) FROM dedaridiz.WorkerRecords WHERE ReferenceNo = 'XREF0000013' AND WorkerAccount = '00000000013'",
+         1},
+        // Nine in ten mapped, each to its office's SOL ID.
+        {"SELECT count(*) FROM dedaridiz.Finaclemaster WHERE SOL_ID LIKE '4000%'", dayPayments * 9 / 10},
+        {"SELECT count(*) FROM dedaridiz.Finaclemaster WHERE Meridal_Account_Number = '000000049'", 0},
+        {"SELECT count(*) FROM dedaridiz.Finaclemaster WHERE Meridal_Account_Number = '000000041'"
+         " AND SOL_ID = '40000001' AND F_Meridal_Account_Number = '40000001SB000000041'",
+         1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(count(QString::fromLatin1(c.sql)), c.expected) << c.sql;
+}
+
 TEST_F(BenchSetupTest, TheDaysSerialsAreNoneOfTheSeedersForTheSameSeed)
 {
     // The day's work of a large office goes into a server the seeder filled

@@ -6,10 +6,13 @@
 
 #include "bench/bench_support.h"
 #include "context/app_context.h"
+#include "context/settings.h"
 #include "platform/sql_connection.h"
 #include "reports/bo_credits.h"
 #include "reports/bo_ledger.h"
 #include "reports/nic_comparison.h"
+#include "seed/fto_history.h"
+#include "seed/ledger_history.h"
 #include "seed/server_builder.h"
 
 #include <QDate>
@@ -29,95 +32,86 @@ constexpr int offices = 200;
 constexpr int nicAccounts = 300000;
 const QString nicTable = QStringLiteral("nic_accounts_2014_15");
 
-// Sizes go in by replace(), not arg(): the statements hold printf formats.
-Sql sized(QString sql, QVariantList binds = {})
-{
-    return Sql(sql.replace(QStringLiteral("$CREDITS"), QString::number(credits))
-                   .replace(QStringLiteral("$POSTINGS"), QString::number(postings))
-                   .replace(QStringLiteral("$ACCOUNTS"), QString::number(accounts))
-                   .replace(QStringLiteral("$BOACCOUNTS"), QString::number(boAccounts))
-                   .replace(QStringLiteral("$BOS"), QString::number(bos))
-                   .replace(QStringLiteral("$FTOS"), QString::number(ftos))
-                   .replace(QStringLiteral("$PER"), QString::number(paymentsPerFto))
-                   .replace(QStringLiteral("$OFFICES"), QString::number(offices))
-                   .replace(QStringLiteral("$NIC"), QString::number(nicAccounts)),
-               std::move(binds));
-}
-
 // Meridal's account registers: every account has its depositor but one in a
-// thousand; the first BOACCOUNTS are savings accounts of the BOs (names
+// thousand; the first boAccounts are savings accounts of the BOs (names
 // padded as the server keeps them), and 10,000 more BO accounts are of
 // another scheme.
-void growRegisters(SqlConnection& db)
+seed::AccountRegisters registers()
 {
-    db.execute(sized(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < $ACCOUNTS - 1)"
-        " INSERT INTO post.indexreg (acctno, name1) SELECT printf('%010d', i), 'Depositor ' || i FROM n"
-        " WHERE i % 1000 <> 7")));
-    db.execute(sized(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < $BOACCOUNTS + 10000 - 1)"
-        " INSERT INTO post.bo_details (acctno, branch_name, scheme)"
-        " SELECT printf('%010d', i), printf('Bench BO %02d B.O   ', i / 7 % $BOS), CASE WHEN i < $BOACCOUNTS THEN 'SB' ELSE 'RD' END"
-        " FROM n")));
+    seed::AccountRegisters r;
+    r.accounts = accounts;
+    r.account = [](int k) { return seed::historyAccount(k); };
+    r.hasDepositor = [](int k) { return k % 1000 != 7; };
+    r.boAccounts = boAccounts + 10000;
+    r.branch = [](int k) { return QStringLiteral("Bench BO %1 B.O   ").arg(k / 7 % bos, 2, 10, QLatin1Char('0')); };
+    r.scheme = [](int k) { return k < boAccounts ? QStringLiteral("SB") : QStringLiteral("RD"); };
+    return r;
 }
 
-// The history grows a day at a time: credit i posted on day i * 365 /
-// CREDITS of the year up to 12/12/2026, to account i * 7 % ACCOUNTS; one in
-// fifty rejected, one in a thousand still waiting.
-void growCredits(SqlConnection& db)
+// Credit i posted on one of the 365 days up to 12/12/2026, to account
+// i * 7 % ACCOUNTS; one in fifty rejected, one in a thousand still waiting.
+seed::CreditHistory creditHistory()
 {
-    db.execute(sized(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $CREDITS)"
-        " INSERT INTO dedaridiz.FinacleTransactions (MeridalNo, FinacleNumber, CIF_ID, Sol_ID, TransDate, Msgserial,"
-        " ReferenceNo, pocode, Amount, FTONumber, PreparedDate, Status, ProcessedDate, Remarks, filenumber)"
-        " SELECT printf('%010d', i * 7 % $ACCOUNTS), printf('36%08d', i * 7 % $ACCOUNTS), printf('C%08d', i * 7 % $ACCOUNTS),"
-        " printf('388%05d', i % 40), '01/12/2026', printf('%08X-0000-4000-8000-%012X', i / 5, i / 5), printf('BO%08d', i),"
-        " 'SO1', 10000 + i % 7, printf('Sign_BENCH_FTO_%06d', i / 5),"
-        " date('2026-12-12', '-' || (365 - i * 365 / $CREDITS) || ' days') || ' 00:00:00',"
-        " CASE WHEN i % 1000 = 0 THEN 'E' WHEN i % 50 = 0 THEN 'I' ELSE 'P' END,"
-        " CASE WHEN i % 1000 <> 0 THEN date('2026-12-12', '-' || (365 - i * 365 / $CREDITS) || ' days') || ' 10:00:00' END,"
-        " CASE WHEN i % 50 = 0 AND i % 1000 <> 0 THEN 'Invalid AC Number' ELSE '' END, 1 + i % 10 FROM n")));
+    seed::CreditHistory h;
+    h.credits = credits;
+    h.lastDay = QDate(2026, 12, 12);
+    h.days = 365;
+    h.files = 10;
+    h.account = [](int i) { return seed::historyAccount(qint64(i) * 7 % accounts); };
+    h.finacleAccount = [](int i) { return QStringLiteral("36%1").arg(qint64(i) * 7 % accounts, 8, 10, QLatin1Char('0')); };
+    h.reference = [](int i) { return QStringLiteral("BO%1").arg(i, 8, 10, QLatin1Char('0')); };
+    h.amount = [](int i) { return qint64(10000 + i % 7); };
+    return h;
 }
 
-// The head office's ledger: posting i on day i * 365 / POSTINGS of the year
-// up to 12/12/2026; half are the head office's credits, three in ten second-part
+// The head office's ledger: posting i on one of the 365 days up to
+// 12/12/2026; half are the head office's credits, three in ten second-part
 // credits (a third of them carrying the office code in the remarks), the
 // rest other deposits and withdrawals.
-void growLedger(SqlConnection& db)
+seed::LedgerHistory headOfficeLedger()
 {
-    db.execute(sized(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $POSTINGS)"
-        " INSERT INTO post.ledger (acctno, Amount, lotdate, remarks, transtype, pocode)"
-        " SELECT printf('%010d', i * 11 % $ACCOUNTS), 10000 + i % 13,"
-        " date('2026-12-12', '-' || (365 - i * 365 / $POSTINGS) || ' days') || ' 00:00:00',"
-        " CASE i % 10 WHEN 0 THEN 'DAZOD - Credit' WHEN 1 THEN 'DAZOD - Credit' WHEN 2 THEN 'DAZOD - Credit'"
-        "  WHEN 3 THEN 'DAZOD - Credit' WHEN 4 THEN 'DAZOD - Credit' WHEN 5 THEN 'DAZOD - Credit Part2'"
-        "  WHEN 6 THEN 'DAZOD - Credit Part2' WHEN 7 THEN '1270700DAZOD - Credit Part2' WHEN 8 THEN 'By cash' ELSE 'By withdrawal' END,"
-        " CASE WHEN i % 10 < 5 THEN 'DP' WHEN i % 10 < 8 THEN 'DN' WHEN i % 10 = 8 THEN 'DP' ELSE 'WD' END, '1270700' FROM n")));
+    seed::LedgerHistory h;
+    h.postings = postings;
+    h.firstDay = QDate(2026, 12, 12).addDays(-364);
+    h.days = 365;
+    h.pocode = QStringLiteral("1270700");
+    h.account = [](int i) { return seed::historyAccount(qint64(i) * 11 % accounts); };
+    h.amount = [](int i) { return qint64(10000 + i % 13); };
+    h.remarks = [](int i) {
+        const int kind = i % 10;
+        return kind < 5    ? QStringLiteral("DAZOD - Credit")
+               : kind < 7  ? QStringLiteral("DAZOD - Credit Part2")
+               : kind == 7 ? QStringLiteral("1270700DAZOD - Credit Part2")
+               : kind == 8 ? QStringLiteral("By cash")
+                           : QStringLiteral("By withdrawal");
+    };
+    h.transtype = [](int i) {
+        const int kind = i % 10;
+        return kind < 5 || kind == 8 ? QStringLiteral("DP") : kind < 8 ? QStringLiteral("DN") : QStringLiteral("WD");
+    };
+    return h;
 }
 
-// FTO i processed on day i * 730 / FTOS from 1 April 2014, nine in ten of the
-// electronic channel; its payments to 200 offices, the fifth rejected. Its
-// message serial begins as scattered as a real one.
-void growPayments(SqlConnection& db)
+// FTO i processed on one of 730 days from 1 April 2014, nine in ten of the
+// electronic channel; its payments to 200 offices, the fifth rejected.
+seed::FtoHistory paymentHistory()
 {
-    db.execute(sized(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $FTOS)"
-        " INSERT INTO dedaridiz.FilesReceived (Tdate, MsgSerial, NumberRecd, AmountRecd, RcdChk, DateUpd, UpdChk,"
-        " Tdate2, MsgSerial2, Flag, RejectionReason, cntrname, clerkname, Formno, AgencyName, FTONumber)"
-        " SELECT '2014-03-01 00:00:00', printf('%08X-0000-4000-8000-%012X', i * 2654435761 % 4294967296, i), $PER, $PER * 10000, 0,"
-        " date('2014-04-01', '+' || (i * 730 / $FTOS) || ' days') || ' 09:00:00', NULL, '2014-03-01 00:00:00', NULL, 'P', '',"
-        " 'Kestal', 'ANITA', 1, 'Gram Panchayat',"
-        " CASE WHEN i / $OFFICES % 10 = 0 THEN printf('GPO_%06d', i) ELSE printf('Sign_BENCH%06dFTO_%06d', i, i) END FROM n")));
-    db.execute(sized(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $FTOS),"
-        " k(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM k WHERE j < $PER - 1)"
-        " INSERT INTO dedaridiz.WorkerRecords (MsgSerial, TransDate, ReferenceNo, WorkerName, pocode, Poname, Address,"
-        " Amount, RcdChk, Flag, ProcessDate, RejectionReason, UpdateChk, WorkerAccount, sopincode, Formno)"
-        " SELECT printf('%08X-0000-4000-8000-%012X', i * 2654435761 % 4294967296, i), '01/03/2014', printf('BN%07d_%d', i, j), 'Worker ' || i,"
-        " printf('12707%03d', 1 + i % $OFFICES), 'Office', '', 10000 + j, 0, CASE WHEN j = 4 THEN 'I' ELSE 'P' END,"
-        " date('2014-04-01', '+' || (i * 730 / $FTOS) || ' days') || ' 09:00:00', '', NULL,"
-        " printf('%010d', (i * 5 + j) % 300000), '571402', 1 FROM n, k")));
+    seed::FtoHistory h;
+    h.ftos = ftos;
+    h.paymentsPerFto = paymentsPerFto;
+    h.rejectedPayment = 4;
+    h.firstDay = QDate(2014, 4, 1);
+    h.days = 730;
+    h.closedAfterDays = 0;
+    h.ftoNumber = [](int i) {
+        return i / offices % 10 == 0 ? QStringLiteral("GPO_%1").arg(i, 6, 10, QLatin1Char('0'))
+                                     : QStringLiteral("Sign_BENCH%1FTO_%1").arg(i, 6, 10, QLatin1Char('0'));
+    };
+    h.reference = [](int i, int j) { return QStringLiteral("BN%1_%2").arg(i, 7, 10, QLatin1Char('0')).arg(j); };
+    h.accounts = 300000;
+    for (int office = 1; office <= offices; ++office)
+        h.offices.append(QStringLiteral("12707%1").arg(office, 3, 10, QLatin1Char('0')));
+    return h;
 }
 
 // The scheme's list as the office restores it: accounts of the 200 offices
@@ -125,20 +119,18 @@ void growPayments(SqlConnection& db)
 // (some of its codes as padded text), one in a thousand without an office.
 void growNicTable(seed::ServerBuilder& builder)
 {
-    builder.addNicTable(nicTable, {});
-    SqlConnection& admin = builder.connection();
-    auto nic = admin.attach(reports::nicDatabase, Access::ReadWrite);
-    Transaction transaction(admin);
-    admin.execute(sized(QStringLiteral(
-                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $NIC)"
-                            " INSERT INTO %1 (meridal_code, ho_code, account_no)"
-                            " SELECT CASE WHEN i % 1000 = 0 THEN NULL ELSE printf('12707%03d', 1 + i % ($OFFICES + 10)) END,"
-                            " CASE i / ($OFFICES + 10) % 10 WHEN 9 THEN 571999 WHEN 8 THEN '571401 ' ELSE 571401 END,"
-                            " printf('NIC%09d', i) FROM n")
-                            .replace(QStringLiteral("%1"),
-                                     quoteIdentifier(nic.alias()) + QLatin1Char('.') + quoteIdentifier(nicTable))));
-    transaction.commit();
-    nic.close();
+    std::vector<seed::NicAccountSpec> list;
+    list.reserve(nicAccounts);
+    for (int i = 1; i <= nicAccounts; ++i) {
+        const QString office = QStringLiteral("12707%1").arg(1 + i % (offices + 10), 3, 10, QLatin1Char('0'));
+        const int group = i / (offices + 10) % 10;
+        list.push_back({i % 1000 == 0 ? QVariant() : QVariant(office),
+                        group == 9   ? QVariant(571999)
+                        : group == 8 ? QVariant(QStringLiteral("571401 "))
+                                     : QVariant(571401),
+                        QStringLiteral("NIC%1").arg(i, 9, 10, QLatin1Char('0'))});
+    }
+    builder.addNicTable(nicTable, list);
 }
 
 void print(const char* what, int rows, double seconds)
@@ -169,16 +161,12 @@ void measureBoReports(const bench::RunOptions&)
     seed::ServerBuilder builder(c.connection().server());
     std::printf("BO-wise and NIC reports: history grown in %.1f s\n", bench::secondsOf([&] {
                     {
-                        Transaction transaction(builder.connection());
-                        growRegisters(builder.connection());
-                        growLedger(builder.connection());
-                        transaction.commit();
+                        seed::writeAccountRegisters(builder.connection(), registers());
+                        seed::writeLedgerHistory(builder.connection(), QStringLiteral("post.ledger"), headOfficeLedger());
                     }
                     {
-                        Transaction transaction(c.connection());
-                        growCredits(c.connection());
-                        growPayments(c.connection());
-                        transaction.commit();
+                        seed::writeCreditHistory(c.connection(), creditHistory());
+                        seed::writeFtoHistory(c.connection(), paymentHistory(), c.setting(setting::sealSalt));
                     }
                     growNicTable(builder);
                 }));

@@ -4,6 +4,7 @@
 
 #include "bench/bench_support.h"
 #include "context/app_context.h"
+#include "context/settings.h"
 #include "platform/sql_connection.h"
 #include "platform/sql_values.h"
 #include "reports/double_payments.h"
@@ -13,7 +14,10 @@
 #include "reports/pending_ftos.h"
 #include "reports/pfms_details.h"
 #include "reports/web_site_imports.h"
+#include "seed/fto_history.h"
+#include "seed/ledger_history.h"
 #include "seed/server_builder.h"
+#include "seed/xls_writer.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,14 +37,7 @@ constexpr int receiptDays = 190;
 // FTO in every receiptDays.
 const QDate postingDay = firstReceipt.addDays(100 + 2);
 
-QString sized(QString sql)
-{
-    return sql.replace(QStringLiteral("$FTOS"), QString::number(ftos))
-        .replace(QStringLiteral("$PER"), QString::number(perFto))
-        .replace(QStringLiteral("$DAYS"), QString::number(receiptDays))
-        .replace(QStringLiteral("$ARCHIVED"), QString::number(archivedFtos))
-        .replace(QStringLiteral("$OFFICES"), QString::number(offices));
-}
+QString ovraFtoNumber(int i) { return QStringLiteral("Sign_GJ_%1_FTO_p2w.xml").arg(i, 6, 10, QLatin1Char('0')); }
 
 // The sub offices of the seeded site and more, up to `offices`, each with a
 // ledger database and a row in the local office list.
@@ -64,52 +61,33 @@ QStringList fortyOffices(AppContext& c, seed::ServerBuilder& builder)
     return codes.mid(0, offices);
 }
 
-// FTO i: received on day i % DAYS, closed two days later unless among the
-// last 10,000; every tenth a PFMS FTO; pairs of "GPO" numbers and of
-// references paid twice here and there. The first ARCHIVED FTOs are archived.
-void growHistory(SqlConnection& db, const QStringList& officeCodes)
+// FTO i: received on day i % receiptDays, closed two days later unless
+// among the last 10,000; every tenth a PFMS FTO; pairs of "GPO" numbers and
+// of references paid twice here and there. The first archivedFtos FTOs are
+// archived.
+seed::FtoHistory history(const QStringList& officeCodes)
 {
-    Transaction transaction(db);
-    db.execute(Sql(sized(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $FTOS)"
-        " INSERT INTO dedaridiz.FilesReceived (Tdate, MsgSerial, NumberRecd, AmountRecd, RcdChk, DateUpd, UpdChk,"
-        " Tdate2, MsgSerial2, Flag, RejectionReason, cntrname, clerkname, Formno, AgencyName, FTONumber,"
-        " DrName, DrBBan, DrBICFI, DrBranchId)"
-        " SELECT date('2026-06-01', '+' || (i % $DAYS) || ' days') || ' 10:00:00',"
-        " printf('%08X-0000-4000-8000-%012X', i, i), $PER, $PER * 10002, 0,"
-        " CASE WHEN i <= $FTOS - 10000 THEN date('2026-06-01', '+' || (i % $DAYS + 2) || ' days') || ' 00:00:00' END,"
-        " NULL, '2026-06-01 00:00:00', NULL, CASE WHEN i <= $FTOS - 10000 THEN 'P' END, '', 'Kestal', 'ANITA', 1,"
-        " 'Gram Panchayat',"
-        " CASE WHEN i % 10 = 0 THEN printf('PF%06d-DB%06d-CR%06d-OV%06d', i, i, i, i)"
-        " WHEN i % 500 IN (1, 2) THEN printf('GPODBL%06d', i / 500)"
-        " ELSE printf('Sign_GJ_%06d_FTO_p2w.xml', i) END,"
-        " CASE WHEN i % 10 = 0 THEN 'Programme Officer' END, CASE WHEN i % 10 = 0 THEN printf('%012d', i) END,"
-        " CASE WHEN i % 10 = 0 THEN 'SBIN0' END, CASE WHEN i % 10 = 0 THEN 'BR01' END FROM n"))));
-    db.execute(Sql(sized(QStringLiteral(
-                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $FTOS),"
-                       " k(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM k WHERE j < $PER - 1),"
-                       " o(x, code) AS (SELECT CAST(key AS INTEGER), value FROM json_each(?))"
-                       " INSERT INTO dedaridiz.WorkerRecords (MsgSerial, TransDate, ReferenceNo, WorkerName, pocode,"
-                       " Poname, Address, Amount, RcdChk, Flag, ProcessDate, RejectionReason, UpdateChk, WorkerAccount,"
-                       " sopincode, Formno)"
-                       " SELECT printf('%08X-0000-4000-8000-%012X', i, i), '01/06/2026',"
-                       " CASE WHEN i % 1000 = 0 AND j = 0 THEN printf('BR%07d_0', i - 1) ELSE printf('BR%07d_%d', i, j) END,"
-                       " 'Worker ' || i, o.code, 'Office', '', 10000 + j, 0,"
-                       " CASE WHEN i <= $FTOS - 10000 THEN 'P' END,"
-                       " CASE WHEN i <= $FTOS - 10000 THEN date('2026-06-01', '+' || (i % $DAYS + 2) || ' days') END,"
-                       " '', NULL, printf('%010d', i * $PER + j), '388120', 1"
-                       " FROM n, k JOIN o ON o.x = (i * $PER + j) % $OFFICES")),
-                   {boundList(officeCodes)}));
-    db.execute(Sql(sized(QStringLiteral("INSERT INTO dedaridiz.FilesReceived_archive SELECT * FROM dedaridiz.FilesReceived"
-                                        " WHERE FTONumber LIKE 'Sign%' AND CAST(substr(FTONumber, 9, 6) AS INTEGER) <= $ARCHIVED"
-                                        " OR rowid <= $ARCHIVED AND FTONumber NOT LIKE 'Sign%'"))));
-    db.execute(Sql("INSERT INTO dedaridiz.WorkerRecords_archive SELECT * FROM dedaridiz.WorkerRecords WHERE MsgSerial IN"
-                   " (SELECT MsgSerial FROM dedaridiz.FilesReceived_archive)"));
-    db.execute(Sql("DELETE FROM dedaridiz.WorkerRecords WHERE MsgSerial IN"
-                   " (SELECT MsgSerial FROM dedaridiz.FilesReceived_archive)"));
-    db.execute(Sql("DELETE FROM dedaridiz.FilesReceived WHERE MsgSerial IN"
-                   " (SELECT MsgSerial FROM dedaridiz.FilesReceived_archive)"));
-    transaction.commit();
+    seed::FtoHistory h;
+    h.ftos = ftos;
+    h.paymentsPerFto = perFto;
+    h.openFtos = 10000;
+    h.archivedFtos = archivedFtos;
+    h.firstDay = firstReceipt;
+    h.days = receiptDays;
+    h.closedAfterDays = 2;
+    h.pfms = [](int i) { return i % 10 == 0; };
+    h.ftoNumber = [](int i) {
+        const auto number = [](int n) { return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')); };
+        if (i % 10 == 0)
+            return QStringLiteral("PF%1-DB%1-CR%1-OV%1").arg(number(i));
+        if (i % 500 == 1 || i % 500 == 2)
+            return QStringLiteral("GPODBL") + number(i / 500);
+        return ovraFtoNumber(i);
+    };
+    h.reference = [](int i, int j) { return QStringLiteral("BR%1_%2").arg(i, 7, 10, QLatin1Char('0')).arg(j); };
+    h.doublePaidEvery = 1000;
+    h.offices = officeCodes;
+    return h;
 }
 
 // Each office's ledger: the day's credits posted but for one in fifty, and
@@ -133,14 +111,14 @@ void postLedgers(AppContext& c, seed::ServerBuilder& builder, const QStringList&
                                              " AND CAST(w.WorkerAccount AS INTEGER) % 50 <> 0")
                                   .arg(table, pair),
                               {range.from, range.from, range.until, code}));
-        // The table goes in by replace(): arg() would take printf's format for a marker.
-        admin.execute(Sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)"
-                                         " INSERT INTO $TABLE (acctno, Amount, lotdate, remarks, transtype, pocode)"
-                                         " SELECT printf('%010d', i), 10000, date('2026-06-01', '+' || (i % 180) || ' days'),"
-                                         " 'DAZOD wages', 'DN', ? FROM n")
-                              .replace(QStringLiteral("$TABLE"), table),
-                          {code}));
         transaction.commit();
+        seed::LedgerHistory otherDays;
+        otherDays.postings = 20000;
+        otherDays.firstDay = firstReceipt;
+        otherDays.days = 180;
+        otherDays.pocode = code;
+        otherDays.account = [](int i) { return seed::historyAccount(i); };
+        seed::writeLedgerHistory(admin, table, otherDays);
         ledger.close();
     }
 }
@@ -155,21 +133,32 @@ QString writeOvraCsv(const QString& folder)
     f.write("Not Processed Files\r\nState,Gujarat\r\n\r\nFTO Date,Received Date,FTO Number,Message Serial\r\n");
     for (int n = 1; n <= csvLines; ++n) {
         const int i = ftos - csvLines + n + (n % 100 == 0 ? ftos : 0); // one in a hundred not received
-        f.write(QStringLiteral("01/12/2026,,Sign_GJ_%1_FTO_p2w.xml,%2-0000-4000-8000-%3\r\n")
-                    .arg(i, 6, 10, QLatin1Char('0'))
-                    .arg(QString::number(i, 16).toUpper().rightJustified(8, QLatin1Char('0')))
-                    .arg(QString::number(i, 16).toUpper().rightJustified(12, QLatin1Char('0')))
-                    .toLatin1());
+        f.write(QStringLiteral("01/12/2026,,%1,%2\r\n").arg(ovraFtoNumber(i), seed::historySerial(i)).toLatin1());
     }
     return path;
 }
 
-void fillDazodList(SqlConnection& db)
+// The scheme site's list of 2,000 FTOs as its users download it: one in
+// fifty never reached the office.
+QString writeDazodWorkbook(const QString& folder)
 {
-    db.execute(Sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
-                   " INSERT INTO dedaridiz.FTODazodCompare SELECT i,"
-                   " printf('sign_GJ_%06d', CASE WHEN i % 50 = 0 THEN 900000 + i ELSE 150000 + i * 7 END),"
-                   " 100000, 'UTR' || i, '01/12/2026', '' FROM n"));
+    const QString path = QDir(folder).filePath(QStringLiteral("dazod_pending.xls"));
+    seed::XlsWorkbook book;
+    auto& sheet = book.addSheet(QStringLiteral("dazod_pending"));
+    const QStringList titles{QStringLiteral("Sl No"),       QStringLiteral("FTO No"),    QStringLiteral("Amount"),
+                             QStringLiteral("UTR No"),      QStringLiteral("Credit Date"), QStringLiteral("Sign Date"),
+                             QStringLiteral("Reject Status")};
+    for (int column = 0; column < titles.size(); ++column)
+        sheet.setCell(0, column, titles[column]);
+    for (int i = 1; i <= 2000; ++i) {
+        const int fto = i % 50 == 0 ? 900000 + i : 150000 + i * 7;
+        const QVariantList cells{i, QStringLiteral("GJ_%1").arg(fto, 6, 10, QLatin1Char('0')), 1000,
+                                 QStringLiteral("UTR%1").arg(i), QStringLiteral("01/12/2026")};
+        for (int column = 0; column < cells.size(); ++column)
+            sheet.setCell(i, column, cells[column]);
+    }
+    book.save(path);
+    return path;
 }
 
 void print(const char* what, double seconds)
@@ -185,7 +174,7 @@ void measureComparisonReports(const bench::RunOptions&)
     seed::ServerBuilder builder(c.connection().server());
     const double grow = bench::secondsOf([&] {
         const QStringList codes = fortyOffices(c, builder);
-        growHistory(c.connection(), codes);
+        seed::writeFtoHistory(c.connection(), history(codes), c.setting(setting::sealSalt));
         postLedgers(c, builder, codes);
     });
     std::printf("comparison reports: history grown in %.1f s\n", grow);
@@ -193,7 +182,8 @@ void measureComparisonReports(const bench::RunOptions&)
     const QString csv = writeOvraCsv(s.dir.path());
     std::printf("import of a %d-line Ovra CSV: %.3f s\n", csvLines,
                 bench::secondsOf([&] { reports::importOvraCsv(c, csv); }));
-    fillDazodList(c.connection());
+    if (reports::importDazodSheet(c, writeDazodWorkbook(s.dir.path())) != reports::ImportOutcome::Imported)
+        std::printf("  the scheme's list was NOT imported\n");
     print("non-received FTO comparison of 50000 Ovra and 2000 scheme FTOs",
           bench::secondsOf([&] { reports::runNonReceivedFtoReport(c, true); }));
     print("PFMS FTO details of a month", bench::secondsOf([&] {

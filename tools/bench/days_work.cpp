@@ -3,6 +3,7 @@
 #include "db/seals.h"
 #include "platform/local_store.h"
 #include "seed/demo_seeder.h"
+#include "seed/fto_history.h"
 #include "seed/server_builder.h"
 
 #include <QUuid>
@@ -11,10 +12,8 @@
 namespace corvalis::bench {
 
 namespace {
-QString range(int last)
-{
-    return QStringLiteral("WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k < %1) ").arg(last);
-}
+QString officeCode(int k) { return QStringLiteral("BSO%1").arg(k, 2, 10, QLatin1Char('0')); }
+QString solId(int k) { return QStringLiteral("4000%1").arg(k, 4, 10, QLatin1Char('0')); }
 } // namespace
 
 QStringList scatteredSerials(int count, quint32 seed)
@@ -41,9 +40,6 @@ QStringList scatteredSerials(int count, quint32 seed)
 void addTheDaysWork(SqlConnection& c, int payments, const QString& sealSalt)
 {
     const int offices = daysWorkOffices;
-    const int ftos = payments / daysWorkPaymentsPerFto;
-    const int mappings = payments;
-    const QString perFto = QString::number(daysWorkPaymentsPerFto);
     c.execute(Sql("DELETE FROM dedaridiz.FinacleTrantemp"));
     // Closed as the tool closes an FTO: with the seal of what it now holds,
     // so that a seal check over the site finds nothing broken.
@@ -51,35 +47,41 @@ void addTheDaysWork(SqlConnection& c, int payments, const QString& sealSalt)
     c.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET UpdChk = %1 WHERE MsgSerial2 IS NULL")
                       .arg(seals::ftoSealExpression()),
                   {sealSalt}));
-    c.execute(Sql(range(offices - 1)
-                  + QStringLiteral("INSERT INTO dedaridiz.Poinfo (Pocode, POName, DBName, POCategory, Sol_id, Status)"
-                                   " SELECT printf('BSO%02d', k), printf('Bench SO %02d', k), 'so', 'S',"
-                                   " printf('4000%04d', k), 'Y' FROM n")));
-    // The serials go through a keyed table: the payments find their FTO's by
-    // its number, not by a search of a list.
-    c.execute(Sql("CREATE TEMP TABLE bench_serial (k INTEGER PRIMARY KEY, serial TEXT NOT NULL)"));
-    c.execute(Sql("INSERT INTO temp.bench_serial (k, serial) SELECT CAST(key AS INTEGER), value FROM json_each(?)",
-                  {boundList(scatteredSerials(ftos))}));
-    c.execute(Sql(QStringLiteral("INSERT INTO dedaridiz.FilesReceived (Tdate, MsgSerial, NumberRecd, AmountRecd, RcdChk,"
-                                 " AgencyName, FTONumber) SELECT '2026-12-01 00:00:00', s.serial, ")
-                  + perFto
-                  + QStringLiteral(", 0, 0, 'Bench', printf('Sign_MP1726006_011226FTO_%06d_p2w.xml', s.k)"
-                                   " FROM temp.bench_serial s ORDER BY s.k")));
-    c.execute(Sql(range(payments - 1)
-                  + QStringLiteral("INSERT INTO dedaridiz.WorkerRecords (MsgSerial, TransDate, ReferenceNo, WorkerName,"
-                                   " pocode, Poname, Address, Amount, RcdChk, WorkerAccount, sopincode) SELECT"
-                                   " s.serial, '10/12/2026', printf('XREF%07d', n.k), 'Worker', printf('BSO%02d', n.k % 40),"
-                                   " 'Bench SO', '', 10000 + n.k % 997, 0,"
-                                   " CASE WHEN n.k % 10 = 3 THEN printf('00%09d', n.k) ELSE printf('%09d', n.k) END,"
-                                   " '388120' FROM n JOIN temp.bench_serial s ON s.k = n.k / ")
-                  + perFto + QStringLiteral(" ORDER BY n.k")));
-    c.execute(Sql("DROP TABLE temp.bench_serial"));
-    c.execute(Sql(range(mappings - 1)
-                  + QStringLiteral("INSERT INTO dedaridiz.Finaclemaster (Meridal_Account_Number, F_Meridal_Account_Number,"
-                                   " Finacle_Account_Number, CIF_ID, Product_Name, Product_Type, SOL_ID, HolderName)"
-                                   " SELECT printf('%09d', k), printf('4000%04dSB%09d', k % 40, k),"
-                                   " printf('7%09d', k), 'C1', 'SB', 'SBGEN', printf('4000%04d', k % 40), 'Holder'"
-                                   " FROM n WHERE k % 10 <> 9")));
+    for (int k = 0; k < offices; ++k)
+        c.execute(Sql("INSERT INTO dedaridiz.Poinfo (Pocode, POName, DBName, POCategory, Sol_id, Status)"
+                      " VALUES (?, ?, 'so', 'S', ?, 'Y')",
+                      {officeCode(k), QStringLiteral("Bench SO %1").arg(k, 2, 10, QLatin1Char('0')), solId(k)}));
+    seed::FtoHistory work;
+    work.first = 0;
+    work.ftos = payments / daysWorkPaymentsPerFto;
+    work.paymentsPerFto = daysWorkPaymentsPerFto;
+    work.openFtos = work.ftos;
+    work.firstDay = QDate(2026, 12, 1);
+    const QStringList serials = scatteredSerials(work.ftos);
+    work.serial = [serials](int i) { return serials.at(i); };
+    work.ftoNumber = [](int i) {
+        return QStringLiteral("Sign_MP1726006_011226FTO_%1_p2w.xml").arg(i, 6, 10, QLatin1Char('0'));
+    };
+    work.reference = [&work](int i, int j) {
+        return QStringLiteral("XREF%1").arg(work.paymentNumber(i, j), 7, 10, QLatin1Char('0'));
+    };
+    // A tenth by the old account with leading zeros.
+    work.account = [&work](int i, int j) {
+        const qint64 n = work.paymentNumber(i, j);
+        const QString digits = QStringLiteral("%1").arg(n, 9, 10, QLatin1Char('0'));
+        return n % 10 == 3 ? QStringLiteral("00") + digits : digits;
+    };
+    for (int k = 0; k < offices; ++k)
+        work.offices.append(officeCode(k));
+    work.amount = [&work](int i, int j) { return qint64(10000 + work.paymentNumber(i, j) % 997); };
+    seed::writeFtoHistory(c, work, sealSalt);
+
+    seed::AccountMappings mappings;
+    mappings.accounts = payments;
+    mappings.mapped = [](int k) { return k % 10 != 9; };
+    mappings.oldAccount = [](int k) { return QStringLiteral("%1").arg(k, 9, 10, QLatin1Char('0')); };
+    mappings.solId = [](int k) { return solId(k % daysWorkOffices); };
+    seed::writeAccountMappings(c, mappings);
 }
 
 void seedTheDaysSite(const QString& folder, const QString& server, const QString& password, const QDate& day,

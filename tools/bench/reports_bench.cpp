@@ -5,7 +5,6 @@
 
 #include "bench/bench_support.h"
 #include "context/app_context.h"
-#include "db/seals.h"
 #include "context/settings.h"
 #include "platform/sql_connection.h"
 #include "reports/fto_status.h"
@@ -15,6 +14,7 @@
 #include "reports/ledger_lookup.h"
 #include "reports/received_data.h"
 #include "reports/regenerated_ftos.h"
+#include "seed/fto_history.h"
 
 #include <QDate>
 #include <cstdio>
@@ -29,52 +29,22 @@ constexpr int paymentsPerFto = 5;
 // FTO i of the history: closed and sealed, or (past closedFtos) still open.
 // One FTO in a thousand has a junk account, one in five hundred a
 // re-generated payment; a few seals are broken after sealing.
-void growHistory(SqlConnection& db, const QString& salt)
+seed::FtoHistory history()
 {
-    const int total = closedFtos + openFtos;
-    Transaction transaction(db);
-    // The sizes go in by replace(), not arg(): the statements hold printf
-    // formats that arg() would take for its own markers.
-    const auto sized = [&](QString sql) {
-        return Sql(sql.replace(QStringLiteral("$TOTAL"), QString::number(total))
-                       .replace(QStringLiteral("$PER"), QString::number(paymentsPerFto))
-                       .replace(QStringLiteral("$CLOSED"), QString::number(closedFtos)));
-    };
-    db.execute(sized(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $TOTAL)"
-        " INSERT INTO dedaridiz.FilesReceived (Tdate, MsgSerial, NumberRecd, AmountRecd, RcdChk, DateUpd, UpdChk,"
-        " Tdate2, MsgSerial2, Flag, RejectionReason, cntrname, clerkname, Formno, AgencyName, FTONumber)"
-        " SELECT '2026-11-01 00:00:00', printf('%08X-0000-4000-8000-%012X', i, i), $PER, $PER * 10002, 0,"
-        " CASE WHEN i <= $CLOSED THEN '2026-11-03 00:00:00' END, NULL, '2026-11-01 00:00:00', NULL,"
-        " CASE WHEN i <= $CLOSED THEN 'P' END, CASE WHEN i <= $CLOSED THEN '' END, CASE WHEN i <= $CLOSED THEN 'Kestal' END,"
-        " CASE WHEN i <= $CLOSED THEN 'ANITA' END, CASE WHEN i <= $CLOSED THEN 1 END, 'Gram Panchayat',"
-        " printf('BENCH%06dFTO_%06d', i, i) FROM n")));
-    db.execute(sized(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $TOTAL),"
-        " k(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM k WHERE j < $PER - 1)"
-        " INSERT INTO dedaridiz.WorkerRecords (MsgSerial, TransDate, ReferenceNo, WorkerName, pocode, Poname, Address,"
-        " Amount, RcdChk, Flag, ProcessDate, RejectionReason, UpdateChk, WorkerAccount, sopincode, Formno,"
-        " OldFTONumber, OldReferenceNo)"
-        " SELECT printf('%08X-0000-4000-8000-%012X', i, i), '01/11/2026', printf('BR%07d_%d', i, j),"
-        " 'Worker ' || i, 'SO1', 'Vidyanagar SO', '', 10000 + j, 0,"
-        " CASE WHEN i <= $CLOSED THEN CASE WHEN j = 4 THEN 'I' ELSE 'P' END END,"
-        " CASE WHEN i <= $CLOSED THEN '2026-11-03 00:00:00' END, CASE WHEN i <= $CLOSED THEN '' END, NULL,"
-        " CASE WHEN i % 1000 = 0 AND j = 0 THEN 'JUNK' || i ELSE printf('%010d', i * 5 + j) END, '388120',"
-        " CASE WHEN i <= $CLOSED THEN 1 END,"
-        " CASE WHEN i % 500 = 0 AND j = 1 THEN 'OLD' || i END, CASE WHEN i % 500 = 0 AND j = 1 THEN 'OR' || i END"
-        " FROM n, k")));
-    db.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET UpdChk = %1 WHERE FTONumber LIKE 'BENCH%' AND Flag = 'P'")
-                       .arg(seals::ftoSealExpression()),
-                   {salt}));
-    db.execute(Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET UpdateChk = %1"
-                                  " WHERE ReferenceNo LIKE 'BR%' AND Flag IS NOT NULL")
-                       .arg(seals::workerSealExpression()),
-                   {salt}));
-    db.execute(Sql("UPDATE dedaridiz.FilesReceived SET cntrname = 'Counter' WHERE FTONumber IN"
-                   " ('BENCH010000FTO_010000', 'BENCH020000FTO_020000', 'BENCH030000FTO_030000')"));
-    db.execute(Sql("UPDATE dedaridiz.WorkerRecords SET ProcessDate = '2026-11-04 00:00:00' WHERE ReferenceNo IN"
-                   " ('BR0040000_2', 'BR0050000_3', 'BR0060000_1')"));
-    transaction.commit();
+    seed::FtoHistory h;
+    h.ftos = closedFtos + openFtos;
+    h.paymentsPerFto = paymentsPerFto;
+    h.openFtos = openFtos;
+    h.rejectedPayment = 4;
+    h.firstDay = QDate(2026, 11, 1);
+    h.ftoNumber = [](int i) { return QStringLiteral("BENCH%1FTO_%1").arg(i, 6, 10, QLatin1Char('0')); };
+    h.reference = [](int i, int j) { return QStringLiteral("BR%1_%2").arg(i, 7, 10, QLatin1Char('0')).arg(j); };
+    h.offices = {QStringLiteral("SO1")};
+    h.junkEvery = 1000;
+    h.regeneratedEvery = 500;
+    h.brokenFtoSeals = {10000, 20000, 30000};
+    h.brokenPaymentSeals = {40000, 50000, 60000};
+    return h;
 }
 
 void print(const char* what, double seconds)
@@ -88,9 +58,11 @@ void measureReports(const bench::RunOptions&)
 {
     bench::SeededSite s(2000);
     AppContext& c = *s.context;
-    const double grow = bench::secondsOf([&] { growHistory(c.connection(), c.setting(setting::sealSalt)); });
+    const seed::FtoHistory h = history();
+    const double grow =
+        bench::secondsOf([&] { seed::writeFtoHistory(c.connection(), h, c.setting(setting::sealSalt)); });
     std::printf("reports: history grown in %.1f s\n", grow);
-    const QString serial = QStringLiteral("0001E240-0000-4000-8000-00000001E240"); // FTO 123456
+    const QString serial = seed::historySerial(123456);
     print("FTO status by serial", bench::secondsOf([&] {
               reports::runFtoStatusReport(c, reports::FtoSearch::BySerial, serial);
           }));
@@ -109,7 +81,7 @@ void measureReports(const bench::RunOptions&)
           }));
     print("re-generated FTOs to track", bench::secondsOf([&] { reports::regeneratedFtosToTrack(c); }));
     print("re-generated FTO status", bench::secondsOf([&] {
-              reports::runRegeneratedFtoStatus(c, QStringLiteral("00033450-0000-4000-8000-000000033450")); // 210000
+              reports::runRegeneratedFtoStatus(c, seed::historySerial(210000));
           }));
     print("re-generated FTO summary",
           bench::secondsOf([&] { reports::runRegeneratedFtoSummary(c, c.clock.today()); }));
@@ -117,7 +89,8 @@ void measureReports(const bench::RunOptions&)
               reports::runLedgerLookup(c, reports::LedgerKey::BeneficiaryId, QStringLiteral("BR0123456"), c.clock.today());
           }));
     print("ledger lookup by Meridal account", bench::secondsOf([&] {
-              reports::runLedgerLookup(c, reports::LedgerKey::MeridalAccount, QStringLiteral("0000617280"), c.clock.today());
+              reports::runLedgerLookup(c, reports::LedgerKey::MeridalAccount,
+                                       seed::historyAccount(h.paymentNumber(123456, 0)), c.clock.today());
           }));
     print("data received for processing", bench::secondsOf([&] { reports::runReceivedDataReport(c); }));
     print("junk accounts listed, replaced and re-sealed",

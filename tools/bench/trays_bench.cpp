@@ -4,9 +4,11 @@
 // With --program-folder DIR the enciphered file is left there.
 
 #include "bench/bench_support.h"
+#include "context/settings.h"
 #include "db/server_connection.h"
 #include "db/tables.h"
 #include "platform/local_store.h"
+#include "seed/fto_history.h"
 #include "seed/server_builder.h"
 #include "trays/backup_restore.h"
 #include "trays/manual_pay_file.h"
@@ -59,37 +61,30 @@ struct TraySite {
     }
     SqlConnection& db() { return builder->connection(); }
 
-    // `count` FTOs numbered from `first` with `payments` payments each into
-    // the header and payment tables named; `state` sets the header columns
-    // after the untouched ones.
-    void addFtos(const QString& headers, const QString& paymentsTable, int first, int count, int payments,
-                 const QString& ftoPrefix, const QString& headerState = {}, const QString& paymentState = {})
+    // `count` FTOs numbered from `first` with `payments` payments each,
+    // waiting in the live tray or the backup tray, or paid on 5 December,
+    // sealed and sent on.
+    enum class Fto { Waiting, InBackupTray, Transmitted };
+    void addFtos(Fto state, int first, int count, int payments, const QString& ftoPrefix)
     {
-        // Built by concatenation: the printf formats hold '%' signs.
-        const QString numbers = "(WITH RECURSIVE n(i) AS (SELECT " + QString::number(first)
-            + " UNION ALL SELECT i + 1 FROM n WHERE i < " + QString::number(first + count - 1) + ") SELECT i FROM n)";
-        const QString serial = QStringLiteral("printf('%08X-0000-4000-8000-000000000000', i)");
-        const QString perFto = QString::number(payments);
-        db().execute(Sql("INSERT INTO dedaridiz." + headers
-                         + " (Tdate, MsgSerial, NumberRecd, AmountRecd, RcdChk, AgencyName, FTONumber, Tdate2)"
-                           " SELECT '2026-12-01 09:00:00', "
-                         + serial + ", " + perFto + ", " + perFto + " * 15050, 0, 'Gram Panchayat', '" + ftoPrefix
-                         + "' || printf('%06d', i) || '_p2w.xml', '2026-12-01 00:00:00' FROM " + numbers));
-        if (!headerState.isEmpty())
-            db().execute(Sql("UPDATE dedaridiz." + headers + " SET " + headerState + " WHERE FTONumber LIKE '"
-                             + ftoPrefix + "%'"));
+        seed::FtoHistory h;
+        h.first = first;
+        h.ftos = count;
+        h.paymentsPerFto = payments;
+        h.openFtos = state == Fto::Transmitted ? 0 : count;
+        h.backupTray = state == Fto::InBackupTray;
+        h.transmitted = true;
+        h.firstDay = QDate(2026, 12, 1);
+        h.closedAfterDays = 4;
+        h.ftoNumber = [ftoPrefix](int i) { return ftoPrefix + QStringLiteral("%1_p2w.xml").arg(i, 6, 10, QLatin1Char('0')); };
         const QString references = ftoPrefix.left(4);
-        db().execute(Sql("INSERT INTO dedaridiz." + paymentsTable
-                         + " (MsgSerial, TransDate, ReferenceNo, WorkerName, pocode, Poname, Address, Amount, RcdChk,"
-                           " WorkerAccount) SELECT "
-                         + serial + ", '05/03/2016', '" + references
-                         + "' || printf('%06d%03d', i, k), 'WORKER', 'SO1', 'Vidyanagar SO', '', 15050, 0,"
-                           " printf('3880%08d', i * 1000 + k) FROM "
-                         + numbers + ", (WITH RECURSIVE m(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM m WHERE k < "
-                         + perFto + ") SELECT k FROM m)"));
-        if (!paymentState.isEmpty())
-            db().execute(Sql("UPDATE dedaridiz." + paymentsTable + " SET " + paymentState + " WHERE ReferenceNo LIKE '"
-                             + references + "%'"));
+        h.reference = [references](int i, int j) {
+            return references + QStringLiteral("%1%2").arg(i, 6, 10, QLatin1Char('0')).arg(j + 1, 3, 10, QLatin1Char('0'));
+        };
+        h.account = [](int i, int j) { return QStringLiteral("3880%1").arg(qint64(i) * 1000 + j + 1, 8, 10, QLatin1Char('0')); };
+        h.offices = {QStringLiteral("SO1")};
+        h.amount = [](int, int) { return qint64(15050); };
+        seed::writeFtoHistory(db(), h, context->setting(setting::sealSalt));
     }
 
     QTemporaryDir dir;
@@ -101,16 +96,11 @@ struct TraySite {
     std::unique_ptr<AppContext> context;
 };
 
-const QString transmitted = QStringLiteral("MsgSerial2 = MsgSerial, Flag = 'P', DateUpd = '2026-12-05 00:00:00',"
-                                           " Formno = 1, cntrname = 'Kestal', UpdChk = 1");
-const QString paid = QStringLiteral("Flag = 'P', ProcessDate = '2026-12-05 00:00:00', Formno = 1, UpdateChk = 1");
-
 void backupRestoreWindow()
 {
     TraySite site;
-    site.addFtos(QStringLiteral("FilesReceived"), QStringLiteral("WorkerRecords"), 1, 10000, 2, QStringLiteral("MAST_FTO_"));
-    site.addFtos(QStringLiteral("FilesReceivedback"), QStringLiteral("WorkerRecordsback"), 20001, 10000, 2,
-                 QStringLiteral("BACK_FTO_"));
+    site.addFtos(TraySite::Fto::Waiting, 1, 10000, 2, QStringLiteral("MAST_FTO_"));
+    site.addFtos(TraySite::Fto::InBackupTray, 20001, 10000, 2, QStringLiteral("BACK_FTO_"));
     std::unique_ptr<FrmTransfer> window;
     const double load = secondsOf([&] {
         window = std::make_unique<FrmTransfer>(*site.context);
@@ -133,8 +123,7 @@ void backupRestoreWindow()
 void xmlFileWindow()
 {
     TraySite site;
-    site.addFtos(QStringLiteral("FilesReceived"), QStringLiteral("WorkerRecords"), 1, 20000, 2, QStringLiteral("Sign_MP_FTO_"),
-                 transmitted, paid);
+    site.addFtos(TraySite::Fto::Transmitted, 1, 20000, 2, QStringLiteral("Sign_MP_FTO_"));
     manualpay::prepareTables(site.context->connection());
     site.db().execute(Sql(QStringLiteral("INSERT INTO dedaridiz.te_xmlfile (%1) SELECT %1 FROM dedaridiz.FilesReceived"
                                          " WHERE rowid <= 10000")
@@ -157,8 +146,7 @@ void manualPaymentFile(const bench::RunOptions& options)
     const int perFto = 100;
     const int ftos = int((payments + perFto - 1) / perFto);
     TraySite site;
-    site.addFtos(QStringLiteral("FilesReceived"), QStringLiteral("WorkerRecords"), 1, ftos, perFto,
-                 QStringLiteral("Sign_MP_FTO_"), transmitted, paid);
+    site.addFtos(TraySite::Fto::Transmitted, 1, ftos, perFto, QStringLiteral("Sign_MP_FTO_"));
     manualpay::prepareTables(site.context->connection());
     site.db().execute(Sql(QStringLiteral("INSERT INTO dedaridiz.te_xmlfile (%1) SELECT %1 FROM dedaridiz.FilesReceived")
                               .arg(tables::filesReceived().firstColumns(tables::trayHeaderColumns()).columnNames().join(", "))));

@@ -10,6 +10,7 @@
 #include "db/server_connection.h"
 #include "platform/local_store.h"
 #include "seed/demo_seeder.h"
+#include "seed/fto_history.h"
 #include "seed/server_builder.h"
 #include "transfer/ttum_generate.h"
 #include "transfer/update_processed.h"
@@ -27,46 +28,36 @@ constexpr int perFile = 5000;
 const QDate day(2026, 12, 12);
 
 // The day's open work: FTOs extracted today, every payment staged as a
-// numbered credit.
-void addTodaysCredits(SqlConnection& c)
+// numbered credit, one in a thousand refused as Finacle refuses some every
+// day.
+void addTodaysCredits(SqlConnection& c, const QString& sealSalt)
 {
-    const QString lastCredit = QString::number(credits - 1);
     c.execute(Sql("DELETE FROM dedaridiz.FinacleTrantemp"));
     c.execute(Sql("UPDATE dedaridiz.Poinfo SET Sol_id = '12345678' WHERE POCategory = 'H'"));
-    // Serials as scattered as real ones, through a keyed table that the
-    // payments find their FTO's in by its number.
-    c.execute(Sql("CREATE TEMP TABLE bench_serial (k INTEGER PRIMARY KEY, serial TEXT NOT NULL)"));
-    c.execute(Sql("INSERT INTO temp.bench_serial (k, serial) SELECT CAST(key AS INTEGER), value FROM json_each(?)",
-                  {boundList(bench::scatteredSerials(credits / perFto, 2))}));
-    c.execute(Sql(QStringLiteral("INSERT INTO dedaridiz.FilesReceived (Tdate, MsgSerial, NumberRecd, AmountRecd,"
-                                 " RcdChk, DateUpd, AgencyName, FTONumber) SELECT '2026-12-01 00:00:00', s.serial, ")
-                  + QString::number(perFto)
-                  + QStringLiteral(", 0, 0, '2026-12-12 00:00:00', 'Bench',"
-                                   " printf('Sign_MP1726006_011226FTO_%06d_p2w.xml', s.k) FROM temp.bench_serial s"
-                                   " ORDER BY s.k")));
-    c.execute(Sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ")
-                  + lastCredit
-                  + QStringLiteral(") INSERT INTO dedaridiz.WorkerRecords (MsgSerial, TransDate, ReferenceNo,"
-                                   " WorkerName, pocode, Poname, Address, Amount, RcdChk, WorkerAccount, sopincode)"
-                                   " SELECT s.serial, '10/12/2026', printf('BREF%07d', n.i), 'Worker', 'SO1', 'Bench SO',"
-                                   " '', 10000 + n.i % 997, 0, printf('OLD%07d', n.i), '388120'"
-                                   " FROM n JOIN temp.bench_serial s ON s.k = n.i / ")
-                  + QString::number(perFto) + QStringLiteral(" ORDER BY n.i")));
-    c.execute(Sql("DROP TABLE temp.bench_serial"));
-    c.execute(Sql("UPDATE dedaridiz.FilesReceived SET AmountRecd = (SELECT sum(w.Amount) FROM dedaridiz.WorkerRecords w"
-                  " WHERE w.MsgSerial = FilesReceived.MsgSerial) WHERE FTONumber LIKE 'Sign_MP1726006_%'"));
-    c.execute(Sql(QStringLiteral("INSERT INTO dedaridiz.FinacleTrantemp (MeridalNo, FinacleNumber, CIF_ID, Sol_ID,"
-                                 " TransDate, Msgserial, ReferenceNo, pocode, Amount, FTONumber, PreparedDate, Status,"
-                                 " filenumber) SELECT w.WorkerAccount, printf('%010d', w.rowid), 'C1',"
-                                 " printf('1234%04d', w.rowid % 30), w.TransDate, w.MsgSerial, w.ReferenceNo, w.pocode,"
-                                 " w.Amount, substr(f.FTONumber, 18, 21), '2026-12-12 00:00:00', 'E',"
-                                 " (CAST(substr(w.ReferenceNo, 5) AS INTEGER) / ")
-                  + QString::number(perFile)
-                  + QStringLiteral(") + 1 FROM dedaridiz.WorkerRecords w JOIN dedaridiz.FilesReceived f ON f.MsgSerial ="
-                                   " w.MsgSerial WHERE w.ReferenceNo LIKE 'BREF%'")));
-    // Refused credits, as Finacle returns some every day.
-    c.execute(Sql("UPDATE dedaridiz.FinacleTrantemp SET Status = 'I', Remarks = 'Account Closed'"
-                  " WHERE CAST(substr(ReferenceNo, 5) AS INTEGER) % 1000 = 7"));
+    seed::FtoHistory today;
+    today.first = 0;
+    today.ftos = credits / perFto;
+    today.paymentsPerFto = perFto;
+    today.openFtos = today.ftos;
+    today.firstDay = QDate(2026, 12, 1);
+    today.extractedOn = day;
+    const QStringList serials = bench::scatteredSerials(today.ftos, 2);
+    today.serial = [serials](int i) { return serials.at(i); };
+    today.ftoNumber = [](int i) {
+        return QStringLiteral("Sign_MP1726006_011226FTO_%1_p2w.xml").arg(i, 6, 10, QLatin1Char('0'));
+    };
+    today.reference = [&today](int i, int j) {
+        return QStringLiteral("BREF%1").arg(today.paymentNumber(i, j), 7, 10, QLatin1Char('0'));
+    };
+    today.account = [&today](int i, int j) {
+        return QStringLiteral("OLD%1").arg(today.paymentNumber(i, j), 7, 10, QLatin1Char('0'));
+    };
+    today.offices = {QStringLiteral("SO1")};
+    today.amount = [&today](int i, int j) { return qint64(10000 + today.paymentNumber(i, j) % 997); };
+    today.stagedPerFile = perFile;
+    for (int k = 0; k < 30; ++k)
+        today.stagedSolIds.append(QStringLiteral("1234%1").arg(k, 4, 10, QLatin1Char('0')));
+    seed::writeFtoHistory(c, today, sealSalt);
 }
 
 void measureTtumDay(const bench::RunOptions& options)
@@ -88,7 +79,7 @@ void measureTtumDay(const bench::RunOptions& options)
         seedOptions.history = history;
         const double seeding = bench::secondsOf([&] {
             seed::seedHeadOffice(builder, seedOptions);
-            addTodaysCredits(builder.connection());
+            addTodaysCredits(builder.connection(), seedOptions.sealSalt);
         });
         std::printf("TTUM day: seeded %d history credits and %d credits of the day in %.1f s\n", history, credits,
                     seeding);

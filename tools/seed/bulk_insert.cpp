@@ -209,6 +209,30 @@ void BulkInsert::setText(Slot& slot, const QString& text)
     slot.nulFree = nulFree;
 }
 
+QString insertText(const QString& table, const QString& columns)
+{
+    QStringList marks;
+    for (qsizetype n = columns.count(QLatin1Char(',')) + 1; n > 0; --n)
+        marks.append(QStringLiteral("?"));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, marks.join(QStringLiteral(", ")));
+}
+
+QString sealedInsertText(const QString& table, const QString& columns, const QString& sealColumn,
+                         const QString& sealExpression, const QString& sealed)
+{
+    const QStringList names = columns.split(QStringLiteral(", "));
+    QStringList marks;
+    QStringList values;
+    for (const QString& name : names) {
+        marks.append(QStringLiteral("?"));
+        values.append(name == sealColumn
+                          ? QStringLiteral("CASE WHEN %1 THEN %2 ELSE v.%3 END").arg(sealed, sealExpression, name)
+                          : QStringLiteral("v.") + name);
+    }
+    return QStringLiteral("WITH v (%1) AS (VALUES (%2)) INSERT INTO %3 (%1) SELECT %4 FROM v")
+        .arg(columns, marks.join(QStringLiteral(", ")), table, values.join(QStringLiteral(", ")));
+}
+
 UnjournaledLoad::UnjournaledLoad(SqlConnection& connection, const QStringList& databases) : connection_(connection)
 {
     for (const QString& database : databases) {

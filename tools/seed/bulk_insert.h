@@ -89,6 +89,19 @@ private:
     std::vector<Slot> slots_;
 };
 
+// The text of an INSERT of `columns` ("a, b, c") into `table`, one
+// placeholder each: a BulkInsert's statement.
+QString insertText(const QString& table, const QString& columns);
+
+// The text of an INSERT of `columns` into `table` through a "VALUES (...)"
+// group, a BulkInsert's statement, whose `sealColumn` is computed by
+// `sealExpression` over the row aliased "v" when `sealed` holds for it (the
+// expression's salt is its one '?', a fixed value), else taken as given: a
+// row gets its seal as it is stored, since rewriting a million rows
+// afterwards costs more than writing them once.
+QString sealedInsertText(const QString& table, const QString& columns, const QString& sealColumn,
+                         const QString& sealExpression, const QString& sealed);
+
 // Journal and syncs off for some databases of a connection while it loads
 // them, outside any transaction. A seeding that fails leaves files that are
 // thrown away anyway, and at a million rows the journal and the syncs are

@@ -9,6 +9,7 @@
 #include "platform/sql_values.h"
 #include "platform/text_file.h"
 #include "seed/bulk_insert.h"
+#include "seed/row_columns.h"
 #include "seed/insert_thread.h"
 #include "seed/xls_writer.h"
 
@@ -677,58 +678,26 @@ void Seeder::writeToolTables()
 
 struct Seeder::Statements {
     Statements(SqlConnection& c, const QString& sealSalt)
-        : headers(c, insertInto(QStringLiteral("dedaridiz.FilesReceived"), liveHeaderColumns)),
-          backHeaders(c, insertInto(QStringLiteral("dedaridiz.FilesReceivedback"), headerColumns)),
+        : headers(c, insertText(QStringLiteral("dedaridiz.FilesReceived"), rowcolumns::header(true))),
+          backHeaders(c, insertText(QStringLiteral("dedaridiz.FilesReceivedback"), rowcolumns::header(false))),
           payments(c, sealedPaymentInsert(), {sealSalt}, rowsPerStep),
-          backPayments(c, insertInto(QStringLiteral("dedaridiz.WorkerRecordsback"), paymentColumns)),
-          staging(c, insertInto(QStringLiteral("dedaridiz.FinacleTrantemp"), stagingColumns))
+          backPayments(c, insertText(QStringLiteral("dedaridiz.WorkerRecordsback"), rowcolumns::payment(true))),
+          staging(c, insertText(QStringLiteral("dedaridiz.FinacleTrantemp"), rowcolumns::credit()))
     {
     }
 
     // A payment with an outcome gets its seal as it is stored, from the seal
-    // expression the tool uses (rewriting a million rows afterwards would
-    // cost more than writing them).
+    // expression the tool uses.
     static QString sealedPaymentInsert()
     {
-        const QStringList columns = QString::fromLatin1(paymentColumns).split(QStringLiteral(", "));
-        QStringList marks;
-        QStringList values;
-        for (const QString& column : columns) {
-            marks.append(QStringLiteral("?"));
-            values.append(column == QLatin1String("UpdateChk")
-                              ? QStringLiteral("CASE WHEN v.Flag IN ('P', 'I') THEN %1 ELSE v.UpdateChk END")
-                                    .arg(seals::workerSealExpression(QStringLiteral("v")))
-                              : QStringLiteral("v.") + column);
-        }
-        return QStringLiteral("WITH v (%1) AS (VALUES (%2)) INSERT INTO dedaridiz.WorkerRecords (%1) SELECT %3 FROM v")
-            .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+        return sealedInsertText(QStringLiteral("dedaridiz.WorkerRecords"), rowcolumns::payment(true),
+                                QStringLiteral("UpdateChk"), seals::workerSealExpression(QStringLiteral("v")),
+                                QStringLiteral("v.Flag IN ('P', 'I')"));
     }
 
     // Rows stored by one step of the large tables' statements.
     static constexpr int rowsPerStep = 16;
 
-    static QString insertInto(const QString& table, const char* columns)
-    {
-        const QString list = QString::fromLatin1(columns);
-        QStringList marks;
-        for (qsizetype n = list.count(QLatin1Char(',')) + 1; n > 0; --n)
-            marks.append(QStringLiteral("?"));
-        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, list, marks.join(QStringLiteral(", ")));
-    }
-
-    static constexpr const char* headerColumns =
-        "Tdate, MsgSerial, NumberRecd, AmountRecd, RcdChk, DateUpd, UpdChk, Tdate2, MsgSerial2, Flag, RejectionReason,"
-        " cntrname, clerkname, Formno, AgencyName, FTONumber";
-    // The backup tray's headers have no PFMS columns.
-    static constexpr const char* liveHeaderColumns =
-        "Tdate, MsgSerial, NumberRecd, AmountRecd, RcdChk, DateUpd, UpdChk, Tdate2, MsgSerial2, Flag, RejectionReason,"
-        " cntrname, clerkname, Formno, AgencyName, FTONumber, DrName, DrBBan, DrBICFI, DrBranchId";
-    static constexpr const char* paymentColumns =
-        "MsgSerial, TransDate, ReferenceNo, WorkerName, pocode, Poname, Address, Amount, RcdChk, Flag, ProcessDate,"
-        " RejectionReason, UpdateChk, WorkerAccount, sopincode, Formno, OldFTONumber, OldReferenceNo";
-    static constexpr const char* stagingColumns =
-        "MeridalNo, FinacleNumber, CIF_ID, Sol_ID, TransDate, Msgserial, ReferenceNo, pocode, Amount, FTONumber,"
-        " PreparedDate, Status, ProcessedDate, Remarks, filenumber";
     BulkInsert headers, backHeaders, payments, backPayments, staging;
 
     void flush()
@@ -768,7 +737,7 @@ void Seeder::openHistoryFile()
     file->connection->execute(Sql(tables::finacleTransactions().createSql(QStringLiteral("main"))));
     file->transaction = std::make_unique<Transaction>(*file->connection);
     file->insert = std::make_unique<BulkInsert>(
-        *file->connection, Statements::insertInto(QStringLiteral("main.FinacleTransactions"), Statements::stagingColumns),
+        *file->connection, insertText(QStringLiteral("main.FinacleTransactions"), rowcolumns::credit()),
         QVariantList(), Statements::rowsPerStep);
     file->thread = std::make_unique<InsertThread>(std::vector<BulkInsert*>{file->insert.get()});
     historyFile_ = std::move(file);
@@ -1235,9 +1204,9 @@ QString Seeder::copyFto(const QString& serial, const QString& headerTable, const
 {
     const QString copy = guid();
     // MsgSerial comes first in both column lists: it takes the first bound value.
-    const auto copyInto = [&](const QString& table, const char* columns, const QString& from,
+    const auto copyInto = [&](const QString& table, const QString& columns, const QString& from,
                               const std::map<QString, QString>& values) {
-        const QStringList names = QString::fromLatin1(columns).split(QStringLiteral(", "));
+        const QStringList names = columns.split(QStringLiteral(", "));
         QStringList select;
         for (const QString& column : names) {
             const auto given = values.find(column);
@@ -1249,8 +1218,8 @@ QString Seeder::copyFto(const QString& serial, const QString& headerTable, const
                            .arg(table, names.join(QStringLiteral(", ")), select.join(QStringLiteral(", ")), from),
                        {copy, serial}));
     };
-    copyInto(headerTable, Statements::headerColumns, QStringLiteral("FilesReceived"), headerValues);
-    copyInto(paymentTable, Statements::paymentColumns, QStringLiteral("WorkerRecords"), paymentValues);
+    copyInto(headerTable, rowcolumns::header(false), QStringLiteral("FilesReceived"), headerValues);
+    copyInto(paymentTable, rowcolumns::payment(true), QStringLiteral("WorkerRecords"), paymentValues);
     summary_.payments += c_.scalar(Sql(QStringLiteral("SELECT count(*) FROM dedaridiz.%1 WHERE MsgSerial = ?").arg(paymentTable),
                                        {copy}))
                              .toInt();

@@ -5,6 +5,7 @@
 #include "db/tables.h"
 #include "platform/errors.h"
 #include "platform/sql_values.h"
+#include "seed/bulk_insert.h"
 
 namespace corvalis::seed {
 
@@ -195,9 +196,16 @@ void ServerBuilder::addNicTable(const QString& table, const std::vector<NicAccou
     connection_->execute(Sql(QStringLiteral("CREATE TABLE %1 (meridal_code varchar(20), ho_code varchar(10),"
                                             " account_no varchar(20))")
                                  .arg(name)));
-    for (const NicAccountSpec& a : accounts)
-        connection_->execute(Sql(QStringLiteral("INSERT INTO %1 (meridal_code, ho_code, account_no) VALUES (?, ?, ?)").arg(name),
-                                 {a.meridalCode, a.hoCode, a.account}));
+    // One transaction: the scheme's lists run to hundreds of thousands of accounts.
+    Transaction transaction(*connection_);
+    {
+        BulkInsert insert(*connection_,
+                          QStringLiteral("INSERT INTO %1 (meridal_code, ho_code, account_no) VALUES (?, ?, ?)").arg(name));
+        for (const NicAccountSpec& a : accounts)
+            insert.add({a.meridalCode, a.hoCode, a.account});
+        insert.flush();
+    }
+    transaction.commit();
 }
 
 } // namespace corvalis::seed
