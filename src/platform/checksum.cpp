@@ -45,6 +45,22 @@ std::uint32_t hashVariant(const QVariant& v)
 }
 
 // SQLite hands text over as UTF-8; the seal is defined on the code page bytes.
+// ASCII is the same in both, and most values are: they are hashed as they
+// are read, and only a value with another character is encoded first.
+std::uint32_t hashSqliteText(const unsigned char* text, int size)
+{
+    int end = size;
+    while (end > 0 && text[end - 1] == ' ')
+        --end;
+    std::uint32_t x = 0;
+    for (int i = 0; i < end; ++i) {
+        if (text[i] >= 0x80)
+            return hashText(QString::fromUtf8(reinterpret_cast<const char*>(text), size));
+        x = rotl4(x) ^ text[i];
+    }
+    return x;
+}
+
 std::uint32_t hashSqliteValue(sqlite3_value* v)
 {
     switch (sqlite3_value_type(v)) {
@@ -54,14 +70,7 @@ std::uint32_t hashSqliteValue(sqlite3_value* v)
         return static_cast<std::uint32_t>(sqlite3_value_int64(v));
     default: {
         const auto* text = sqlite3_value_text(v);
-        const int size = sqlite3_value_bytes(v);
-        // ASCII is the same in UTF-8 and in the code page: most values are.
-        bool ascii = true;
-        for (int i = 0; i < size && ascii; ++i)
-            ascii = text[i] < 0x80;
-        if (ascii)
-            return hashBytes(text, size);
-        return hashText(QString::fromUtf8(reinterpret_cast<const char*>(text), size));
+        return hashSqliteText(text, sqlite3_value_bytes(v));
     }
     }
 }

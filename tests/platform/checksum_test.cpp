@@ -80,5 +80,20 @@ TEST(BinaryChecksum, SqlFunctionAgreesWithTheLibrary)
     EXPECT_EQ(row->value(3).toInt(), binaryChecksum({QStringLiteral("Caf\u00e9"), 7}));
 }
 
+// Text the SQL function hashes as it reads it, and text it encodes first,
+// against the tests' own recomputation: trailing blanks after either, a
+// character outside ASCII first, last or alone, nothing but blanks.
+TEST(BinaryChecksum, SqlFunctionHashesTextAsItsCodePageBytes)
+{
+    test::ProgramFolderFixture fx;
+    auto& db = fx.server().connection();
+    const QString texts[] = {QStringLiteral("Ravi Patel  "), QStringLiteral("Caf\u00e9   "), QStringLiteral("\u20acuro"),
+                             QStringLiteral("\u00e9"),      QStringLiteral("   "),           QString(""),
+                             QStringLiteral("Na\u00efve Director 20 ")};
+    for (const QString& text : texts)
+        EXPECT_EQ(db.scalar(Sql("SELECT binary_checksum(?, 7)", {text})).toInt(), test::sealcheck::checksum({text, 7}))
+            << text.toStdString();
+}
+
 } // namespace
 } // namespace corvalis
