@@ -26,20 +26,31 @@ QString sortColumn(DoublePaymentOrder order)
     return QStringLiteral("a.WorkerAccount");
 }
 
-// The references of one range paid more than once are counted over a plain
-// read of both tables ("+" keeps the flag's index, which nearly every
-// payment matches, out of it); their copies are then found through the
-// reference. A header kept both live and archived is taken once.
+// The references of one range paid more than once: twice in either table,
+// or once in each. Each table's paid references are read in their order
+// from its reference index, so the counts and the meeting of the two need
+// no sort ("+" keeps the flag's index, which nearly every payment matches,
+// out of it). Their copies are then found through the reference. A header
+// kept both live and archived is taken once.
 Sql doublePaymentQuery(DoublePaymentOrder order, const KeyRanges& references, int part)
 {
+    const QString range = references.condition(QStringLiteral("ReferenceNo"), part);
+    const auto paidIn = [&](const QString& table) {
+        return QStringLiteral("SELECT ReferenceNo FROM dedaridiz.%1 WHERE +Flag = 'P' AND %2").arg(table, range);
+    };
+    const QString live = paidIn(QStringLiteral("WorkerRecords"));
+    const QString archived = paidIn(QStringLiteral("WorkerRecords_archive"));
+    const QString repeated = QStringLiteral(" GROUP BY ReferenceNo HAVING count(ReferenceNo) > 1");
+    const QString twice = live + repeated + QStringLiteral(" UNION ") + archived + repeated
+        + QStringLiteral(" UNION SELECT * FROM (") + live + QStringLiteral(" INTERSECT ") + archived
+        + QStringLiteral(" ORDER BY 1)");
     const QString payments = QStringLiteral("SELECT w.MsgSerial, w.ReferenceNo, w.pocode, w.ProcessDate, w.WorkerAccount,"
                                             " w.WorkerName, w.Amount FROM twice b JOIN dedaridiz.%1 w"
                                             " ON w.ReferenceNo = b.ReferenceNo");
-    const QString range = references.condition(QStringLiteral("ReferenceNo"), part);
-    return Sql(QStringLiteral("WITH twice AS MATERIALIZED (SELECT ReferenceNo FROM ("
-                              "SELECT ReferenceNo FROM dedaridiz.WorkerRecords WHERE +Flag = 'P' AND %4"
-                              " UNION ALL SELECT ReferenceNo FROM dedaridiz.WorkerRecords_archive WHERE +Flag = 'P' AND %4)"
-                              " GROUP BY ReferenceNo HAVING count(ReferenceNo) > 1),"
+    QVariantList binds;
+    for (int select = 0; select < 4; ++select)
+        binds << references.binds(part);
+    return Sql(QStringLiteral("WITH twice AS MATERIALIZED (%4),"
                               " a AS MATERIALIZED (%1 UNION ALL %2)"
                               " SELECT a.ReferenceNo, a.pocode, a.ProcessDate, a.WorkerAccount, a.WorkerName,"
                               " a.Amount, h.FTONumber"
@@ -50,8 +61,8 @@ Sql doublePaymentQuery(DoublePaymentOrder order, const KeyRanges& references, in
                               " ON h.MsgSerial = a.MsgSerial"
                               " ORDER BY a.ReferenceNo, %3, h.FTONumber, a.MsgSerial, a.ProcessDate")
                    .arg(payments.arg(QStringLiteral("WorkerRecords")),
-                        payments.arg(QStringLiteral("WorkerRecords_archive")), sortColumn(order), range),
-               references.binds(part) + references.binds(part));
+                        payments.arg(QStringLiteral("WorkerRecords_archive")), sortColumn(order), twice),
+               binds);
 }
 
 const report::LineLayout& doublePaymentLine()
