@@ -93,15 +93,12 @@ INSTANTIATE_TEST_SUITE_P(Parts, DoublePaymentsInParts, ::testing::Values(1, 3));
 TEST_F(DoublePayments, CountsPaidReferencesFromTheReferenceIndexesWithoutASort)
 {
     buildPayments();
-    for (const IndexDef& index : tables::indexes())
-        context().connection().execute(Sql(index.createSql(tables::database)));
-    const QStringList statements = test::statementsDuring(context().connection(), [&] {
-        reports::runDoublePaymentReport(context(), reports::DoublePaymentOrder::Account, QDate(2026, 12, 12), 1);
-    });
     QStringList steps;
-    for (const QString& statement : statements)
-        if (statement.startsWith(QLatin1String("WITH twice")))
-            steps << plancheck::planOf(context().connection(), Sql(statement));
+    for (const test::StatementPlan& plan : test::plansDuring(context().connection(), [&] {
+             reports::runDoublePaymentReport(context(), reports::DoublePaymentOrder::Account, QDate(2026, 12, 12), 1);
+         }))
+        if (plan.statement.startsWith(QLatin1String("WITH twice")))
+            steps << plan.steps;
     ASSERT_FALSE(steps.isEmpty());
     QStringList wrong;
     for (const QString& step : steps) {
