@@ -194,6 +194,7 @@ const std::vector<IndexDef>& indexes()
         // asks for them whatever their MsgSerial2 (the held-up list).
         {QStringLiteral("IX_FilesReceived_FlagOpen"), QStringLiteral("FilesReceived"), {QStringLiteral("Flag")},
          states::ftoUnflagged()},
+        {QStringLiteral("IX_WorkerRecords_ReferenceNo"), QStringLiteral("WorkerRecords"), {QStringLiteral("ReferenceNo")}},
         // Payments by the day they were processed; the office beside the day
         // lets a year's report keep one range of offices without reading
         // each payment of the year.
@@ -227,13 +228,11 @@ const std::vector<IndexDef>& indexes()
         {QStringLiteral("IX_Finaclemaster_FMeridal"), QStringLiteral("Finaclemaster"), {QStringLiteral("F_Meridal_Account_Number")}},
         {QStringLiteral("IX_FinacleTransactions_FinacleNumber"), QStringLiteral("FinacleTransactions"), {QStringLiteral("FinacleNumber")}},
         {QStringLiteral("IX_WorkerRecords_Flag"), QStringLiteral("WorkerRecords"), {QStringLiteral("Flag")}},
-        // Payments by reference, with the outcome beside it: the references
-        // paid more than once are counted from these alone, in their order,
-        // without reading a payment row.
-        {QStringLiteral("IX_WorkerRecords_ReferenceFlag"), QStringLiteral("WorkerRecords"),
-         {QStringLiteral("ReferenceNo"), QStringLiteral("Flag")}},
-        {QStringLiteral("IX_WorkerRecords_archive_ReferenceFlag"), QStringLiteral("WorkerRecords_archive"),
-         {QStringLiteral("ReferenceNo"), QStringLiteral("Flag")}},
+        // Archived payments by reference, as the live ones: the references
+        // found more than once are counted from the two indexes alone, in
+        // their order.
+        {QStringLiteral("IX_WorkerRecords_archive_ReferenceNo"), QStringLiteral("WorkerRecords_archive"),
+         {QStringLiteral("ReferenceNo")}},
     };
     return list;
 }
@@ -241,8 +240,7 @@ const std::vector<IndexDef>& indexes()
 const QStringList& retiredIndexes()
 {
     static const QStringList list = {QStringLiteral("IX_WorkerRecords_UpdateChk"),
-                                     QStringLiteral("IX_WorkerRecords_ProcessDate"),
-                                     QStringLiteral("IX_WorkerRecords_ReferenceNo")};
+                                     QStringLiteral("IX_WorkerRecords_ProcessDate")};
     return list;
 }
 

@@ -136,9 +136,6 @@ TEST(UpgradeSchema, RetiredIndexesGiveWayToTheirReplacements)
          "CREATE INDEX dedaridiz.IX_WorkerRecords_ProcessDate ON WorkerRecords (ProcessDate)",
          "IX_WorkerRecords_ProcessedOffice",
          "SELECT ReferenceNo FROM dedaridiz.WorkerRecords WHERE ProcessDate >= '2025-04-01' AND pocode >= 'SO1'"},
-        {"the reference, now with the outcome beside it", "IX_WorkerRecords_ReferenceNo",
-         "CREATE INDEX dedaridiz.IX_WorkerRecords_ReferenceNo ON WorkerRecords (ReferenceNo)",
-         "IX_WorkerRecords_ReferenceFlag", "SELECT Flag FROM dedaridiz.WorkerRecords WHERE ReferenceNo = 'REF-1'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -87,10 +87,10 @@ TEST_P(DoublePaymentsInParts, AReferencePaidTwiceInEitherTableOrOnceInEachIsList
 
 INSTANTIATE_TEST_SUITE_P(Parts, DoublePaymentsInParts, ::testing::Values(1, 3));
 
-// The paid references of both tables are counted from their reference
-// indexes alone, in their order: no payment row is read for the count, and
-// no sort groups them.
-TEST_F(DoublePayments, CountsPaidReferencesFromTheReferenceIndexesWithoutASort)
+// The references of both tables are counted from their reference indexes
+// alone, in their order: no sort groups them, and a payment row is read only
+// through its reference.
+TEST_F(DoublePayments, CountsReferencesFromTheReferenceIndexesWithoutASort)
 {
     buildPayments();
     QStringList steps;
@@ -103,8 +103,9 @@ TEST_F(DoublePayments, CountsPaidReferencesFromTheReferenceIndexesWithoutASort)
     QStringList wrong;
     for (const QString& step : steps) {
         const QString read = step.section(QLatin1String(" USING"), 0, 0);
-        const bool payments = read.contains(QLatin1String("WorkerRecords")) || read.endsWith(QLatin1String(" w"));
-        if ((payments && !step.contains(QLatin1String("_ReferenceFlag"))) || step.contains(QLatin1String("FOR GROUP BY")))
+        const bool payments = read.contains(QLatin1String("WorkerRecords")) || read.endsWith(QLatin1String(" w"))
+            || read.endsWith(QLatin1String(" p"));
+        if ((payments && !step.contains(QLatin1String("_ReferenceNo"))) || step.contains(QLatin1String("FOR GROUP BY")))
             wrong << step;
     }
     EXPECT_TRUE(wrong.isEmpty()) << steps.join('\n').toStdString();
