@@ -228,6 +228,11 @@ const std::vector<IndexDef>& indexes()
         {QStringLiteral("IX_Finaclemaster_FMeridal"), QStringLiteral("Finaclemaster"), {QStringLiteral("F_Meridal_Account_Number")}},
         {QStringLiteral("IX_FinacleTransactions_FinacleNumber"), QStringLiteral("FinacleTransactions"), {QStringLiteral("FinacleNumber")}},
         {QStringLiteral("IX_WorkerRecords_Flag"), QStringLiteral("WorkerRecords"), {QStringLiteral("Flag")}},
+        // Archived payments by reference, as the live ones: the references
+        // found more than once are counted from the two indexes alone, in
+        // their order.
+        {QStringLiteral("IX_WorkerRecords_archive_ReferenceNo"), QStringLiteral("WorkerRecords_archive"),
+         {QStringLiteral("ReferenceNo")}},
     };
     return list;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/windows1252.h"
 
+#include <QtEndian>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace corvalis {
@@ -44,7 +46,38 @@ std::uint32_t hashVariant(const QVariant& v)
     }
 }
 
+std::uint32_t rotl(std::uint32_t x, int bits) { return bits == 0 ? x : (x << bits) | (x >> (32 - bits)); }
+
 // SQLite hands text over as UTF-8; the seal is defined on the code page bytes.
+// ASCII is the same in both, and most values are: they are hashed as they
+// are read, and only a value with another character is encoded first.
+// Eight turns of four bits bring a byte full circle, so its place in the
+// hash depends only on its distance from the end, modulo eight: the bytes
+// are folded eight at a time, and each of the eight lanes turned once.
+std::uint32_t hashSqliteText(const unsigned char* text, int size)
+{
+    int end = size;
+    while (end > 0 && text[end - 1] == ' ')
+        --end;
+    quint64 folded = 0, seen = 0;
+    int start = end;
+    for (; start >= 8; start -= 8) {
+        const quint64 word = qFromLittleEndian<quint64>(text + start - 8);
+        folded ^= word;
+        seen |= word;
+    }
+    unsigned char head[8] = {};
+    std::memcpy(head + 8 - start, text, size_t(start));
+    folded ^= qFromLittleEndian<quint64>(head);
+    seen |= qFromLittleEndian<quint64>(head);
+    if (seen & 0x8080808080808080ull)
+        return hashText(QString::fromUtf8(reinterpret_cast<const char*>(text), size));
+    std::uint32_t x = 0;
+    for (int lane = 0; lane < 8; ++lane)
+        x ^= rotl(std::uint32_t((folded >> (8 * lane)) & 0xFF), 4 * (7 - lane));
+    return x;
+}
+
 std::uint32_t hashSqliteValue(sqlite3_value* v)
 {
     switch (sqlite3_value_type(v)) {
@@ -54,14 +87,7 @@ std::uint32_t hashSqliteValue(sqlite3_value* v)
         return static_cast<std::uint32_t>(sqlite3_value_int64(v));
     default: {
         const auto* text = sqlite3_value_text(v);
-        const int size = sqlite3_value_bytes(v);
-        // ASCII is the same in UTF-8 and in the code page: most values are.
-        bool ascii = true;
-        for (int i = 0; i < size && ascii; ++i)
-            ascii = text[i] < 0x80;
-        if (ascii)
-            return hashBytes(text, size);
-        return hashText(QString::fromUtf8(reinterpret_cast<const char*>(text), size));
+        return hashSqliteText(text, sqlite3_value_bytes(v));
     }
     }
 }

@@ -26,20 +26,38 @@ QString sortColumn(DoublePaymentOrder order)
     return QStringLiteral("a.WorkerAccount");
 }
 
-// The references of one range paid more than once are counted over a plain
-// read of both tables ("+" keeps the flag's index, which nearly every
-// payment matches, out of it); their copies are then found through the
-// reference. A header kept both live and archived is taken once.
+// The references of one range paid more than once. A reference found more
+// than once, paid or not, is one found twice in either table or once in
+// each: each table's references are read in their order from its reference
+// index alone, so counting them and meeting the two needs no sort and no
+// payment row. Only those few are then counted by their paid copies ("+"
+// keeps the flag's index, which nearly every payment matches, out of it),
+// and the copies of the ones paid twice found through the reference. A
+// header kept both live and archived is taken once.
 Sql doublePaymentQuery(DoublePaymentOrder order, const KeyRanges& references, int part)
 {
+    const QString range = references.condition(QStringLiteral("ReferenceNo"), part);
+    const auto foundIn = [&](const QString& table) {
+        return QStringLiteral("SELECT ReferenceNo FROM dedaridiz.%1 WHERE %2").arg(table, range);
+    };
+    const QString live = foundIn(QStringLiteral("WorkerRecords"));
+    const QString archived = foundIn(QStringLiteral("WorkerRecords_archive"));
+    const QString repeated = QStringLiteral(" GROUP BY ReferenceNo HAVING count(ReferenceNo) > 1");
+    const QString again = live + repeated + QStringLiteral(" UNION ") + archived + repeated
+        + QStringLiteral(" UNION SELECT * FROM (") + live + QStringLiteral(" INTERSECT ") + archived
+        + QStringLiteral(" ORDER BY 1)");
+    const QString paidCopies = QStringLiteral("(SELECT count(*) FROM dedaridiz.%1 p WHERE p.ReferenceNo = c.ReferenceNo"
+                                              " AND +p.Flag = 'P')");
+    const QString twice = QStringLiteral("SELECT ReferenceNo FROM (%1) c WHERE %2 + %3 > 1")
+                              .arg(again, paidCopies.arg(QStringLiteral("WorkerRecords")),
+                                   paidCopies.arg(QStringLiteral("WorkerRecords_archive")));
     const QString payments = QStringLiteral("SELECT w.MsgSerial, w.ReferenceNo, w.pocode, w.ProcessDate, w.WorkerAccount,"
                                             " w.WorkerName, w.Amount FROM twice b JOIN dedaridiz.%1 w"
                                             " ON w.ReferenceNo = b.ReferenceNo");
-    const QString range = references.condition(QStringLiteral("ReferenceNo"), part);
-    return Sql(QStringLiteral("WITH twice AS MATERIALIZED (SELECT ReferenceNo FROM ("
-                              "SELECT ReferenceNo FROM dedaridiz.WorkerRecords WHERE +Flag = 'P' AND %4"
-                              " UNION ALL SELECT ReferenceNo FROM dedaridiz.WorkerRecords_archive WHERE +Flag = 'P' AND %4)"
-                              " GROUP BY ReferenceNo HAVING count(ReferenceNo) > 1),"
+    QVariantList binds;
+    for (int select = 0; select < 4; ++select)
+        binds << references.binds(part);
+    return Sql(QStringLiteral("WITH twice AS MATERIALIZED (%4),"
                               " a AS MATERIALIZED (%1 UNION ALL %2)"
                               " SELECT a.ReferenceNo, a.pocode, a.ProcessDate, a.WorkerAccount, a.WorkerName,"
                               " a.Amount, h.FTONumber"
@@ -50,8 +68,8 @@ Sql doublePaymentQuery(DoublePaymentOrder order, const KeyRanges& references, in
                               " ON h.MsgSerial = a.MsgSerial"
                               " ORDER BY a.ReferenceNo, %3, h.FTONumber, a.MsgSerial, a.ProcessDate")
                    .arg(payments.arg(QStringLiteral("WorkerRecords")),
-                        payments.arg(QStringLiteral("WorkerRecords_archive")), sortColumn(order), range),
-               references.binds(part) + references.binds(part));
+                        payments.arg(QStringLiteral("WorkerRecords_archive")), sortColumn(order), twice),
+               binds);
 }
 
 const report::LineLayout& doublePaymentLine()

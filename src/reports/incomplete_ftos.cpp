@@ -26,8 +26,11 @@ namespace {
 // report, with its payments counted by outcome (null counts when it has no
 // payment), its seal recomputed, whether it is incomplete and how many of
 // its payments' seals no longer match. Only those rows come back: a clean
-// FTO is settled on the server. Grouping by rowid follows the order the
-// headers are read in, so no temporary tree is built.
+// FTO is settled on the server.
+// Every payment of every such FTO is read once, for the little that decides
+// whether its FTO is reported; the counts by outcome are taken again over
+// the few FTOs reported. Grouping by rowid follows the order the headers
+// are read in, so no temporary tree is built.
 Sql closedFtoQuery(const QString& salt, IncompleteOrder order)
 {
     const QString counted = QStringLiteral("CASE WHEN count(w.MsgSerial) = 0 THEN NULL ELSE sum(%1) END");
@@ -49,19 +52,26 @@ Sql closedFtoQuery(const QString& salt, IncompleteOrder order)
     const QString brokenPayments =
         QStringLiteral("sum(CASE WHEN w.UpdateChk IS NOT NULL AND w.UpdateChk <> %1 THEN 1 ELSE 0 END)")
             .arg(seals::workerSealExpression(QStringLiteral("w")));
-    return Sql((QStringLiteral("SELECT f.Tdate, f.FTONumber, f.NumberRecd, f.AmountRecd, %1, %2, %3, %4, %5, %6,"
-                              " f.DateUpd, f.MsgSerial, f.UpdChk, %7 AS UpdChkNew, f.cntrname, f.clerkname, f.Formno,"
-                              " %8 AS Incomplete, %9 AS BrokenPayments"
-                              " FROM dedaridiz.FilesReceived f"
+    const QString ftoSeal = seals::ftoSealExpression(QStringLiteral("f"));
+    const QString reported = QStringLiteral(
+        "SELECT f.rowid AS id, %1 AS Incomplete, %2 AS BrokenPayments"
+        " FROM dedaridiz.FilesReceived f"
+        " LEFT JOIN dedaridiz.WorkerRecords w ON w.MsgSerial = f.MsgSerial"
+        " WHERE %3 AND f.Flag = 'P'"
+        " GROUP BY f.rowid"
+        " HAVING Incomplete OR (f.UpdChk IS NOT NULL AND f.UpdChk <> %4) OR BrokenPayments > 0")
+                                 .arg(incomplete, brokenPayments, states::ftoNotTransmitted(QStringLiteral("f")), ftoSeal);
+    return Sql(QStringLiteral("WITH reported AS MATERIALIZED (%1)"
+                              " SELECT f.Tdate, f.FTONumber, f.NumberRecd, f.AmountRecd, %2, %3, %4, %5, %6, %7,"
+                              " f.DateUpd, f.MsgSerial, f.UpdChk, %8 AS UpdChkNew, f.cntrname, f.clerkname, f.Formno,"
+                              " r.Incomplete, r.BrokenPayments"
+                              " FROM reported r JOIN dedaridiz.FilesReceived f ON f.rowid = r.id"
                               " LEFT JOIN dedaridiz.WorkerRecords w ON w.MsgSerial = f.MsgSerial"
-                              " WHERE ") + states::ftoNotTransmitted(QStringLiteral("f")) + QStringLiteral(" AND f.Flag = 'P'"
                               " GROUP BY f.rowid"
-                              " HAVING Incomplete OR (f.UpdChk IS NOT NULL AND f.UpdChk <> UpdChkNew)"
-                              " OR BrokenPayments > 0"
-                              " ORDER BY %10, f.MsgSerial"))
-                   .arg(nos(paid), amount(paid), nos(returned), amount(returned), nos(open), amount(open),
-                        seals::ftoSealExpression(QStringLiteral("f")), incomplete, brokenPayments, incompleteOrderColumn(order)),
-               {salt, salt});
+                              " ORDER BY %9, f.MsgSerial")
+                   .arg(reported, nos(paid), amount(paid), nos(returned), amount(returned), nos(open), amount(open),
+                        ftoSeal, incompleteOrderColumn(order)),
+               {salt, salt, salt});
 }
 
 // The payments of one FTO whose stored seal no longer matches.

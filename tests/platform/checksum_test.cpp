@@ -80,5 +80,27 @@ TEST(BinaryChecksum, SqlFunctionAgreesWithTheLibrary)
     EXPECT_EQ(row->value(3).toInt(), binaryChecksum({QStringLiteral("Caf\u00e9"), 7}));
 }
 
+// Text the SQL function hashes as it reads it, and text it encodes first,
+// against the tests' own recomputation: trailing blanks after either, a
+// character outside ASCII first, last or alone, nothing but blanks, and
+// every length from one to past two rounds of eight bytes.
+TEST(BinaryChecksum, SqlFunctionHashesTextAsItsCodePageBytes)
+{
+    test::ProgramFolderFixture fx;
+    auto& db = fx.server().connection();
+    const QString texts[] = {QStringLiteral("Ravi Patel  "), QStringLiteral("Caf\u00e9   "), QStringLiteral("\u20acuro"),
+                             QStringLiteral("\u00e9"),      QStringLiteral("   "),           QString(""),
+                             QStringLiteral("Na\u00efve Director 20 "),
+                             QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF"), QStringLiteral("2026-11-03 09:05:00"),
+                             QStringLiteral("Ravi Patel, Vidyanagar SO ")};
+    QStringList all(std::begin(texts), std::end(texts));
+    const QString growing = QStringLiteral("QM48TRAVL@BKZWD-7x");
+    for (int length = 1; length <= growing.size(); ++length)
+        all << growing.left(length) << growing.left(length) + QStringLiteral("\u00e9");
+    for (const QString& text : all)
+        EXPECT_EQ(db.scalar(Sql("SELECT binary_checksum(?, 7)", {text})).toInt(), test::sealcheck::checksum({text, 7}))
+            << text.toStdString();
+}
+
 } // namespace
 } // namespace corvalis

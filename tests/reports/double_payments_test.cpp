@@ -1,6 +1,9 @@
 #include "reports/double_payments.h"
 
 #include "compare_fixture.h"
+#include "support/plan_scans.h"
+
+#include <QMap>
 
 namespace corvalis {
 namespace {
@@ -49,7 +52,64 @@ TEST_P(DoublePaymentsInParts, ListsEveryCopyOfAReferencePaidTwice)
     }
 }
 
+// Each way a reference counts as paid twice, beside references paid once
+// with another copy left unpaid or returned: how many lines each has.
+TEST_P(DoublePaymentsInParts, AReferencePaidTwiceInEitherTableOrOnceInEachIsListed)
+{
+    const QString live1 = header(QStringLiteral("FTO-L1"), at(2026, 11, 3), 5, 0);
+    const QString live2 = header(QStringLiteral("FTO-L2"), at(2026, 11, 4), 2, 0);
+    const QString old1 = header(QStringLiteral("FTO-R1"), at(2026, 10, 5), 4, 0);
+    const QString old2 = header(QStringLiteral("FTO-R2"), at(2026, 10, 6), 1, 0);
+    const QString paid = QStringLiteral("P");
+    addPayment(live1, QStringLiteral("LIVE2"), 100, paid);
+    addPayment(live2, QStringLiteral("LIVE2"), 100, paid);
+    addPayment(old1, QStringLiteral("ARCH2"), 100, paid);
+    addPayment(old2, QStringLiteral("ARCH2"), 100, paid);
+    addPayment(live1, QStringLiteral("EACH"), 100, paid);
+    addPayment(old1, QStringLiteral("EACH"), 100, paid);
+    addPayment(live1, QStringLiteral("case9"), 100, paid);
+    addPayment(old1, QStringLiteral("CASE9"), 100, paid);
+    addPayment(live1, QStringLiteral("UNPAID"), 100, paid);
+    addPayment(live2, QStringLiteral("UNPAID"), 100);
+    addPayment(live1, QStringLiteral("RETURNED"), 100, paid);
+    addPayment(old1, QStringLiteral("RETURNED"), 100, QStringLiteral("R"));
+    archive(old1);
+    archive(old2);
+
+    reports::runDoublePaymentReport(context(), reports::DoublePaymentOrder::Reference, QDate(2026, 12, 12), GetParam());
+    QMap<QString, int> lines;
+    const QStringList out = readTextFile(file("DuplicatePayment.txt"));
+    for (qsizetype i = 7; i + 1 < out.size(); ++i)
+        ++lines[out[i].left(32).trimmed().toUpper()];
+    EXPECT_EQ(lines, (QMap<QString, int>{{QStringLiteral("ARCH2"), 2}, {QStringLiteral("CASE9"), 2},
+                                         {QStringLiteral("EACH"), 2}, {QStringLiteral("LIVE2"), 2}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Parts, DoublePaymentsInParts, ::testing::Values(1, 3));
+
+// The references of both tables are counted from their reference indexes
+// alone, in their order: no sort groups them, and a payment row is read only
+// through its reference.
+TEST_F(DoublePayments, CountsReferencesFromTheReferenceIndexesWithoutASort)
+{
+    buildPayments();
+    QStringList steps;
+    for (const test::StatementPlan& plan : test::plansDuring(context().connection(), [&] {
+             reports::runDoublePaymentReport(context(), reports::DoublePaymentOrder::Account, QDate(2026, 12, 12), 1);
+         }))
+        if (plan.statement.startsWith(QLatin1String("WITH twice")))
+            steps << plan.steps;
+    ASSERT_FALSE(steps.isEmpty());
+    QStringList wrong;
+    for (const QString& step : steps) {
+        const QString read = step.section(QLatin1String(" USING"), 0, 0);
+        const bool payments = read.contains(QLatin1String("WorkerRecords")) || read.endsWith(QLatin1String(" w"))
+            || read.endsWith(QLatin1String(" p"));
+        if ((payments && !step.contains(QLatin1String("_ReferenceNo"))) || step.contains(QLatin1String("FOR GROUP BY")))
+            wrong << step;
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << steps.join('\n').toStdString();
+}
 
 TEST_F(DoublePayments, NoReferencePaidTwiceGivesAnEmptyFile)
 {

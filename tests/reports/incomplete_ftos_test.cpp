@@ -2,6 +2,7 @@
 
 #include "platform/windows1252.h"
 #include "reports_fixture.h"
+#include "support/plan_scans.h"
 #include "support/seal_check.h"
 
 #include <QFile>
@@ -179,6 +180,27 @@ TEST_F(IncompleteReport, ACleanRunReplacesBothFilesWithEmptyOnesAndSaysNothing)
     EXPECT_EQ(QFileInfo(file("Nottransmite.txt")).size(), 0);
     EXPECT_TRUE(messages().isEmpty());
     expectShown("Incomplete.txt");
+}
+
+// The closed FTOs not yet transmitted are found through their own index and
+// their payments through theirs, in the order of the headers: grouping every
+// one of them needs no sort, whatever the history holds.
+TEST_F(IncompleteReport, ReadsTheUntransmittedFtosAndTheirPaymentsThroughTheirIndexesWithoutASort)
+{
+    closedFto("FTO_C1", at(2026, 12, 1), stamp(2026, 12, 3), {{"C1A", QStringLiteral("P")}, {"C1B", QStringLiteral("R")}});
+    QStringList steps;
+    for (const test::StatementPlan& plan : test::plansDuring(context().connection(), [&] {
+             reports::runIncompleteFtoReport(context(), IncompleteOrder::FtoNumber, QDate(2026, 12, 12));
+         }))
+        if (plan.statement.startsWith(QLatin1String("WITH reported")))
+            steps << plan.steps;
+    // What follows the read of every such FTO reads back the few reported.
+    const qsizetype reported = steps.indexOf(QStringLiteral("SCAN r"));
+    ASSERT_GT(reported, 0) << steps.join('\n').toStdString();
+    EXPECT_EQ(steps.mid(0, reported),
+              (QStringList{QStringLiteral("MATERIALIZE reported"),
+                           QStringLiteral("SEARCH f USING INDEX IX_FilesReceived_MsgSerial2 (MsgSerial2=?)"),
+                           QStringLiteral("SEARCH w USING INDEX IX_WorkerRecords_MsgSerialState (MsgSerial=?) LEFT-JOIN")}));
 }
 
 TEST_F(IncompleteReport, TheChosenOrderSortsTheLines)

@@ -54,7 +54,8 @@ inline std::vector<StatementPlan> plansDuring(SqlConnection& connection, const s
     for (const QString& text : statementsDuring(connection, work)) {
         StatementPlan plan{text, {}};
         if (text.startsWith(QLatin1String("SELECT")) || text.startsWith(QLatin1String("UPDATE"))
-            || text.startsWith(QLatin1String("DELETE")) || text.startsWith(QLatin1String("INSERT")))
+            || text.startsWith(QLatin1String("DELETE")) || text.startsWith(QLatin1String("INSERT"))
+            || text.startsWith(QLatin1String("WITH")))
             try {
                 plan.steps = plancheck::planOf(connection, Sql(text));
             } catch (const Error&) {

@@ -198,6 +198,9 @@ void measureComparisonReports(const bench::RunOptions&)
     print("double payments", bench::secondsOf([&] {
               reports::runDoublePaymentReport(c, reports::DoublePaymentOrder::Account, c.clock.today());
           }));
+    print("double payments on one processor", bench::secondsOf([&] {
+              reports::runDoublePaymentReport(c, reports::DoublePaymentOrder::Account, c.clock.today(), 1);
+          }));
     QStringList offered;
     print("double receipts offered", bench::secondsOf([&] { offered = reports::doubleReceivedFtos(c); }));
     print("double receipt report", bench::secondsOf([&] {

@@ -82,6 +82,13 @@ void measureCreditAndAccountReports(const bench::RunOptions&)
     print("account detail of a financial year", ftos * paymentsPerFto, bench::secondsOf([&] {
               reports::runAccountReport(c, 2024, reports::AccountReportKind::Detailed);
           }));
+    // The same held to one processor: one read of every office.
+    print("account summary of a financial year on one processor", ftos * paymentsPerFto, bench::secondsOf([&] {
+              reports::runAccountReport(c, 2024, reports::AccountReportKind::Summary, 1);
+          }));
+    print("account detail of a financial year on one processor", ftos * paymentsPerFto, bench::secondsOf([&] {
+              reports::runAccountReport(c, 2024, reports::AccountReportKind::Detailed, 1);
+          }));
 }
 
 const bench::Registration registration("credit and account reports", measureCreditAndAccountReports);
