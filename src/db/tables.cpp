@@ -9,15 +9,20 @@ ColumnDef col(const char* name, const char* type, bool notNull = false)
 {
     return {QString::fromLatin1(name), QString::fromLatin1(type), notNull};
 }
+
+ColumnDef col(const char* name, const QString& type, bool notNull = false)
+{
+    return {QString::fromLatin1(name), type, notNull};
+}
 } // namespace
 
 const TableDef& filesReceived()
 {
     static const TableDef def{
         QStringLiteral("FilesReceived"),
-        {col("Tdate", "datetime"), col("MsgSerial", "uniqueidentifier", true), col("NumberRecd", "int"),
-         col("AmountRecd", "money"), col("RcdChk", "int"), col("DateUpd", "datetime"), col("UpdChk", "int"),
-         col("Tdate2", "datetime"), col("MsgSerial2", "uniqueidentifier"), col("Flag", "char(1)"),
+        {col("Tdate", dateTimeType), col("MsgSerial", guidType, true), col("NumberRecd", "int"),
+         col("AmountRecd", "money"), col("RcdChk", "int"), col("DateUpd", dateTimeType), col("UpdChk", "int"),
+         col("Tdate2", dateTimeType), col("MsgSerial2", guidType), col("Flag", "char(1)"),
          col("RejectionReason", "char(200)"), col("cntrname", "varchar(12)"), col("clerkname", "varchar(20)"),
          col("Formno", "int"), col("AgencyName", "varchar(100)", true), col("FTONumber", "varchar(100)", true),
          col("DrName", "varchar(50)"), col("DrBBan", "varchar(35)"), col("DrBICFI", "varchar(9)"),
@@ -31,10 +36,10 @@ const TableDef& workerRecords()
 {
     static const TableDef def{
         QStringLiteral("WorkerRecords"),
-        {col("MsgSerial", "uniqueidentifier"), col("TransDate", "char(10)"), col("ReferenceNo", "char(50)"),
+        {col("MsgSerial", guidType), col("TransDate", "char(10)"), col("ReferenceNo", "char(50)"),
          col("WorkerName", "char(50)"), col("pocode", "varchar(15)"), col("Poname", "char(20)"),
          col("Address", "nvarchar(120)"), col("Amount", "money"), col("RcdChk", "int"), col("Flag", "char(1)"),
-         col("ProcessDate", "datetime"), col("RejectionReason", "char(200)"), col("UpdateChk", "int"),
+         col("ProcessDate", dateTimeType), col("RejectionReason", "char(200)"), col("UpdateChk", "int"),
          col("WorkerAccount", "char(20)"), col("sopincode", "varchar(6)"), col("Formno", "int"),
          col("OldFTONumber", "varchar(100)"), col("OldReferenceNo", "varchar(50)")},
         {},
@@ -126,10 +131,10 @@ TableDef staging(const char* name, const char* keyName)
     return TableDef{QString::fromLatin1(name),
                     {col("MeridalNo", "varchar(20)"), col("FinacleNumber", "varchar(10)"), col("CIF_ID", "varchar(9)"),
                      col("Sol_ID", "varchar(8)"), col("TransDate", "char(10)", true),
-                     col("Msgserial", "uniqueidentifier", true), col("ReferenceNo", "char(50)", true),
+                     col("Msgserial", guidType, true), col("ReferenceNo", "char(50)", true),
                      col("pocode", "varchar(15)", true), col("Amount", "decimal(17,2)", true),
-                     col("FTONumber", "varchar(21)"), col("PreparedDate", "datetime"), col("Status", "varchar(1)"),
-                     col("ProcessedDate", "datetime"), col("Remarks", "varchar(30)"), col("filenumber", "int")},
+                     col("FTONumber", "varchar(21)"), col("PreparedDate", dateTimeType), col("Status", "varchar(1)"),
+                     col("ProcessedDate", dateTimeType), col("Remarks", "varchar(30)"), col("filenumber", "int")},
                     QString::fromLatin1(keyName),
                     {QStringLiteral("ReferenceNo")}};
 }
@@ -150,10 +155,10 @@ const TableDef& finacleTransactions()
 const TableDef& manualPay()
 {
     static const TableDef def{QStringLiteral("manual_pay"),
-                              {col("REF_NO", "varchar(50)", true), col("FLAG", "varchar(1)"), col("DT_TRAN", "datetime"),
+                              {col("REF_NO", "varchar(50)", true), col("FLAG", "varchar(1)"), col("DT_TRAN", dateTimeType),
                                col("Acctno", "varchar(20)", true), col("AMOUNT", "int", true),
-                               col("Remarks", "varchar(80)", true), col("Pro_TRAN", "datetime"),
-                               col("xml_date", "datetime"), col("muser", "varchar(15)")},
+                               col("Remarks", "varchar(80)", true), col("Pro_TRAN", dateTimeType),
+                               col("xml_date", dateTimeType), col("muser", "varchar(15)")},
                               QStringLiteral("PK_manual_pay"),
                               {QStringLiteral("REF_NO")}};
     return def;
@@ -167,6 +172,16 @@ const TableDef& teXmlfile()
         return d;
     }();
     return def;
+}
+
+const std::vector<const TableDef*>& all()
+{
+    static const std::vector<const TableDef*> list = {
+        &filesReceived(),     &workerRecords(),     &filesReceivedArchive(), &workerRecordsArchive(),
+        &pos(),               &filesReceivedBack(), &workerRecordsBack(),    &environment(),
+        &poinfo(),            &finacleMaster(),     &finacleDelete(),        &finacleTrantemp(),
+        &finacleTransactions(), &manualPay(),       &teXmlfile()};
+    return list;
 }
 
 int workerRecordsMoneyOrderColumns() { return 16; }

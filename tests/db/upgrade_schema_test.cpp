@@ -215,6 +215,67 @@ TEST(UpgradeSchema, OlderInstallationIsBroughtToTheCurrentLayoutKeepingItsRows)
               QStringList{text("Brenmoor HO|560001|HO001|3")});
 }
 
+// A table as earlier versions declared it: GUID and datetime columns bare.
+TableDef bareTyped(const TableDef& def)
+{
+    TableDef copy = def;
+    for (ColumnDef& column : copy.columns) {
+        if (column.type == guidType)
+            column.type = text("uniqueidentifier");
+        else if (column.type == dateTimeType)
+            column.type = text("datetime");
+    }
+    return copy;
+}
+
+TEST(UpgradeSchema, BareGuidAndDateTimeColumnsAreRetypedOnceKeepingRowsAndIndexes)
+{
+    Site site;
+    SqlConnection& c = site.admin();
+    for (const char* table : {"FilesReceived", "WorkerRecords", "FilesReceived_archive", "WorkerRecords_archive"})
+        c.execute(Sql(QStringLiteral("DROP TABLE dedaridiz.%1").arg(text(table))));
+    for (const TableDef& def :
+         {tables::filesReceived(), tables::workerRecords().firstColumns(tables::workerRecordsMoneyOrderColumns()),
+          tables::filesReceivedArchive(), tables::workerRecordsArchive(), tables::filesReceivedBack(),
+          tables::finacleTransactions()})
+        site.createTable(bareTyped(def));
+    createIndexes(c);
+    const QString serial = site.fx.server().addFto({.ftoNumber = text("FTO-1"), .dateUpd = text("2026-12-11 00:00:00"),
+                                                     .flag = text("P")});
+    site.fx.server().addPayment({.msgSerial = serial, .referenceNo = text("REF-1"), .workerName = text("Ravi"),
+                                 .pocode = text("SO002"), .workerAccount = text("ACC1"), .amountPaise = 2500,
+                                 .transDate = text("11/12/2026"), .flag = text("P"),
+                                 .processDate = text("2026-12-11 10:30:00")});
+    site.addStagingRow(text("REF-1"));
+    const QString lowerSerialMatches = text("SELECT (SELECT count(*) FROM dedaridiz.FilesReceived WHERE MsgSerial = lower(MsgSerial))"
+                                            " + (SELECT count(*) FROM dedaridiz.WorkerRecords WHERE MsgSerial = lower(MsgSerial))"
+                                            " + (SELECT count(*) FROM dedaridiz.FinacleTransactions WHERE Msgserial = lower(Msgserial))");
+    ASSERT_EQ(c.scalar(Sql(lowerSerialMatches)).toInt(), 3) << "the old layout folds case";
+    const auto everyColumnOf = [](const TableDef& def) {
+        return QStringLiteral("SELECT %1 FROM dedaridiz.%2 ORDER BY rowid").arg(def.columnNames().join(", "), def.name);
+    };
+    const QStringList selects = {
+        everyColumnOf(tables::filesReceived()),
+        everyColumnOf(tables::workerRecords().firstColumns(tables::workerRecordsMoneyOrderColumns())),
+        everyColumnOf(tables::finacleTransactions())};
+    QStringList before;
+    for (const QString& select : selects)
+        before << rowsOf(c, select);
+
+    site.upgrade();
+
+    EXPECT_EQ(test::databaseLayout(c), referenceLayout());
+    EXPECT_EQ(c.scalar(Sql(lowerSerialMatches)).toInt(), 0);
+    QStringList after;
+    for (const QString& select : selects)
+        after << rowsOf(c, select);
+    EXPECT_EQ(after, before);
+
+    const QStringList afterFirst = dumpOf(c);
+    site.upgrade();
+    EXPECT_EQ(dumpOf(c), afterFirst);
+}
+
 TEST(UpgradeSchema, WidthChangesSetTheTargetOrFailLeavingTheTableAsItWas)
 {
     struct Case {
