@@ -203,10 +203,7 @@ const std::vector<IndexDef>& indexes()
          states::paymentOpen()},
         {QStringLiteral("IX_WorkerRecords_Unnumbered"), QStringLiteral("WorkerRecords"), {QStringLiteral("MsgSerial")},
          states::paymentUnnumbered()},
-        {QStringLiteral("IX_FilesReceived_Unflagged"), QStringLiteral("FilesReceived"), {QStringLiteral("MsgSerial2")},
-         states::ftoUnflagged()},
-        // The same headers keyed by the flag itself, for a condition that
-        // asks for them whatever their MsgSerial2 (the held-up list).
+        // Headers without a flag, whatever their MsgSerial2.
         {QStringLiteral("IX_FilesReceived_FlagOpen"), QStringLiteral("FilesReceived"), {QStringLiteral("Flag")},
          states::ftoUnflagged()},
         {QStringLiteral("IX_WorkerRecords_ReferenceNo"), QStringLiteral("WorkerRecords"), {QStringLiteral("ReferenceNo")}},
@@ -228,9 +225,10 @@ const std::vector<IndexDef>& indexes()
         {QStringLiteral("IX_FinacleTransactions_Prepared"), QStringLiteral("FinacleTransactions"),
          {QStringLiteral("PreparedDate"), QStringLiteral("Status")}},
         {QStringLiteral("IX_FinacleTransactions_Processed"), QStringLiteral("FinacleTransactions"), {QStringLiteral("ProcessedDate")}},
-        // Credits left unposted ('E') among the history.
+        // Credits by a status the statement binds, which no partial index
+        // can serve: the staged ('E') or refused credits among the history.
+        // Posted credits enter it in rowid order at its end.
         {QStringLiteral("IX_FinacleTransactions_Status"), QStringLiteral("FinacleTransactions"), {QStringLiteral("Status")}},
-        {QStringLiteral("IX_FinacleTransactions_MeridalNo"), QStringLiteral("FinacleTransactions"), {QStringLiteral("MeridalNo")}},
         {QStringLiteral("IX_FinacleTransactions_Msgserial"), QStringLiteral("FinacleTransactions"), {QStringLiteral("Msgserial")}},
         {QStringLiteral("IX_FinacleTrantemp_Msgserial"), QStringLiteral("FinacleTrantemp"), {QStringLiteral("Msgserial")}},
         {QStringLiteral("IX_FinacleTransactions_Unposted"), QStringLiteral("FinacleTransactions"),
@@ -241,16 +239,28 @@ const std::vector<IndexDef>& indexes()
         {QStringLiteral("IX_Finaclemaster_Swapped"), QStringLiteral("Finaclemaster"),
          {QStringLiteral("Meridal_Account_Number")}, states::mappingSwapped()},
         {QStringLiteral("IX_Finaclemaster_FMeridal"), QStringLiteral("Finaclemaster"), {QStringLiteral("F_Meridal_Account_Number")}},
-        {QStringLiteral("IX_FinacleTransactions_FinacleNumber"), QStringLiteral("FinacleTransactions"), {QStringLiteral("FinacleNumber")}},
-        {QStringLiteral("IX_WorkerRecords_Flag"), QStringLiteral("WorkerRecords"), {QStringLiteral("Flag")}},
+        // History credits that never found a Finacle account, the few that
+        // the extraction gives a placeholder mapping; a key on every credit's
+        // Finacle account cost the posting a random insert per credit.
+        {QStringLiteral("IX_FinacleTransactions_Unmatched"), QStringLiteral("FinacleTransactions"),
+         {QStringLiteral("MeridalNo")}, states::creditUnmatched()},
     };
     return list;
 }
 
 const QStringList& retiredIndexes()
 {
-    static const QStringList list = {QStringLiteral("IX_WorkerRecords_UpdateChk"),
-                                     QStringLiteral("IX_WorkerRecords_ProcessDate")};
+    static const QStringList list = {
+        QStringLiteral("IX_WorkerRecords_UpdateChk"), QStringLiteral("IX_WorkerRecords_ProcessDate"),
+        // The open payments have a partial index of their own; a key on the
+        // flag alone only cost the posting.
+        QStringLiteral("IX_WorkerRecords_Flag"),
+        // The headers without a flag keyed by MsgSerial2: the planner always
+        // took the same headers keyed by the flag.
+        QStringLiteral("IX_FilesReceived_Unflagged"),
+        // No statement finds a credit by its Meridal account; the one by a
+        // missing Finacle account reads the partial index of those credits.
+        QStringLiteral("IX_FinacleTransactions_MeridalNo"), QStringLiteral("IX_FinacleTransactions_FinacleNumber")};
     return list;
 }
 

@@ -85,9 +85,6 @@ TEST(StartupPlans, EveryPartialIndexServesTheStatementsOfItsState)
          QStringLiteral("UPDATE dedaridiz.WorkerRecords %1 SET Formno = 1 WHERE %2 AND UpdateChk IS NOT NULL AND Flag <> 'E'"
                         " AND EXISTS (SELECT 1 FROM dedaridiz.FilesReceived f WHERE f.MsgSerial = WorkerRecords.MsgSerial AND %3)")
              .arg(QStringLiteral("%1"), states::paymentUnnumbered(), states::ftoTransmitted(f))},
-        {QStringLiteral("IX_FilesReceived_Unflagged"),
-         QStringLiteral("SELECT count(*) FROM dedaridiz.FilesReceived %1 WHERE %2 AND %3")
-             .arg(QStringLiteral("%1"), states::ftoTransmitted(), states::ftoUnflagged())},
         {QStringLiteral("IX_FilesReceived_FlagOpen"),
          QStringLiteral("SELECT 1 FROM dedaridiz.FilesReceived f %1 WHERE %2 LIMIT 1").arg(QStringLiteral("%1"), states::ftoUnflagged(f))},
         {QStringLiteral("IX_WorkerRecords_Unsealed"),
@@ -95,6 +92,10 @@ TEST(StartupPlans, EveryPartialIndexServesTheStatementsOfItsState)
              .arg(QStringLiteral("%1"), states::paymentHasOutcome(w), states::paymentUnsealed(w))},
         {QStringLiteral("IX_FinacleTransactions_Unposted"),
          QStringLiteral("SELECT count(*) FROM dedaridiz.FinacleTransactions t %1 WHERE %2").arg(QStringLiteral("%1"), states::creditUnposted(t))},
+        {QStringLiteral("IX_FinacleTransactions_Unmatched"),
+         QStringLiteral("SELECT rtrim(t.MeridalNo), min(t.Sol_ID) FROM dedaridiz.FinacleTransactions t %1 WHERE %2"
+                        " GROUP BY rtrim(t.MeridalNo)")
+             .arg(QStringLiteral("%1"), states::creditUnmatched(t))},
         {QStringLiteral("IX_Finaclemaster_NoOldAccount"),
          QStringLiteral("DELETE FROM dedaridiz.Finaclemaster %1 WHERE %2").arg(QStringLiteral("%1"), states::mappingWithoutOldAccount())},
         {QStringLiteral("IX_Finaclemaster_Swapped"),

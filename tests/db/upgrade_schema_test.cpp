@@ -136,10 +136,26 @@ TEST(UpgradeSchema, RetiredIndexesGiveWayToTheirReplacements)
          "CREATE INDEX dedaridiz.IX_WorkerRecords_ProcessDate ON WorkerRecords (ProcessDate)",
          "IX_WorkerRecords_ProcessedOffice",
          "SELECT ReferenceNo FROM dedaridiz.WorkerRecords WHERE ProcessDate >= '2025-04-01' AND pocode >= 'SO1'"},
+        {"the flag of every payment, now the open payments alone", "IX_WorkerRecords_Flag",
+         "CREATE INDEX dedaridiz.IX_WorkerRecords_Flag ON WorkerRecords (Flag)", "IX_WorkerRecords_Open",
+         "SELECT ReferenceNo FROM dedaridiz.WorkerRecords WHERE Flag IS NULL AND UpdateChk IS NOT NULL"},
+        {"the unflagged headers by MsgSerial2, now by their flag", "IX_FilesReceived_Unflagged",
+         "CREATE INDEX dedaridiz.IX_FilesReceived_Unflagged ON FilesReceived (MsgSerial2) WHERE (Flag IS NULL)",
+         "IX_FilesReceived_FlagOpen",
+         "SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE (MsgSerial2 IS NOT NULL) AND (Flag IS NULL)"},
+        {"the Finacle account of every credit, now the unmatched credits alone", "IX_FinacleTransactions_FinacleNumber",
+         "CREATE INDEX dedaridiz.IX_FinacleTransactions_FinacleNumber ON FinacleTransactions (FinacleNumber)",
+         "IX_FinacleTransactions_Unmatched",
+         "SELECT MeridalNo FROM dedaridiz.FinacleTransactions WHERE FinacleNumber IS NULL"},
+        {"the Meridal account of every credit, which no statement asks for", "IX_FinacleTransactions_MeridalNo",
+         "CREATE INDEX dedaridiz.IX_FinacleTransactions_MeridalNo ON FinacleTransactions (MeridalNo)",
+         "IX_FinacleTransactions_Msgserial",
+         "SELECT MeridalNo FROM dedaridiz.FinacleTransactions WHERE Msgserial = 'A'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Site site;
+        site.createTable(tables::finacleTransactions());
         site.admin().execute(Sql(c.create));
         site.upgrade();
         EXPECT_EQ(rowsOf(site.admin(), QStringLiteral("SELECT name FROM dedaridiz.sqlite_schema WHERE type = 'index'"
@@ -341,7 +357,7 @@ TEST(UpgradeSchema, OldCompositeKeyMovesToTheReferenceOrStaysWhenReferencesRepea
         t.upgrade();
         EXPECT_EQ(t.admin().primaryKeyColumns(db, text("FinacleTransactions")), QStringList{text("ReferenceNo")});
         EXPECT_EQ(t.admin().scalar(Sql("SELECT count(*) FROM dedaridiz.FinacleTransactions")).toInt(), 2);
-        EXPECT_TRUE(t.admin().hasRow(Sql("SELECT 1 FROM dedaridiz.sqlite_schema WHERE name = 'IX_FinacleTransactions_MeridalNo'")));
+        EXPECT_TRUE(t.admin().hasRow(Sql("SELECT 1 FROM dedaridiz.sqlite_schema WHERE name = 'IX_FinacleTransactions_Msgserial'")));
     }
     {
         SCOPED_TRACE("references repeated");
