@@ -1,9 +1,11 @@
 #include "db/states.h"
 #include "db/tables.h"
+#include "db/text_keys.h"
 #include "platform/errors.h"
 #include "plan_check/plan_check.h"
 #include "support/fixtures.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -121,6 +123,83 @@ TEST(StartupPlans, EveryPartialIndexServesTheStatementsOfItsState)
         }
         EXPECT_TRUE(plan.join(QLatin1Char('\n')).contains(QStringLiteral("INDEX ") + index.name))
             << sql.toStdString() << "\n" << plan.join(QLatin1Char('\n')).toStdString();
+    }
+}
+// Each index that is not partial is kept for a statement of the tool that
+// finds its rows through it; an index no statement needs only costs every
+// write of its table. The statements are written as the tool writes them.
+TEST(StartupPlans, EveryIndexServesAStatementOfTheTool)
+{
+    test::ProgramFolderFixture env;
+    env.server().createMoneyOrderTables();
+    env.server().createToolTables();
+    SqlConnection& db = env.server().connection();
+    for (const IndexDef& index : tables::indexes())
+        db.execute(Sql(index.createSql(tables::database)));
+    const std::map<QString, QString> statements = {
+        {QStringLiteral("IX_FilesReceived_DateUpd"),
+         QStringLiteral("SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE cntrname = ? AND MsgSerial2 IS NOT NULL"
+                        " AND DateUpd >= ? ORDER BY rowid LIMIT 1")},
+        {QStringLiteral("IX_FilesReceived_FTONumber"),
+         QStringLiteral("SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE %1")
+             .arg(textkey::matches(QStringLiteral("FTONumber"), QStringLiteral("?")))},
+        {QStringLiteral("IX_FilesReceived_MsgSerial2"),
+         QStringLiteral("UPDATE dedaridiz.FilesReceived SET DateUpd = NULL WHERE %1 AND UpdChk IS NULL AND DateUpd <= ?")
+             .arg(states::ftoNotTransmitted())},
+        {QStringLiteral("IX_WorkerRecords_MsgSerialState"),
+         QStringLiteral("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE f.MsgSerial = ? AND %1")
+             .arg(states::everyPaymentOf(QStringLiteral("f"), states::paymentHasOutcome(QStringLiteral("w"))))},
+        {QStringLiteral("IX_WorkerRecords_ReferenceNo"),
+         QStringLiteral("SELECT UpdateChk FROM dedaridiz.WorkerRecords WHERE ReferenceNo = ?")},
+        {QStringLiteral("IX_WorkerRecords_ProcessedOffice"),
+         QStringLiteral("SELECT w.pocode, w.WorkerAccount FROM dedaridiz.WorkerRecords w WHERE w.ProcessDate >= ?"
+                        " AND w.ProcessDate < ? AND w.pocode >= ? AND +w.Flag = 'P'")},
+        {QStringLiteral("IX_WorkerRecords_archive_ProcessedOffice"),
+         QStringLiteral("SELECT w.pocode, w.WorkerAccount FROM dedaridiz.WorkerRecords_archive w WHERE w.ProcessDate >= ?"
+                        " AND w.ProcessDate < ? AND w.pocode >= ? AND +w.Flag = 'P'")},
+        {QStringLiteral("IX_WorkerRecordsback_MsgSerial"),
+         QStringLiteral("DELETE FROM dedaridiz.WorkerRecordsback WHERE MsgSerial IN (SELECT value FROM json_each(?))")},
+        {QStringLiteral("IX_FilesReceived_archive_MsgSerial"),
+         QStringLiteral("DELETE FROM dedaridiz.FilesReceived_archive WHERE MsgSerial = ?")},
+        {QStringLiteral("IX_WorkerRecords_archive_MsgSerial"),
+         QStringLiteral("SELECT w.pocode FROM dedaridiz.WorkerRecords_archive w WHERE +w.Flag = 'P'"
+                        " AND w.MsgSerial IN (SELECT value FROM json_each(?))")},
+        {QStringLiteral("IX_FinacleTransactions_Prepared"),
+         QStringLiteral("SELECT TransDate, Amount FROM dedaridiz.FinacleTransactions WHERE Status <> 'E'"
+                        " AND PreparedDate >= ? AND PreparedDate < ?")},
+        {QStringLiteral("IX_FinacleTransactions_Processed"),
+         QStringLiteral("SELECT filenumber FROM dedaridiz.FinacleTransactions WHERE ProcessedDate >= ? AND ProcessedDate < ?"
+                        " GROUP BY filenumber ORDER BY filenumber")},
+        {QStringLiteral("IX_FinacleTransactions_Status"),
+         QStringLiteral("SELECT 1 FROM dedaridiz.FinacleTransactions WHERE Status IN (?, ?)")},
+        {QStringLiteral("IX_FinacleTransactions_Msgserial"),
+         QStringLiteral("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE %1 AND EXISTS (SELECT 1"
+                        " FROM dedaridiz.FinacleTransactions t WHERE t.Msgserial = f.MsgSerial AND t.ProcessedDate IS NOT NULL)")
+             .arg(states::ftoNotTransmitted(QStringLiteral("f")))},
+        {QStringLiteral("IX_FinacleTrantemp_Msgserial"),
+         QStringLiteral("SELECT 1 FROM dedaridiz.FinacleTrantemp WHERE Msgserial IN (SELECT MsgSerial FROM"
+                        " dedaridiz.FilesReceived WHERE %1 AND UpdChk IS NULL AND DateUpd <= ?) LIMIT 1")
+             .arg(states::ftoNotTransmitted())},
+        {QStringLiteral("IX_Finaclemaster_Meridal"),
+         QStringLiteral("SELECT Finacle_Account_Number, SOL_ID FROM dedaridiz.Finaclemaster WHERE Meridal_Account_Number = ?"
+                        " ORDER BY Finacle_Account_Number LIMIT 1")},
+        {QStringLiteral("IX_Finaclemaster_FMeridal"),
+         QStringLiteral("SELECT 1 FROM dedaridiz.Finaclemaster m WHERE m.F_Meridal_Account_Number = ?")},
+    };
+    for (const IndexDef& index : tables::indexes()) {
+        if (!index.where.isEmpty())
+            continue;
+        const auto statement = statements.find(index.name);
+        if (statement == statements.end()) {
+            ADD_FAILURE() << index.name.toStdString() << " serves no statement here";
+            continue;
+        }
+        // The plan does not depend on the values bound.
+        const QVariantList binds(statement->second.count(QLatin1Char('?')), QVariant());
+        const QStringList plan = plancheck::planOf(db, Sql(statement->second, binds));
+        const QRegularExpression throughIndex(QStringLiteral("INDEX %1\\b").arg(index.name));
+        EXPECT_TRUE(plan.join(QLatin1Char('\n')).contains(throughIndex))
+            << statement->second.toStdString() << "\n" << plan.join(QLatin1Char('\n')).toStdString();
     }
 }
 } // namespace
