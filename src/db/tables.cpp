@@ -199,8 +199,10 @@ const std::vector<IndexDef>& indexes()
         // The open work, which stays small while the history grows: open
         // payments, payments of FTOs not yet closed, headers without a flag,
         // credits not yet posted.
-        {QStringLiteral("IX_WorkerRecords_Open"), QStringLiteral("WorkerRecords"), {QStringLiteral("UpdateChk")},
-         states::paymentOpen()},
+        // The flag first, so that a join starts from the open payments
+        // rather than from every FTO of theirs.
+        {QStringLiteral("IX_WorkerRecords_OpenFlag"), QStringLiteral("WorkerRecords"),
+         {QStringLiteral("Flag"), QStringLiteral("UpdateChk")}, states::paymentOpen()},
         {QStringLiteral("IX_WorkerRecords_Unnumbered"), QStringLiteral("WorkerRecords"), {QStringLiteral("MsgSerial")},
          states::paymentUnnumbered()},
         // Headers without a flag, whatever their MsgSerial2.
@@ -252,9 +254,10 @@ const QStringList& retiredIndexes()
 {
     static const QStringList list = {
         QStringLiteral("IX_WorkerRecords_UpdateChk"), QStringLiteral("IX_WorkerRecords_ProcessDate"),
-        // The open payments have a partial index of their own; a key on the
-        // flag alone only cost the posting.
-        QStringLiteral("IX_WorkerRecords_Flag"),
+        // The open payments have a partial index of their own, keyed by the
+        // flag as this key on every payment was; the key of every payment
+        // only cost the posting.
+        QStringLiteral("IX_WorkerRecords_Flag"), QStringLiteral("IX_WorkerRecords_Open"),
         // The headers without a flag keyed by MsgSerial2: the planner always
         // took the same headers keyed by the flag.
         QStringLiteral("IX_FilesReceived_Unflagged"),

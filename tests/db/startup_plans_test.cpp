@@ -81,7 +81,7 @@ TEST(StartupPlans, EveryPartialIndexServesTheStatementsOfItsState)
     const QString t = QStringLiteral("t");
     // Each statement holds "%1" where the INDEXED BY clause follows its table.
     const std::map<QString, QString> statements = {
-        {QStringLiteral("IX_WorkerRecords_Open"),
+        {QStringLiteral("IX_WorkerRecords_OpenFlag"),
          QStringLiteral("UPDATE dedaridiz.WorkerRecords %1 SET UpdateChk = NULL WHERE %2 AND UpdateChk IS NOT NULL").arg(QStringLiteral("%1"), states::paymentOpen())},
         {QStringLiteral("IX_WorkerRecords_Unnumbered"),
          QStringLiteral("UPDATE dedaridiz.WorkerRecords %1 SET Formno = 1 WHERE %2 AND UpdateChk IS NOT NULL AND Flag <> 'E'"
@@ -128,6 +128,7 @@ TEST(StartupPlans, EveryPartialIndexServesTheStatementsOfItsState)
 // Each index that is not partial is kept for a statement of the tool that
 // finds its rows through it; an index no statement needs only costs every
 // write of its table. The statements are written as the tool writes them.
+// A partial index listed here must also be the planner's own choice.
 TEST(StartupPlans, EveryIndexServesAStatementOfTheTool)
 {
     test::ProgramFolderFixture env;
@@ -185,11 +186,17 @@ TEST(StartupPlans, EveryIndexServesAStatementOfTheTool)
                         " ORDER BY Finacle_Account_Number LIMIT 1")},
         {QStringLiteral("IX_Finaclemaster_FMeridal"),
          QStringLiteral("SELECT 1 FROM dedaridiz.Finaclemaster m WHERE m.F_Meridal_Account_Number = ?")},
+        // Open payments of FTOs not transmitted: from the few open payments
+        // to their FTO, never from every untransmitted FTO to its payments.
+        {QStringLiteral("IX_WorkerRecords_OpenFlag"),
+         QStringLiteral("SELECT w.rowid FROM dedaridiz.FilesReceived f JOIN dedaridiz.WorkerRecords w"
+                        " ON w.MsgSerial = f.MsgSerial WHERE %1 AND %2 AND length(w.WorkerAccount) > 10")
+             .arg(states::ftoNotTransmitted(QStringLiteral("f")), states::paymentOpen(QStringLiteral("w")))},
     };
     for (const IndexDef& index : tables::indexes()) {
-        if (!index.where.isEmpty())
-            continue;
         const auto statement = statements.find(index.name);
+        if (statement == statements.end() && !index.where.isEmpty())
+            continue;
         if (statement == statements.end()) {
             ADD_FAILURE() << index.name.toStdString() << " serves no statement here";
             continue;
