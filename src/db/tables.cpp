@@ -197,10 +197,9 @@ const std::vector<IndexDef>& indexes()
         {QStringLiteral("IX_WorkerRecords_MsgSerialState"), QStringLiteral("WorkerRecords"),
          {QStringLiteral("MsgSerial"), QStringLiteral("Flag"), QStringLiteral("Formno"), QStringLiteral("UpdateChk")}},
         // The open work, which stays small while the history grows: open
-        // payments, payments of FTOs not yet closed, headers without a flag,
-        // credits not yet posted.
-        // The flag first, so that a join starts from the open payments
-        // rather than from every FTO of theirs.
+        // payments (the flag first, so that a join starts from them rather
+        // than from every FTO of theirs), payments of FTOs not yet closed,
+        // headers without a flag, credits not yet posted.
         {QStringLiteral("IX_WorkerRecords_OpenFlag"), QStringLiteral("WorkerRecords"),
          {QStringLiteral("Flag"), QStringLiteral("UpdateChk")}, states::paymentOpen()},
         {QStringLiteral("IX_WorkerRecords_Unnumbered"), QStringLiteral("WorkerRecords"), {QStringLiteral("MsgSerial")},
