@@ -45,6 +45,8 @@ QString creditUnposted(const QString& t)
 {
     return QStringLiteral("(%1Status = '%2' OR %1ProcessedDate IS NULL)").arg(of(t), staged);
 }
+QString creditUnmatched(const QString& t) { return QStringLiteral("(%1FinacleNumber IS NULL)").arg(of(t)); }
+
 QString mappingWithoutOldAccount()
 {
     return QStringLiteral("Meridal_Account_Number IS NULL OR rtrim(Meridal_Account_Number, ' ') = ''");

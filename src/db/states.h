@@ -52,6 +52,8 @@ QString paymentUnsealed(const QString& w = {});
 // A credit Finacle has not posted yet: still to be credited, or without its
 // processed date.
 QString creditUnposted(const QString& t = {});
+// A credit whose account matched no Finacle account.
+QString creditUnmatched(const QString& t = {});
 
 // Account mappings the start-up drops: without an old account, and with the
 // SOL ID imported into the old-account column (trailing blanks and letter

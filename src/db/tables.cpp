@@ -9,15 +9,20 @@ ColumnDef col(const char* name, const char* type, bool notNull = false)
 {
     return {QString::fromLatin1(name), QString::fromLatin1(type), notNull};
 }
+
+ColumnDef col(const char* name, const QString& type, bool notNull = false)
+{
+    return {QString::fromLatin1(name), type, notNull};
+}
 } // namespace
 
 const TableDef& filesReceived()
 {
     static const TableDef def{
         QStringLiteral("FilesReceived"),
-        {col("Tdate", "datetime"), col("MsgSerial", "uniqueidentifier", true), col("NumberRecd", "int"),
-         col("AmountRecd", "money"), col("RcdChk", "int"), col("DateUpd", "datetime"), col("UpdChk", "int"),
-         col("Tdate2", "datetime"), col("MsgSerial2", "uniqueidentifier"), col("Flag", "char(1)"),
+        {col("Tdate", dateTimeType), col("MsgSerial", guidType, true), col("NumberRecd", "int"),
+         col("AmountRecd", "money"), col("RcdChk", "int"), col("DateUpd", dateTimeType), col("UpdChk", "int"),
+         col("Tdate2", dateTimeType), col("MsgSerial2", guidType), col("Flag", "char(1)"),
          col("RejectionReason", "char(200)"), col("cntrname", "varchar(12)"), col("clerkname", "varchar(20)"),
          col("Formno", "int"), col("AgencyName", "varchar(100)", true), col("FTONumber", "varchar(100)", true),
          col("DrName", "varchar(50)"), col("DrBBan", "varchar(35)"), col("DrBICFI", "varchar(9)"),
@@ -31,10 +36,10 @@ const TableDef& workerRecords()
 {
     static const TableDef def{
         QStringLiteral("WorkerRecords"),
-        {col("MsgSerial", "uniqueidentifier"), col("TransDate", "char(10)"), col("ReferenceNo", "char(50)"),
+        {col("MsgSerial", guidType), col("TransDate", "char(10)"), col("ReferenceNo", "char(50)"),
          col("WorkerName", "char(50)"), col("pocode", "varchar(15)"), col("Poname", "char(20)"),
          col("Address", "nvarchar(120)"), col("Amount", "money"), col("RcdChk", "int"), col("Flag", "char(1)"),
-         col("ProcessDate", "datetime"), col("RejectionReason", "char(200)"), col("UpdateChk", "int"),
+         col("ProcessDate", dateTimeType), col("RejectionReason", "char(200)"), col("UpdateChk", "int"),
          col("WorkerAccount", "char(20)"), col("sopincode", "varchar(6)"), col("Formno", "int"),
          col("OldFTONumber", "varchar(100)"), col("OldReferenceNo", "varchar(50)")},
         {},
@@ -126,10 +131,10 @@ TableDef staging(const char* name, const char* keyName)
     return TableDef{QString::fromLatin1(name),
                     {col("MeridalNo", "varchar(20)"), col("FinacleNumber", "varchar(10)"), col("CIF_ID", "varchar(9)"),
                      col("Sol_ID", "varchar(8)"), col("TransDate", "char(10)", true),
-                     col("Msgserial", "uniqueidentifier", true), col("ReferenceNo", "char(50)", true),
+                     col("Msgserial", guidType, true), col("ReferenceNo", "char(50)", true),
                      col("pocode", "varchar(15)", true), col("Amount", "decimal(17,2)", true),
-                     col("FTONumber", "varchar(21)"), col("PreparedDate", "datetime"), col("Status", "varchar(1)"),
-                     col("ProcessedDate", "datetime"), col("Remarks", "varchar(30)"), col("filenumber", "int")},
+                     col("FTONumber", "varchar(21)"), col("PreparedDate", dateTimeType), col("Status", "varchar(1)"),
+                     col("ProcessedDate", dateTimeType), col("Remarks", "varchar(30)"), col("filenumber", "int")},
                     QString::fromLatin1(keyName),
                     {QStringLiteral("ReferenceNo")}};
 }
@@ -150,10 +155,10 @@ const TableDef& finacleTransactions()
 const TableDef& manualPay()
 {
     static const TableDef def{QStringLiteral("manual_pay"),
-                              {col("REF_NO", "varchar(50)", true), col("FLAG", "varchar(1)"), col("DT_TRAN", "datetime"),
+                              {col("REF_NO", "varchar(50)", true), col("FLAG", "varchar(1)"), col("DT_TRAN", dateTimeType),
                                col("Acctno", "varchar(20)", true), col("AMOUNT", "int", true),
-                               col("Remarks", "varchar(80)", true), col("Pro_TRAN", "datetime"),
-                               col("xml_date", "datetime"), col("muser", "varchar(15)")},
+                               col("Remarks", "varchar(80)", true), col("Pro_TRAN", dateTimeType),
+                               col("xml_date", dateTimeType), col("muser", "varchar(15)")},
                               QStringLiteral("PK_manual_pay"),
                               {QStringLiteral("REF_NO")}};
     return def;
@@ -169,6 +174,16 @@ const TableDef& teXmlfile()
     return def;
 }
 
+const std::vector<const TableDef*>& all()
+{
+    static const std::vector<const TableDef*> list = {
+        &filesReceived(),     &workerRecords(),     &filesReceivedArchive(), &workerRecordsArchive(),
+        &pos(),               &filesReceivedBack(), &workerRecordsBack(),    &environment(),
+        &poinfo(),            &finacleMaster(),     &finacleDelete(),        &finacleTrantemp(),
+        &finacleTransactions(), &manualPay(),       &teXmlfile()};
+    return list;
+}
+
 int workerRecordsMoneyOrderColumns() { return 16; }
 int trayHeaderColumns() { return 16; }
 
@@ -182,16 +197,14 @@ const std::vector<IndexDef>& indexes()
         {QStringLiteral("IX_WorkerRecords_MsgSerialState"), QStringLiteral("WorkerRecords"),
          {QStringLiteral("MsgSerial"), QStringLiteral("Flag"), QStringLiteral("Formno"), QStringLiteral("UpdateChk")}},
         // The open work, which stays small while the history grows: open
-        // payments, payments of FTOs not yet closed, headers without a flag,
-        // credits not yet posted.
-        {QStringLiteral("IX_WorkerRecords_Open"), QStringLiteral("WorkerRecords"), {QStringLiteral("UpdateChk")},
-         states::paymentOpen()},
+        // payments (the flag first, so that a join starts from them rather
+        // than from every FTO of theirs), payments of FTOs not yet closed,
+        // headers without a flag, credits not yet posted.
+        {QStringLiteral("IX_WorkerRecords_OpenFlag"), QStringLiteral("WorkerRecords"),
+         {QStringLiteral("Flag"), QStringLiteral("UpdateChk")}, states::paymentOpen()},
         {QStringLiteral("IX_WorkerRecords_Unnumbered"), QStringLiteral("WorkerRecords"), {QStringLiteral("MsgSerial")},
          states::paymentUnnumbered()},
-        {QStringLiteral("IX_FilesReceived_Unflagged"), QStringLiteral("FilesReceived"), {QStringLiteral("MsgSerial2")},
-         states::ftoUnflagged()},
-        // The same headers keyed by the flag itself, for a condition that
-        // asks for them whatever their MsgSerial2 (the held-up list).
+        // Headers without a flag, whatever their MsgSerial2.
         {QStringLiteral("IX_FilesReceived_FlagOpen"), QStringLiteral("FilesReceived"), {QStringLiteral("Flag")},
          states::ftoUnflagged()},
         {QStringLiteral("IX_WorkerRecords_ReferenceNo"), QStringLiteral("WorkerRecords"), {QStringLiteral("ReferenceNo")}},
@@ -213,9 +226,10 @@ const std::vector<IndexDef>& indexes()
         {QStringLiteral("IX_FinacleTransactions_Prepared"), QStringLiteral("FinacleTransactions"),
          {QStringLiteral("PreparedDate"), QStringLiteral("Status")}},
         {QStringLiteral("IX_FinacleTransactions_Processed"), QStringLiteral("FinacleTransactions"), {QStringLiteral("ProcessedDate")}},
-        // Credits left unposted ('E') among the history.
+        // Credits by a status the statement binds, which no partial index
+        // can serve: the staged ('E') or refused credits among the history.
+        // Posted credits enter it in rowid order at its end.
         {QStringLiteral("IX_FinacleTransactions_Status"), QStringLiteral("FinacleTransactions"), {QStringLiteral("Status")}},
-        {QStringLiteral("IX_FinacleTransactions_MeridalNo"), QStringLiteral("FinacleTransactions"), {QStringLiteral("MeridalNo")}},
         {QStringLiteral("IX_FinacleTransactions_Msgserial"), QStringLiteral("FinacleTransactions"), {QStringLiteral("Msgserial")}},
         {QStringLiteral("IX_FinacleTrantemp_Msgserial"), QStringLiteral("FinacleTrantemp"), {QStringLiteral("Msgserial")}},
         {QStringLiteral("IX_FinacleTransactions_Unposted"), QStringLiteral("FinacleTransactions"),
@@ -226,8 +240,11 @@ const std::vector<IndexDef>& indexes()
         {QStringLiteral("IX_Finaclemaster_Swapped"), QStringLiteral("Finaclemaster"),
          {QStringLiteral("Meridal_Account_Number")}, states::mappingSwapped()},
         {QStringLiteral("IX_Finaclemaster_FMeridal"), QStringLiteral("Finaclemaster"), {QStringLiteral("F_Meridal_Account_Number")}},
-        {QStringLiteral("IX_FinacleTransactions_FinacleNumber"), QStringLiteral("FinacleTransactions"), {QStringLiteral("FinacleNumber")}},
-        {QStringLiteral("IX_WorkerRecords_Flag"), QStringLiteral("WorkerRecords"), {QStringLiteral("Flag")}},
+        // History credits that never found a Finacle account, the few that
+        // the extraction gives a placeholder mapping; a key on every credit's
+        // Finacle account cost the posting a random insert per credit.
+        {QStringLiteral("IX_FinacleTransactions_Unmatched"), QStringLiteral("FinacleTransactions"),
+         {QStringLiteral("MeridalNo")}, states::creditUnmatched()},
         // Archived payments by reference, as the live ones: the references
         // found more than once are counted from the two indexes alone, in
         // their order.
@@ -239,8 +256,18 @@ const std::vector<IndexDef>& indexes()
 
 const QStringList& retiredIndexes()
 {
-    static const QStringList list = {QStringLiteral("IX_WorkerRecords_UpdateChk"),
-                                     QStringLiteral("IX_WorkerRecords_ProcessDate")};
+    static const QStringList list = {
+        QStringLiteral("IX_WorkerRecords_UpdateChk"), QStringLiteral("IX_WorkerRecords_ProcessDate"),
+        // The open payments have a partial index of their own, keyed by the
+        // flag as this key on every payment was; the key of every payment
+        // only cost the posting.
+        QStringLiteral("IX_WorkerRecords_Flag"), QStringLiteral("IX_WorkerRecords_Open"),
+        // The headers without a flag keyed by MsgSerial2: the planner always
+        // took the same headers keyed by the flag.
+        QStringLiteral("IX_FilesReceived_Unflagged"),
+        // No statement finds a credit by its Meridal account; the one by a
+        // missing Finacle account reads the partial index of those credits.
+        QStringLiteral("IX_FinacleTransactions_MeridalNo"), QStringLiteral("IX_FinacleTransactions_FinacleNumber")};
     return list;
 }
 

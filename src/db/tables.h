@@ -31,6 +31,9 @@ const TableDef& finacleTransactions();
 const TableDef& manualPay();
 const TableDef& teXmlfile();
 
+// Every table above, the money-order side's first.
+const std::vector<const TableDef*>& all();
+
 // The money-order layout of WorkerRecords before the tool added its two columns.
 int workerRecordsMoneyOrderColumns();   // 16
 // The 16 columns that move a header between the trays.

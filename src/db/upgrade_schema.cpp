@@ -83,6 +83,21 @@ void setWidth(SqlConnection& connection, const TableDef& table, const QString& c
     rebuildTable(connection, db(), target, tables::indexes());
 }
 
+// Earlier layouts declared GUID and datetime columns bare: the database
+// tried every value as a number and folded case in each comparison. A table
+// that still has such a column is rebuilt once with the normalised types,
+// its rows, key, other columns and indexes kept.
+void normaliseColumnTypes(SqlConnection& connection)
+{
+    for (const TableDef* table : tables::all()) {
+        if (!connection.tableExists(db(), table->name))
+            continue;
+        const TableDef layout = currentLayout(connection, table->name, table->keyName);
+        if (layout.hasBareNormalisableColumn())
+            rebuildTable(connection, db(), layout.withNormalisedTypes(), tables::indexes());
+    }
+}
+
 // Reference numbers that more than one posted credit carries, with how often,
 // compared as the key would compare them.
 QStringList repeatedReferences(SqlConnection& connection)
@@ -264,6 +279,7 @@ void UpgradeSchema(AppContext& context)
     createTableIfMissing(c, tables::finacleTransactions());
     createTableIfMissing(c, tables::finacleTrantemp());
     createTableIfMissing(c, tables::finacleDelete());
+    normaliseColumnTypes(c);
     createIndexes(c);
 
     setWidth(c, tables::poinfo(), QStringLiteral("DBName"), 20);

@@ -23,12 +23,28 @@ bool isTextType(const QString& type)
         || t == QStringLiteral("ntext");
 }
 
+bool isNormalisedType(const QString& type)
+{
+    const QString t = type.trimmed();
+    return t.compare(guidType, Qt::CaseInsensitive) == 0 || t.compare(dateTimeType, Qt::CaseInsensitive) == 0;
+}
+
+std::optional<QString> normalisedTypeOf(const QString& bareType)
+{
+    const QString t = bareType.trimmed();
+    if (t.compare(QStringLiteral("uniqueidentifier"), Qt::CaseInsensitive) == 0)
+        return guidType;
+    if (t.compare(QStringLiteral("datetime"), Qt::CaseInsensitive) == 0)
+        return dateTimeType;
+    return std::nullopt;
+}
+
 QString TableDef::columnSql(const ColumnDef& column) const
 {
     QString sql = quoteIdentifier(column.name) + QLatin1Char(' ') + column.type;
     if (column.notNull)
         sql += QStringLiteral(" NOT NULL");
-    if (isTextType(column.type))
+    if (isTextType(column.type) && !isNormalisedType(column.type))
         sql += QStringLiteral(" COLLATE NOCASE");
     if (const auto width = declaredWidth(column.type))
         sql += QStringLiteral(" CHECK (length(%1) <= %2)").arg(quoteIdentifier(column.name)).arg(*width);
@@ -73,6 +89,23 @@ TableDef TableDef::withColumnType(const QString& column, const QString& type) co
         if (c.name.compare(column, Qt::CaseInsensitive) == 0)
             c.type = type;
     return copy;
+}
+
+TableDef TableDef::withNormalisedTypes() const
+{
+    TableDef copy = *this;
+    for (ColumnDef& c : copy.columns)
+        if (const auto type = normalisedTypeOf(c.type))
+            c.type = *type;
+    return copy;
+}
+
+bool TableDef::hasBareNormalisableColumn() const
+{
+    for (const ColumnDef& c : columns)
+        if (normalisedTypeOf(c.type))
+            return true;
+    return false;
 }
 
 TableDef TableDef::withKey(const QStringList& columnNames) const

@@ -16,7 +16,8 @@ struct ColumnDef {
 };
 
 // A table's layout, from which its DDL is made: text columns compare without
-// regard to case, and a declared width is a limit the database enforces.
+// regard to case (but for the normalised types below), and a declared width is
+// a limit the database enforces.
 struct TableDef {
     QString name;
     std::vector<ColumnDef> columns;
@@ -29,6 +30,9 @@ struct TableDef {
     const ColumnDef* findColumn(const QString& name) const;
 
     TableDef withColumnType(const QString& column, const QString& type) const;
+    // Bare uniqueidentifier and datetime columns declared with their normalised types.
+    TableDef withNormalisedTypes() const;
+    bool hasBareNormalisableColumn() const;
     TableDef withKey(const QStringList& columns) const;
     TableDef firstColumns(int count) const;
     TableDef allNullable() const;
@@ -42,6 +46,17 @@ struct IndexDef {
     QString where; // a partial index: only the rows this predicate holds for (bare column names)
     QString createSql(const QString& database) const;
 };
+
+// Declared types of columns whose values are written in one form only (a GUID
+// in upper case, a datetime as "yyyy-MM-dd HH:mm:ss"). The trailing word gives
+// them TEXT affinity, so the database never tries a value as a number, and
+// they compare byte for byte: folding case could change no answer.
+inline const QString guidType = QStringLiteral("uniqueidentifier text");
+inline const QString dateTimeType = QStringLiteral("datetime text");
+bool isNormalisedType(const QString& type);
+// The normalised type an earlier layout declared bare ("uniqueidentifier",
+// "datetime"); nothing for any other type.
+std::optional<QString> normalisedTypeOf(const QString& bareType);
 
 // The n of varchar(n), char(n), nvarchar(n); nothing for other types.
 std::optional<int> declaredWidth(const QString& type);

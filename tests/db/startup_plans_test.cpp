@@ -1,9 +1,11 @@
 #include "db/states.h"
 #include "db/tables.h"
+#include "db/text_keys.h"
 #include "platform/errors.h"
 #include "plan_check/plan_check.h"
 #include "support/fixtures.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -79,15 +81,12 @@ TEST(StartupPlans, EveryPartialIndexServesTheStatementsOfItsState)
     const QString t = QStringLiteral("t");
     // Each statement holds "%1" where the INDEXED BY clause follows its table.
     const std::map<QString, QString> statements = {
-        {QStringLiteral("IX_WorkerRecords_Open"),
+        {QStringLiteral("IX_WorkerRecords_OpenFlag"),
          QStringLiteral("UPDATE dedaridiz.WorkerRecords %1 SET UpdateChk = NULL WHERE %2 AND UpdateChk IS NOT NULL").arg(QStringLiteral("%1"), states::paymentOpen())},
         {QStringLiteral("IX_WorkerRecords_Unnumbered"),
          QStringLiteral("UPDATE dedaridiz.WorkerRecords %1 SET Formno = 1 WHERE %2 AND UpdateChk IS NOT NULL AND Flag <> 'E'"
                         " AND EXISTS (SELECT 1 FROM dedaridiz.FilesReceived f WHERE f.MsgSerial = WorkerRecords.MsgSerial AND %3)")
              .arg(QStringLiteral("%1"), states::paymentUnnumbered(), states::ftoTransmitted(f))},
-        {QStringLiteral("IX_FilesReceived_Unflagged"),
-         QStringLiteral("SELECT count(*) FROM dedaridiz.FilesReceived %1 WHERE %2 AND %3")
-             .arg(QStringLiteral("%1"), states::ftoTransmitted(), states::ftoUnflagged())},
         {QStringLiteral("IX_FilesReceived_FlagOpen"),
          QStringLiteral("SELECT 1 FROM dedaridiz.FilesReceived f %1 WHERE %2 LIMIT 1").arg(QStringLiteral("%1"), states::ftoUnflagged(f))},
         {QStringLiteral("IX_WorkerRecords_Unsealed"),
@@ -95,6 +94,10 @@ TEST(StartupPlans, EveryPartialIndexServesTheStatementsOfItsState)
              .arg(QStringLiteral("%1"), states::paymentHasOutcome(w), states::paymentUnsealed(w))},
         {QStringLiteral("IX_FinacleTransactions_Unposted"),
          QStringLiteral("SELECT count(*) FROM dedaridiz.FinacleTransactions t %1 WHERE %2").arg(QStringLiteral("%1"), states::creditUnposted(t))},
+        {QStringLiteral("IX_FinacleTransactions_Unmatched"),
+         QStringLiteral("SELECT rtrim(t.MeridalNo), min(t.Sol_ID) FROM dedaridiz.FinacleTransactions t %1 WHERE %2"
+                        " GROUP BY rtrim(t.MeridalNo)")
+             .arg(QStringLiteral("%1"), states::creditUnmatched(t))},
         {QStringLiteral("IX_Finaclemaster_NoOldAccount"),
          QStringLiteral("DELETE FROM dedaridiz.Finaclemaster %1 WHERE %2").arg(QStringLiteral("%1"), states::mappingWithoutOldAccount())},
         {QStringLiteral("IX_Finaclemaster_Swapped"),
@@ -120,6 +123,90 @@ TEST(StartupPlans, EveryPartialIndexServesTheStatementsOfItsState)
         }
         EXPECT_TRUE(plan.join(QLatin1Char('\n')).contains(QStringLiteral("INDEX ") + index.name))
             << sql.toStdString() << "\n" << plan.join(QLatin1Char('\n')).toStdString();
+    }
+}
+// Each index that is not partial is kept for a statement of the tool that
+// finds its rows through it; an index no statement needs only costs every
+// write of its table. The statements are written as the tool writes them.
+// A partial index listed here must also be the planner's own choice.
+TEST(StartupPlans, EveryIndexServesAStatementOfTheTool)
+{
+    test::ProgramFolderFixture env;
+    env.server().createMoneyOrderTables();
+    env.server().createToolTables();
+    SqlConnection& db = env.server().connection();
+    for (const IndexDef& index : tables::indexes())
+        db.execute(Sql(index.createSql(tables::database)));
+    const std::map<QString, QString> statements = {
+        {QStringLiteral("IX_FilesReceived_DateUpd"),
+         QStringLiteral("SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE cntrname = ? AND MsgSerial2 IS NOT NULL"
+                        " AND DateUpd >= ? ORDER BY rowid LIMIT 1")},
+        {QStringLiteral("IX_FilesReceived_FTONumber"),
+         QStringLiteral("SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE %1")
+             .arg(textkey::matches(QStringLiteral("FTONumber"), QStringLiteral("?")))},
+        {QStringLiteral("IX_FilesReceived_MsgSerial2"),
+         QStringLiteral("UPDATE dedaridiz.FilesReceived SET DateUpd = NULL WHERE %1 AND UpdChk IS NULL AND DateUpd <= ?")
+             .arg(states::ftoNotTransmitted())},
+        {QStringLiteral("IX_WorkerRecords_MsgSerialState"),
+         QStringLiteral("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE f.MsgSerial = ? AND %1")
+             .arg(states::everyPaymentOf(QStringLiteral("f"), states::paymentHasOutcome(QStringLiteral("w"))))},
+        {QStringLiteral("IX_WorkerRecords_ReferenceNo"),
+         QStringLiteral("SELECT UpdateChk FROM dedaridiz.WorkerRecords WHERE ReferenceNo = ?")},
+        {QStringLiteral("IX_WorkerRecords_ProcessedOffice"),
+         QStringLiteral("SELECT w.pocode, w.WorkerAccount FROM dedaridiz.WorkerRecords w WHERE w.ProcessDate >= ?"
+                        " AND w.ProcessDate < ? AND w.pocode >= ? AND +w.Flag = 'P'")},
+        {QStringLiteral("IX_WorkerRecords_archive_ProcessedOffice"),
+         QStringLiteral("SELECT w.pocode, w.WorkerAccount FROM dedaridiz.WorkerRecords_archive w WHERE w.ProcessDate >= ?"
+                        " AND w.ProcessDate < ? AND w.pocode >= ? AND +w.Flag = 'P'")},
+        {QStringLiteral("IX_WorkerRecordsback_MsgSerial"),
+         QStringLiteral("DELETE FROM dedaridiz.WorkerRecordsback WHERE MsgSerial IN (SELECT value FROM json_each(?))")},
+        {QStringLiteral("IX_FilesReceived_archive_MsgSerial"),
+         QStringLiteral("DELETE FROM dedaridiz.FilesReceived_archive WHERE MsgSerial = ?")},
+        {QStringLiteral("IX_WorkerRecords_archive_MsgSerial"),
+         QStringLiteral("SELECT w.pocode FROM dedaridiz.WorkerRecords_archive w WHERE +w.Flag = 'P'"
+                        " AND w.MsgSerial IN (SELECT value FROM json_each(?))")},
+        {QStringLiteral("IX_FinacleTransactions_Prepared"),
+         QStringLiteral("SELECT TransDate, Amount FROM dedaridiz.FinacleTransactions WHERE Status <> 'E'"
+                        " AND PreparedDate >= ? AND PreparedDate < ?")},
+        {QStringLiteral("IX_FinacleTransactions_Processed"),
+         QStringLiteral("SELECT filenumber FROM dedaridiz.FinacleTransactions WHERE ProcessedDate >= ? AND ProcessedDate < ?"
+                        " GROUP BY filenumber ORDER BY filenumber")},
+        {QStringLiteral("IX_FinacleTransactions_Status"),
+         QStringLiteral("SELECT 1 FROM dedaridiz.FinacleTransactions WHERE Status IN (?, ?)")},
+        {QStringLiteral("IX_FinacleTransactions_Msgserial"),
+         QStringLiteral("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE %1 AND EXISTS (SELECT 1"
+                        " FROM dedaridiz.FinacleTransactions t WHERE t.Msgserial = f.MsgSerial AND t.ProcessedDate IS NOT NULL)")
+             .arg(states::ftoNotTransmitted(QStringLiteral("f")))},
+        {QStringLiteral("IX_FinacleTrantemp_Msgserial"),
+         QStringLiteral("SELECT 1 FROM dedaridiz.FinacleTrantemp WHERE Msgserial IN (SELECT MsgSerial FROM"
+                        " dedaridiz.FilesReceived WHERE %1 AND UpdChk IS NULL AND DateUpd <= ?) LIMIT 1")
+             .arg(states::ftoNotTransmitted())},
+        {QStringLiteral("IX_Finaclemaster_Meridal"),
+         QStringLiteral("SELECT Finacle_Account_Number, SOL_ID FROM dedaridiz.Finaclemaster WHERE Meridal_Account_Number = ?"
+                        " ORDER BY Finacle_Account_Number LIMIT 1")},
+        {QStringLiteral("IX_Finaclemaster_FMeridal"),
+         QStringLiteral("SELECT 1 FROM dedaridiz.Finaclemaster m WHERE m.F_Meridal_Account_Number = ?")},
+        // Open payments of FTOs not transmitted: from the few open payments
+        // to their FTO, never from every untransmitted FTO to its payments.
+        {QStringLiteral("IX_WorkerRecords_OpenFlag"),
+         QStringLiteral("SELECT w.rowid FROM dedaridiz.FilesReceived f JOIN dedaridiz.WorkerRecords w"
+                        " ON w.MsgSerial = f.MsgSerial WHERE %1 AND %2 AND length(w.WorkerAccount) > 10")
+             .arg(states::ftoNotTransmitted(QStringLiteral("f")), states::paymentOpen(QStringLiteral("w")))},
+    };
+    for (const IndexDef& index : tables::indexes()) {
+        const auto statement = statements.find(index.name);
+        if (statement == statements.end() && !index.where.isEmpty())
+            continue;
+        if (statement == statements.end()) {
+            ADD_FAILURE() << index.name.toStdString() << " serves no statement here";
+            continue;
+        }
+        // The plan does not depend on the values bound.
+        const QVariantList binds(statement->second.count(QLatin1Char('?')), QVariant());
+        const QStringList plan = plancheck::planOf(db, Sql(statement->second, binds));
+        const QRegularExpression throughIndex(QStringLiteral("INDEX %1\\b").arg(index.name));
+        EXPECT_TRUE(plan.join(QLatin1Char('\n')).contains(throughIndex))
+            << statement->second.toStdString() << "\n" << plan.join(QLatin1Char('\n')).toStdString();
     }
 }
 } // namespace

@@ -136,10 +136,29 @@ TEST(UpgradeSchema, RetiredIndexesGiveWayToTheirReplacements)
          "CREATE INDEX dedaridiz.IX_WorkerRecords_ProcessDate ON WorkerRecords (ProcessDate)",
          "IX_WorkerRecords_ProcessedOffice",
          "SELECT ReferenceNo FROM dedaridiz.WorkerRecords WHERE ProcessDate >= '2025-04-01' AND pocode >= 'SO1'"},
+        {"the flag of every payment, now the open payments alone", "IX_WorkerRecords_Flag",
+         "CREATE INDEX dedaridiz.IX_WorkerRecords_Flag ON WorkerRecords (Flag)", "IX_WorkerRecords_OpenFlag",
+         "SELECT ReferenceNo FROM dedaridiz.WorkerRecords WHERE Flag IS NULL AND UpdateChk IS NOT NULL"},
+        {"the open payments by their seal, now by their flag first", "IX_WorkerRecords_Open",
+         "CREATE INDEX dedaridiz.IX_WorkerRecords_Open ON WorkerRecords (UpdateChk) WHERE (Flag IS NULL)",
+         "IX_WorkerRecords_OpenFlag", "SELECT ReferenceNo FROM dedaridiz.WorkerRecords WHERE (Flag IS NULL)"},
+        {"the unflagged headers by MsgSerial2, now by their flag", "IX_FilesReceived_Unflagged",
+         "CREATE INDEX dedaridiz.IX_FilesReceived_Unflagged ON FilesReceived (MsgSerial2) WHERE (Flag IS NULL)",
+         "IX_FilesReceived_FlagOpen",
+         "SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE (MsgSerial2 IS NOT NULL) AND (Flag IS NULL)"},
+        {"the Finacle account of every credit, now the unmatched credits alone", "IX_FinacleTransactions_FinacleNumber",
+         "CREATE INDEX dedaridiz.IX_FinacleTransactions_FinacleNumber ON FinacleTransactions (FinacleNumber)",
+         "IX_FinacleTransactions_Unmatched",
+         "SELECT MeridalNo FROM dedaridiz.FinacleTransactions WHERE FinacleNumber IS NULL"},
+        {"the Meridal account of every credit, which no statement asks for", "IX_FinacleTransactions_MeridalNo",
+         "CREATE INDEX dedaridiz.IX_FinacleTransactions_MeridalNo ON FinacleTransactions (MeridalNo)",
+         "IX_FinacleTransactions_Msgserial",
+         "SELECT MeridalNo FROM dedaridiz.FinacleTransactions WHERE Msgserial = 'A'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Site site;
+        site.createTable(tables::finacleTransactions());
         site.admin().execute(Sql(c.create));
         site.upgrade();
         EXPECT_EQ(rowsOf(site.admin(), QStringLiteral("SELECT name FROM dedaridiz.sqlite_schema WHERE type = 'index'"
@@ -215,6 +234,67 @@ TEST(UpgradeSchema, OlderInstallationIsBroughtToTheCurrentLayoutKeepingItsRows)
               QStringList{text("Brenmoor HO|560001|HO001|3")});
 }
 
+// A table as earlier versions declared it: GUID and datetime columns bare.
+TableDef bareTyped(const TableDef& def)
+{
+    TableDef copy = def;
+    for (ColumnDef& column : copy.columns) {
+        if (column.type == guidType)
+            column.type = text("uniqueidentifier");
+        else if (column.type == dateTimeType)
+            column.type = text("datetime");
+    }
+    return copy;
+}
+
+TEST(UpgradeSchema, BareGuidAndDateTimeColumnsAreRetypedOnceKeepingRowsAndIndexes)
+{
+    Site site;
+    SqlConnection& c = site.admin();
+    for (const char* table : {"FilesReceived", "WorkerRecords", "FilesReceived_archive", "WorkerRecords_archive"})
+        c.execute(Sql(QStringLiteral("DROP TABLE dedaridiz.%1").arg(text(table))));
+    for (const TableDef& def :
+         {tables::filesReceived(), tables::workerRecords().firstColumns(tables::workerRecordsMoneyOrderColumns()),
+          tables::filesReceivedArchive(), tables::workerRecordsArchive(), tables::filesReceivedBack(),
+          tables::finacleTransactions()})
+        site.createTable(bareTyped(def));
+    createIndexes(c);
+    const QString serial = site.fx.server().addFto({.ftoNumber = text("FTO-1"), .dateUpd = text("2026-12-11 00:00:00"),
+                                                     .flag = text("P")});
+    site.fx.server().addPayment({.msgSerial = serial, .referenceNo = text("REF-1"), .workerName = text("Ravi"),
+                                 .pocode = text("SO002"), .workerAccount = text("ACC1"), .amountPaise = 2500,
+                                 .transDate = text("11/12/2026"), .flag = text("P"),
+                                 .processDate = text("2026-12-11 10:30:00")});
+    site.addStagingRow(text("REF-1"));
+    const QString lowerSerialMatches = text("SELECT (SELECT count(*) FROM dedaridiz.FilesReceived WHERE MsgSerial = lower(MsgSerial))"
+                                            " + (SELECT count(*) FROM dedaridiz.WorkerRecords WHERE MsgSerial = lower(MsgSerial))"
+                                            " + (SELECT count(*) FROM dedaridiz.FinacleTransactions WHERE Msgserial = lower(Msgserial))");
+    ASSERT_EQ(c.scalar(Sql(lowerSerialMatches)).toInt(), 3) << "the old layout folds case";
+    const auto everyColumnOf = [](const TableDef& def) {
+        return QStringLiteral("SELECT %1 FROM dedaridiz.%2 ORDER BY rowid").arg(def.columnNames().join(", "), def.name);
+    };
+    const QStringList selects = {
+        everyColumnOf(tables::filesReceived()),
+        everyColumnOf(tables::workerRecords().firstColumns(tables::workerRecordsMoneyOrderColumns())),
+        everyColumnOf(tables::finacleTransactions())};
+    QStringList before;
+    for (const QString& select : selects)
+        before << rowsOf(c, select);
+
+    site.upgrade();
+
+    EXPECT_EQ(test::databaseLayout(c), referenceLayout());
+    EXPECT_EQ(c.scalar(Sql(lowerSerialMatches)).toInt(), 0);
+    QStringList after;
+    for (const QString& select : selects)
+        after << rowsOf(c, select);
+    EXPECT_EQ(after, before);
+
+    const QStringList afterFirst = dumpOf(c);
+    site.upgrade();
+    EXPECT_EQ(dumpOf(c), afterFirst);
+}
+
 TEST(UpgradeSchema, WidthChangesSetTheTargetOrFailLeavingTheTableAsItWas)
 {
     struct Case {
@@ -280,7 +360,7 @@ TEST(UpgradeSchema, OldCompositeKeyMovesToTheReferenceOrStaysWhenReferencesRepea
         t.upgrade();
         EXPECT_EQ(t.admin().primaryKeyColumns(db, text("FinacleTransactions")), QStringList{text("ReferenceNo")});
         EXPECT_EQ(t.admin().scalar(Sql("SELECT count(*) FROM dedaridiz.FinacleTransactions")).toInt(), 2);
-        EXPECT_TRUE(t.admin().hasRow(Sql("SELECT 1 FROM dedaridiz.sqlite_schema WHERE name = 'IX_FinacleTransactions_MeridalNo'")));
+        EXPECT_TRUE(t.admin().hasRow(Sql("SELECT 1 FROM dedaridiz.sqlite_schema WHERE name = 'IX_FinacleTransactions_Msgserial'")));
     }
     {
         SCOPED_TRACE("references repeated");

@@ -49,8 +49,14 @@ TEST_F(StandInServer, StoredValuesFollowTheServerSemantics)
         {"table and column names ignore case",
          Sql("SELECT count(*) FROM dedaridiz.workerrecords WHERE referenceno = 'REF1'"), 1},
         {"text compares without case", Sql("SELECT count(*) FROM dedaridiz.WorkerRecords WHERE WorkerName = 'ASHA'"), 1},
-        {"a GUID in any form finds its row",
-         Sql("SELECT count(*) FROM dedaridiz.FilesReceived WHERE MsgSerial = ?", {serial.toLower()}), 1},
+        {"a GUID in any form, normalised, finds its row",
+         Sql("SELECT count(*) FROM dedaridiz.FilesReceived WHERE MsgSerial = ?",
+             {sqlvalue::guid(QLatin1Char('{') + serial.toLower() + QLatin1Char('}'))}),
+         1},
+        {"a GUID compares byte for byte: only its normal form finds the row",
+         Sql("SELECT count(*) FROM dedaridiz.FilesReceived WHERE MsgSerial = ?", {serial.toLower()}), 0},
+        {"a datetime compares byte for byte",
+         Sql("SELECT count(*) FROM dedaridiz.WorkerRecords WHERE ProcessDate = '2026-12-12 23:59:59'"), 1},
         {"money sums are exact", Sql("SELECT sum(Amount) FROM dedaridiz.WorkerRecords"), 30},
         {"a day range holds the last second of the day",
          Sql("SELECT count(*) FROM dedaridiz.WorkerRecords WHERE ProcessDate >= ? AND ProcessDate < ?",
@@ -212,6 +218,20 @@ TEST(SecretBox, SealsAndOpensOnlyUnderTheSameKey)
     other.seal(QStringLiteral("make the key"));
     EXPECT_THROW(other.open(sealed), Error);
     EXPECT_THROW(SecretBox(dir.filePath(QStringLiteral("none/key"))).open(sealed), Error);
+}
+
+// A GUID or datetime column keeps whatever it is given as text: a value that
+// looks like a number is never turned into one.
+TEST_F(StandInServer, NormalisedColumnsHoldTextNeverNumbers)
+{
+    SqlConnection& db = fx.server().connection();
+    db.execute(Sql("INSERT INTO dedaridiz.FinacleTransactions (TransDate, Msgserial, ReferenceNo, pocode, Amount,"
+                   " PreparedDate, ProcessedDate) VALUES ('12/12/2026', '0012', 'REF1', 'SO1', 10, '1.50', 20261212)"));
+    EXPECT_EQ(db.scalar(Sql("SELECT typeof(Msgserial) || typeof(PreparedDate) || typeof(ProcessedDate) || ' '"
+                            " || Msgserial || ' ' || PreparedDate || ' ' || ProcessedDate"
+                            " FROM dedaridiz.FinacleTransactions"))
+                  .toString(),
+              QStringLiteral("texttexttext 0012 1.50 20261212"));
 }
 
 TEST(TableRebuild, ARefusedValueLeavesTheTableAsItWas)

@@ -8,13 +8,14 @@ namespace {
 
 // Every index test of the tool passes when the checker finds nothing: it
 // must find a scan by the table's name, by its alias and through a whole
-// index, and must not take a search for one.
+// index, and must not take a search, or the reading of a partial index, for one.
 TEST(PlanCheck, FindsScansOfTheTablesAskedAboutAndNothingElse)
 {
     QTemporaryDir dir;
     auto db = SqlConnection::openFile(dir.filePath(QStringLiteral("p.sqlite")), true);
     db->execute(Sql("CREATE TABLE Payments (ref TEXT, amount INTEGER, open INTEGER)"));
     db->execute(Sql("CREATE INDEX ix_Payments_ref ON Payments (ref)"));
+    db->execute(Sql("CREATE INDEX ix_Payments_unpriced ON Payments (ref) WHERE amount IS NULL"));
     db->execute(Sql("CREATE TABLE Offices (code TEXT)"));
 
     plancheck::StatementRecorder recorder(*db);
@@ -27,6 +28,8 @@ TEST(PlanCheck, FindsScansOfTheTablesAskedAboutAndNothingElse)
         {"SELECT count(*) FROM Payments AS pay", "Payments"},
         {"UPDATE Payments SET open = 0 WHERE amount = 5", "Payments"},
         {"SELECT amount FROM Payments WHERE ref = 'R1'", nullptr},
+        {"SELECT ref FROM Payments ORDER BY ref", "Payments"},
+        {"SELECT ref FROM Payments WHERE amount IS NULL", nullptr},
         {"SELECT code FROM Offices", nullptr},
         {"SELECT p.amount FROM Offices o JOIN Payments p ON p.ref = o.code", nullptr},
     };

@@ -75,6 +75,23 @@ bool scansTable(const QString& step, const QString& statement, const QString& ta
     return step.contains(table, Qt::CaseInsensitive) || namesOf(statement, table).contains(scanned, Qt::CaseInsensitive);
 }
 
+// A scan through a partial index reads only the rows its predicate holds
+// for, the open work among the history, never the whole table.
+bool scansPartialIndex(SqlConnection& connection, const QString& step)
+{
+    static const QRegularExpression through(QStringLiteral("USING (?:COVERING )?INDEX (\\w+)$"));
+    const auto m = through.match(step);
+    if (!m.hasMatch())
+        return false;
+    for (const Row& database : connection.rows(Sql("PRAGMA database_list")))
+        if (connection.hasRow(Sql(QStringLiteral("SELECT 1 FROM %1.sqlite_schema WHERE type = 'index' AND name = ?"
+                                                 " COLLATE NOCASE AND sql LIKE '% WHERE %'")
+                                      .arg(quoteIdentifier(database.value(1).toString())),
+                                  {m.captured(1)})))
+            return true;
+    return false;
+}
+
 } // namespace
 
 Scans scansOf(SqlConnection& connection, const QStringList& statements, const QStringList& tables)
@@ -93,7 +110,7 @@ Scans scansOf(SqlConnection& connection, const QStringList& statements, const QS
             continue;
         }
         for (const QString& step : plan) {
-            if (!step.startsWith(QLatin1String("SCAN")))
+            if (!step.startsWith(QLatin1String("SCAN")) || scansPartialIndex(connection, step))
                 continue;
             for (const QString& table : tables)
                 if (scansTable(step, statement, table)) {

@@ -39,7 +39,8 @@ private:
 };
 
 // A step that reads every row of one of the tables asked about, or of an
-// index of it from end to end.
+// index of it from end to end; a partial index holds only the rows of its
+// predicate, so reading it whole is no scan.
 struct Scan {
     QString table;
     QString step;
