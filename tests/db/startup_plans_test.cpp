@@ -158,6 +158,11 @@ TEST(StartupPlans, EveryIndexServesAStatementOfTheTool)
         {QStringLiteral("IX_WorkerRecords_archive_ProcessedOffice"),
          QStringLiteral("SELECT w.pocode, w.WorkerAccount FROM dedaridiz.WorkerRecords_archive w WHERE w.ProcessDate >= ?"
                         " AND w.ProcessDate < ? AND w.pocode >= ? AND +w.Flag = 'P'")},
+        // The references found more than once among the archived payments,
+        // counted in the index's order.
+        {QStringLiteral("IX_WorkerRecords_archive_ReferenceNo"),
+         QStringLiteral("SELECT ReferenceNo FROM dedaridiz.WorkerRecords_archive WHERE ReferenceNo >= ?"
+                        " GROUP BY ReferenceNo HAVING count(ReferenceNo) > 1")},
         {QStringLiteral("IX_WorkerRecordsback_MsgSerial"),
          QStringLiteral("DELETE FROM dedaridiz.WorkerRecordsback WHERE MsgSerial IN (SELECT value FROM json_each(?))")},
         {QStringLiteral("IX_FilesReceived_archive_MsgSerial"),
