@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <iterator>
 
 namespace corvalis::ttum {
 
@@ -77,18 +78,55 @@ QStringView withoutBlanks(QStringView text)
     return text;
 }
 
-// Puts `text` at `at`, against the field's left or right edge; false when it
-// is wider than the field.
-bool put(char* line, int at, int width, QStringView text, bool right = false)
+// Puts `text` at `at`, against the field's left edge; false when it is
+// wider than the field.
+bool put(char* line, int at, int width, QStringView text)
 {
     if (text.size() > width)
         return false;
-    char* out = line + at + (right ? width - text.size() : 0);
+    char* out = line + at;
     for (const QChar c : text) {
         const int code = cp1252::codeOf(c);
         *out++ = code < 0 ? '?' : static_cast<char>(code);
     }
     return true;
+}
+
+// Puts an amount of zero or more in its "0.00" form against the field's
+// right edge; false when it is wider than the field. Money::fixed2() gives
+// the same characters, one string per line dearer.
+bool putAmount(char* line, Money amount)
+{
+    char digits[24];
+    char* first = std::end(digits);
+    std::int64_t rest = amount.paise();
+    for (int place = 0; place < 3 || rest > 0; ++place) {
+        if (place == 2)
+            *--first = '.';
+        *--first = char('0' + rest % 10);
+        rest /= 10;
+    }
+    const auto size = std::end(digits) - first;
+    if (size > amountWidth)
+        return false;
+    std::copy(first, std::end(digits), line + amountAt + amountWidth - size);
+    return true;
+}
+
+// The narration "<HO SOL ID>-<FTO number>", cut to its field and without
+// blanks at either end, built in `room` without a string of its own.
+QStringView narrationOf(char16_t (&room)[narrationWidth], const QString& hoSolId, const Credit& credit)
+{
+    int size = 0;
+    const auto take = [&](QStringView part) {
+        for (const QChar c : part)
+            if (size < narrationWidth)
+                room[size++] = c.unicode();
+    };
+    take(hoSolId);
+    take(u"-");
+    take(QStringView(credit.ftoNumber).trimmed());
+    return withoutBlanks(QStringView(room, size));
 }
 
 // Appends the credit's line with its line end; false, with nothing
@@ -98,11 +136,12 @@ bool appendCreditLine(QByteArray& bytes, const QByteArray& blankLine, const QStr
     const qsizetype start = bytes.size();
     bytes.append(blankLine);
     char* line = bytes.data() + start;
-    const QString narration = hoSolId + QLatin1Char('-') + credit.ftoNumber.trimmed();
-    const bool fits = credit.amount >= Money() && put(line, accountAt, accountWidth, credit.finacleNumber.trimmed())
-                      && put(line, solIdAt, solIdWidth, credit.solId.trimmed())
-                      && put(line, amountAt, amountWidth, credit.amount.fixed2(), true)
-                      && put(line, narrationAt, narrationWidth, withoutBlanks(QStringView(narration).left(narrationWidth)));
+    char16_t narration[narrationWidth];
+    const bool fits = credit.amount >= Money()
+                      && put(line, accountAt, accountWidth, QStringView(credit.finacleNumber).trimmed())
+                      && put(line, solIdAt, solIdWidth, QStringView(credit.solId).trimmed())
+                      && putAmount(line, credit.amount)
+                      && put(line, narrationAt, narrationWidth, narrationOf(narration, hoSolId, credit));
     if (!fits)
         bytes.truncate(start);
     return fits;
