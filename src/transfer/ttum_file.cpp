@@ -55,7 +55,36 @@ QString buildLine(const QVariantList& values, Money amount, const QString& owner
     }
 }
 
-int compareNoCase(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive); }
+// As the server compares two texts of a NOCASE column: byte by byte with
+// A-Z read as a-z, stopping at a nul of the first, then the shorter first.
+int compareAsServer(QByteArrayView a, QByteArrayView b)
+{
+    const auto fold = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : int(byte);
+    };
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        if (const int difference = fold(a[i]) - fold(b[i]))
+            return difference;
+        if (a[i] == '\0')
+            break;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+// A null comes before every text, as in the server's ORDER BY.
+int compareAsServer(const std::optional<QByteArray>& a, const std::optional<QByteArray>& b)
+{
+    if (!a || !b)
+        return int(bool(a)) - int(bool(b));
+    return compareAsServer(QByteArrayView(*a), QByteArrayView(*b));
+}
+
+std::optional<QByteArray> orderKey(const QString& text)
+{
+    return text.isNull() ? std::nullopt : std::optional<QByteArray>(text.toUtf8());
+}
 
 // A day's files hold a hundred thousand credits: their lines are put
 // straight into the file's bytes over a line of blanks, field by field, in
@@ -158,15 +187,30 @@ QByteArray blankCreditLine()
 
 } // namespace
 
+bool comesBefore(const CreditOrder& a, const CreditOrder& b)
+{
+    if (const int c = compareAsServer(a.solId, b.solId))
+        return c < 0;
+    if (const int c = compareAsServer(a.finacleNumber, b.finacleNumber))
+        return c < 0;
+    return compareAsServer(a.referenceNo, b.referenceNo) < 0;
+}
+
 void sortCredits(std::vector<Credit>& credits)
 {
-    std::stable_sort(credits.begin(), credits.end(), [](const Credit& a, const Credit& b) {
-        if (int c = compareNoCase(a.solId, b.solId))
-            return c < 0;
-        if (int c = compareNoCase(a.finacleNumber, b.finacleNumber))
-            return c < 0;
-        return compareNoCase(a.referenceNo, b.referenceNo) < 0;
-    });
+    std::vector<std::pair<CreditOrder, std::size_t>> places;
+    places.reserve(credits.size());
+    for (std::size_t i = 0; i < credits.size(); ++i)
+        places.push_back({{orderKey(credits[i].solId), orderKey(credits[i].finacleNumber),
+                           orderKey(credits[i].referenceNo)},
+                          i});
+    std::stable_sort(places.begin(), places.end(),
+                     [](const auto& a, const auto& b) { return comesBefore(a.first, b.first); });
+    std::vector<Credit> sorted;
+    sorted.reserve(credits.size());
+    for (const auto& place : places)
+        sorted.push_back(std::move(credits[place.second]));
+    credits = std::move(sorted);
 }
 
 QString creditLine(const QString& hoSolId, const Credit& credit)
