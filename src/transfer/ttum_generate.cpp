@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <optional>
 
 namespace corvalis::ttum {
@@ -92,13 +93,18 @@ public:
     // so that a batch never sits in memory twice, the debit last.
     void writeOut(const QString& hoSolId, const QDate& day, int batch, const std::function<void(QByteArray&)>& write)
     {
-        std::stable_sort(credits_.begin(), credits_.end(),
-                         [](const Placed& a, const Placed& b) { return comesBefore(a.order, b.order); });
+        // The credits stay where they are read; their places are sorted.
+        std::vector<std::size_t> places(credits_.size());
+        std::iota(places.begin(), places.end(), std::size_t(0));
+        std::stable_sort(places.begin(), places.end(), [this](std::size_t a, std::size_t b) {
+            return comesBefore(credits_[a].order, credits_[b].order);
+        });
         QByteArray lines;
         Money sum;
-        for (const Placed& placed : credits_) {
-            appendCredit(lines, hoSolId, placed.credit);
-            sum += placed.credit.amount;
+        for (const std::size_t place : places) {
+            const Credit& credit = credits_[place].credit;
+            appendCredit(lines, hoSolId, credit);
+            sum += credit.amount;
             if (lines.size() >= 64 * 1024) {
                 write(lines);
                 lines.truncate(0);
