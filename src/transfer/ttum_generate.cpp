@@ -57,7 +57,9 @@ bool dayHasUnnumberedCredits(SqlConnection& c, const QDate& day)
 // Whether an amount of the day, or a batch's sum, may not fit its line: a
 // cheap look over the day in one statement, so that a refusal is found
 // before any file is written. The accounts and SOL IDs fit: their columns
-// are no wider than their fields.
+// are no wider than their fields. No amount below zero, no batch's sum is
+// above the day's: the day's sum stands for every batch's without a sort
+// by batch, and a day whose sum is too wide is only looked at twice.
 bool amountMayNotFit(SqlConnection& c, const QDate& day)
 {
     // Amounts are held in paise; the field takes 17 characters, "d.dd"
@@ -65,9 +67,10 @@ bool amountMayNotFit(SqlConnection& c, const QDate& day)
     constexpr qint64 firstTooWide = 10000000000000000LL;
     QVariantList binds = dayBinds(day);
     binds << states::staged << firstTooWide << double(firstTooWide);
-    return c.hasRow(Sql(QStringLiteral("SELECT 1 FROM dedaridiz.FinacleTrantemp WHERE %1 AND Status = ?"
-                                       " AND ProcessedDate IS NULL AND filenumber IS NOT NULL GROUP BY filenumber"
-                                       " HAVING min(Amount) < 0 OR max(Amount) >= ? OR total(Amount) >= ?")
+    return c.hasRow(Sql(QStringLiteral("SELECT 1 FROM (SELECT min(Amount) AS low, max(Amount) AS high,"
+                                       " total(Amount) AS sum FROM dedaridiz.FinacleTrantemp WHERE %1 AND Status = ?"
+                                       " AND ProcessedDate IS NULL AND filenumber IS NOT NULL)"
+                                       " WHERE low < 0 OR high >= ? OR sum >= ?")
                             .arg(ofDay),
                         binds));
 }

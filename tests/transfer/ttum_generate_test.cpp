@@ -204,6 +204,20 @@ TEST_F(TtumGenerateTest, ANegativeAmountRefusesTheWholeRunNamingItsReference)
     EXPECT_EQ(contentOf(env.path("12345678_dazod_1_111220260000.txt")), "kept");
 }
 
+// The day's sum is too wide for a debit, each batch's is not: the files
+// are written, each batch's debit its own sum.
+TEST_F(TtumGenerateTest, BatchesWhoseSumsFitAreWrittenThoughTheDaysSumWouldNot)
+{
+    stage({.referenceNo = "FIRST", .paise = 6000000000000000, .filenumber = 1});
+    stage({.referenceNo = "SECOND", .paise = 6000000000000000, .filenumber = 2});
+
+    const QStringList written = ttum::writeTtumFiles(context(), day, midnight);
+
+    ASSERT_EQ(written.size(), 2);
+    for (const QString& file : written)
+        EXPECT_EQ(readTtumFile(file).debit.amount, "60000000000000.00") << file.toStdString();
+}
+
 TEST_F(TtumGenerateTest, NoBatchLeftRemovesTheEarlierFilesAndSaysSo)
 {
     stage({.referenceNo = "R1", .status = "I", .remarks = "Silent AC"});
