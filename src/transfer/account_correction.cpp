@@ -53,6 +53,8 @@ int numberBatches(SqlConnection& db, const StagingDay& day)
     // once with its batch, whatever the number of batches. A table of the
     // connection's own holds the order, each credit's position its key: a
     // window over the sorted credits cost more than the sort itself.
+    // One left by a failure outside a transaction would refuse the next.
+    db.execute(Sql("DROP TABLE IF EXISTS temp.batch_order"));
     db.execute(Sql("CREATE TEMP TABLE batch_order (position INTEGER PRIMARY KEY, credit INTEGER NOT NULL)"));
     db.execute(Sql(QStringLiteral("INSERT INTO temp.batch_order (credit) SELECT s.rowid FROM dedaridiz.FinacleTrantemp s"
                                   " WHERE s.filenumber IS NULL AND %1 ORDER BY s.Sol_ID, s.FinacleNumber, s.ReferenceNo")
