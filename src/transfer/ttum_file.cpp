@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace corvalis::ttum {
@@ -55,21 +56,16 @@ QString buildLine(const QVariantList& values, Money amount, const QString& owner
     }
 }
 
-// As the server compares two texts of a NOCASE column: byte by byte with
-// A-Z read as a-z, stopping at a nul of the first, then the shorter first.
+// As the server compares two texts of a NOCASE column, given their keys:
+// byte by byte, stopping at a nul of the first, then the shorter first.
 int compareAsServer(QByteArrayView a, QByteArrayView b)
 {
-    const auto fold = [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : int(byte);
-    };
     const qsizetype common = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        if (const int difference = fold(a[i]) - fold(b[i]))
-            return difference;
-        if (a[i] == '\0')
-            break;
-    }
+    const auto differ = std::mismatch(a.begin(), a.begin() + common, b.begin());
+    const qsizetype same = differ.first - a.begin();
+    const bool nulFirst = std::memchr(a.data(), 0, std::size_t(same)) != nullptr;
+    if (same < common && !nulFirst)
+        return int(static_cast<unsigned char>(*differ.first)) - int(static_cast<unsigned char>(*differ.second));
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
@@ -81,9 +77,17 @@ int compareAsServer(const std::optional<QByteArray>& a, const std::optional<QByt
     return compareAsServer(QByteArrayView(*a), QByteArrayView(*b));
 }
 
-std::optional<QByteArray> orderKey(const QString& text)
+QByteArray folded(QByteArray text)
 {
-    return text.isNull() ? std::nullopt : std::optional<QByteArray>(text.toUtf8());
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + ('a' - 'A'));
+    return text;
+}
+
+std::optional<QByteArray> orderKeyOf(const QString& text)
+{
+    return text.isNull() ? std::nullopt : std::optional<QByteArray>(folded(text.toUtf8()));
 }
 
 // A day's files hold a hundred thousand credits: their lines are put
@@ -187,6 +191,11 @@ QByteArray blankCreditLine()
 
 } // namespace
 
+std::optional<QByteArray> orderKey(QByteArrayView utf8)
+{
+    return utf8.isNull() ? std::nullopt : std::optional<QByteArray>(folded(utf8.toByteArray()));
+}
+
 bool comesBefore(const CreditOrder& a, const CreditOrder& b)
 {
     if (const int c = compareAsServer(a.solId, b.solId))
@@ -201,8 +210,8 @@ void sortCredits(std::vector<Credit>& credits)
     std::vector<std::pair<CreditOrder, std::size_t>> places;
     places.reserve(credits.size());
     for (std::size_t i = 0; i < credits.size(); ++i)
-        places.push_back({{orderKey(credits[i].solId), orderKey(credits[i].finacleNumber),
-                           orderKey(credits[i].referenceNo)},
+        places.push_back({{orderKeyOf(credits[i].solId), orderKeyOf(credits[i].finacleNumber),
+                           orderKeyOf(credits[i].referenceNo)},
                           i});
     std::stable_sort(places.begin(), places.end(),
                      [](const auto& a, const auto& b) { return comesBefore(a.first, b.first); });

@@ -42,11 +42,15 @@ public:
 // the order in which numbering gave the credits their batches: the server's
 // own, ASCII letters folded and other characters compared by their UTF-8
 // bytes, a null before every text.
+// Each text is held as orderKey() makes it.
 struct CreditOrder {
     std::optional<QByteArray> solId;
     std::optional<QByteArray> finacleNumber;
     std::optional<QByteArray> referenceNo;
 };
+// A text's UTF-8 bytes with A-Z read as a-z, once, rather than at every
+// comparison; nothing for a null.
+std::optional<QByteArray> orderKey(QByteArrayView utf8);
 bool comesBefore(const CreditOrder& a, const CreditOrder& b);
 void sortCredits(std::vector<Credit>& credits);
 

@@ -75,12 +75,6 @@ bool amountMayNotFit(SqlConnection& c, const QDate& day)
                         binds));
 }
 
-std::optional<QByteArray> orderKey(const RawRow& row, int column)
-{
-    const QByteArrayView text = row.utf8(column);
-    return text.isNull() ? std::nullopt : std::optional<QByteArray>(text.toByteArray());
-}
-
 // One batch's credits as they are read, put in file order once the batch
 // is whole: the server sorts the day by batch alone, and a batch is no
 // larger than numbering makes it.
@@ -88,7 +82,7 @@ class BatchLines {
 public:
     void add(const RawRow& row)
     {
-        credits_.push_back({{orderKey(row, 4), orderKey(row, 3), orderKey(row, 2)},
+        credits_.push_back({{orderKey(row.utf8(4)), orderKey(row.utf8(3)), orderKey(row.utf8(2))},
                             {row.text(2), row.text(3), row.text(4), Money::fromPaise(row.integer(5)), row.text(6)}});
     }
 

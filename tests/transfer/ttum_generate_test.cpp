@@ -102,6 +102,9 @@ TEST_F(TtumGenerateTest, ABatchsLinesFollowTheServersOrderOfItsColumns)
         {"OTHER-SOL", "z", 11, "12345670"},
         {"E-ACUTE-CAP", QString::fromUtf8("\u00c9"), 5},
         {"LOWER", "a300", 2},                           // binary order would put B100 first
+        // The server stops at a nul: the accounts tie, the references decide.
+        {"NUL-B", QStringLiteral("D") + QChar(0) + QStringLiteral("A"), 13},
+        {"NUL-A", QStringLiteral("D") + QChar(0) + QStringLiteral("B"), 12},
     };
     for (const Row& r : scrambled)
         stage({.referenceNo = r.reference, .finacleNumber = r.finacleNumber, .solId = r.solId, .paise = r.paise});
@@ -116,7 +119,7 @@ TEST_F(TtumGenerateTest, ABatchsLinesFollowTheServersOrderOfItsColumns)
     for (const QByteArray& line : contentOf(written[0]).split('\n'))
         if (line.size() > 45 && line.at(27) == 'C')
             order.push_back(qRound64(line.mid(28, 17).trimmed().toDouble() * 100));
-    EXPECT_EQ(order, (std::vector<qint64>{11, 1, 2, 3, 4, 10, 9, 5, 6, 7, 8}));
+    EXPECT_EQ(order, (std::vector<qint64>{11, 1, 2, 3, 4, 10, 9, 12, 13, 5, 6, 7, 8}));
 }
 
 TEST_F(TtumGenerateTest, RunningTwiceOverwritesTheSameNames)
