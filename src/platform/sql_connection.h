@@ -2,6 +2,7 @@
 
 #include "platform/server_folder.h"
 
+#include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -40,6 +41,8 @@ public:
     qint64 integer(int column) const;
     // A null reads as an empty text.
     QString text(int column) const;
+    // The text's UTF-8 bytes as SQLite holds them; a null view for a null.
+    QByteArrayView utf8(int column) const;
 
 private:
     sqlite3_stmt* statement_;

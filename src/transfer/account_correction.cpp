@@ -50,14 +50,20 @@ int numberBatches(SqlConnection& db, const StagingDay& day)
                                                 day.binds()))
                                       .toLongLong());
     // The unnumbered credits in batch order, sorted once; each is written
-    // once with its batch, whatever the number of batches.
-    db.execute(Sql(QStringLiteral("UPDATE dedaridiz.FinacleTrantemp AS t SET filenumber = (o.position - 1) / %1 + 1"
-                                  " FROM (SELECT s.rowid AS credit, row_number() OVER"
-                                  " (ORDER BY s.Sol_ID, s.FinacleNumber, s.ReferenceNo) AS position"
-                                  " FROM dedaridiz.FinacleTrantemp s WHERE s.filenumber IS NULL AND %2) AS o"
-                                  " WHERE t.rowid = o.credit")
-                       .arg(QString::number(creditsPerFile), toPay(QStringLiteral("s"))),
+    // once with its batch, whatever the number of batches. A table of the
+    // connection's own holds the order, each credit's position its key: a
+    // window over the sorted credits cost more than the sort itself.
+    // One left by a failure outside a transaction would refuse the next.
+    db.execute(Sql("DROP TABLE IF EXISTS temp.batch_order"));
+    db.execute(Sql("CREATE TEMP TABLE batch_order (position INTEGER PRIMARY KEY, credit INTEGER NOT NULL)"));
+    db.execute(Sql(QStringLiteral("INSERT INTO temp.batch_order (credit) SELECT s.rowid FROM dedaridiz.FinacleTrantemp s"
+                                  " WHERE s.filenumber IS NULL AND %1 ORDER BY s.Sol_ID, s.FinacleNumber, s.ReferenceNo")
+                       .arg(toPay(QStringLiteral("s"))),
                    day.binds()));
+    db.execute(Sql(QStringLiteral("UPDATE dedaridiz.FinacleTrantemp AS t SET filenumber = (o.position - 1) / %1 + 1"
+                                  " FROM temp.batch_order AS o WHERE t.rowid = o.credit")
+                       .arg(QString::number(creditsPerFile))));
+    db.execute(Sql("DROP TABLE temp.batch_order"));
     db.execute(Sql("UPDATE dedaridiz.FinacleTrantemp SET filenumber = 0 WHERE filenumber IS NULL"));
     return files;
 }

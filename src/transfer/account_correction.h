@@ -19,8 +19,8 @@ int filesNeeded(qint64 credits);
 
 // Numbers the day's unnumbered credits to pay into upload batches 1..n of
 // at most 5000, in SOL ID, Finacle account and reference order, all batches
-// in one statement; then every credit of any day still without a number
-// gets 0. Returns n.
+// by the same few statements; then every credit of any day still without a
+// number gets 0. Returns n.
 int numberBatches(SqlConnection& connection, const StagingDay& day);
 
 // The account correction: re-matches the day's rejected credits after new

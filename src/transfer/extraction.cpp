@@ -355,13 +355,16 @@ void Run::addPlaceholderAccounts()
         " AND NOT EXISTS (SELECT 1 FROM dedaridiz.Finaclemaster m WHERE m.Finacle_Account_Number = candidate.a)"));
 }
 
-// Exactly the FTOs whose payments were staged today carry the mark.
+// Exactly the FTOs whose payments were staged today carry the mark. Each
+// unmarked FTO looks for one credit of its own of the day, rather than the
+// day's credits being gathered into a list first.
 void Run::markExtractedFtos()
 {
-    db_.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET DateUpd = ? WHERE DateUpd IS NULL"
-                                   " AND UpdChk IS NULL AND ")
-                        + states::ftoNotTransmitted()
-                        + QStringLiteral(" AND MsgSerial IN (SELECT t.Msgserial FROM dedaridiz.FinacleTrantemp t WHERE ")
+    db_.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived AS f SET DateUpd = ? WHERE f.DateUpd IS NULL"
+                                   " AND f.UpdChk IS NULL AND ")
+                        + states::ftoNotTransmitted(QStringLiteral("f"))
+                        + QStringLiteral(" AND EXISTS (SELECT 1 FROM dedaridiz.FinacleTrantemp t"
+                                         " WHERE t.Msgserial = f.MsgSerial AND ")
                         + day_.condition(QStringLiteral("t")) + QStringLiteral(")"),
                     QVariantList{day_.midnight()} + day_.binds()));
 }

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 namespace corvalis::ttum {
 
@@ -54,7 +56,39 @@ QString buildLine(const QVariantList& values, Money amount, const QString& owner
     }
 }
 
-int compareNoCase(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive); }
+// As the server compares two texts of a NOCASE column, given their keys:
+// byte by byte, stopping at a nul of the first, then the shorter first.
+int compareAsServer(QByteArrayView a, QByteArrayView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    const auto differ = std::mismatch(a.begin(), a.begin() + common, b.begin());
+    const qsizetype same = differ.first - a.begin();
+    const bool nulFirst = std::memchr(a.data(), 0, std::size_t(same)) != nullptr;
+    if (same < common && !nulFirst)
+        return int(static_cast<unsigned char>(*differ.first)) - int(static_cast<unsigned char>(*differ.second));
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+// A null comes before every text, as in the server's ORDER BY.
+int compareAsServer(const std::optional<QByteArray>& a, const std::optional<QByteArray>& b)
+{
+    if (!a || !b)
+        return int(bool(a)) - int(bool(b));
+    return compareAsServer(QByteArrayView(*a), QByteArrayView(*b));
+}
+
+QByteArray folded(QByteArray text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + ('a' - 'A'));
+    return text;
+}
+
+std::optional<QByteArray> orderKeyOf(const QString& text)
+{
+    return text.isNull() ? std::nullopt : std::optional<QByteArray>(folded(text.toUtf8()));
+}
 
 // A day's files hold a hundred thousand credits: their lines are put
 // straight into the file's bytes over a line of blanks, field by field, in
@@ -77,18 +111,55 @@ QStringView withoutBlanks(QStringView text)
     return text;
 }
 
-// Puts `text` at `at`, against the field's left or right edge; false when it
-// is wider than the field.
-bool put(char* line, int at, int width, QStringView text, bool right = false)
+// Puts `text` at `at`, against the field's left edge; false when it is
+// wider than the field.
+bool put(char* line, int at, int width, QStringView text)
 {
     if (text.size() > width)
         return false;
-    char* out = line + at + (right ? width - text.size() : 0);
+    char* out = line + at;
     for (const QChar c : text) {
         const int code = cp1252::codeOf(c);
         *out++ = code < 0 ? '?' : static_cast<char>(code);
     }
     return true;
+}
+
+// Puts an amount of zero or more in its "0.00" form against the field's
+// right edge; false when it is wider than the field. Money::fixed2() gives
+// the same characters, one string per line dearer.
+bool putAmount(char* line, Money amount)
+{
+    char digits[24];
+    char* first = std::end(digits);
+    std::int64_t rest = amount.paise();
+    for (int place = 0; place < 3 || rest > 0; ++place) {
+        if (place == 2)
+            *--first = '.';
+        *--first = char('0' + rest % 10);
+        rest /= 10;
+    }
+    const auto size = std::end(digits) - first;
+    if (size > amountWidth)
+        return false;
+    std::copy(first, std::end(digits), line + amountAt + amountWidth - size);
+    return true;
+}
+
+// The narration "<HO SOL ID>-<FTO number>", cut to its field and without
+// blanks at either end, built in `room` without a string of its own.
+QStringView narrationOf(char16_t (&room)[narrationWidth], const QString& hoSolId, const Credit& credit)
+{
+    int size = 0;
+    const auto take = [&](QStringView part) {
+        for (const QChar c : part)
+            if (size < narrationWidth)
+                room[size++] = c.unicode();
+    };
+    take(hoSolId);
+    take(u"-");
+    take(QStringView(credit.ftoNumber).trimmed());
+    return withoutBlanks(QStringView(room, size));
 }
 
 // Appends the credit's line with its line end; false, with nothing
@@ -98,11 +169,12 @@ bool appendCreditLine(QByteArray& bytes, const QByteArray& blankLine, const QStr
     const qsizetype start = bytes.size();
     bytes.append(blankLine);
     char* line = bytes.data() + start;
-    const QString narration = hoSolId + QLatin1Char('-') + credit.ftoNumber.trimmed();
-    const bool fits = credit.amount >= Money() && put(line, accountAt, accountWidth, credit.finacleNumber.trimmed())
-                      && put(line, solIdAt, solIdWidth, credit.solId.trimmed())
-                      && put(line, amountAt, amountWidth, credit.amount.fixed2(), true)
-                      && put(line, narrationAt, narrationWidth, withoutBlanks(QStringView(narration).left(narrationWidth)));
+    char16_t narration[narrationWidth];
+    const bool fits = credit.amount >= Money()
+                      && put(line, accountAt, accountWidth, QStringView(credit.finacleNumber).trimmed())
+                      && put(line, solIdAt, solIdWidth, QStringView(credit.solId).trimmed())
+                      && putAmount(line, credit.amount)
+                      && put(line, narrationAt, narrationWidth, narrationOf(narration, hoSolId, credit));
     if (!fits)
         bytes.truncate(start);
     return fits;
@@ -119,15 +191,35 @@ QByteArray blankCreditLine()
 
 } // namespace
 
+std::optional<QByteArray> orderKey(QByteArrayView utf8)
+{
+    return utf8.isNull() ? std::nullopt : std::optional<QByteArray>(folded(utf8.toByteArray()));
+}
+
+bool comesBefore(const CreditOrder& a, const CreditOrder& b)
+{
+    if (const int c = compareAsServer(a.solId, b.solId))
+        return c < 0;
+    if (const int c = compareAsServer(a.finacleNumber, b.finacleNumber))
+        return c < 0;
+    return compareAsServer(a.referenceNo, b.referenceNo) < 0;
+}
+
 void sortCredits(std::vector<Credit>& credits)
 {
-    std::stable_sort(credits.begin(), credits.end(), [](const Credit& a, const Credit& b) {
-        if (int c = compareNoCase(a.solId, b.solId))
-            return c < 0;
-        if (int c = compareNoCase(a.finacleNumber, b.finacleNumber))
-            return c < 0;
-        return compareNoCase(a.referenceNo, b.referenceNo) < 0;
-    });
+    std::vector<std::pair<CreditOrder, std::size_t>> places;
+    places.reserve(credits.size());
+    for (std::size_t i = 0; i < credits.size(); ++i)
+        places.push_back({{orderKeyOf(credits[i].solId), orderKeyOf(credits[i].finacleNumber),
+                           orderKeyOf(credits[i].referenceNo)},
+                          i});
+    std::stable_sort(places.begin(), places.end(),
+                     [](const auto& a, const auto& b) { return comesBefore(a.first, b.first); });
+    std::vector<Credit> sorted;
+    sorted.reserve(credits.size());
+    for (const auto& place : places)
+        sorted.push_back(std::move(credits[place.second]));
+    credits = std::move(sorted);
 }
 
 QString creditLine(const QString& hoSolId, const Credit& credit)

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <optional>
 #include <vector>
 
 // The TTUM upload file that Finacle reads: fixed-width lines of credits to
@@ -37,7 +38,20 @@ public:
 
 // The order of credits in a file: by SOL ID, then Finacle number, then
 // reference number, compared as the server compares texts (without regard
-// to case), so that the order is total and the same on every run.
+// to case), so that the order is total and the same on every run. It is
+// the order in which numbering gave the credits their batches: the server's
+// own, ASCII letters folded and other characters compared by their UTF-8
+// bytes, a null before every text.
+// Each text is held as orderKey() makes it.
+struct CreditOrder {
+    std::optional<QByteArray> solId;
+    std::optional<QByteArray> finacleNumber;
+    std::optional<QByteArray> referenceNo;
+};
+// A text's UTF-8 bytes with A-Z read as a-z, once, rather than at every
+// comparison; nothing for a null.
+std::optional<QByteArray> orderKey(QByteArrayView utf8);
+bool comesBefore(const CreditOrder& a, const CreditOrder& b);
 void sortCredits(std::vector<Credit>& credits);
 
 // A credit line and the debit line, each of lineLength characters without

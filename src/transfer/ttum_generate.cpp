@@ -11,7 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <numeric>
+#include <optional>
 
 namespace corvalis::ttum {
 
@@ -53,7 +57,9 @@ bool dayHasUnnumberedCredits(SqlConnection& c, const QDate& day)
 // Whether an amount of the day, or a batch's sum, may not fit its line: a
 // cheap look over the day in one statement, so that a refusal is found
 // before any file is written. The accounts and SOL IDs fit: their columns
-// are no wider than their fields.
+// are no wider than their fields. No amount below zero, no batch's sum is
+// above the day's: the day's sum stands for every batch's without a sort
+// by batch, and a day whose sum is too wide is only looked at twice.
 bool amountMayNotFit(SqlConnection& c, const QDate& day)
 {
     // Amounts are held in paise; the field takes 17 characters, "d.dd"
@@ -61,66 +67,99 @@ bool amountMayNotFit(SqlConnection& c, const QDate& day)
     constexpr qint64 firstTooWide = 10000000000000000LL;
     QVariantList binds = dayBinds(day);
     binds << states::staged << firstTooWide << double(firstTooWide);
-    return c.hasRow(Sql(QStringLiteral("SELECT 1 FROM dedaridiz.FinacleTrantemp WHERE %1 AND Status = ?"
-                                       " AND ProcessedDate IS NULL AND filenumber IS NOT NULL GROUP BY filenumber"
-                                       " HAVING min(Amount) < 0 OR max(Amount) >= ? OR total(Amount) >= ?")
+    return c.hasRow(Sql(QStringLiteral("SELECT 1 FROM (SELECT min(Amount) AS low, max(Amount) AS high,"
+                                       " total(Amount) AS sum FROM dedaridiz.FinacleTrantemp WHERE %1 AND Status = ?"
+                                       " AND ProcessedDate IS NULL AND filenumber IS NOT NULL)"
+                                       " WHERE low < 0 OR high >= ? OR sum >= ?")
                             .arg(ofDay),
                         binds));
 }
 
+// One batch's credits as they are read, put in file order once the batch
+// is whole: the server sorts the day by batch alone, and a batch is no
+// larger than numbering makes it.
+class BatchLines {
+public:
+    void add(const RawRow& row)
+    {
+        credits_.push_back({{orderKey(row.utf8(4)), orderKey(row.utf8(3)), orderKey(row.utf8(2))},
+                            {row.text(2), row.text(3), row.text(4), Money::fromPaise(row.integer(5)), row.text(6)}});
+    }
+
+    // Hands the batch's lines to `write` in file order, a share at a time
+    // so that a batch never sits in memory twice, the debit last.
+    void writeOut(const QString& hoSolId, const QDate& day, int batch, const std::function<void(QByteArray&)>& write)
+    {
+        // The credits stay where they are read; their places are sorted.
+        std::vector<std::size_t> places(credits_.size());
+        std::iota(places.begin(), places.end(), std::size_t(0));
+        std::stable_sort(places.begin(), places.end(), [this](std::size_t a, std::size_t b) {
+            return comesBefore(credits_[a].order, credits_[b].order);
+        });
+        QByteArray lines;
+        Money sum;
+        for (const std::size_t place : places) {
+            const Credit& credit = credits_[place].credit;
+            appendCredit(lines, hoSolId, credit);
+            sum += credit.amount;
+            if (lines.size() >= 64 * 1024) {
+                write(lines);
+                lines.truncate(0);
+            }
+        }
+        appendDebit(lines, hoSolId, sum, day, batch);
+        write(lines);
+        credits_.clear();
+    }
+
+private:
+    struct Placed {
+        CreditOrder order;
+        Credit credit;
+    };
+    std::vector<Placed> credits_;
+};
+
 // The day's files, each finished and synced but not yet under its name:
-// one read of the day's credits in file order, every line put into its
-// batch's file as it is built. A batch whose credits were all posted still
+// one read of the day's credits by batch, each batch's lines put into its
+// file once the batch is read. A batch whose credits were all posted still
 // gets its file, with only the debit. With no folder the lines are built
 // and dropped, which finds a refusal without writing anything.
 std::vector<std::unique_ptr<FileWriter>> streamFiles(SqlConnection& c, const QDate& day, const QString& hoSolId,
                                                     const QDateTime& stamp, const QString& folder)
 {
     std::vector<std::unique_ptr<FileWriter>> files;
-    QByteArray lines;
-    Money sum;
+    BatchLines lines;
     std::optional<int> batch;
     const auto endBatch = [&] {
         if (!batch)
             return;
-        appendDebit(lines, hoSolId, sum, day, *batch);
-        if (!files.empty()) {
-            files.back()->write(lines);
+        lines.writeOut(hoSolId, day, *batch, [&](QByteArray& bytes) {
+            if (!files.empty())
+                files.back()->write(bytes);
+        });
+        if (!files.empty())
             files.back()->finish();
-        }
-        lines.truncate(0);
-        sum = Money();
     };
     QVariantList binds = dayBinds(day);
     binds.append(states::staged);
-    c.forEachRawRow(
-        Sql(QStringLiteral("SELECT filenumber, ProcessedDate IS NULL, ReferenceNo, FinacleNumber, Sol_ID, Amount,"
-                           " FTONumber FROM dedaridiz.FinacleTrantemp WHERE %1 AND Status = ? AND filenumber IS NOT NULL"
-                           " ORDER BY filenumber, Sol_ID COLLATE NOCASE, FinacleNumber COLLATE NOCASE,"
-                           " ReferenceNo COLLATE NOCASE")
-                .arg(ofDay),
-            binds),
-        [&](const RawRow& row) {
-            const int rowBatch = int(row.integer(0));
-            if (rowBatch != batch) {
-                endBatch();
-                batch = rowBatch;
-                if (!folder.isEmpty())
-                    files.push_back(
-                        std::make_unique<FileWriter>(QDir(folder).filePath(fileName(hoSolId, rowBatch, stamp))));
-            }
-            if (!row.integer(1))
-                return;
-            const Credit credit{row.text(2), row.text(3), row.text(4), Money::fromPaise(row.integer(5)),
-                                row.text(6)};
-            appendCredit(lines, hoSolId, credit);
-            sum += credit.amount;
-            // A batch's lines go out as they come, so that a day never sits in memory.
-            if (!files.empty() && lines.size() >= 64 * 1024) {
-                files.back()->write(lines);
-                lines.truncate(0);
-            }
-        });
+    c.forEachRawRow(Sql(QStringLiteral("SELECT filenumber, ProcessedDate IS NULL, ReferenceNo, FinacleNumber, Sol_ID,"
+                                       " Amount, FTONumber FROM dedaridiz.FinacleTrantemp WHERE %1 AND Status = ?"
+                                       " AND filenumber IS NOT NULL ORDER BY filenumber")
+                            .arg(ofDay),
+                        binds),
+                    [&](const RawRow& row) {
+                        const int rowBatch = int(row.integer(0));
+                        if (rowBatch != batch) {
+                            endBatch();
+                            batch = rowBatch;
+                            if (!folder.isEmpty())
+                                files.push_back(std::make_unique<FileWriter>(
+                                    QDir(folder).filePath(fileName(hoSolId, rowBatch, stamp))));
+                        }
+                        if (row.integer(1))
+                            lines.add(row);
+                    });
     endBatch();
     return files;
 }

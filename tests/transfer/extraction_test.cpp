@@ -522,6 +522,31 @@ TEST_F(ExtractionTest, StagesOpenPaymentsOfMappedOfficesAndMarksTheirFtos)
     EXPECT_TRUE(reportFiles(QStringLiteral("invalid_ac_no_")).isEmpty());
 }
 
+// The mark goes by the day of the FTO's staged credits, whatever left them
+// there: one of the day marks it, one of the day before or of the next
+// midnight does not. None of these FTOs has a payment left to copy.
+TEST_F(ExtractionTest, TheMarkGoesToFtosWithACreditStagedOnTheDay)
+{
+    addFto({{QStringLiteral("3880000001")}});
+    const auto closedFto = [&](const QString& account, const QString& reference, const QString& prepared) {
+        const QString serial = addFto({{account, QStringLiteral("SO1"), 100, {}, {}, QStringLiteral("P")}});
+        stage(QStringLiteral("FinacleTrantemp"), reference,
+              {{QStringLiteral("Msgserial"), serial}, {QStringLiteral("Status"), QStringLiteral("I")},
+               {QStringLiteral("PreparedDate"), prepared}});
+        return serial;
+    };
+    const QString ofTheDay = closedFto(QStringLiteral("3880000011"), QStringLiteral("I-DAY"), today());
+    const QString dayBefore = closedFto(QStringLiteral("3880000012"), QStringLiteral("I-BEFORE"), yesterday);
+    const QString nextMidnight =
+        closedFto(QStringLiteral("3880000013"), QStringLiteral("I-NEXT"), test::midnightOf(2026, 12, 13));
+
+    EXPECT_EQ(extract(), Outcome::Extracted);
+
+    EXPECT_EQ(dateUpd(ofTheDay).toString(), today());
+    EXPECT_TRUE(dateUpd(dayBefore).isNull());
+    EXPECT_TRUE(dateUpd(nextMidnight).isNull());
+}
+
 TEST_F(ExtractionTest, UnmatchedAccountsAreRejectedAndReported)
 {
     addMapping(QStringLiteral("3880000001"), QStringLiteral("1000000001"), QString::fromLatin1(soSol));

@@ -145,6 +145,12 @@ TEST(TtumFile, EachCreditLineOfAFileIsTheLayoutsLine)
         credit("R4", "1000000001", "12345678", 100, "MP1726006_260713FT   O_14"), // blanks where it is cut
         credit("R5", "1000000001", "12345678", 100, " "),
         credit("R6", "", "", 0, ""),
+        // Amounts whose digits stop before, at and after the point.
+        credit("R7", "1000000001", "12345678", 5),
+        credit("R8", "1000000001", "12345678", 10),
+        credit("R9", "1000000001", "12345678", 15000),
+        credit("R10", "1000000001", "12345678", 123456789012345),
+        credit("R11", "1000000001", "12345678", 100, "\t MP1726006_260713FTO_140850_p2w\t"),
     };
     for (const Credit& c : cases) {
         const QByteArray bytes = ttum::fileBytes(ho, day, 1, {c});

@@ -78,6 +78,50 @@ TEST_F(TtumGenerateTest, OneFilePerBatchInBatchOrderEachWithItsOwnSum)
     EXPECT_EQ(db().scalar(Sql("SELECT count(*) FROM dedaridiz.FinacleTrantemp WHERE Status = 'E'")).toInt(), 6);
 }
 
+// A batch's lines follow the server's order of its NOCASE columns, the
+// order numbering gave them: ASCII letters folded and nothing else, other
+// characters by their UTF-8 bytes, the shorter of two texts first where one
+// begins the other, a null before every text. The amount tells each line.
+TEST_F(TtumGenerateTest, ABatchsLinesFollowTheServersOrderOfItsColumns)
+{
+    struct Row {
+        const char* reference;
+        QString finacleNumber;
+        qint64 paise;
+        const char* solId = "12345678";
+    };
+    const Row scrambled[] = {
+        {"EMOJI", QString::fromUtf8("\U0001F600"), 8},  // UTF-16 would put it before U+FF21
+        {"E-ACUTE", QString::fromUtf8("\u00e9"), 6},    // folded by Qt, not by the server
+        {"RB", "C1", 9},                                // binary order would put RB before Ra
+        {"PREFIXED", "B1000", 4},
+        {"NULL", "n/a", 1},
+        {"Ra", "C1", 10},
+        {"FULLWIDTH", QString::fromUtf8("\uff21"), 7},
+        {"PREFIX", "B100", 3},
+        {"OTHER-SOL", "z", 11, "12345670"},
+        {"E-ACUTE-CAP", QString::fromUtf8("\u00c9"), 5},
+        {"LOWER", "a300", 2},                           // binary order would put B100 first
+        // The server stops at a nul: the accounts tie, the references decide.
+        {"NUL-B", QStringLiteral("D") + QChar(0) + QStringLiteral("A"), 13},
+        {"NUL-A", QStringLiteral("D") + QChar(0) + QStringLiteral("B"), 12},
+    };
+    for (const Row& r : scrambled)
+        stage({.referenceNo = r.reference, .finacleNumber = r.finacleNumber, .solId = r.solId, .paise = r.paise});
+    db().execute(Sql("UPDATE dedaridiz.FinacleTrantemp SET FinacleNumber = NULL WHERE ReferenceNo = 'NULL'"));
+
+    const QStringList written = ttum::writeTtumFiles(context(), day, midnight);
+
+    ASSERT_EQ(written.size(), 1);
+    // Read by position: the test reader holds lines to an order of the
+    // printed characters, which those printed as '?' do not keep.
+    std::vector<qint64> order;
+    for (const QByteArray& line : contentOf(written[0]).split('\n'))
+        if (line.size() > 45 && line.at(27) == 'C')
+            order.push_back(qRound64(line.mid(28, 17).trimmed().toDouble() * 100));
+    EXPECT_EQ(order, (std::vector<qint64>{11, 1, 2, 3, 4, 10, 9, 12, 13, 5, 6, 7, 8}));
+}
+
 TEST_F(TtumGenerateTest, RunningTwiceOverwritesTheSameNames)
 {
     stage({.referenceNo = "R1"});
@@ -161,6 +205,20 @@ TEST_F(TtumGenerateTest, ANegativeAmountRefusesTheWholeRunNamingItsReference)
     EXPECT_TRUE(prompter().texts()[0].contains("reference number MINUS")) << prompter().texts()[0].toStdString();
     EXPECT_EQ(ttumFilesInFolder(), QStringList{"12345678_dazod_1_111220260000.txt"});
     EXPECT_EQ(contentOf(env.path("12345678_dazod_1_111220260000.txt")), "kept");
+}
+
+// The day's sum is too wide for a debit, each batch's is not: the files
+// are written, each batch's debit its own sum.
+TEST_F(TtumGenerateTest, BatchesWhoseSumsFitAreWrittenThoughTheDaysSumWouldNot)
+{
+    stage({.referenceNo = "FIRST", .paise = 6000000000000000, .filenumber = 1});
+    stage({.referenceNo = "SECOND", .paise = 6000000000000000, .filenumber = 2});
+
+    const QStringList written = ttum::writeTtumFiles(context(), day, midnight);
+
+    ASSERT_EQ(written.size(), 2);
+    for (const QString& file : written)
+        EXPECT_EQ(readTtumFile(file).debit.amount, "60000000000000.00") << file.toStdString();
 }
 
 TEST_F(TtumGenerateTest, NoBatchLeftRemovesTheEarlierFilesAndSaysSo)
