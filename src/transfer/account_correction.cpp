@@ -2,6 +2,7 @@
 
 #include "context/actions.h"
 #include "context/app_context.h"
+#include "db/states.h"
 #include "platform/errors.h"
 #include "transfer/account_matcher.h"
 #include "transfer/invalid_accounts_report.h"
@@ -32,7 +33,7 @@ bool anyRejectedPaymentToday(SqlConnection& db, const StagingDay& day)
 // refused keeps the account it was sent to, its CIF and its refusal.
 void rematchRejected(SqlConnection& db, const StagingDay& day)
 {
-    matchAccounts(db, {QStringLiteral("t.FinacleNumber IS NULL AND ") + rejectedToday(day), day.binds()},
+    matchAccounts(db, {states::creditUnmatched(QStringLiteral("t")) + QStringLiteral(" AND ") + rejectedToday(day), day.binds()},
                   OnMatch::BackToPay);
 }
 

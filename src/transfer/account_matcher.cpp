@@ -1,5 +1,7 @@
 #include "transfer/account_matcher.h"
 
+#include "db/states.h"
+
 namespace corvalis::transfer {
 
 namespace {
@@ -37,7 +39,7 @@ void matchAccounts(SqlConnection& connection, const StagedCredits& credits, OnMa
                                           " FROM dedaridiz.Finaclemaster AS m WHERE (%2) AND m.rowid = %3")
                                .arg(backToPay, credits.where,
                                     chosenMapping(QStringLiteral("t.MeridalNo"), QStringLiteral("t.Sol_ID"),
-                                                  QStringLiteral("t.FinacleNumber IS NULL"))),
+                                                  states::creditUnmatched(QStringLiteral("t")))),
                            credits.binds));
 }
 

@@ -344,15 +344,17 @@ std::exception_ptr Run::copyOpenPayments()
 void Run::addPlaceholderAccounts()
 {
     db_.execute(Sql(
-        "INSERT INTO dedaridiz.Finaclemaster (Meridal_Account_Number, F_Meridal_Account_Number, Finacle_Account_Number,"
-        " CIF_ID, Product_Name, Product_Type, SOL_ID, HolderName)"
-        " SELECT a, s || 'SB' || a, a, '123456789', 'SBGEN', 'SB', s, 'AAAA' FROM"
-        " (SELECT rtrim(h.MeridalNo) AS a, min(h.Sol_ID) AS s FROM dedaridiz.FinacleTransactions h"
-        "  WHERE h.FinacleNumber IS NULL"
-        "  AND rtrim(h.MeridalNo) GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]'"
-        "  GROUP BY rtrim(h.MeridalNo)) AS candidate"
-        " WHERE NOT EXISTS (SELECT 1 FROM dedaridiz.Finaclemaster m WHERE m.F_Meridal_Account_Number = candidate.a)"
-        " AND NOT EXISTS (SELECT 1 FROM dedaridiz.Finaclemaster m WHERE m.Finacle_Account_Number = candidate.a)"));
+        QStringLiteral(
+            "INSERT INTO dedaridiz.Finaclemaster (Meridal_Account_Number, F_Meridal_Account_Number, Finacle_Account_Number,"
+            " CIF_ID, Product_Name, Product_Type, SOL_ID, HolderName)"
+            " SELECT a, s || 'SB' || a, a, '123456789', 'SBGEN', 'SB', s, 'AAAA' FROM"
+            " (SELECT rtrim(h.MeridalNo) AS a, min(h.Sol_ID) AS s FROM dedaridiz.FinacleTransactions h"
+            "  WHERE %1"
+            "  AND rtrim(h.MeridalNo) GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]'"
+            "  GROUP BY rtrim(h.MeridalNo)) AS candidate"
+            " WHERE NOT EXISTS (SELECT 1 FROM dedaridiz.Finaclemaster m WHERE m.F_Meridal_Account_Number = candidate.a)"
+            " AND NOT EXISTS (SELECT 1 FROM dedaridiz.Finaclemaster m WHERE m.Finacle_Account_Number = candidate.a)")
+            .arg(states::creditUnmatched(QStringLiteral("h")))));
 }
 
 // Exactly the FTOs whose payments were staged today carry the mark. Each
