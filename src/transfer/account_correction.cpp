@@ -61,8 +61,12 @@ int numberBatches(SqlConnection& db, const StagingDay& day)
                                   " WHERE s.filenumber IS NULL AND %1 ORDER BY s.Sol_ID, s.FinacleNumber, s.ReferenceNo")
                        .arg(toPay(QStringLiteral("s"))),
                    day.binds()));
+    // Written in the staging table's own order: in batch order each credit
+    // would be a page of its own, read and written again once the day
+    // outgrows the cache.
     db.execute(Sql(QStringLiteral("UPDATE dedaridiz.FinacleTrantemp AS t SET filenumber = (o.position - 1) / %1 + 1"
-                                  " FROM temp.batch_order AS o WHERE t.rowid = o.credit")
+                                  " FROM (SELECT credit, position FROM temp.batch_order ORDER BY credit) AS o"
+                                  " WHERE t.rowid = o.credit")
                        .arg(QString::number(creditsPerFile))));
     db.execute(Sql("DROP TABLE temp.batch_order"));
     db.execute(Sql("UPDATE dedaridiz.FinacleTrantemp SET filenumber = 0 WHERE filenumber IS NULL"));
