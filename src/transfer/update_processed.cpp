@@ -86,11 +86,20 @@ void post(SqlConnection& c, Source source, const QDate& day, const QString& now)
                   {now, states::rejected}));
 }
 
-void copyStagingToHistory(SqlConnection& c)
+QString stagingColumns() { return tables::finacleTrantemp().columnNames().join(QStringLiteral(", ")); }
+
+// The staging rows go into the history in the order of its key, which
+// both tables share: each key then lands beside the one before it instead
+// of at a place of its own among the history's. Every read of the history
+// orders its rows by their values, none by the order they went in.
+// `selectList` gives the staging table's columns in order, '?' bound from
+// `binds`.
+void copyStagingToHistory(SqlConnection& c, const QString& selectList, const QVariantList& binds = {})
 {
-    const QString columns = tables::finacleTrantemp().columnNames().join(QStringLiteral(", "));
-    c.execute(Sql(QStringLiteral("INSERT INTO dedaridiz.FinacleTransactions (%1) SELECT %1 FROM dedaridiz.FinacleTrantemp")
-                      .arg(columns)));
+    c.execute(Sql(QStringLiteral("INSERT INTO dedaridiz.FinacleTransactions (%1) SELECT %2 FROM dedaridiz.FinacleTrantemp"
+                                 " ORDER BY ReferenceNo")
+                      .arg(stagingColumns(), selectList),
+                  binds));
 }
 
 // Whether credits of another day stay staged once the day is posted.
@@ -147,16 +156,13 @@ bool runStaging(SqlConnection& c, PendingOutcomes& outcomes, const QDate& day, c
         // The staging table stays as posted: the next run completes the
         // posting from the history.
         post(c, Source::Staging, day, now);
-        copyStagingToHistory(c);
+        copyStagingToHistory(c, stagingColumns());
         return false;
     }
     clearExtractionDates(c, Source::Staging);
-    const QString columns = tables::finacleTrantemp().columnNames().join(QStringLiteral(", "));
     QVariantList binds;
     const QString posted = postedSelectList(now, binds);
-    c.execute(Sql(QStringLiteral("INSERT INTO dedaridiz.FinacleTransactions (%1) SELECT %2 FROM dedaridiz.FinacleTrantemp")
-                      .arg(columns, posted),
-                  binds));
+    copyStagingToHistory(c, posted, binds);
     outcomes.take(QStringLiteral("(SELECT %1 FROM dedaridiz.FinacleTrantemp)").arg(posted), binds, AccountMatch::Either);
     c.execute(Sql("DELETE FROM dedaridiz.FinacleTrantemp"));
     if (!hasStagedCredit(c, Source::History))

@@ -234,6 +234,32 @@ TEST_F(UpdateProcessedTest, TheDaysPaymentsAreReachedThroughIndexes)
     EXPECT_EQ(paymentRows(a), (QStringList{"REF00001|P||" + now + "|1", "REF00002|P||" + now + "|1"}));
 }
 
+// The history takes a day's credits in the order of their reference
+// numbers, whatever order they were staged in, on a complete run and on
+// one stopped by another day's credits alike.
+class HistoryOrderTest : public UpdateProcessedTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HistoryOrderTest, TheHistoryTakesTheCreditsInReferenceOrder)
+{
+    const bool otherDayStaged = GetParam();
+    const QString a = builder.addFto({.dateUpd = stamp(day)}, {{}, {}});
+    const QString b = builder.addFto({.dateUpd = stamp(day)}, {{}, {}});
+    stageFto(b, {}, "FinacleTrantemp", {"REF00004"});
+    stageFto(a, {});
+    stageFto(b, {.prepared = otherDayStaged ? day.addDays(-1) : day}, "FinacleTrantemp", {"REF00003"});
+    answerYesTwice();
+
+    EXPECT_EQ(posting::postDay(context(), Source::Staging, day), otherDayStaged ? Result::Incomplete : Result::Completed);
+
+    QStringList history;
+    for (const Row& r : db().rows(Sql("SELECT ReferenceNo, Status FROM dedaridiz.FinacleTransactions ORDER BY rowid")))
+        history << texts(r).join('|');
+    const QString third = otherDayStaged ? "REF00003|E" : "REF00003|P";
+    EXPECT_EQ(history, (QStringList{"REF00001|P", "REF00002|P", third, "REF00004|P"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(CompleteOrStopped, HistoryOrderTest, ::testing::Bool());
+
 TEST_F(UpdateProcessedTest, TheClerkIsCutToTheColumnsTwentyCharacters)
 {
     context().loggedInUser = "  Abcdefghijklmnopqrstuvwxyz ";
