@@ -770,6 +770,12 @@ QString RawRow::text(int column) const
     return text ? QString::fromUtf8(text, sqlite3_column_bytes(statement_, column)) : QString();
 }
 
+std::string_view RawRow::utf8(int column) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    return text ? std::string_view(text, size_t(sqlite3_column_bytes(statement_, column))) : std::string_view();
+}
+
 void SqlConnection::forEachRawRow(const Sql& statement, const std::function<void(const RawRow&)>& visit)
 {
     lastStatement_ = statement.text;

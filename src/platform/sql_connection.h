@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -40,6 +41,8 @@ public:
     qint64 integer(int column) const;
     // A null reads as an empty text.
     QString text(int column) const;
+    // The text as stored, without a copy; a null reads as empty.
+    std::string_view utf8(int column) const;
 
 private:
     sqlite3_stmt* statement_;

@@ -7,6 +7,10 @@
 #include "report/report_writer.h"
 
 #include <algorithm>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace corvalis::reports {
 
@@ -36,22 +40,18 @@ QString paidInYear(const QString& payments, const QString& ftos, const KeyRanges
         .arg(payments, offices.condition(QStringLiteral("w.pocode"), part), paidOfFto.arg(ftos, ftoInYear));
 }
 
-Sql accountQuery(AccountReportKind kind, const sqlvalue::DayRange& inYear, const KeyRanges& offices, int part)
+// The year's paid payments of one office range from both halves: office,
+// account and amount of each, in no particular order.
+Sql paidPaymentsQuery(const sqlvalue::DayRange& inYear, const KeyRanges& offices, int part)
 {
     const QString both = paidInYear(QStringLiteral("WorkerRecords"), QStringLiteral("FilesReceived"), offices, part)
         + QStringLiteral(" UNION ALL ")
         + paidInYear(QStringLiteral("WorkerRecords_archive"), QStringLiteral("FilesReceived_archive"), offices, part);
-    // An account paid from both halves is still one account of its office.
-    const QString grouping = kind == AccountReportKind::Summary
-        ? QStringLiteral("SELECT pocode, count(DISTINCT account), sum(amount) FROM (%1)"
-                         " GROUP BY pocode ORDER BY pocode")
-        : QStringLiteral("SELECT pocode, account, count(*), sum(amount) FROM (%1)"
-                         " GROUP BY pocode, account ORDER BY pocode, account");
     // Each half bounds the payment, keeps the office range, then bounds its FTO.
     QVariantList binds;
     for (int half = 0; half < 2; ++half)
         binds << inYear.from << inYear.until << offices.binds(part) << inYear.from << inYear.until;
-    return Sql(grouping.arg(both), binds);
+    return Sql(both, binds);
 }
 
 QString period(int year)
@@ -110,6 +110,125 @@ QString detailTotal(qint64 lines, Money total)
 
 namespace {
 
+// A year's payments are grouped here rather than by the database, which
+// would sort every one of them for it where only the groups need an order.
+// Offices and accounts are grouped and ordered as their columns' collation
+// (NOCASE) compares them: ASCII letters without regard to case, every other
+// byte as it is, a null apart from every text and before it. A group shows
+// the first of its spellings read, as the database's sorted grouping does.
+struct Text {
+    bool null = true;
+    std::string bytes;
+
+    QVariant value() const
+    {
+        return null ? QVariant() : QVariant(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+    }
+};
+
+char folded(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+Text textOf(const RawRow& r, int column)
+{
+    return r.isNull(column) ? Text() : Text{false, std::string(r.utf8(column))};
+}
+
+// Appends a column's value to a grouping key, so that two keys are equal
+// exactly when the collation holds their values equal.
+void appendKey(std::string& key, const RawRow& r, int column)
+{
+    if (r.isNull(column)) {
+        key += 'N';
+        return;
+    }
+    const std::string_view text = r.utf8(column);
+    key += std::to_string(text.size());
+    key += ':';
+    for (const char c : text)
+        key += folded(c);
+}
+
+bool before(const Text& a, const Text& b)
+{
+    if (a.null || b.null)
+        return a.null && !b.null;
+    return std::lexicographical_compare(a.bytes.begin(), a.bytes.end(), b.bytes.begin(), b.bytes.end(),
+                                        [](char x, char y) { return uchar(folded(x)) < uchar(folded(y)); });
+}
+
+qint64 paiseOf(const RawRow& r, int column) { return r.isNull(column) ? 0 : r.integer(column); }
+
+struct AccountGroup {
+    Text office;
+    Text account;
+    qint64 payments = 0;
+    qint64 paise = 0;
+};
+
+struct OfficeGroup {
+    Text office;
+    qint64 accounts = 0;
+    qint64 paise = 0;
+};
+
+template <class Group>
+std::vector<Group> inOfficeOrder(std::unordered_map<std::string, Group>& groups)
+{
+    std::vector<Group> ordered;
+    ordered.reserve(groups.size());
+    for (auto& [key, group] : groups)
+        ordered.push_back(std::move(group));
+    std::sort(ordered.begin(), ordered.end(), [](const Group& a, const Group& b) {
+        if constexpr (std::is_same_v<Group, AccountGroup>) {
+            if (!before(a.office, b.office) && !before(b.office, a.office))
+                return before(a.account, b.account);
+        }
+        return before(a.office, b.office);
+    });
+    return ordered;
+}
+
+std::vector<AccountGroup> accountGroups(SqlConnection& db, const Sql& payments)
+{
+    std::unordered_map<std::string, AccountGroup> groups;
+    std::string key;
+    db.forEachRawRow(payments, [&](const RawRow& r) {
+        key.clear();
+        appendKey(key, r, 0);
+        appendKey(key, r, 1);
+        auto [at, added] = groups.try_emplace(key);
+        if (added)
+            at->second = AccountGroup{textOf(r, 0), textOf(r, 1)};
+        ++at->second.payments;
+        at->second.paise += paiseOf(r, 2);
+    });
+    return inOfficeOrder(groups);
+}
+
+// An account paid from both halves is still one account of its office; a
+// payment without an account adds to no office's accounts.
+std::vector<OfficeGroup> officeGroups(SqlConnection& db, const Sql& payments)
+{
+    std::unordered_map<std::string, OfficeGroup> groups;
+    std::unordered_set<std::string> accountsSeen;
+    std::string office;
+    db.forEachRawRow(payments, [&](const RawRow& r) {
+        office.clear();
+        appendKey(office, r, 0);
+        auto [at, added] = groups.try_emplace(office);
+        if (added)
+            at->second.office = textOf(r, 0);
+        at->second.paise += paiseOf(r, 2);
+        if (r.isNull(1))
+            return;
+        std::string account = office;
+        appendKey(account, r, 1);
+        if (accountsSeen.insert(std::move(account)).second)
+            ++at->second.accounts;
+    });
+    return inOfficeOrder(groups);
+}
+
 // The lines of one office range, formatted where they were read.
 struct AccountLines {
     QStringList lines;
@@ -120,18 +239,22 @@ struct AccountLines {
 AccountLines readAccountLines(SqlConnection& db, AccountReportKind kind, const sqlvalue::DayRange& inYear,
                               const KeyRanges& offices, int part)
 {
-    const bool summary = kind == AccountReportKind::Summary;
+    const Sql payments = paidPaymentsQuery(inYear, offices, part);
     AccountLines range;
-    db.forEachRow(accountQuery(kind, inYear, offices, part), [&](const Row& r) {
-        const Money amount = sqlvalue::money(r.value(summary ? 2 : 3)).value_or(Money());
-        if (summary) {
-            range.lines.append(summaryLine().line({r.value(0), r.value(1), report::amount(amount)}));
-            range.accounts += r.value(1).toLongLong();
-        } else {
-            range.lines.append(detailLine().line({r.value(0), r.value(1), r.value(2), report::amount(amount)}));
+    if (kind == AccountReportKind::Summary) {
+        for (const OfficeGroup& g : officeGroups(db, payments)) {
+            const Money amount = Money::fromPaise(g.paise);
+            range.lines.append(summaryLine().line({g.office.value(), g.accounts, report::amount(amount)}));
+            range.accounts += g.accounts;
+            range.total += amount;
         }
+        return range;
+    }
+    for (const AccountGroup& g : accountGroups(db, payments)) {
+        const Money amount = Money::fromPaise(g.paise);
+        range.lines.append(detailLine().line({g.office.value(), g.account.value(), g.payments, report::amount(amount)}));
         range.total += amount;
-    });
+    }
     return range;
 }
 

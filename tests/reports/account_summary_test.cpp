@@ -101,6 +101,43 @@ TEST_P(AccountSummaryInParts, DetailCountsPaymentsPerAccountAndLinesInTheTotal)
 
 INSTANTIATE_TEST_SUITE_P(Parts, AccountSummaryInParts, ::testing::Values(1, 3));
 
+// Offices and accounts group and sort as their columns compare, letter case
+// aside: each group shows the spelling read first, the live table before
+// the archive. An account with a trailing blank is an account of its own,
+// shown trimmed. '_' sorts before letters as they fold to lower case.
+class AccountSpellings : public AccountSummary, public ::testing::WithParamInterface<int> {
+protected:
+    void addSpellings()
+    {
+        const QString live = fto("Sign_AP1_020525FTO_7", stamp(2025, 5, 2));
+        paid(live, "S1", "SOA", "ab12", 100, stamp(2025, 5, 3));
+        paid(live, "S2", "soa", "AB12", 200, stamp(2025, 5, 4));
+        paid(live, "S3", "SOA", "ab12 ", 400, stamp(2025, 5, 5));
+        paid(live, "S4", "So_B", "cd34", 800, stamp(2025, 5, 6));
+        paid(live, "S5", "SOA1", "ab12", 1600, stamp(2025, 5, 7));
+        const QString archived = fto("Sign_AP1_030625FTO_8", stamp(2025, 6, 3));
+        paid(archived, "T1", "sOa", "Ab12", 3200, stamp(2025, 6, 3));
+        paid(archived, "T2", "so_b", "CD34", 6400, stamp(2025, 6, 4));
+        archive(archived);
+    }
+};
+
+TEST_P(AccountSpellings, SummaryCountsAccountsWithoutRegardToCase)
+{
+    addSpellings();
+    EXPECT_EQ(reports::runAccountReport(context(), 2025, AccountReportKind::Summary, GetParam()), AccountReport::Shown);
+    test::expectMatchesGolden(file("accountsummary.txt"), QStringLiteral("accountsummary_spellings.txt"));
+}
+
+TEST_P(AccountSpellings, DetailGroupsAccountsWithoutRegardToCase)
+{
+    addSpellings();
+    EXPECT_EQ(reports::runAccountReport(context(), 2025, AccountReportKind::Detailed, GetParam()), AccountReport::Shown);
+    test::expectMatchesGolden(file("accountdetailed.txt"), QStringLiteral("accountdetailed_spellings.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, AccountSpellings, ::testing::Values(1, 3));
+
 TEST_F(AccountSummary, AYearWithoutElectronicPaymentsSaysSoAndWritesNoFile)
 {
     addYear();
