@@ -8,9 +8,8 @@
 
 #include <algorithm>
 #include <string>
-#include <type_traits>
-#include <unordered_map>
-#include <unordered_set>
+#include <string_view>
+#include <vector>
 
 namespace corvalis::reports {
 
@@ -110,123 +109,109 @@ QString detailTotal(qint64 lines, Money total)
 
 namespace {
 
-// A year's payments are grouped here rather than by the database, which
-// would sort every one of them for it where only the groups need an order.
-// Offices and accounts are grouped and ordered as their columns' collation
-// (NOCASE) compares them: ASCII letters without regard to case, every other
-// byte as it is, a null apart from every text and before it. A group shows
-// the first of its spellings read, as the database's sorted grouping does.
-struct Text {
-    bool null = true;
-    std::string bytes;
-
-    QVariant value() const
-    {
-        return null ? QVariant() : QVariant(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
-    }
-};
-
+// A year's payments are grouped here rather than by the database, whose
+// sorter spends more on hundreds of thousands of rows than a sort of them
+// held in memory. Offices and accounts are grouped and ordered as their
+// columns' collation (NOCASE) compares them: ASCII letters without regard
+// to case, every other byte as it is, the shorter of two texts that agree
+// first, a null before every text. A group shows the first of its spellings
+// read, as the database's grouping does.
 char folded(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
-Text textOf(const RawRow& r, int column)
-{
-    return r.isNull(column) ? Text() : Text{false, std::string(r.utf8(column))};
-}
+// A text as read, its spelling kept in an arena; its first 16 bytes folded
+// are kept here too, so that most comparisons need no other memory.
+struct KeptText {
+    static constexpr quint32 null = 0xFFFFFFFF; // the length of a null
+    quint64 head[2] = {0, 0};
+    quint32 at = 0;
+    quint32 length = null;
+};
 
-// Appends a column's value to a grouping key, so that two keys are equal
-// exactly when the collation holds their values equal.
-void appendKey(std::string& key, const RawRow& r, int column)
-{
-    if (r.isNull(column)) {
-        key += 'N';
-        return;
+struct PaymentsRead {
+    struct Payment {
+        KeptText office;
+        KeptText account;
+        qint64 paise = 0;
+        quint32 read = 0;
+    };
+    std::string arena;
+    std::vector<Payment> payments;
+
+    KeptText keep(const RawRow& r, int column)
+    {
+        KeptText t;
+        if (r.isNull(column))
+            return t;
+        const std::string_view text = r.utf8(column);
+        t.at = quint32(arena.size());
+        t.length = quint32(text.size());
+        for (size_t i = 0; i < text.size() && i < 16; ++i)
+            t.head[i / 8] |= quint64(uchar(folded(text[i]))) << (8 * (7 - i % 8));
+        arena.append(text);
+        return t;
     }
-    const std::string_view text = r.utf8(column);
-    key += std::to_string(text.size());
-    key += ':';
-    for (const char c : text)
-        key += folded(c);
-}
 
-bool before(const Text& a, const Text& b)
-{
-    if (a.null || b.null)
-        return a.null && !b.null;
-    return std::lexicographical_compare(a.bytes.begin(), a.bytes.end(), b.bytes.begin(), b.bytes.end(),
-                                        [](char x, char y) { return uchar(folded(x)) < uchar(folded(y)); });
-}
+    std::string_view spelt(const KeptText& t) const { return {arena.data() + t.at, t.length}; }
 
-qint64 paiseOf(const RawRow& r, int column) { return r.isNull(column) ? 0 : r.integer(column); }
+    QVariant spelling(const KeptText& t) const
+    {
+        return t.length == KeptText::null ? QVariant()
+                                          : QVariant(QString::fromUtf8(arena.data() + t.at, qsizetype(t.length)));
+    }
 
-struct AccountGroup {
-    Text office;
-    Text account;
-    qint64 payments = 0;
-    qint64 paise = 0;
-};
-
-struct OfficeGroup {
-    Text office;
-    qint64 accounts = 0;
-    qint64 paise = 0;
-};
-
-template <class Group>
-std::vector<Group> inOfficeOrder(std::unordered_map<std::string, Group>& groups)
-{
-    std::vector<Group> ordered;
-    ordered.reserve(groups.size());
-    for (auto& [key, group] : groups)
-        ordered.push_back(std::move(group));
-    std::sort(ordered.begin(), ordered.end(), [](const Group& a, const Group& b) {
-        if constexpr (std::is_same_v<Group, AccountGroup>) {
-            if (!before(a.office, b.office) && !before(b.office, a.office))
-                return before(a.account, b.account);
+    int compare(const KeptText& a, const KeptText& b) const
+    {
+        if (a.length == KeptText::null || b.length == KeptText::null)
+            return int(b.length == KeptText::null) - int(a.length == KeptText::null);
+        for (int i = 0; i < 2; ++i) {
+            if (a.head[i] != b.head[i])
+                return a.head[i] < b.head[i] ? -1 : 1;
         }
-        return before(a.office, b.office);
-    });
-    return ordered;
-}
+        if (a.length > 16 && b.length > 16) {
+            const std::string_view x = spelt(a).substr(16), y = spelt(b).substr(16);
+            const auto [i, j] = std::mismatch(x.begin(), x.end(), y.begin(), y.end(),
+                                              [](char c, char d) { return folded(c) == folded(d); });
+            if (i != x.end() && j != y.end())
+                return uchar(folded(*i)) < uchar(folded(*j)) ? -1 : 1;
+        }
+        return a.length == b.length ? 0 : (a.length < b.length ? -1 : 1);
+    }
 
-std::vector<AccountGroup> accountGroups(SqlConnection& db, const Sql& payments)
-{
-    std::unordered_map<std::string, AccountGroup> groups;
-    std::string key;
-    db.forEachRawRow(payments, [&](const RawRow& r) {
-        key.clear();
-        appendKey(key, r, 0);
-        appendKey(key, r, 1);
-        auto [at, added] = groups.try_emplace(key);
-        if (added)
-            at->second = AccountGroup{textOf(r, 0), textOf(r, 1)};
-        ++at->second.payments;
-        at->second.paise += paiseOf(r, 2);
-    });
-    return inOfficeOrder(groups);
-}
+    // Each office's payments together in office order, each account's in
+    // account order within them, each as read within its account.
+    void sort()
+    {
+        std::sort(payments.begin(), payments.end(), [this](const Payment& a, const Payment& b) {
+            if (const int c = compare(a.office, b.office))
+                return c < 0;
+            if (const int c = compare(a.account, b.account))
+                return c < 0;
+            return a.read < b.read;
+        });
+    }
 
-// An account paid from both halves is still one account of its office; a
-// payment without an account adds to no office's accounts.
-std::vector<OfficeGroup> officeGroups(SqlConnection& db, const Sql& payments)
+    // Where the run of payments that begins at `first` ends: of its office,
+    // and of its account too when asked.
+    size_t runEnd(size_t first, bool ofAccount) const
+    {
+        size_t end = first + 1;
+        while (end < payments.size() && compare(payments[end].office, payments[first].office) == 0
+               && (!ofAccount || compare(payments[end].account, payments[first].account) == 0))
+            ++end;
+        return end;
+    }
+};
+
+PaymentsRead readPayments(SqlConnection& db, const Sql& statement)
 {
-    std::unordered_map<std::string, OfficeGroup> groups;
-    std::unordered_set<std::string> accountsSeen;
-    std::string office;
-    db.forEachRawRow(payments, [&](const RawRow& r) {
-        office.clear();
-        appendKey(office, r, 0);
-        auto [at, added] = groups.try_emplace(office);
-        if (added)
-            at->second.office = textOf(r, 0);
-        at->second.paise += paiseOf(r, 2);
-        if (r.isNull(1))
-            return;
-        std::string account = office;
-        appendKey(account, r, 1);
-        if (accountsSeen.insert(std::move(account)).second)
-            ++at->second.accounts;
+    PaymentsRead read;
+    db.forEachRawRow(statement, [&](const RawRow& r) {
+        PaymentsRead::Payment p{read.keep(r, 0), read.keep(r, 1), r.isNull(2) ? 0 : r.integer(2),
+                                quint32(read.payments.size())};
+        read.payments.push_back(p);
     });
-    return inOfficeOrder(groups);
+    read.sort();
+    return read;
 }
 
 // The lines of one office range, formatted where they were read.
@@ -236,25 +221,54 @@ struct AccountLines {
     Money total;
 };
 
+// An account paid from both halves is still one account of its office; a
+// payment without an account adds to no office's accounts.
+void addOfficeLines(const PaymentsRead& read, AccountLines& range)
+{
+    const auto& p = read.payments;
+    for (size_t first = 0, end = 0; first < p.size(); first = end) {
+        end = read.runEnd(first, false);
+        size_t firstRead = first;
+        qint64 accounts = 0;
+        qint64 paise = 0;
+        for (size_t i = first; i < end; ++i) {
+            paise += p[i].paise;
+            if (p[i].account.length != KeptText::null && (i == first || read.compare(p[i].account, p[i - 1].account) != 0))
+                ++accounts;
+            if (p[i].read < p[firstRead].read)
+                firstRead = i;
+        }
+        const Money amount = Money::fromPaise(paise);
+        range.lines.append(summaryLine().line({read.spelling(p[firstRead].office), accounts, report::amount(amount)}));
+        range.accounts += accounts;
+        range.total += amount;
+    }
+}
+
+void addAccountLines(const PaymentsRead& read, AccountLines& range)
+{
+    const auto& p = read.payments;
+    for (size_t first = 0, end = 0; first < p.size(); first = end) {
+        end = read.runEnd(first, true);
+        qint64 paise = 0;
+        for (size_t i = first; i < end; ++i)
+            paise += p[i].paise;
+        const Money amount = Money::fromPaise(paise);
+        range.lines.append(detailLine().line({read.spelling(p[first].office), read.spelling(p[first].account),
+                                              qint64(end - first), report::amount(amount)}));
+        range.total += amount;
+    }
+}
+
 AccountLines readAccountLines(SqlConnection& db, AccountReportKind kind, const sqlvalue::DayRange& inYear,
                               const KeyRanges& offices, int part)
 {
-    const Sql payments = paidPaymentsQuery(inYear, offices, part);
+    const PaymentsRead read = readPayments(db, paidPaymentsQuery(inYear, offices, part));
     AccountLines range;
-    if (kind == AccountReportKind::Summary) {
-        for (const OfficeGroup& g : officeGroups(db, payments)) {
-            const Money amount = Money::fromPaise(g.paise);
-            range.lines.append(summaryLine().line({g.office.value(), g.accounts, report::amount(amount)}));
-            range.accounts += g.accounts;
-            range.total += amount;
-        }
-        return range;
-    }
-    for (const AccountGroup& g : accountGroups(db, payments)) {
-        const Money amount = Money::fromPaise(g.paise);
-        range.lines.append(detailLine().line({g.office.value(), g.account.value(), g.payments, report::amount(amount)}));
-        range.total += amount;
-    }
+    if (kind == AccountReportKind::Summary)
+        addOfficeLines(read, range);
+    else
+        addAccountLines(read, range);
     return range;
 }
 

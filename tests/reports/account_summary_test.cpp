@@ -104,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(Parts, AccountSummaryInParts, ::testing::Values(1, 3));
 // Offices and accounts group and sort as their columns compare, letter case
 // aside: each group shows the spelling read first, the live table before
 // the archive. An account with a trailing blank is an account of its own,
-// shown trimmed. '_' sorts before letters as they fold to lower case.
+// shown trimmed. '_' sorts before letters as they fold to lower case, in
+// short accounts and in long ones alike.
 class AccountSpellings : public AccountSummary, public ::testing::WithParamInterface<int> {
 protected:
     void addSpellings()
@@ -115,6 +116,10 @@ protected:
         paid(live, "S3", "SOA", "ab12 ", 400, stamp(2025, 5, 5));
         paid(live, "S4", "So_B", "cd34", 800, stamp(2025, 5, 6));
         paid(live, "S5", "SOA1", "ab12", 1600, stamp(2025, 5, 7));
+        paid(live, "S6", "SOA", "abcdefghijklmnopQ2", 12800, stamp(2025, 5, 8));
+        paid(live, "S7", "SOA", "ABCDEFGHIJKLMNOPq1", 25600, stamp(2025, 5, 9));
+        paid(live, "S8", "soa", "abcdefghijklmnopQ1", 51200, stamp(2025, 5, 10));
+        paid(live, "S9", "SOA", "abcdefghijklmnop_1", 102400, stamp(2025, 5, 11));
         const QString archived = fto("Sign_AP1_030625FTO_8", stamp(2025, 6, 3));
         paid(archived, "T1", "sOa", "Ab12", 3200, stamp(2025, 6, 3));
         paid(archived, "T2", "so_b", "CD34", 6400, stamp(2025, 6, 4));
