@@ -125,6 +125,8 @@ struct KeptText {
     quint64 head[2] = {0, 0};
     quint32 at = 0;
     quint32 length = null;
+
+    bool isNull() const { return length == null; }
 };
 
 struct PaymentsRead {
@@ -155,14 +157,13 @@ struct PaymentsRead {
 
     QVariant spelling(const KeptText& t) const
     {
-        return t.length == KeptText::null ? QVariant()
-                                          : QVariant(QString::fromUtf8(arena.data() + t.at, qsizetype(t.length)));
+        return t.isNull() ? QVariant() : QVariant(QString::fromUtf8(arena.data() + t.at, qsizetype(t.length)));
     }
 
     int compare(const KeptText& a, const KeptText& b) const
     {
-        if (a.length == KeptText::null || b.length == KeptText::null)
-            return int(b.length == KeptText::null) - int(a.length == KeptText::null);
+        if (a.isNull() || b.isNull())
+            return int(b.isNull()) - int(a.isNull());
         for (int i = 0; i < 2; ++i) {
             if (a.head[i] != b.head[i])
                 return a.head[i] < b.head[i] ? -1 : 1;
@@ -233,7 +234,7 @@ void addOfficeLines(const PaymentsRead& read, AccountLines& range)
         qint64 paise = 0;
         for (size_t i = first; i < end; ++i) {
             paise += p[i].paise;
-            if (p[i].account.length != KeptText::null && (i == first || read.compare(p[i].account, p[i - 1].account) != 0))
+            if (!p[i].account.isNull() && (i == first || read.compare(p[i].account, p[i - 1].account) != 0))
                 ++accounts;
             if (p[i].read < p[firstRead].read)
                 firstRead = i;
