@@ -3,6 +3,7 @@
 #include "platform/checksum.h"
 #include "platform/errors.h"
 #include "platform/server_catalog.h"
+#include "platform/sql_values.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -774,6 +775,20 @@ QByteArrayView RawRow::utf8(int column) const
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
     return text ? QByteArrayView(text, sqlite3_column_bytes(statement_, column)) : QByteArrayView();
+}
+
+std::optional<Money> RawRow::amount(int column) const
+{
+    switch (sqlite3_column_type(statement_, column)) {
+    case SQLITE_INTEGER:
+        return Money::fromPaise(sqlite3_column_int64(statement_, column));
+    case SQLITE_NULL:
+        return std::nullopt;
+    case SQLITE_FLOAT:
+        return sqlvalue::money(sqlite3_column_double(statement_, column));
+    default:
+        return sqlvalue::money(text(column));
+    }
 }
 
 void SqlConnection::forEachRawRow(const Sql& statement, const std::function<void(const RawRow&)>& visit)

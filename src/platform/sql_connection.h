@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/money.h"
 #include "platform/server_folder.h"
 
 #include <QByteArrayView>
@@ -43,6 +44,9 @@ public:
     QString text(int column) const;
     // The text's UTF-8 bytes as SQLite holds them; a null view for a null.
     QByteArrayView utf8(int column) const;
+    // A stored amount, read as sqlvalue::money reads it: a value that is no
+    // amount fails rather than being cut to whole paise.
+    std::optional<Money> amount(int column) const;
 
 private:
     sqlite3_stmt* statement_;

@@ -1,12 +1,16 @@
 #include "reports/account_summary.h"
 
 #include "context/app_context.h"
+#include "platform/errors.h"
 #include "platform/parallel_read.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
 #include "report/report_writer.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace corvalis::reports {
 
@@ -36,22 +40,18 @@ QString paidInYear(const QString& payments, const QString& ftos, const KeyRanges
         .arg(payments, offices.condition(QStringLiteral("w.pocode"), part), paidOfFto.arg(ftos, ftoInYear));
 }
 
-Sql accountQuery(AccountReportKind kind, const sqlvalue::DayRange& inYear, const KeyRanges& offices, int part)
+// The year's paid payments of one office range from both halves: office,
+// account and amount of each, in no particular order.
+Sql paidPaymentsQuery(const sqlvalue::DayRange& inYear, const KeyRanges& offices, int part)
 {
     const QString both = paidInYear(QStringLiteral("WorkerRecords"), QStringLiteral("FilesReceived"), offices, part)
         + QStringLiteral(" UNION ALL ")
         + paidInYear(QStringLiteral("WorkerRecords_archive"), QStringLiteral("FilesReceived_archive"), offices, part);
-    // An account paid from both halves is still one account of its office.
-    const QString grouping = kind == AccountReportKind::Summary
-        ? QStringLiteral("SELECT pocode, count(DISTINCT account), sum(amount) FROM (%1)"
-                         " GROUP BY pocode ORDER BY pocode")
-        : QStringLiteral("SELECT pocode, account, count(*), sum(amount) FROM (%1)"
-                         " GROUP BY pocode, account ORDER BY pocode, account");
     // Each half bounds the payment, keeps the office range, then bounds its FTO.
     QVariantList binds;
     for (int half = 0; half < 2; ++half)
         binds << inYear.from << inYear.until << offices.binds(part) << inYear.from << inYear.until;
-    return Sql(grouping.arg(both), binds);
+    return Sql(both, binds);
 }
 
 QString period(int year)
@@ -110,6 +110,122 @@ QString detailTotal(qint64 lines, Money total)
 
 namespace {
 
+// A year's payments are grouped here rather than by the database, whose
+// sorter spends more on hundreds of thousands of rows than a sort of them
+// held in memory. Offices and accounts are grouped and ordered as their
+// columns' collation (NOCASE) compares them: ASCII letters without regard
+// to case, every other byte as it is, the shorter of two texts that agree
+// first, a null before every text. A group shows the first of its spellings
+// read, as the database's grouping does.
+char folded(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// A text as read, its spelling kept in an arena; its first 16 bytes folded
+// are kept here too, so that most comparisons need no other memory.
+struct KeptText {
+    static constexpr quint32 null = 0xFFFFFFFF; // the length of a null
+    quint64 head[2] = {0, 0};
+    quint32 at = 0;
+    quint32 length = null;
+
+    bool isNull() const { return length == null; }
+};
+
+struct PaymentsRead {
+    struct Payment {
+        KeptText office;
+        KeptText account;
+        qint64 paise = 0;
+        quint32 read = 0;
+    };
+    std::string arena;
+    std::vector<Payment> payments;
+
+    KeptText keep(const RawRow& r, int column)
+    {
+        KeptText t;
+        if (r.isNull(column))
+            return t;
+        const QByteArrayView bytes = r.utf8(column);
+        const std::string_view text(bytes.data(), std::size_t(bytes.size()));
+        t.at = quint32(arena.size());
+        t.length = quint32(text.size());
+        for (size_t i = 0; i < text.size() && i < 16; ++i)
+            t.head[i / 8] |= quint64(uchar(folded(text[i]))) << (8 * (7 - i % 8));
+        arena.append(text);
+        return t;
+    }
+
+    std::string_view spelt(const KeptText& t) const { return {arena.data() + t.at, t.length}; }
+
+    QVariant spelling(const KeptText& t) const
+    {
+        return t.isNull() ? QVariant() : QVariant(QString::fromUtf8(arena.data() + t.at, qsizetype(t.length)));
+    }
+
+    int compare(const KeptText& a, const KeptText& b) const
+    {
+        if (a.isNull() || b.isNull())
+            return int(b.isNull()) - int(a.isNull());
+        for (int i = 0; i < 2; ++i) {
+            if (a.head[i] != b.head[i])
+                return a.head[i] < b.head[i] ? -1 : 1;
+        }
+        if (a.length > 16 && b.length > 16) {
+            const std::string_view x = spelt(a).substr(16), y = spelt(b).substr(16);
+            const auto [i, j] = std::mismatch(x.begin(), x.end(), y.begin(), y.end(),
+                                              [](char c, char d) { return folded(c) == folded(d); });
+            if (i != x.end() && j != y.end())
+                return uchar(folded(*i)) < uchar(folded(*j)) ? -1 : 1;
+        }
+        return a.length == b.length ? 0 : (a.length < b.length ? -1 : 1);
+    }
+
+    // Each office's payments together in office order, each account's in
+    // account order within them, each as read within its account.
+    void sort()
+    {
+        std::sort(payments.begin(), payments.end(), [this](const Payment& a, const Payment& b) {
+            if (const int c = compare(a.office, b.office))
+                return c < 0;
+            if (const int c = compare(a.account, b.account))
+                return c < 0;
+            return a.read < b.read;
+        });
+    }
+
+    // Where the run of payments that begins at `first` ends: of its office,
+    // and of its account too when asked.
+    size_t runEnd(size_t first, bool ofAccount) const
+    {
+        size_t end = first + 1;
+        while (end < payments.size() && compare(payments[end].office, payments[first].office) == 0
+               && (!ofAccount || compare(payments[end].account, payments[first].account) == 0))
+            ++end;
+        return end;
+    }
+};
+
+// A sum past the 64-bit range fails, as the server's sum() does, rather
+// than wrapping round.
+qint64 addPaise(qint64 sum, qint64 paise)
+{
+    if (__builtin_add_overflow(sum, paise, &sum))
+        throw Error(QStringLiteral("integer overflow"));
+    return sum;
+}
+
+PaymentsRead readPayments(SqlConnection& db, const Sql& statement)
+{
+    PaymentsRead read;
+    db.forEachRawRow(statement, [&](const RawRow& r) {
+        PaymentsRead::Payment p{read.keep(r, 0), read.keep(r, 1), r.amount(2).value_or(Money()).paise(),
+                                quint32(read.payments.size())};
+        read.payments.push_back(p);
+    });
+    read.sort();
+    return read;
+}
+
 // The lines of one office range, formatted where they were read.
 struct AccountLines {
     QStringList lines;
@@ -117,21 +233,54 @@ struct AccountLines {
     Money total;
 };
 
+// An account paid from both halves is still one account of its office; a
+// payment without an account adds to no office's accounts.
+void addOfficeLines(const PaymentsRead& read, AccountLines& range)
+{
+    const auto& p = read.payments;
+    for (size_t first = 0, end = 0; first < p.size(); first = end) {
+        end = read.runEnd(first, false);
+        size_t firstRead = first;
+        qint64 accounts = 0;
+        qint64 paise = 0;
+        for (size_t i = first; i < end; ++i) {
+            paise = addPaise(paise, p[i].paise);
+            if (!p[i].account.isNull() && (i == first || read.compare(p[i].account, p[i - 1].account) != 0))
+                ++accounts;
+            if (p[i].read < p[firstRead].read)
+                firstRead = i;
+        }
+        const Money amount = Money::fromPaise(paise);
+        range.lines.append(summaryLine().line({read.spelling(p[firstRead].office), accounts, report::amount(amount)}));
+        range.accounts += accounts;
+        range.total += amount;
+    }
+}
+
+void addAccountLines(const PaymentsRead& read, AccountLines& range)
+{
+    const auto& p = read.payments;
+    for (size_t first = 0, end = 0; first < p.size(); first = end) {
+        end = read.runEnd(first, true);
+        qint64 paise = 0;
+        for (size_t i = first; i < end; ++i)
+            paise = addPaise(paise, p[i].paise);
+        const Money amount = Money::fromPaise(paise);
+        range.lines.append(detailLine().line({read.spelling(p[first].office), read.spelling(p[first].account),
+                                              qint64(end - first), report::amount(amount)}));
+        range.total += amount;
+    }
+}
+
 AccountLines readAccountLines(SqlConnection& db, AccountReportKind kind, const sqlvalue::DayRange& inYear,
                               const KeyRanges& offices, int part)
 {
-    const bool summary = kind == AccountReportKind::Summary;
+    const PaymentsRead read = readPayments(db, paidPaymentsQuery(inYear, offices, part));
     AccountLines range;
-    db.forEachRow(accountQuery(kind, inYear, offices, part), [&](const Row& r) {
-        const Money amount = sqlvalue::money(r.value(summary ? 2 : 3)).value_or(Money());
-        if (summary) {
-            range.lines.append(summaryLine().line({r.value(0), r.value(1), report::amount(amount)}));
-            range.accounts += r.value(1).toLongLong();
-        } else {
-            range.lines.append(detailLine().line({r.value(0), r.value(1), r.value(2), report::amount(amount)}));
-        }
-        range.total += amount;
-    });
+    if (kind == AccountReportKind::Summary)
+        addOfficeLines(read, range);
+    else
+        addAccountLines(read, range);
     return range;
 }
 

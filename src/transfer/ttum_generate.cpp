@@ -83,7 +83,7 @@ public:
     void add(const RawRow& row)
     {
         credits_.push_back({{orderKey(row.utf8(4)), orderKey(row.utf8(3)), orderKey(row.utf8(2))},
-                            {row.text(2), row.text(3), row.text(4), Money::fromPaise(row.integer(5)), row.text(6)}});
+                            {row.text(2), row.text(3), row.text(4), row.amount(5).value_or(Money()), row.text(6)}});
     }
 
     // Hands the batch's lines to `write` in file order, a share at a time

@@ -101,6 +101,84 @@ TEST_P(AccountSummaryInParts, DetailCountsPaymentsPerAccountAndLinesInTheTotal)
 
 INSTANTIATE_TEST_SUITE_P(Parts, AccountSummaryInParts, ::testing::Values(1, 3));
 
+// Offices and accounts group and sort as their columns compare, letter case
+// aside: each group shows the spelling read first, the live table before
+// the archive. An account with a trailing blank is an account of its own,
+// shown trimmed. '_' sorts before letters as they fold to lower case, in
+// short accounts and in long ones alike.
+class AccountSpellings : public AccountSummary, public ::testing::WithParamInterface<int> {
+protected:
+    void addSpellings()
+    {
+        const QString live = fto("Sign_AP1_020525FTO_7", stamp(2025, 5, 2));
+        paid(live, "S1", "SOA", "ab12", 100, stamp(2025, 5, 3));
+        paid(live, "S2", "soa", "AB12", 200, stamp(2025, 5, 4));
+        paid(live, "S3", "SOA", "ab12 ", 400, stamp(2025, 5, 5));
+        paid(live, "S4", "So_B", "cd34", 800, stamp(2025, 5, 6));
+        paid(live, "S5", "SOA1", "ab12", 1600, stamp(2025, 5, 7));
+        paid(live, "S6", "SOA", "abcdefghijklmnopQ2", 12800, stamp(2025, 5, 8));
+        paid(live, "S7", "SOA", "ABCDEFGHIJKLMNOPq1", 25600, stamp(2025, 5, 9));
+        paid(live, "S8", "soa", "abcdefghijklmnopQ1", 51200, stamp(2025, 5, 10));
+        paid(live, "S9", "SOA", "abcdefghijklmnop_1", 102400, stamp(2025, 5, 11));
+        const QString archived = fto("Sign_AP1_030625FTO_8", stamp(2025, 6, 3));
+        paid(archived, "T1", "sOa", "Ab12", 3200, stamp(2025, 6, 3));
+        paid(archived, "T2", "so_b", "CD34", 6400, stamp(2025, 6, 4));
+        archive(archived);
+    }
+};
+
+TEST_P(AccountSpellings, SummaryCountsAccountsWithoutRegardToCase)
+{
+    addSpellings();
+    EXPECT_EQ(reports::runAccountReport(context(), 2025, AccountReportKind::Summary, GetParam()), AccountReport::Shown);
+    test::expectMatchesGolden(file("accountsummary.txt"), QStringLiteral("accountsummary_spellings.txt"));
+}
+
+TEST_P(AccountSpellings, DetailGroupsAccountsWithoutRegardToCase)
+{
+    addSpellings();
+    EXPECT_EQ(reports::runAccountReport(context(), 2025, AccountReportKind::Detailed, GetParam()), AccountReport::Shown);
+    test::expectMatchesGolden(file("accountdetailed.txt"), QStringLiteral("accountdetailed_spellings.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, AccountSpellings, ::testing::Values(1, 3));
+
+// A stored value that is no whole number of paise, or sums past the 64-bit
+// range, stops either report with the reason and writes no file: cut to
+// whole paise or wrapped round, it would print a wrong amount.
+TEST_F(AccountSummary, AnAmountThatIsNoAmountOrASumTooLargeFailsTheReport)
+{
+    struct Case {
+        const char* what;
+        const char* amounts; // the two payments' stored amounts, as SQL
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"fractional paise", "10.5", "is not a stored amount"},
+        {"text", "'ten'", "is not a stored amount"},
+        {"a sum past the range", "9223372036854775000", "integer overflow"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execute(Sql("DELETE FROM dedaridiz.WorkerRecords"));
+        db().execute(Sql("DELETE FROM dedaridiz.FilesReceived"));
+        const QString f = fto("Sign_AP1_010525FTO_9", stamp(2025, 5, 1));
+        paid(f, "F1", "SO1", "3880000001", 100, stamp(2025, 5, 2));
+        paid(f, "F2", "SO1", "3880000001", 100, stamp(2025, 5, 3));
+        db().execute(Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET Amount = %1").arg(QString::fromLatin1(c.amounts))));
+        for (const AccountReportKind kind : {AccountReportKind::Summary, AccountReportKind::Detailed}) {
+            try {
+                reports::runAccountReport(context(), 2025, kind);
+                ADD_FAILURE() << "the report ran";
+            } catch (const Error& e) {
+                EXPECT_TRUE(e.description().contains(QString::fromLatin1(c.reason))) << e.description().toStdString();
+            }
+        }
+        EXPECT_FALSE(QFile::exists(file("accountsummary.txt")));
+        EXPECT_FALSE(QFile::exists(file("accountdetailed.txt")));
+    }
+}
+
 TEST_F(AccountSummary, AYearWithoutElectronicPaymentsSaysSoAndWritesNoFile)
 {
     addYear();

@@ -207,6 +207,25 @@ TEST_F(TtumGenerateTest, ANegativeAmountRefusesTheWholeRunNamingItsReference)
     EXPECT_EQ(contentOf(env.path("12345678_dazod_1_111220260000.txt")), "kept");
 }
 
+// A stored amount that is no whole number of paise is never cut to one in
+// a file: the run fails and the earlier set stays.
+TEST_F(TtumGenerateTest, AStoredAmountThatIsNoAmountWritesNoFile)
+{
+    stage({.referenceNo = "FINE", .filenumber = 1});
+    stage({.referenceNo = "HALF", .filenumber = 1});
+    db().execute(Sql("UPDATE dedaridiz.FinacleTrantemp SET Amount = 10000.5 WHERE ReferenceNo = 'HALF'"));
+    touch(env.path("12345678_dazod_1_111220260000.txt"), "kept");
+
+    try {
+        ttum::writeTtumFiles(context(), day, midnight);
+        ADD_FAILURE() << "the files were written";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.description(), "\"10000.5\" is not a stored amount.");
+    }
+    EXPECT_EQ(ttumFilesInFolder(), QStringList{"12345678_dazod_1_111220260000.txt"});
+    EXPECT_EQ(contentOf(env.path("12345678_dazod_1_111220260000.txt")), "kept");
+}
+
 // The day's sum is too wide for a debit, each batch's is not: the files
 // are written, each batch's debit its own sum.
 TEST_F(TtumGenerateTest, BatchesWhoseSumsFitAreWrittenThoughTheDaysSumWouldNot)
