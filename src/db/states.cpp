@@ -41,6 +41,8 @@ QString paymentUnnumbered(const QString& w) { return QStringLiteral("(%1Formno I
 
 QString paymentUnsealed(const QString& w) { return QStringLiteral("(%1UpdateChk IS NULL)").arg(of(w)); }
 
+QString paymentDated(const QString& w) { return QStringLiteral("(%1ProcessDate IS NOT NULL)").arg(of(w)); }
+
 QString creditUnposted(const QString& t)
 {
     return QStringLiteral("(%1Status = '%2' OR %1ProcessedDate IS NULL)").arg(of(t), staged);

@@ -48,6 +48,8 @@ QString paymentSettled(const QString& w = {});
 // A payment without its form number, or without its WorkerSeal.
 QString paymentUnnumbered(const QString& w = {});
 QString paymentUnsealed(const QString& w = {});
+// A payment with its processing date; a range of dates implies it.
+QString paymentDated(const QString& w = {});
 
 // A credit Finacle has not posted yet: still to be credited, or without its
 // processed date.

@@ -210,9 +210,11 @@ const std::vector<IndexDef>& indexes()
         {QStringLiteral("IX_WorkerRecords_ReferenceNo"), QStringLiteral("WorkerRecords"), {QStringLiteral("ReferenceNo")}},
         // Payments by the day they were processed; the office beside the day
         // lets a year's report keep one range of offices without reading
-        // each payment of the year.
-        {QStringLiteral("IX_WorkerRecords_ProcessedOffice"), QStringLiteral("WorkerRecords"),
-         {QStringLiteral("ProcessDate"), QStringLiteral("pocode")}},
+        // each payment of the year. Only dated payments: every report asks
+        // for a range of days, and a posting then adds each entry at the
+        // index's end without first taking out one of the open payments.
+        {QStringLiteral("IX_WorkerRecords_Processed"), QStringLiteral("WorkerRecords"),
+         {QStringLiteral("ProcessDate"), QStringLiteral("pocode")}, states::paymentDated()},
         {QStringLiteral("IX_WorkerRecords_archive_ProcessedOffice"), QStringLiteral("WorkerRecords_archive"),
          {QStringLiteral("ProcessDate"), QStringLiteral("pocode")}},
         // Unsealed payments are the open work among a growing history; only
@@ -267,7 +269,10 @@ const QStringList& retiredIndexes()
         QStringLiteral("IX_FilesReceived_Unflagged"),
         // No statement finds a credit by its Meridal account; the one by a
         // missing Finacle account reads the partial index of those credits.
-        QStringLiteral("IX_FinacleTransactions_MeridalNo"), QStringLiteral("IX_FinacleTransactions_FinacleNumber")};
+        QStringLiteral("IX_FinacleTransactions_MeridalNo"), QStringLiteral("IX_FinacleTransactions_FinacleNumber"),
+        // The processing date and office of every payment, the open ones'
+        // null dates included.
+        QStringLiteral("IX_WorkerRecords_ProcessedOffice")};
     return list;
 }
 

@@ -94,6 +94,10 @@ TEST(StartupPlans, EveryPartialIndexServesTheStatementsOfItsState)
              .arg(QStringLiteral("%1"), states::paymentHasOutcome(w), states::paymentUnsealed(w))},
         {QStringLiteral("IX_FinacleTransactions_Unposted"),
          QStringLiteral("SELECT count(*) FROM dedaridiz.FinacleTransactions t %1 WHERE %2").arg(QStringLiteral("%1"), states::creditUnposted(t))},
+        // The reports ask for a range of days, which implies a date.
+        {QStringLiteral("IX_WorkerRecords_Processed"),
+         QStringLiteral("SELECT w.pocode FROM dedaridiz.WorkerRecords w %1 WHERE w.ProcessDate >= '2025-04-01 00:00:00'"
+                        " AND w.ProcessDate < '2026-04-01 00:00:00'")},
         {QStringLiteral("IX_FinacleTransactions_Unmatched"),
          QStringLiteral("SELECT rtrim(t.MeridalNo), min(t.Sol_ID) FROM dedaridiz.FinacleTransactions t %1 WHERE %2"
                         " GROUP BY rtrim(t.MeridalNo)")
@@ -152,7 +156,7 @@ TEST(StartupPlans, EveryIndexServesAStatementOfTheTool)
              .arg(states::everyPaymentOf(QStringLiteral("f"), states::paymentHasOutcome(QStringLiteral("w"))))},
         {QStringLiteral("IX_WorkerRecords_ReferenceNo"),
          QStringLiteral("SELECT UpdateChk FROM dedaridiz.WorkerRecords WHERE ReferenceNo = ?")},
-        {QStringLiteral("IX_WorkerRecords_ProcessedOffice"),
+        {QStringLiteral("IX_WorkerRecords_Processed"),
          QStringLiteral("SELECT w.pocode, w.WorkerAccount FROM dedaridiz.WorkerRecords w WHERE w.ProcessDate >= ?"
                         " AND w.ProcessDate < ? AND w.pocode >= ? AND +w.Flag = 'P'")},
         {QStringLiteral("IX_WorkerRecords_archive_ProcessedOffice"),
