@@ -12,6 +12,18 @@
 namespace corvalis {
 namespace {
 
+// The tool's and the money-order side's tables, with every index the tool
+// declares.
+SqlConnection& withEveryTableAndIndex(test::ProgramFolderFixture& env)
+{
+    env.server().createMoneyOrderTables();
+    env.server().createToolTables();
+    SqlConnection& db = env.server().connection();
+    for (const IndexDef& index : tables::indexes())
+        db.execute(Sql(index.createSql(tables::database)));
+    return db;
+}
+
 // The statements the start-up runs on every start find their rows by index
 // searches or by reading a partial index of the open work, never by reading
 // the whole history: a plan that scans a growing table is a fault even
@@ -71,11 +83,7 @@ TEST(StartupPlans, StatementsOverGrowingTablesUseTheOpenWorkIndexes)
 TEST(StartupPlans, EveryPartialIndexServesTheStatementsOfItsState)
 {
     test::ProgramFolderFixture env;
-    env.server().createMoneyOrderTables();
-    env.server().createToolTables();
-    SqlConnection& db = env.server().connection();
-    for (const IndexDef& index : tables::indexes())
-        db.execute(Sql(index.createSql(tables::database)));
+    SqlConnection& db = withEveryTableAndIndex(env);
     const QString w = QStringLiteral("w");
     const QString f = QStringLiteral("f");
     const QString t = QStringLiteral("t");
@@ -136,11 +144,7 @@ TEST(StartupPlans, EveryPartialIndexServesTheStatementsOfItsState)
 TEST(StartupPlans, EveryIndexServesAStatementOfTheTool)
 {
     test::ProgramFolderFixture env;
-    env.server().createMoneyOrderTables();
-    env.server().createToolTables();
-    SqlConnection& db = env.server().connection();
-    for (const IndexDef& index : tables::indexes())
-        db.execute(Sql(index.createSql(tables::database)));
+    SqlConnection& db = withEveryTableAndIndex(env);
     const std::map<QString, QString> statements = {
         {QStringLiteral("IX_FilesReceived_DateUpd"),
          QStringLiteral("SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE cntrname = ? AND MsgSerial2 IS NOT NULL"
