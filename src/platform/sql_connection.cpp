@@ -763,6 +763,8 @@ void Transaction::commit()
 
 bool RawRow::isNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
 
+bool RawRow::isText(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_TEXT; }
+
 qint64 RawRow::integer(int column) const { return sqlite3_column_int64(statement_, column); }
 
 QString RawRow::text(int column) const

@@ -39,6 +39,7 @@ class RawRow {
 public:
     explicit RawRow(sqlite3_stmt* statement) : statement_(statement) {}
     bool isNull(int column) const;
+    bool isText(int column) const;
     qint64 integer(int column) const;
     // A null reads as an empty text.
     QString text(int column) const;

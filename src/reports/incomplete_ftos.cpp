@@ -12,6 +12,9 @@
 #include "report/report_writer.h"
 
 #include <QDir>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace corvalis::reports {
@@ -22,17 +25,112 @@ using report::Format;
 
 namespace {
 
-// Every closed, untransmitted FTO of the master tray that has something to
-// report, with its payments counted by outcome (null counts when it has no
-// payment), its seal recomputed, whether it is incomplete and how many of
-// its payments' seals no longer match. Only those rows come back: a clean
-// FTO is settled on the server.
-// Every payment of every such FTO is read once, for the little that decides
-// whether its FTO is reported; the counts by outcome are taken again over
-// the few FTOs reported. Grouping by rowid follows the order the headers
-// are read in, so no temporary tree is built.
-Sql closedFtoQuery(const QString& salt, IncompleteOrder order)
+// What decides whether a closed, untransmitted FTO of the master tray is
+// reported: its header's side is judged by the server as the header is read,
+// its payments are tallied apart.
+struct FtoTally {
+    qint64 id = 0;
+    bool received = false;          // NumberRecd is known
+    bool owed = false;              // NumberRecd > 0
+    std::optional<qint64> expected; // NumberRecd when it is a whole number
+    bool sealBroken = false;
+    qint64 payments = 0;
+    qint64 accounted = 0; // paid or returned
+    qint64 brokenPayments = 0;
+
+    // Counts that do not add up to the received number; an FTO without a
+    // single payment row is incomplete when it should have some.
+    bool incomplete() const
+    {
+        if (!received)
+            return false;
+        return payments == 0 ? owed : expected != accounted;
+    }
+    // A clean FTO is settled on the server.
+    bool reported() const { return incomplete() || sealBroken || brokenPayments > 0; }
+};
+
+Sql closedFtoHeaderQuery(const QString& salt)
 {
+    return Sql(QStringLiteral("SELECT f.rowid, f.MsgSerial, f.NumberRecd IS NOT NULL, f.NumberRecd > 0,"
+                              " CASE WHEN typeof(f.NumberRecd) = 'integer' THEN f.NumberRecd END,"
+                              " f.UpdChk IS NOT NULL AND f.UpdChk <> %1"
+                              " FROM dedaridiz.FilesReceived f WHERE %2 AND f.Flag = 'P'")
+                   .arg(seals::ftoSealExpression(QStringLiteral("f")), states::ftoNotTransmitted(QStringLiteral("f"))),
+               {salt});
+}
+
+// Every payment once, in the order it is stored: one pass over the table
+// costs far less than a look-up and a row read for each payment. The
+// payments of an FTO lie together, so its serial is looked up once.
+Sql paymentCheckQuery(const QString& salt)
+{
+    return Sql(QStringLiteral("SELECT w.MsgSerial, w.Flag IS NOT NULL,"
+                              " w.UpdateChk IS NOT NULL AND w.UpdateChk <> %1"
+                              " FROM dedaridiz.WorkerRecords w NOT INDEXED")
+                   .arg(seals::workerSealExpression(QStringLiteral("w"))),
+               {salt});
+}
+
+// A serial as the join compares it: its bytes, and whether they are text.
+// The key is written into a buffer kept from row to row.
+void readSerialKey(const RawRow& row, int column, std::string& key)
+{
+    const QByteArrayView bytes = row.utf8(column);
+    key.assign(bytes.data(), size_t(bytes.size()));
+    key.push_back(row.isText(column) ? 't' : 'b');
+}
+
+std::vector<FtoTally> tallyClosedFtos(SqlConnection& connection, const QString& salt)
+{
+    std::vector<FtoTally> tallies;
+    std::vector<std::string> serials;
+    connection.forEachRawRow(closedFtoHeaderQuery(salt), [&](const RawRow& r) {
+        FtoTally tally;
+        tally.id = r.integer(0);
+        tally.received = r.integer(2) != 0;
+        tally.owed = r.integer(3) != 0;
+        if (!r.isNull(4))
+            tally.expected = r.integer(4);
+        tally.sealBroken = r.integer(5) != 0;
+        readSerialKey(r, 1, serials.emplace_back());
+        tallies.push_back(tally);
+    });
+    std::unordered_map<std::string, FtoTally*> bySerial;
+    bySerial.reserve(serials.size());
+    for (size_t i = 0; i < serials.size(); ++i)
+        bySerial.emplace(std::move(serials[i]), &tallies[i]);
+    serials = {};
+
+    std::string serial, lastSerial;
+    FtoTally* current = nullptr;
+    connection.forEachRawRow(paymentCheckQuery(salt), [&](const RawRow& r) {
+        if (r.isNull(0))
+            return;
+        readSerialKey(r, 0, serial);
+        if (serial != lastSerial) {
+            const auto found = bySerial.find(serial);
+            current = found == bySerial.end() ? nullptr : found->second;
+            std::swap(serial, lastSerial);
+        }
+        if (!current)
+            return;
+        ++current->payments;
+        current->accounted += r.integer(1);
+        current->brokenPayments += r.integer(2);
+    });
+    return tallies;
+}
+
+// The reported FTOs with their payments counted by outcome (null counts
+// when it has no payment) and their seal recomputed. The counts are taken
+// over the few FTOs reported only.
+Sql closedFtoQuery(const QString& salt, IncompleteOrder order, const std::vector<FtoTally>& tallies)
+{
+    std::vector<Row> reported;
+    for (const FtoTally& tally : tallies)
+        if (tally.reported())
+            reported.push_back({tally.id, tally.incomplete(), tally.brokenPayments});
     const QString counted = QStringLiteral("CASE WHEN count(w.MsgSerial) = 0 THEN NULL ELSE sum(%1) END");
     const QString paid = QStringLiteral("w.Flag = 'P'");
     const QString returned = QStringLiteral("w.Flag <> 'P'");
@@ -43,35 +141,19 @@ Sql closedFtoQuery(const QString& salt, IncompleteOrder order)
     const auto amount = [&](const QString& when) {
         return counted.arg(QStringLiteral("CASE WHEN %1 THEN w.Amount ELSE 0 END").arg(when));
     };
-    // Counts that do not add up to the received number; an FTO without a
-    // single payment row is incomplete when it should have some.
-    const QString incomplete = QStringLiteral(
-        "f.NumberRecd IS NOT NULL AND CASE WHEN count(w.MsgSerial) = 0 THEN f.NumberRecd > 0"
-        " ELSE sum(CASE WHEN %1 OR %2 THEN 1 ELSE 0 END) <> f.NumberRecd END")
-                                   .arg(paid, returned);
-    const QString brokenPayments =
-        QStringLiteral("sum(CASE WHEN w.UpdateChk IS NOT NULL AND w.UpdateChk <> %1 THEN 1 ELSE 0 END)")
-            .arg(seals::workerSealExpression(QStringLiteral("w")));
-    const QString ftoSeal = seals::ftoSealExpression(QStringLiteral("f"));
-    const QString reported = QStringLiteral(
-        "SELECT f.rowid AS id, %1 AS Incomplete, %2 AS BrokenPayments"
-        " FROM dedaridiz.FilesReceived f"
-        " LEFT JOIN dedaridiz.WorkerRecords w ON w.MsgSerial = f.MsgSerial"
-        " WHERE %3 AND f.Flag = 'P'"
-        " GROUP BY f.rowid"
-        " HAVING Incomplete OR (f.UpdChk IS NOT NULL AND f.UpdChk <> %4) OR BrokenPayments > 0")
-                                 .arg(incomplete, brokenPayments, states::ftoNotTransmitted(QStringLiteral("f")), ftoSeal);
-    return Sql(QStringLiteral("WITH reported AS MATERIALIZED (%1)"
-                              " SELECT f.Tdate, f.FTONumber, f.NumberRecd, f.AmountRecd, %2, %3, %4, %5, %6, %7,"
-                              " f.DateUpd, f.MsgSerial, f.UpdChk, %8 AS UpdChkNew, f.cntrname, f.clerkname, f.Formno,"
+    return Sql(QStringLiteral("WITH reported AS MATERIALIZED (SELECT json_extract(value, '$[0]') AS id,"
+                              " json_extract(value, '$[1]') AS Incomplete, json_extract(value, '$[2]') AS BrokenPayments"
+                              " FROM json_each(?))"
+                              " SELECT f.Tdate, f.FTONumber, f.NumberRecd, f.AmountRecd, %1, %2, %3, %4, %5, %6,"
+                              " f.DateUpd, f.MsgSerial, f.UpdChk, %7 AS UpdChkNew, f.cntrname, f.clerkname, f.Formno,"
                               " r.Incomplete, r.BrokenPayments"
                               " FROM reported r JOIN dedaridiz.FilesReceived f ON f.rowid = r.id"
                               " LEFT JOIN dedaridiz.WorkerRecords w ON w.MsgSerial = f.MsgSerial"
                               " GROUP BY f.rowid"
-                              " ORDER BY %9, f.MsgSerial")
-                   .arg(reported, nos(paid), amount(paid), nos(returned), amount(returned), nos(open), amount(open),
-                        ftoSeal, incompleteOrderColumn(order)),
-               {salt, salt, salt});
+                              " ORDER BY %8, f.MsgSerial")
+                   .arg(nos(paid), amount(paid), nos(returned), amount(returned), nos(open), amount(open),
+                        seals::ftoSealExpression(QStringLiteral("f")), incompleteOrderColumn(order)),
+               {boundRows(reported), salt});
 }
 
 // The payments of one FTO whose stored seal no longer matches.
@@ -169,7 +251,7 @@ void runIncompleteFtoReport(AppContext& context, IncompleteOrder order, const QD
     };
 
     // The rows are read whole first: the payments of an FTO are read after it.
-    for (const Row& r : connection.rows(closedFtoQuery(salt, order))) {
+    for (const Row& r : connection.rows(closedFtoQuery(salt, order, tallyClosedFtos(connection, salt)))) {
         if (r.value(17).toBool()) {
             const auto money = [&](int column) { return report::amount(sqlvalue::money(r.value(column))); };
             report.addRow(incompleteLine().line({r.value(0), r.value(1), r.value(2), money(3), r.value(4), money(5),

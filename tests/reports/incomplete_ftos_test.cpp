@@ -6,6 +6,7 @@
 #include "support/seal_check.h"
 
 #include <QFile>
+#include <map>
 
 namespace corvalis {
 namespace {
@@ -182,25 +183,54 @@ TEST_F(IncompleteReport, ACleanRunReplacesBothFilesWithEmptyOnesAndSaysNothing)
     expectShown("Incomplete.txt");
 }
 
-// The closed FTOs not yet transmitted are found through their own index and
-// their payments through theirs, in the order of the headers: grouping every
-// one of them needs no sort, whatever the history holds.
-TEST_F(IncompleteReport, ReadsTheUntransmittedFtosAndTheirPaymentsThroughTheirIndexesWithoutASort)
+// The closed FTOs not yet transmitted are found through their own index;
+// every payment is read once in the order it is stored rather than looked up
+// FTO by FTO; only the few reported are read back through the indexes.
+TEST_F(IncompleteReport, ReadsTheUntransmittedFtosThroughTheirIndexAndEveryPaymentOnceInStoredOrder)
 {
     closedFto("FTO_C1", at(2026, 12, 1), stamp(2026, 12, 3), {{"C1A", QStringLiteral("P")}, {"C1B", QStringLiteral("R")}});
-    QStringList steps;
+    std::map<QString, QStringList> steps;
     for (const test::StatementPlan& plan : test::plansDuring(context().connection(), [&] {
              reports::runIncompleteFtoReport(context(), IncompleteOrder::FtoNumber, QDate(2026, 12, 12));
          }))
-        if (plan.statement.startsWith(QLatin1String("WITH reported")))
-            steps << plan.steps;
-    // What follows the read of every such FTO reads back the few reported.
-    const qsizetype reported = steps.indexOf(QStringLiteral("SCAN r"));
-    ASSERT_GT(reported, 0) << steps.join('\n').toStdString();
-    EXPECT_EQ(steps.mid(0, reported),
-              (QStringList{QStringLiteral("MATERIALIZE reported"),
-                           QStringLiteral("SEARCH f USING INDEX IX_FilesReceived_MsgSerial2 (MsgSerial2=?)"),
-                           QStringLiteral("SEARCH w USING INDEX IX_WorkerRecords_MsgSerialState (MsgSerial=?) LEFT-JOIN")}));
+        for (const char* start : {"SELECT f.rowid", "SELECT w.MsgSerial", "WITH reported"})
+            if (plan.statement.startsWith(QLatin1String(start)))
+                steps[QString::fromLatin1(start)] << plan.steps;
+    EXPECT_EQ(steps[QStringLiteral("SELECT f.rowid")],
+              QStringList{QStringLiteral("SEARCH f USING INDEX IX_FilesReceived_MsgSerial2 (MsgSerial2=?)")});
+    EXPECT_EQ(steps[QStringLiteral("SELECT w.MsgSerial")], QStringList{QStringLiteral("SCAN w")});
+    const QStringList reported = steps[QStringLiteral("WITH reported")];
+    EXPECT_TRUE(reported.contains(QStringLiteral("SEARCH f USING INTEGER PRIMARY KEY (rowid=?)")))
+        << reported.join('\n').toStdString();
+    EXPECT_TRUE(reported.contains(
+        QStringLiteral("SEARCH w USING INDEX IX_WorkerRecords_MsgSerialState (MsgSerial=?) LEFT-JOIN")))
+        << reported.join('\n').toStdString();
+}
+
+// Payments of one FTO stored apart, with another FTO's and an open one's in
+// between, are each counted to their own FTO: both are complete, and only
+// the changed payment stored last is written out.
+TEST_F(IncompleteReport, CountsEachPaymentToItsOwnFtoWhereverItIsStored)
+{
+    const QString P = QStringLiteral("P");
+    const QString a = addFto({.ftoNumber = QStringLiteral("FTO_A"), .tdate = at(2026, 12, 1), .numberRecd = 2});
+    const QString b = addFto({.ftoNumber = QStringLiteral("FTO_B"), .tdate = at(2026, 12, 1), .numberRecd = 1});
+    const QString open = addFto({.ftoNumber = QStringLiteral("FTO_O"), .numberRecd = 1});
+    addPayment(a, QStringLiteral("A1"), 100, P);
+    addPayment(b, QStringLiteral("B1"), 100, QStringLiteral("R"));
+    addPayment(open, QStringLiteral("O1"), 100);
+    addPayment(a, QStringLiteral("A2"), 100, P);
+    close(a, stamp(2026, 12, 3));
+    close(b, stamp(2026, 12, 3));
+    db().execute(Sql("UPDATE dedaridiz.WorkerRecords SET RejectionReason = 'changed' WHERE ReferenceNo = 'A2'"));
+
+    reports::runIncompleteFtoReport(context(), IncompleteOrder::FtoNumber, QDate(2026, 12, 12));
+
+    EXPECT_EQ(QFileInfo(file("Incomplete.txt")).size(), 0);
+    const QStringList lines = unscrambledDiscrepancies();
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].contains(a)) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("A2,"))) << lines[1].toStdString();
 }
 
 TEST_F(IncompleteReport, TheChosenOrderSortsTheLines)
