@@ -81,21 +81,36 @@ void readSerialKey(const RawRow& row, int column, std::string& key)
     key.push_back(row.isText(column) ? 't' : 'b');
 }
 
-std::vector<FtoTally> tallyClosedFtos(SqlConnection& connection, const QString& salt)
+// The payments of the FTOs to check, each FTO's found through the index:
+// cheaper than reading every payment once those FTOs hold few of them.
+void tallyByFto(SqlConnection& connection, const QString& salt, std::vector<FtoTally>& tallies)
 {
-    std::vector<FtoTally> tallies;
-    std::vector<std::string> serials;
-    connection.forEachRawRow(closedFtoHeaderQuery(salt), [&](const RawRow& r) {
-        FtoTally tally;
-        tally.id = r.integer(0);
-        tally.received = r.integer(2) != 0;
-        tally.owed = r.integer(3) != 0;
-        if (!r.isNull(4))
-            tally.expected = r.integer(4);
-        tally.sealBroken = r.integer(5) != 0;
-        readSerialKey(r, 1, serials.emplace_back());
-        tallies.push_back(tally);
-    });
+    std::unordered_map<qint64, FtoTally*> byId;
+    byId.reserve(tallies.size());
+    for (FtoTally& tally : tallies)
+        byId.emplace(tally.id, &tally);
+    connection.forEachRawRow(
+        Sql(QStringLiteral("SELECT f.rowid, count(w.MsgSerial), sum(w.Flag IS NOT NULL),"
+                           " sum(w.UpdateChk IS NOT NULL AND w.UpdateChk <> %1)"
+                           " FROM dedaridiz.FilesReceived f JOIN dedaridiz.WorkerRecords w ON w.MsgSerial = f.MsgSerial"
+                           " WHERE %2 AND f.Flag = 'P' GROUP BY f.rowid")
+                .arg(seals::workerSealExpression(QStringLiteral("w")), states::ftoNotTransmitted(QStringLiteral("f"))),
+            {salt}),
+        [&](const RawRow& r) {
+            const auto found = byId.find(r.integer(0));
+            if (found == byId.end())
+                return;
+            found->second->payments = r.integer(1);
+            found->second->accounted = r.integer(2);
+            found->second->brokenPayments = r.integer(3);
+        });
+}
+
+// Every payment once, in stored order, each tallied to its FTO when it is
+// one to check.
+void tallyEveryPayment(SqlConnection& connection, const QString& salt, std::vector<FtoTally>& tallies,
+                       std::vector<std::string>& serials)
+{
     std::unordered_map<std::string, FtoTally*> bySerial;
     bySerial.reserve(serials.size());
     for (size_t i = 0; i < serials.size(); ++i)
@@ -119,6 +134,41 @@ std::vector<FtoTally> tallyClosedFtos(SqlConnection& connection, const QString& 
         current->accounted += r.integer(1);
         current->brokenPayments += r.integer(2);
     });
+}
+
+// Reading every payment pays off when the FTOs to check hold a good share of
+// the payments; on a site where most FTOs went out long ago, a look-up per
+// FTO reads far less. Rowids stand for the table's size: never fewer.
+bool readEveryPayment(SqlConnection& connection, const std::vector<FtoTally>& tallies, PaymentRead read)
+{
+    if (read != PaymentRead::Chosen)
+        return read == PaymentRead::EveryPayment;
+    qint64 expected = 0;
+    for (const FtoTally& tally : tallies)
+        expected += tally.expected.value_or(0);
+    const qint64 stored = connection.scalar(Sql("SELECT max(rowid) FROM dedaridiz.WorkerRecords")).toLongLong();
+    return expected * 2 >= stored;
+}
+
+std::vector<FtoTally> tallyClosedFtos(SqlConnection& connection, const QString& salt, PaymentRead read)
+{
+    std::vector<FtoTally> tallies;
+    std::vector<std::string> serials;
+    connection.forEachRawRow(closedFtoHeaderQuery(salt), [&](const RawRow& r) {
+        FtoTally tally;
+        tally.id = r.integer(0);
+        tally.received = r.integer(2) != 0;
+        tally.owed = r.integer(3) != 0;
+        if (!r.isNull(4))
+            tally.expected = r.integer(4);
+        tally.sealBroken = r.integer(5) != 0;
+        readSerialKey(r, 1, serials.emplace_back());
+        tallies.push_back(tally);
+    });
+    if (readEveryPayment(connection, tallies, read))
+        tallyEveryPayment(connection, salt, tallies, serials);
+    else
+        tallyByFto(connection, salt, tallies);
     return tallies;
 }
 
@@ -237,7 +287,7 @@ QString discrepancyLine(const QStringList& values, int& length)
     return encrypts(line, credentialShift, length);
 }
 
-void runIncompleteFtoReport(AppContext& context, IncompleteOrder order, const QDate& asOn)
+void runIncompleteFtoReport(AppContext& context, IncompleteOrder order, const QDate& asOn, PaymentRead read)
 {
     SqlConnection& connection = sharedConnection(context);
     const QString salt = context.setting(setting::sealSalt);
@@ -251,7 +301,7 @@ void runIncompleteFtoReport(AppContext& context, IncompleteOrder order, const QD
     };
 
     // The rows are read whole first: the payments of an FTO are read after it.
-    for (const Row& r : connection.rows(closedFtoQuery(salt, order, tallyClosedFtos(connection, salt)))) {
+    for (const Row& r : connection.rows(closedFtoQuery(salt, order, tallyClosedFtos(connection, salt, read)))) {
         if (r.value(17).toBool()) {
             const auto money = [&](int column) { return report::amount(sqlvalue::money(r.value(column))); };
             report.addRow(incompleteLine().line({r.value(0), r.value(1), r.value(2), money(3), r.value(4), money(5),

@@ -101,7 +101,13 @@ protected:
     }
 };
 
-TEST_F(IncompleteReport, ListsIncompleteFtosAndWritesEverySealMismatchForTheSupportCell)
+// The payments of the FTOs to check are read either way, to the same report.
+class IncompleteReportEitherRead : public IncompleteReport,
+                                   public ::testing::WithParamInterface<reports::PaymentRead> {};
+INSTANTIATE_TEST_SUITE_P(Reads, IncompleteReportEitherRead,
+                         ::testing::Values(reports::PaymentRead::EveryPayment, reports::PaymentRead::ByFto));
+
+TEST_P(IncompleteReportEitherRead, ListsIncompleteFtosAndWritesEverySealMismatchForTheSupportCell)
 {
     const QString P = QStringLiteral("P");
     closedFto("FTO_I1", at(2026, 12, 1), stamp(2026, 12, 3), {}, 3);
@@ -134,7 +140,7 @@ TEST_F(IncompleteReport, ListsIncompleteFtosAndWritesEverySealMismatchForTheSupp
     const QString i9 = closedFto("FTO_I9", at(2026, 12, 1), stamp(2026, 12, 3), {{"I9A", P}});
     db().execute(Sql("UPDATE dedaridiz.FilesReceived SET UpdChk = NULL, cntrname = 'y' WHERE MsgSerial = ?", {i9}));
 
-    reports::runIncompleteFtoReport(context(), IncompleteOrder::FtoNumber, QDate(2026, 12, 12));
+    reports::runIncompleteFtoReport(context(), IncompleteOrder::FtoNumber, QDate(2026, 12, 12), GetParam());
 
     test::expectMatchesGolden(file("Incomplete.txt"), QStringLiteral("Incomplete_ftowise.txt"));
     expectShown("Incomplete.txt");
@@ -207,10 +213,33 @@ TEST_F(IncompleteReport, ReadsTheUntransmittedFtosThroughTheirIndexAndEveryPayme
         << reported.join('\n').toStdString();
 }
 
+// Where the FTOs to check hold few of the payments, as on a site whose FTOs
+// mostly went out, each one's payments are looked up through the index and
+// no payment is read otherwise.
+TEST_F(IncompleteReport, LooksUpEachFtosPaymentsWhenTheyAreFewOfAllPayments)
+{
+    closedFto("FTO_C1", at(2026, 12, 1), stamp(2026, 12, 3), {{"C1A", QStringLiteral("P")}, {"C1B", QStringLiteral("R")}});
+    const QString gone = closedFto("FTO_G1", at(2026, 11, 1), stamp(2026, 11, 3),
+                                   {{"G1A", QStringLiteral("P")}, {"G1B", QStringLiteral("P")}, {"G1C", QStringLiteral("P")},
+                                    {"G1D", QStringLiteral("P")}, {"G1E", QStringLiteral("P")}},
+                                   5);
+    transmit(gone);
+    QStringList steps;
+    for (const test::StatementPlan& plan : test::plansDuring(context().connection(), [&] {
+             reports::runIncompleteFtoReport(context(), IncompleteOrder::FtoNumber, QDate(2026, 12, 12));
+         }))
+        if (plan.statement.startsWith(QLatin1String("SELECT f.rowid, count(")))
+            steps << plan.steps;
+        else
+            EXPECT_FALSE(plan.steps.contains(QStringLiteral("SCAN w"))) << plan.statement.toStdString();
+    EXPECT_TRUE(steps.contains(QStringLiteral("SEARCH w USING INDEX IX_WorkerRecords_MsgSerialState (MsgSerial=?)")))
+        << steps.join('\n').toStdString();
+}
+
 // Payments of one FTO stored apart, with another FTO's and an open one's in
 // between, are each counted to their own FTO: both are complete, and only
 // the changed payment stored last is written out.
-TEST_F(IncompleteReport, CountsEachPaymentToItsOwnFtoWhereverItIsStored)
+TEST_P(IncompleteReportEitherRead, CountsEachPaymentToItsOwnFtoWhereverItIsStored)
 {
     const QString P = QStringLiteral("P");
     const QString a = addFto({.ftoNumber = QStringLiteral("FTO_A"), .tdate = at(2026, 12, 1), .numberRecd = 2});
@@ -224,7 +253,7 @@ TEST_F(IncompleteReport, CountsEachPaymentToItsOwnFtoWhereverItIsStored)
     close(b, stamp(2026, 12, 3));
     db().execute(Sql("UPDATE dedaridiz.WorkerRecords SET RejectionReason = 'changed' WHERE ReferenceNo = 'A2'"));
 
-    reports::runIncompleteFtoReport(context(), IncompleteOrder::FtoNumber, QDate(2026, 12, 12));
+    reports::runIncompleteFtoReport(context(), IncompleteOrder::FtoNumber, QDate(2026, 12, 12), GetParam());
 
     EXPECT_EQ(QFileInfo(file("Incomplete.txt")).size(), 0);
     const QStringList lines = unscrambledDiscrepancies();
