@@ -2,6 +2,7 @@
 
 #include "context/app_context.h"
 #include "platform/errors.h"
+#include "platform/nocase_order.h"
 #include "platform/parallel_read.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
@@ -117,7 +118,7 @@ namespace {
 // to case, every other byte as it is, the shorter of two texts that agree
 // first, a null before every text. A group shows the first of its spellings
 // read, as the database's grouping does.
-char folded(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+using nocase::folded;
 
 // A text as read, its spelling kept in an arena; its first 16 bytes folded
 // are kept here too, so that most comparisons need no other memory.
@@ -170,14 +171,11 @@ struct PaymentsRead {
             if (a.head[i] != b.head[i])
                 return a.head[i] < b.head[i] ? -1 : 1;
         }
-        if (a.length > 16 && b.length > 16) {
-            const std::string_view x = spelt(a).substr(16), y = spelt(b).substr(16);
-            const auto [i, j] = std::mismatch(x.begin(), x.end(), y.begin(), y.end(),
-                                              [](char c, char d) { return folded(c) == folded(d); });
-            if (i != x.end() && j != y.end())
-                return uchar(folded(*i)) < uchar(folded(*j)) ? -1 : 1;
-        }
-        return a.length == b.length ? 0 : (a.length < b.length ? -1 : 1);
+        const auto tail = [this](const KeptText& t) {
+            const std::string_view text = spelt(t).substr(std::min<quint32>(t.length, 16));
+            return QByteArrayView(text.data(), qsizetype(text.size()));
+        };
+        return nocase::compare(tail(a), tail(b));
     }
 
     // Each office's payments together in office order, each account's in

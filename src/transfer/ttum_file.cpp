@@ -1,5 +1,6 @@
 #include "transfer/ttum_file.h"
 
+#include "platform/nocase_order.h"
 #include "platform/windows1252.h"
 #include "report/report_writer.h"
 
@@ -56,32 +57,19 @@ QString buildLine(const QVariantList& values, Money amount, const QString& owner
     }
 }
 
-// As the server compares two texts of a NOCASE column, given their keys:
-// byte by byte, stopping at a nul of the first, then the shorter first.
-int compareAsServer(QByteArrayView a, QByteArrayView b)
-{
-    const qsizetype common = std::min(a.size(), b.size());
-    const auto differ = std::mismatch(a.begin(), a.begin() + common, b.begin());
-    const qsizetype same = differ.first - a.begin();
-    const bool nulFirst = std::memchr(a.data(), 0, std::size_t(same)) != nullptr;
-    if (same < common && !nulFirst)
-        return int(static_cast<unsigned char>(*differ.first)) - int(static_cast<unsigned char>(*differ.second));
-    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-}
-
 // A null comes before every text, as in the server's ORDER BY.
 int compareAsServer(const std::optional<QByteArray>& a, const std::optional<QByteArray>& b)
 {
     if (!a || !b)
         return int(bool(a)) - int(bool(b));
-    return compareAsServer(QByteArrayView(*a), QByteArrayView(*b));
+    return nocase::compare(QByteArrayView(*a), QByteArrayView(*b));
 }
 
+// Folded once when read, so that a comparison folds nothing more.
 QByteArray folded(QByteArray text)
 {
     for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c + ('a' - 'A'));
+        c = nocase::folded(c);
     return text;
 }
 
