@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace corvalis::reports {
@@ -21,39 +22,84 @@ using report::Format;
 
 namespace {
 
-// The paid payments of one office range of one half of the tables (current
-// or archive) within the year: the payment itself and its FTO's processing
-// both inside it.
-// - Read whole, the year's FTOs are listed once and their payments found
-//   through them.
-// - Read in office ranges, each range would list every FTO again: its
-//   payments are found by their date instead, the range read from the same
-//   index (the unary + keeps the planner from taking every paid payment of
-//   all years), and each one's FTO by its key.
-QString paidInYear(const QString& payments, const QString& ftos, const KeyRanges& offices, int part)
+// The two halves of the tables, current and archive: a payment's FTO is
+// kept in its own half.
+struct Half {
+    QString payments;
+    QString ftos;
+};
+
+const Half halves[] = {{QStringLiteral("WorkerRecords"), QStringLiteral("FilesReceived")},
+                       {QStringLiteral("WorkerRecords_archive"), QStringLiteral("FilesReceived_archive")}};
+
+// The year's paid payments of one office range of one half, office, account
+// and amount of each with its FTO's MsgSerial, in no particular order. They
+// are found by their date, the office range read from the same index (the
+// unary + keeps the planner from taking every paid payment of all years);
+// whether the FTO's processing fell in the year too is asked of the FTOs
+// read beforehand, not of the database once per payment.
+Sql paidInYear(const Half& half, const sqlvalue::DayRange& inYear, const KeyRanges& offices, int part)
 {
-    const QString ftoInYear = QStringLiteral("f.FTONumber LIKE 'Sign%' AND f.DateUpd >= ? AND f.DateUpd < ?");
-    const QString paidOfFto = offices.count() == 1
-        ? QStringLiteral("w.Flag = 'P' AND w.MsgSerial IN (SELECT f.MsgSerial FROM dedaridiz.%1 f WHERE %2)")
-        : QStringLiteral("+w.Flag = 'P' AND EXISTS (SELECT 1 FROM dedaridiz.%1 f WHERE f.MsgSerial = w.MsgSerial AND %2)");
-    return QStringLiteral("SELECT w.pocode AS pocode, w.WorkerAccount AS account, w.Amount AS amount"
-                          " FROM dedaridiz.%1 w WHERE w.ProcessDate >= ? AND w.ProcessDate < ? AND %2 AND %3")
-        .arg(payments, offices.condition(QStringLiteral("w.pocode"), part), paidOfFto.arg(ftos, ftoInYear));
+    return Sql(QStringLiteral("SELECT w.pocode, w.WorkerAccount, w.Amount, w.MsgSerial FROM dedaridiz.%1 w"
+                              " WHERE w.ProcessDate >= ? AND w.ProcessDate < ? AND %2 AND +w.Flag = 'P'")
+                   .arg(half.payments, offices.condition(QStringLiteral("w.pocode"), part)),
+               QVariantList{inYear.from, inYear.until} + offices.binds(part));
 }
 
-// The year's paid payments of one office range from both halves: office,
-// account and amount of each, in no particular order.
-Sql paidPaymentsQuery(const sqlvalue::DayRange& inYear, const KeyRanges& offices, int part)
+// A MsgSerial as the database matches a payment's to its FTO's: a text
+// equals a text of the same bytes, a blob a blob; a null matches nothing
+// (false, the key left as it was).
+bool serialKey(const RawRow& r, int column, std::string& key)
 {
-    const QString both = paidInYear(QStringLiteral("WorkerRecords"), QStringLiteral("FilesReceived"), offices, part)
-        + QStringLiteral(" UNION ALL ")
-        + paidInYear(QStringLiteral("WorkerRecords_archive"), QStringLiteral("FilesReceived_archive"), offices, part);
-    // Each half bounds the payment, keeps the office range, then bounds its FTO.
-    QVariantList binds;
-    for (int half = 0; half < 2; ++half)
-        binds << inYear.from << inYear.until << offices.binds(part) << inYear.from << inYear.until;
-    return Sql(both, binds);
+    if (r.isNull(column))
+        return false;
+    key.assign(1, r.isText(column) ? 't' : 'b');
+    const QByteArrayView bytes = r.utf8(column);
+    key.append(bytes.data(), std::size_t(bytes.size()));
+    return true;
 }
+
+// The electronic-channel FTOs of one half processed within the year.
+using FtoSerials = std::unordered_set<std::string>;
+
+FtoSerials ftosOfYear(SqlConnection& db, const Half& half, const sqlvalue::DayRange& inYear)
+{
+    FtoSerials serials;
+    std::string key;
+    db.forEachRawRow(Sql(QStringLiteral("SELECT f.MsgSerial FROM dedaridiz.%1 f"
+                                        " WHERE f.FTONumber LIKE 'Sign%' AND f.DateUpd >= ? AND f.DateUpd < ?")
+                             .arg(half.ftos),
+                         {inYear.from, inYear.until}),
+                     [&](const RawRow& r) {
+                         if (serialKey(r, 0, key))
+                             serials.insert(key);
+                     });
+    return serials;
+}
+
+// Whether a payment's FTO is one of the year's. Payments come mostly FTO by
+// FTO: the answer for the last MsgSerial is kept rather than looked up again.
+class OfFtosOfYear {
+public:
+    explicit OfFtosOfYear(const FtoSerials& serials) : serials_(serials) {}
+
+    bool operator()(const RawRow& r, int column)
+    {
+        if (!serialKey(r, column, key_))
+            return false;
+        if (key_ != last_) {
+            last_.swap(key_);
+            lastOfYear_ = serials_.count(last_) > 0;
+        }
+        return lastOfYear_;
+    }
+
+private:
+    const FtoSerials& serials_;
+    std::string key_;
+    std::string last_;
+    bool lastOfYear_ = false;
+};
 
 QString period(int year)
 {
@@ -212,14 +258,20 @@ qint64 addPaise(qint64 sum, qint64 paise)
     return sum;
 }
 
-PaymentsRead readPayments(SqlConnection& db, const Sql& statement)
+// Both halves' payments of one office range, the current table's read first.
+PaymentsRead readPayments(SqlConnection& db, const std::vector<FtoSerials>& ftos, const sqlvalue::DayRange& inYear,
+                          const KeyRanges& offices, int part)
 {
     PaymentsRead read;
-    db.forEachRawRow(statement, [&](const RawRow& r) {
-        PaymentsRead::Payment p{read.keep(r, 0), read.keep(r, 1), r.amount(2).value_or(Money()).paise(),
-                                quint32(read.payments.size())};
-        read.payments.push_back(p);
-    });
+    for (size_t h = 0; h < ftos.size(); ++h) {
+        OfFtosOfYear ofYear(ftos[h]);
+        db.forEachRawRow(paidInYear(halves[h], inYear, offices, part), [&](const RawRow& r) {
+            if (!ofYear(r, 3))
+                return;
+            read.payments.push_back({read.keep(r, 0), read.keep(r, 1), r.amount(2).value_or(Money()).paise(),
+                                     quint32(read.payments.size())});
+        });
+    }
     read.sort();
     return read;
 }
@@ -270,10 +322,10 @@ void addAccountLines(const PaymentsRead& read, AccountLines& range)
     }
 }
 
-AccountLines readAccountLines(SqlConnection& db, AccountReportKind kind, const sqlvalue::DayRange& inYear,
-                              const KeyRanges& offices, int part)
+AccountLines readAccountLines(SqlConnection& db, AccountReportKind kind, const std::vector<FtoSerials>& ftos,
+                              const sqlvalue::DayRange& inYear, const KeyRanges& offices, int part)
 {
-    const PaymentsRead read = readPayments(db, paidPaymentsQuery(inYear, offices, part));
+    const PaymentsRead read = readPayments(db, ftos, inYear, offices, part);
     AccountLines range;
     if (kind == AccountReportKind::Summary)
         addOfficeLines(read, range);
@@ -302,9 +354,12 @@ AccountReport runAccountReport(AppContext& context, int year, AccountReportKind 
     // following the one before it as the office order demands.
     const sqlvalue::DayRange inYear = financialYear(year);
     const KeyRanges offices = paymentKeyRanges(db, QStringLiteral("pocode"), inYear, parts);
+    std::vector<FtoSerials> ftos;
+    for (const Half& half : halves)
+        ftos.push_back(ftosOfYear(db, half, inYear));
     const std::vector<AccountLines> ranges = readPartsInParallel(
         db, offices.count(),
-        [&](SqlConnection& reader, int part) { return readAccountLines(reader, kind, inYear, offices, part); });
+        [&](SqlConnection& reader, int part) { return readAccountLines(reader, kind, ftos, inYear, offices, part); });
 
     report::ReportFile file(context.programFolder,
                             summary ? QStringLiteral("accountsummary.txt") : QStringLiteral("accountdetailed.txt"));
