@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDir>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace corvalis::report {
@@ -16,7 +17,20 @@ QString field(const QString& value, int width, Align align)
 {
     if (value.size() >= width)
         return value;
-    return align == Align::Left ? value.leftJustified(width) : value.rightJustified(width);
+    QString out;
+    out.reserve(width);
+    appendField(out, value, width, align);
+    return out;
+}
+
+void appendField(QString& line, QStringView value, int width, Align align)
+{
+    const qsizetype blanks = std::max<qsizetype>(0, width - value.size());
+    if (align == Align::Right)
+        line.resize(line.size() + blanks, QLatin1Char(' '));
+    line.append(value);
+    if (align == Align::Left)
+        line.resize(line.size() + blanks, QLatin1Char(' '));
 }
 
 QString rule(int length, QChar c) { return QString(length, c); }
@@ -28,16 +42,33 @@ QString timestampedName(const QString& prefix, const QDateTime& now)
 
 namespace {
 
-// Blanks only: a value keeps its tabs and other characters.
-QString trimBlanks(const QString& text)
+// Where a text's blanks end at its start and begin at its end. Blanks only:
+// a value keeps its tabs and other characters.
+template <class Text>
+std::pair<qsizetype, qsizetype> withoutBlanks(const Text& text)
 {
     qsizetype from = 0;
     qsizetype to = text.size();
-    while (from < to && text.at(from) == QLatin1Char(' '))
+    while (from < to && text.at(from) == ' ')
         ++from;
-    while (to > from && text.at(to - 1) == QLatin1Char(' '))
+    while (to > from && text.at(to - 1) == ' ')
         --to;
+    return {from, to};
+}
+
+QString trimBlanks(const QString& text)
+{
+    const auto [from, to] = withoutBlanks(text);
     return text.mid(from, to - from);
+}
+
+// A stored text trimmed: most are ASCII, which need no decoding of UTF-8.
+QString trimmedText(QByteArrayView utf8)
+{
+    const auto [from, to] = withoutBlanks(utf8);
+    const QByteArrayView text = utf8.sliced(from, to - from);
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
+    return ascii ? QString(QLatin1StringView(text.data(), text.size())) : QString::fromUtf8(text);
 }
 
 // The date part of a stored datetime ("yyyy-MM-dd HH:mm:ss"), a date alone,
@@ -95,6 +126,45 @@ ValueTooWide::ValueTooWide(QString field, QString value, int width)
 QVariant amount(Money value) { return QVariant::fromValue(value); }
 
 QVariant amount(std::optional<Money> value) { return value ? amount(*value) : QVariant(); }
+
+Cell Cell::text(QByteArrayView utf8)
+{
+    Cell c;
+    c.kind_ = Kind::Text;
+    c.utf8_ = utf8;
+    return c;
+}
+
+Cell Cell::whole(qint64 number)
+{
+    Cell c;
+    c.kind_ = Kind::Whole;
+    c.number_ = number;
+    return c;
+}
+
+Cell Cell::amount(Money value)
+{
+    Cell c;
+    c.kind_ = Kind::Amount;
+    c.number_ = value.paise();
+    return c;
+}
+
+QVariant Cell::toVariant() const
+{
+    switch (kind_) {
+    case Kind::Null:
+        return QVariant();
+    case Kind::Text:
+        return QString::fromUtf8(utf8_);
+    case Kind::Whole:
+        return QVariant(number_);
+    case Kind::Amount:
+        return report::amount(money());
+    }
+    return QVariant();
+}
 
 Column Column::left(int width, Format format)
 {
@@ -211,9 +281,24 @@ QString Column::content(const QVariant& value) const
     return formatted(value);
 }
 
+QString Column::content(const Cell& value) const
+{
+    if (kind_ == Kind::Value && cutOrder_ == CutOrder::None) {
+        if (value.isText() && format_ == Format::Text && !amountForm_)
+            return trimmedText(value.utf8());
+        if (value.isWhole() && format_ == Format::Count && !amountForm_)
+            return QString::number(value.number());
+        if (value.isAmount() && amountForm_)
+            return amountText(value.money(), *amountForm_);
+    }
+    return content(value.toVariant());
+}
+
 QString Column::render(const QVariant& value) const { return padded(content(value)); }
 
 QString Column::padded(const QString& content) const { return field(content, width_, align_); }
+
+void Column::appendPadded(QString& line, const QString& content) const { appendField(line, content, width_, align_); }
 
 LineLayout LineLayout::fixedWidth(int length, std::vector<Column> columns)
 {
@@ -230,24 +315,43 @@ LineLayout LineLayout::fixedWidth(int length, std::vector<Column> columns)
     return layout;
 }
 
-QString LineLayout::line(const QVariantList& values, qint64 rowNumber) const
+namespace {
+QVariant rowNumberAs(const QVariant*, qint64 number) { return QVariant(number); }
+Cell rowNumberAs(const Cell*, qint64 number) { return Cell::whole(number); }
+} // namespace
+
+template <class Value, class Values>
+QString LineLayout::build(const Values& values, qint64 rowNumber) const
 {
-    if (values.size() != valueCount())
+    if (qsizetype(values.size()) != valueCount())
         throw Error(QStringLiteral("A report line takes %1 values, not %2.").arg(valueCount()).arg(values.size()));
     QString out;
     out.reserve(width());
-    qsizetype next = 0;
+    auto next = values.begin();
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         const Column& column = columns_[i];
-        const QVariant value = column.takesValue() ? values.at(next++)
-                               : column.isRowNumber() ? QVariant(rowNumber)
-                                                      : QVariant();
+        const Value value = column.takesValue() ? *next++
+                            : column.isRowNumber() ? rowNumberAs(static_cast<const Value*>(nullptr), rowNumber)
+                                                   : Value();
         const QString text = column.content(value);
         if (fixedWidth_ && text.size() > column.width())
             throw ValueTooWide(fieldName(column, int(i)), text, column.width());
-        out += column.isPadded() ? column.padded(text) : text;
+        if (column.isPadded())
+            column.appendPadded(out, text);
+        else
+            out += text;
     }
     return out;
+}
+
+QString LineLayout::line(const QVariantList& values, qint64 rowNumber) const
+{
+    return build<QVariant>(values, rowNumber);
+}
+
+QString LineLayout::lineOf(std::initializer_list<Cell> values, qint64 rowNumber) const
+{
+    return build<Cell>(values, rowNumber);
 }
 
 int LineLayout::valueCount() const

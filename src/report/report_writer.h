@@ -27,6 +27,8 @@ enum class Align { Left, Right };
 // right, right-aligned numbers on the left. A value wider than its column is
 // printed whole, never cut.
 QString field(const QString& value, int width, Align align = Align::Left);
+// The same field added at the end of a line being built.
+void appendField(QString& line, QStringView value, int width, Align align = Align::Left);
 QString rule(int length, QChar c = QLatin1Char('-'));
 
 // "<prefix>ddMMyyyyhhmm.txt": the name of a report kept per run.
@@ -52,6 +54,32 @@ enum class AmountForm {
 // (a null column) gives a null value.
 QVariant amount(Money value);
 QVariant amount(std::optional<Money> value);
+
+// A value of a line handed over without a QVariant, for reports of hundreds
+// of thousands of lines: nothing, a text as stored (UTF-8), a whole number
+// or an amount. A line prints it as it prints the same value in a QVariant.
+class Cell {
+public:
+    static Cell null() { return Cell(); }
+    static Cell text(QByteArrayView utf8);
+    static Cell whole(qint64 number);
+    static Cell amount(Money value);
+
+    bool isNull() const { return kind_ == Kind::Null; }
+    bool isText() const { return kind_ == Kind::Text; }
+    bool isWhole() const { return kind_ == Kind::Whole; }
+    bool isAmount() const { return kind_ == Kind::Amount; }
+    QByteArrayView utf8() const { return utf8_; }
+    qint64 number() const { return number_; }
+    Money money() const { return Money::fromPaise(number_); }
+    QVariant toVariant() const;
+
+private:
+    enum class Kind { Null, Text, Whole, Amount };
+    Kind kind_ = Kind::Null;
+    QByteArrayView utf8_;
+    qint64 number_ = 0; // the paise of an amount
+};
 
 // A value that a fixed-width line refused: its field (the column's name, or
 // "column n" counted from 1), the value as it would be printed, and the
@@ -106,10 +134,15 @@ public:
     // Throws corvalis::Error when a money column is given anything but an
     // amount.
     QString content(const QVariant& value) const;
+    // The same for a cell: a plain text, number or amount is formatted
+    // straight, anything else as its QVariant.
+    QString content(const Cell& value) const;
     // The text of the column for one value, padded to its width.
     QString render(const QVariant& value) const;
     // A content already made, padded to the column's width.
     QString padded(const QString& content) const;
+    // The same added at the end of a line being built.
+    void appendPadded(QString& line, const QString& content) const;
 
 private:
     enum class Kind { Value, RowNumber, Fixed };
@@ -146,6 +179,9 @@ public:
     // (a fault of the report's code) and, on a fixed-width line,
     // ValueTooWide when a value does not fit.
     QString line(const QVariantList& values, qint64 rowNumber = 0) const;
+    // The same line for a line without row-number columns, its values given
+    // as cells.
+    QString lineOf(std::initializer_list<Cell> values, qint64 rowNumber = 0) const;
     int valueCount() const;
     // The length of a line whose values all fit their columns.
     int width() const;
@@ -154,6 +190,9 @@ public:
     int positionOf(const QString& name) const;
 
 private:
+    template <class Value, class Values>
+    QString build(const Values& values, qint64 rowNumber) const;
+
     std::vector<Column> columns_;
     bool fixedWidth_ = false;
 };

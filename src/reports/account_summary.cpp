@@ -204,9 +204,9 @@ struct PaymentsRead {
 
     std::string_view spelt(const KeptText& t) const { return {arena.data() + t.at, t.length}; }
 
-    QVariant spelling(const KeptText& t) const
+    report::Cell spelling(const KeptText& t) const
     {
-        return t.isNull() ? QVariant() : QVariant(QString::fromUtf8(arena.data() + t.at, qsizetype(t.length)));
+        return t.isNull() ? report::Cell::null() : report::Cell::text(QByteArrayView(arena.data() + t.at, qsizetype(t.length)));
     }
 
     int compare(const KeptText& a, const KeptText& b) const
@@ -301,7 +301,8 @@ void addOfficeLines(const PaymentsRead& read, AccountLines& range)
                 firstRead = i;
         }
         const Money amount = Money::fromPaise(paise);
-        range.lines.append(summaryLine().line({read.spelling(p[firstRead].office), accounts, report::amount(amount)}));
+        range.lines.append(summaryLine().lineOf(
+            {read.spelling(p[firstRead].office), report::Cell::whole(accounts), report::Cell::amount(amount)}));
         range.accounts += accounts;
         range.total += amount;
     }
@@ -316,8 +317,9 @@ void addAccountLines(const PaymentsRead& read, AccountLines& range)
         for (size_t i = first; i < end; ++i)
             paise = addPaise(paise, p[i].paise);
         const Money amount = Money::fromPaise(paise);
-        range.lines.append(detailLine().line({read.spelling(p[first].office), read.spelling(p[first].account),
-                                              qint64(end - first), report::amount(amount)}));
+        range.lines.append(detailLine().lineOf({read.spelling(p[first].office), read.spelling(p[first].account),
+                                                report::Cell::whole(qint64(end - first)),
+                                                report::Cell::amount(amount)}));
         range.total += amount;
     }
 }

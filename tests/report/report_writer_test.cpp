@@ -80,6 +80,68 @@ TEST(ReportColumn, PlacesFormatsAndCutsValues)
         EXPECT_EQ(c.column.render(c.value), QString::fromLatin1(c.expected)) << c.what;
 }
 
+// Values handed over as cells print as the same values in QVariants do:
+// texts as stored (UTF-8), counts and amounts straight, anything else the
+// QVariant's way.
+TEST(ReportCells, PrintAsTheSameValuesInQVariants)
+{
+    using report::Cell;
+    const QByteArray accented = QStringLiteral("  Vidy\u0101nagar ").toUtf8();
+    struct Case {
+        const char* what;
+        Column column;
+        Cell value;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"text left, padded right", Column::left(6), Cell::text("AB"), QStringLiteral("AB    ")},
+        {"text right, padded left", Column::right(6), Cell::text("AB"), QStringLiteral("    AB")},
+        {"blanks around are trimmed, a tab kept", Column::left(6), Cell::text("  A\tB  "), QStringLiteral("A\tB   ")},
+        {"not ASCII, padded by its characters", Column::left(12), Cell::text(accented),
+         QStringLiteral("Vidy\u0101nagar  ")},
+        {"wider than the column: whole", Column::left(4), Cell::text("SO_LONG_OFFICE"), QStringLiteral("SO_LONG_OFFICE")},
+        {"empty text: blanks", Column::right(3), Cell::text(""), QStringLiteral("   ")},
+        {"null: blanks", Column::right(3), Cell::null(), QStringLiteral("   ")},
+        {"null with its own text", Column::left(6).nullAs(QStringLiteral("NULL")), Cell::null(),
+         QStringLiteral("NULL  ")},
+        {"count", Column::right(5, Format::Count), Cell::whole(17), QStringLiteral("   17")},
+        {"negative count", Column::right(5, Format::Count), Cell::whole(-17), QStringLiteral("  -17")},
+        {"plain of paise in tens", Column::money(8, AmountForm::Plain), Cell::amount(Money::fromPaise(150050)),
+         QStringLiteral("  1500.5")},
+        {"plain of paise", Column::money(8, AmountForm::Plain), Cell::amount(Money::fromPaise(150005)),
+         QStringLiteral(" 1500.05")},
+        {"plain of a negative amount", Column::money(9, AmountForm::Plain), Cell::amount(Money::fromPaise(-150005)),
+         QStringLiteral(" -1500.05")},
+        {"plain of nothing", Column::money(4, AmountForm::Plain), Cell::amount(Money()), QStringLiteral("   0")},
+        {"plain wider than the column", Column::money(3, AmountForm::Plain), Cell::amount(Money::fromPaise(123456)),
+         QStringLiteral("1234.56")},
+        {"fixed2 amount", Column::money(6, AmountForm::Fixed2), Cell::amount(Money::fromPaise(50)),
+         QStringLiteral("  0.50")},
+        {"date from a stored datetime", Column::left(11, Format::Date), Cell::text("2026-12-05 14:20:00"),
+         QStringLiteral("05/12/2026 ")},
+        {"trimmed, then cut", Column::left(6).cut(4), Cell::text("  ABCDEFG"), QStringLiteral("ABCD  ")},
+        {"cut, then trimmed", Column::left(6).cutBeforeTrim(4), Cell::text("  ABCDEFG"), QStringLiteral("AB    ")},
+        {"count of a text", Column::right(5, Format::Count), Cell::text(" 17 "), QStringLiteral("   17")},
+        {"a number as text", Column::left(5), Cell::whole(42), QStringLiteral("42   ")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LineLayout{c.column}.lineOf({c.value}), c.expected) << c.what;
+
+    // The account detail's line: a long office stands whole and pushes the
+    // rest along; a null account leaves its column blank.
+    const LineLayout detail{Column::left(16), Column::right(21), Column::right(15, Format::Count),
+                            Column::money(15, AmountForm::Plain)};
+    EXPECT_EQ(detail.lineOf({Cell::text("Vidyanagar Extension"), Cell::null(), Cell::whole(3),
+                             Cell::amount(Money::fromPaise(-5))}),
+              QStringLiteral("Vidyanagar Extension") + QString(21 + 14, QLatin1Char(' ')) + QStringLiteral("3")
+                  + QString(10, QLatin1Char(' ')) + QStringLiteral("-0.05"));
+
+    const LineLayout numbered{Column::rowNumber(3), Column::blanks(1), Column::unpadded()};
+    EXPECT_EQ(numbered.lineOf({Cell::text(" I ")}, 7), QStringLiteral("  7 I"));
+    EXPECT_THROW(numbered.lineOf({}), Error);
+    EXPECT_THROW(LineLayout{Column::money(6, AmountForm::Plain)}.lineOf({Cell::whole(5)}), Error);
+}
+
 TEST(ReportLine, JoinsColumnsWithoutSeparators)
 {
     // A processed transaction line: 10+12+20+25+30+20+10 characters.
