@@ -9,6 +9,7 @@
 #include "report/report_writer.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -47,59 +48,55 @@ Sql paidInYear(const Half& half, const sqlvalue::DayRange& inYear, const KeyRang
 }
 
 // A MsgSerial as the database matches a payment's to its FTO's: a text
-// equals a text of the same bytes, a blob a blob; a null matches nothing
-// (false, the key left as it was).
-bool serialKey(const RawRow& r, int column, std::string& key)
+// equals a text of the same bytes, a blob a blob; a null matches nothing.
+struct Serial {
+    bool isText = false;
+    std::string_view bytes;
+};
+
+std::optional<Serial> serialOf(const RawRow& r, int column)
 {
     if (r.isNull(column))
-        return false;
-    key.assign(1, r.isText(column) ? 't' : 'b');
+        return std::nullopt;
+    const bool isText = r.isText(column);
     const QByteArrayView bytes = r.utf8(column);
-    key.append(bytes.data(), std::size_t(bytes.size()));
-    return true;
+    return Serial{isText, std::string_view(bytes.data(), std::size_t(bytes.size()))};
 }
 
-// The electronic-channel FTOs of one half processed within the year.
-using FtoSerials = std::unordered_set<std::string>;
+// The electronic-channel FTOs of one half processed within the year, looked
+// up by the bytes the database hands over, without a copy of them.
+class FtoSerials {
+public:
+    void add(const Serial& s) { (s.isText ? texts_ : blobs_).emplace(s.bytes); }
+    bool holds(const Serial& s) const
+    {
+        const Set& set = s.isText ? texts_ : blobs_;
+        return set.find(s.bytes) != set.end();
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
+    };
+    using Set = std::unordered_set<std::string, Hash, std::equal_to<>>;
+    Set texts_;
+    Set blobs_;
+};
 
 FtoSerials ftosOfYear(SqlConnection& db, const Half& half, const sqlvalue::DayRange& inYear)
 {
     FtoSerials serials;
-    std::string key;
     db.forEachRawRow(Sql(QStringLiteral("SELECT f.MsgSerial FROM dedaridiz.%1 f"
                                         " WHERE f.FTONumber LIKE 'Sign%' AND f.DateUpd >= ? AND f.DateUpd < ?")
                              .arg(half.ftos),
                          {inYear.from, inYear.until}),
                      [&](const RawRow& r) {
-                         if (serialKey(r, 0, key))
-                             serials.insert(key);
+                         if (const auto serial = serialOf(r, 0))
+                             serials.add(*serial);
                      });
     return serials;
 }
-
-// Whether a payment's FTO is one of the year's. Payments come mostly FTO by
-// FTO: the answer for the last MsgSerial is kept rather than looked up again.
-class OfFtosOfYear {
-public:
-    explicit OfFtosOfYear(const FtoSerials& serials) : serials_(serials) {}
-
-    bool operator()(const RawRow& r, int column)
-    {
-        if (!serialKey(r, column, key_))
-            return false;
-        if (key_ != last_) {
-            last_.swap(key_);
-            lastOfYear_ = serials_.count(last_) > 0;
-        }
-        return lastOfYear_;
-    }
-
-private:
-    const FtoSerials& serials_;
-    std::string key_;
-    std::string last_;
-    bool lastOfYear_ = false;
-};
 
 QString period(int year)
 {
@@ -264,9 +261,9 @@ PaymentsRead readPayments(SqlConnection& db, const std::vector<FtoSerials>& ftos
 {
     PaymentsRead read;
     for (size_t h = 0; h < ftos.size(); ++h) {
-        OfFtosOfYear ofYear(ftos[h]);
         db.forEachRawRow(paidInYear(halves[h], inYear, offices, part), [&](const RawRow& r) {
-            if (!ofYear(r, 3))
+            const auto serial = serialOf(r, 3);
+            if (!serial || !ftos[h].holds(*serial))
                 return;
             read.payments.push_back({read.keep(r, 0), read.keep(r, 1), r.amount(2).value_or(Money()).paise(),
                                      quint32(read.payments.size())});

@@ -179,6 +179,37 @@ TEST_F(AccountSummary, AnAmountThatIsNoAmountOrASumTooLargeFailsTheReport)
     }
 }
 
+// A payment belongs to its FTO only when their MsgSerials are the same
+// text byte for byte: no serial, the same bytes stored as a blob, or the
+// serial in other letters' case belongs to no FTO of the year.
+TEST_F(AccountSummary, APaymentBelongsToTheFtoWithExactlyItsSerial)
+{
+    const QString f = fto("Sign_AP1_010525FTO_9", stamp(2025, 5, 1));
+    ASSERT_NE(f.toLower(), f);
+    struct Case {
+        const char* office;
+        const char* serial; // as SQL, of the FTO's serial %1
+    };
+    const Case cases[] = {{"SO1", "%1"}, {"SO2", "NULL"}, {"SO3", "CAST(%1 AS BLOB)"}, {"SO4", "lower(%1)"}};
+    for (const Case& c : cases) {
+        paid(f, c.office, c.office, "3880000001", 100, stamp(2025, 5, 2));
+        db().execute(Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET MsgSerial = %1 WHERE pocode = ?")
+                             .arg(QString::fromLatin1(c.serial).arg(QStringLiteral("MsgSerial"))),
+                         {QString::fromLatin1(c.office)}));
+    }
+    const QString blanks = QStringLiteral("             ");
+    const QString only = QStringLiteral("SO1") + blanks + QStringLiteral("          1              1");
+    for (const int parts : {1, 3}) {
+        SCOPED_TRACE(parts);
+        EXPECT_EQ(reports::runAccountReport(context(), 2025, AccountReportKind::Summary, parts), AccountReport::Shown);
+        const QStringList lines = readTextFile(file("accountsummary.txt"));
+        ASSERT_GE(lines.size(), 9);
+        EXPECT_EQ(lines.mid(8, 3), (QStringList{only, QString(86, QLatin1Char('-')),
+                                                QStringLiteral("Total ") + QString(20, QLatin1Char(' '))
+                                                    + QStringLiteral("1              1")}));
+    }
+}
+
 TEST_F(AccountSummary, AYearWithoutElectronicPaymentsSaysSoAndWritesNoFile)
 {
     addYear();
