@@ -214,6 +214,8 @@ struct PaymentsRead {
             if (a.head[i] != b.head[i])
                 return a.head[i] < b.head[i] ? -1 : 1;
         }
+        if (a.length <= 16 && b.length <= 16)
+            return 0; // the heads held them whole: most comparisons end here
         const auto tail = [this](const KeptText& t) {
             const std::string_view text = spelt(t).substr(std::min<quint32>(t.length, 16));
             return QByteArrayView(text.data(), qsizetype(text.size()));
