@@ -63,7 +63,10 @@ int numberBatches(SqlConnection& db, const StagingDay& day)
                    day.binds()));
     // Written in the staging table's own order: in batch order each credit
     // would be a page of its own, read and written again once the day
-    // outgrows the cache.
+    // outgrows the cache. The credits are taken in that order from an index
+    // of their own: sorting them within the update grew faster than the day
+    // (a million credits took twice as long as through the index).
+    db.execute(Sql("CREATE INDEX temp.batch_order_credit ON batch_order (credit, position)"));
     db.execute(Sql(QStringLiteral("UPDATE dedaridiz.FinacleTrantemp AS t SET filenumber = (o.position - 1) / %1 + 1"
                                   " FROM (SELECT credit, position FROM temp.batch_order ORDER BY credit) AS o"
                                   " WHERE t.rowid = o.credit")
