@@ -183,6 +183,10 @@ struct PaymentsRead {
     };
     std::string arena;
     std::vector<Payment> payments;
+    // The server stops comparing two texts at a nul, which the folded heads
+    // cannot show: once a text holds one, every comparison takes the whole
+    // texts.
+    bool anyNul = false;
 
     KeptText keep(const RawRow& r, int column)
     {
@@ -193,35 +197,35 @@ struct PaymentsRead {
         const std::string_view text(bytes.data(), std::size_t(bytes.size()));
         t.at = quint32(arena.size());
         t.length = quint32(text.size());
+        anyNul = anyNul || text.find('\0') != std::string_view::npos;
         for (size_t i = 0; i < text.size() && i < 16; ++i)
             t.head[i / 8] |= quint64(uchar(folded(text[i]))) << (8 * (7 - i % 8));
         arena.append(text);
         return t;
     }
 
-    std::string_view spelt(const KeptText& t) const { return {arena.data() + t.at, t.length}; }
-
     report::Cell spelling(const KeptText& t) const
     {
-        return t.isNull() ? report::Cell::null() : report::Cell::text(QByteArrayView(arena.data() + t.at, qsizetype(t.length)));
+        return t.isNull() ? report::Cell::null() : report::Cell::text(whole(t));
     }
 
     int compare(const KeptText& a, const KeptText& b) const
     {
         if (a.isNull() || b.isNull())
             return int(b.isNull()) - int(a.isNull());
+        if (anyNul)
+            return nocase::compare(whole(a), whole(b));
         for (int i = 0; i < 2; ++i) {
             if (a.head[i] != b.head[i])
                 return a.head[i] < b.head[i] ? -1 : 1;
         }
         if (a.length <= 16 && b.length <= 16)
             return 0; // the heads held them whole: most comparisons end here
-        const auto tail = [this](const KeptText& t) {
-            const std::string_view text = spelt(t).substr(std::min<quint32>(t.length, 16));
-            return QByteArrayView(text.data(), qsizetype(text.size()));
-        };
-        return nocase::compare(tail(a), tail(b));
+        return nocase::compare(whole(a).sliced(std::min<qsizetype>(a.length, 16)),
+                               whole(b).sliced(std::min<qsizetype>(b.length, 16)));
     }
+
+    QByteArrayView whole(const KeptText& t) const { return QByteArrayView(arena.data() + t.at, qsizetype(t.length)); }
 
     // Each office's payments together in office order, each account's in
     // account order within them, each as read within its account.

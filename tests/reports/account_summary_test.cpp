@@ -141,6 +141,35 @@ TEST_P(AccountSpellings, DetailGroupsAccountsWithoutRegardToCase)
     test::expectMatchesGolden(file("accountdetailed.txt"), QStringLiteral("accountdetailed_spellings.txt"));
 }
 
+// The server compares two texts no further than a nul, then by their
+// lengths: "ab" and "ab" with a nul after it are two accounts, three that
+// part only after a nul are one.
+TEST_P(AccountSpellings, AccountsAreToldApartAsTheServerComparesTextsWithANul)
+{
+    const QString serial = fto("Sign_AP1_020525FTO_9", stamp(2025, 5, 2));
+    const QChar nul(0);
+    const QString accounts[] = {QStringLiteral("ab"), QStringLiteral("ab") + nul, QStringLiteral("12") + nul + 'x',
+                                QStringLiteral("12") + nul + 'y', QStringLiteral("12") + nul + 'z'};
+    qint64 paise = 100;
+    for (const QString& account : accounts) {
+        seed::PaymentSpec p;
+        p.pocode = QStringLiteral("SOZ");
+        p.workerAccount = account;
+        p.processDate = stamp(2025, 5, 3);
+        addPayment(serial, QStringLiteral("N%1").arg(paise), paise, QStringLiteral("P"), p);
+        paise *= 2;
+    }
+    ASSERT_EQ(db().scalar(Sql("SELECT count(*) FROM dedaridiz.WorkerRecords WHERE length(CAST(WorkerAccount AS BLOB)) > 2"))
+                  .toInt(),
+              4);
+
+    EXPECT_EQ(reports::runAccountReport(context(), 2025, AccountReportKind::Summary, GetParam()), AccountReport::Shown);
+    const QStringList lines = readTextFile(file("accountsummary.txt"));
+    const QString office = QStringLiteral("SOZ") + QString(13, ' ');
+    EXPECT_TRUE(lines.contains(office + QString(10, ' ') + '3' + QString(13, ' ') + QStringLiteral("31")))
+        << lines.join('\n').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Parts, AccountSpellings, ::testing::Values(1, 3));
 
 // A stored value that is no whole number of paise, or sums past the 64-bit
@@ -190,7 +219,7 @@ TEST_F(AccountSummary, APaymentBelongsToTheFtoWithExactlyItsSerial)
         const char* office;
         const char* serial; // as SQL, of the FTO's serial %1
     };
-    const Case cases[] = {{"SO1", "%1"}, {"SO2", "NULL"}, {"SO3", "CAST(%1 AS BLOB)"}, {"SO4", "lower(%1)"}};
+    const Case cases[] = {{"SO1", "%1"}, {"SO2", "NULLIF(%1, %1)"}, {"SO3", "CAST(%1 AS BLOB)"}, {"SO4", "lower(%1)"}};
     for (const Case& c : cases) {
         paid(f, c.office, c.office, "3880000001", 100, stamp(2025, 5, 2));
         db().execute(Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET MsgSerial = %1 WHERE pocode = ?")
