@@ -58,6 +58,7 @@ QVariant amount(std::optional<Money> value);
 // A value of a line handed over without a QVariant, for reports of hundreds
 // of thousands of lines: nothing, a text as stored (UTF-8), a whole number
 // or an amount. A line prints it as it prints the same value in a QVariant.
+// A text is viewed, not copied: its bytes must outlive the line's making.
 class Cell {
 public:
     static Cell null() { return Cell(); }
@@ -179,8 +180,7 @@ public:
     // (a fault of the report's code) and, on a fixed-width line,
     // ValueTooWide when a value does not fit.
     QString line(const QVariantList& values, qint64 rowNumber = 0) const;
-    // The same line for a line without row-number columns, its values given
-    // as cells.
+    // The same line, its values given as cells.
     QString lineOf(std::initializer_list<Cell> values, qint64 rowNumber = 0) const;
     int valueCount() const;
     // The length of a line whose values all fit their columns.
