@@ -1,6 +1,7 @@
 #include "bench/days_work.h"
 #include "platform/server_folder.h"
 #include "seed/server_builder.h"
+#include "support/count_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -88,11 +89,7 @@ TEST_F(BenchSetupTest, TheDaysFtosHaveScatteredUpperCaseGuidsAndTheirPayments)
 
 TEST_F(BenchSetupTest, TheDaysOfficesAccountsAndMappingsHaveTheirShares)
 {
-    struct Case {
-        const char* sql;
-        qint64 expected;
-    };
-    const Case cases[] = {
+    test::expectCounts(server_->connection(), {
         {"SELECT count(*) FROM dedaridiz.Poinfo WHERE Pocode LIKE 'BSO%' AND Sol_id LIKE '4000%'", 40},
         {"SELECT count(*) FROM dedaridiz.WorkerRecords WHERE ReferenceNo LIKE 'XREF%'", dayPayments},
         // A tenth by the old account with leading zeros: eleven characters.
@@ -110,9 +107,7 @@ TEST_F(BenchSetupTest, TheDaysOfficesAccountsAndMappingsHaveTheirShares)
         {"SELECT count(*) FROM dedaridiz.Finaclemaster WHERE Meridal_Account_Number = '000000041'"
          " AND SOL_ID = '40000001' AND F_Meridal_Account_Number = '40000001SB000000041'",
          1},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(count(QString::fromLatin1(c.sql)), c.expected) << c.sql;
+    });
 }
 
 TEST_F(BenchSetupTest, TheDaysSerialsAreNoneOfTheSeedersForTheSameSeed)

@@ -2,6 +2,7 @@
 #include "seed/fto_history.h"
 #include "seed/ledger_history.h"
 #include "seed/server_builder.h"
+#include "support/count_cases.h"
 #include "support/seal_check.h"
 
 #include <gtest/gtest.h>
@@ -69,11 +70,7 @@ TEST_F(FtoHistoryTest, WritesEachFtoInItsStateAndTable)
     EXPECT_EQ(written.ftos, 6);
     EXPECT_EQ(written.payments, 18);
     EXPECT_EQ(written.credits, 11); // FTO 10's first payment, paid twice, has FTO 9's credit
-    struct Case {
-        const char* sql;
-        qint64 expected;
-    };
-    const Case cases[] = {
+    test::expectCounts(db(), {
         {"SELECT count(*) FROM dedaridiz.FilesReceived_archive WHERE Flag = 'P'", 2},
         {"SELECT count(*) FROM dedaridiz.WorkerRecords_archive", 6},
         {"SELECT count(*) FROM dedaridiz.FilesReceived WHERE Flag = 'P' AND MsgSerial2 = MsgSerial", 2},
@@ -91,9 +88,7 @@ TEST_F(FtoHistoryTest, WritesEachFtoInItsStateAndTable)
         {"SELECT count(*) FROM dedaridiz.FinacleTransactions WHERE Status = 'I' AND Remarks = 'Invalid AC Number'", 4},
         {"SELECT count(*) FROM dedaridiz.FinacleTransactions WHERE filenumber NOT IN (1, 2)", 0},
         {"SELECT count(*) FROM dedaridiz.FinacleTransactions WHERE ReferenceNo LIKE 'R11%'", 0},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(count(QString::fromLatin1(c.sql)), c.expected) << c.sql;
+    });
     EXPECT_EQ(count("SELECT count(*) FROM dedaridiz.FinacleTransactions WHERE ReferenceNo = 'R9_0' AND Msgserial = ?",
                     {seed::historySerial(9)}),
               1);
@@ -180,11 +175,7 @@ TEST_F(FtoHistoryTest, StagesTheCreditsOfFtosExtractedToday)
     EXPECT_EQ(count("SELECT count(*) FROM dedaridiz.FilesReceived WHERE DateUpd = '2026-12-12 00:00:00'"
                     " AND Flag IS NULL AND UpdChk IS NULL"),
               4);
-    struct Case {
-        const char* sql;
-        qint64 expected;
-    };
-    const Case cases[] = {
+    test::expectCounts(db(), {
         {"SELECT count(*) FROM dedaridiz.FinacleTrantemp WHERE filenumber = 1", 8},
         {"SELECT count(*) FROM dedaridiz.FinacleTrantemp WHERE filenumber = 3", 4},
         {"SELECT count(*) FROM dedaridiz.FinacleTrantemp WHERE Status = 'I' AND Remarks = 'Account Closed'", 2}, // n = 6, 13
@@ -193,9 +184,7 @@ TEST_F(FtoHistoryTest, StagesTheCreditsOfFtosExtractedToday)
         {"SELECT count(*) FROM dedaridiz.FinacleTrantemp WHERE FTONumber = '1226FTO_000002_p2w.xm'"
          " AND PreparedDate = '2026-12-12 00:00:00'",
          5},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(count(QString::fromLatin1(c.sql)), c.expected) << c.sql;
+    });
     EXPECT_EQ(value("SELECT Status FROM dedaridiz.FinacleTrantemp WHERE ReferenceNo = 'T1_1'").toString(),
               QStringLiteral("I"));
 }
@@ -209,11 +198,7 @@ TEST_F(FtoHistoryTest, CreditsWithoutFtosSpreadOverTheirDays)
     h.files = 3;
     h.reference = [](int i) { return QStringLiteral("C%1").arg(i); };
     EXPECT_EQ(seed::writeCreditHistory(db(), h), 2000);
-    struct Case {
-        const char* sql;
-        qint64 expected;
-    };
-    const Case cases[] = {
+    test::expectCounts(db(), {
         {"SELECT count(*) FROM dedaridiz.FinacleTransactions WHERE Status = 'E' AND ProcessedDate IS NULL", 2},
         {"SELECT count(*) FROM dedaridiz.FinacleTransactions WHERE Status = 'I'", 38},
         {"SELECT count(*) FROM dedaridiz.FinacleTransactions WHERE Status = 'P'", 1960},
@@ -229,9 +214,7 @@ TEST_F(FtoHistoryTest, CreditsWithoutFtosSpreadOverTheirDays)
         {"SELECT count(*) FROM dedaridiz.FinacleTransactions WHERE PreparedDate >= '2026-12-13 00:00:00'", 0},
         // The remainders go with every day, not with some days alone.
         {"SELECT count(DISTINCT substr(PreparedDate, 1, 10)) FROM dedaridiz.FinacleTransactions WHERE Status = 'I'", 30},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(count(QString::fromLatin1(c.sql)), c.expected) << c.sql;
+    });
 }
 
 TEST_F(FtoHistoryTest, MapsTheAccountsItKeeps)
@@ -274,11 +257,7 @@ TEST_F(FtoHistoryTest, LedgerPostingsAndRegistersFollowTheirNumbers)
     ledger.amount = [](int i) { return qint64(10000 + i % 13); };
     ledger.transtype = [](int i) { return i % 10 < 5 ? QStringLiteral("DP") : QStringLiteral("WD"); };
     EXPECT_EQ(seed::writeLedgerHistory(db(), QStringLiteral("post.ledger"), ledger), 100);
-    struct Case {
-        const char* sql;
-        qint64 expected;
-    };
-    const Case cases[] = {
+    test::expectCounts(db(), {
         {"SELECT count(*) FROM post.ledger WHERE pocode = '1270700' AND remarks = 'DAZOD wages'", 100},
         {"SELECT count(*) FROM post.ledger WHERE transtype = 'DP'", 50},
         // Posting 31 on 10 June, the tenth of the thirty days.
@@ -287,9 +266,7 @@ TEST_F(FtoHistoryTest, LedgerPostingsAndRegistersFollowTheirNumbers)
          1},
         {"SELECT count(*) FROM post.ledger WHERE lotdate >= '2026-07-01 00:00:00'", 0},
         {"SELECT count(*) FROM post.ledger WHERE lotdate = '2026-06-30 00:00:00'", 3},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(count(QString::fromLatin1(c.sql)), c.expected) << c.sql;
+    });
 
     seed::AccountRegisters registers;
     registers.accounts = 30;
