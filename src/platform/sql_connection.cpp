@@ -666,6 +666,32 @@ SqlConnection::AttachGuard::~AttachGuard() noexcept(false)
     close();
 }
 
+int SqlConnection::executeSkippingChecks(const Sql& statement)
+{
+    // The setting is the connection's and is read as a statement is
+    // prepared: setting it expires every prepared statement, so the cached
+    // ones are prepared again, with their checks, once it is restored.
+    // Error messages show the copy, not the setting.
+    const auto checks = [this, &statement](bool on) {
+        execute(Sql(on ? "PRAGMA ignore_check_constraints = OFF" : "PRAGMA ignore_check_constraints = ON"));
+        lastStatement_ = statement.text;
+    };
+    checks(false);
+    int changed = 0;
+    try {
+        changed = execute(statement);
+    } catch (...) {
+        try {
+            checks(true);
+        } catch (const Error&) {
+            // The statement's own error is the one to report.
+        }
+        throw;
+    }
+    checks(true);
+    return changed;
+}
+
 // ---- transactions ----
 
 void SqlConnection::begin()

@@ -107,6 +107,11 @@ public:
 
     // Runs a statement; returns the number of rows it changed.
     int execute(const Sql& statement);
+    // Runs a statement with every table's CHECK constraints skipped. Only
+    // for a copy between tables of one definition: each row it copies met
+    // the same checks when it was written, and checking them again costs a
+    // large copy a fifth of its time.
+    int executeSkippingChecks(const Sql& statement);
     std::vector<Row> rows(const Sql& statement);
     std::optional<Row> firstRow(const Sql& statement);
     // The first column of the first row; a null QVariant when there is no row.

@@ -321,6 +321,31 @@ TEST(LoginVerification, OnlyTheVerifiedPasswordOfTheSameLoginAndServerIsRemember
     EXPECT_TRUE(first.verifyLogin(QStringLiteral("dazod"), QStringLiteral("changed")));
 }
 
+// A copy between tables of one definition skips their checks; every other
+// statement, one prepared before the copy included, checks them again,
+// whether the copy succeeded or failed.
+TEST(SkippedChecks, OnlyTheCopySkipsThem)
+{
+    QTemporaryDir dir;
+    auto c = SqlConnection::openFile(dir.filePath(QStringLiteral("l.sqlite")), true);
+    for (const char* table : {"a", "b"})
+        c->execute(Sql(QStringLiteral("CREATE TABLE %1 (k TEXT PRIMARY KEY, v TEXT CHECK (length(v) <= 2))")
+                           .arg(QLatin1String(table))));
+    const Sql tooWide(QStringLiteral("INSERT INTO a (k, v) VALUES (?, 'abc')"), {QStringLiteral("w")});
+    EXPECT_THROW(c->execute(tooWide), SqlError);
+    c->execute(Sql("INSERT INTO a (k, v) VALUES ('1', 'ab')"));
+
+    EXPECT_EQ(c->executeSkippingChecks(Sql("INSERT INTO b SELECT k, v || 'c' FROM a")), 1);
+    EXPECT_EQ(c->scalar(Sql("SELECT v FROM b")).toString(), QStringLiteral("abc"));
+    EXPECT_THROW(c->execute(tooWide), SqlError);
+
+    const Sql copyAgain("INSERT INTO b SELECT k, v FROM a");
+    EXPECT_THROW(c->executeSkippingChecks(copyAgain), SqlError);
+    EXPECT_EQ(c->lastStatement(), copyAgain.text);
+    EXPECT_THROW(c->execute(tooWide), SqlError);
+    EXPECT_EQ(count(*c, "SELECT count(*) FROM a"), 1);
+}
+
 TEST(BoundLists, ValuesReachTheStatementWhole)
 {
     QTemporaryDir dir;
