@@ -110,7 +110,7 @@ public:
     // Runs a statement with every table's CHECK constraints skipped. Only
     // for a copy between tables of one definition: each row it copies met
     // the same checks when it was written, and checking them again costs a
-    // large copy a fifth of its time.
+    // large copy about a sixth of its time.
     int executeSkippingChecks(const Sql& statement);
     std::vector<Row> rows(const Sql& statement);
     std::optional<Row> firstRow(const Sql& statement);

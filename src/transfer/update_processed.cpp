@@ -98,10 +98,10 @@ QString stagingColumns() { return tables::finacleTrantemp().columnNames().join(Q
 // within them too.
 void copyStagingToHistory(SqlConnection& c, const QString& selectList, const QVariantList& binds = {})
 {
-    c.executeSkippingChecks(Sql(QStringLiteral("INSERT INTO dedaridiz.FinacleTransactions (%1) SELECT %2 FROM dedaridiz.FinacleTrantemp"
-                                 " ORDER BY ReferenceNo")
-                      .arg(stagingColumns(), selectList),
-                  binds));
+    c.executeSkippingChecks(Sql(QStringLiteral("INSERT INTO dedaridiz.FinacleTransactions (%1) SELECT %2"
+                                               " FROM dedaridiz.FinacleTrantemp ORDER BY ReferenceNo")
+                                    .arg(stagingColumns(), selectList),
+                                binds));
 }
 
 // Whether credits of another day stay staged once the day is posted.
