@@ -322,8 +322,8 @@ TEST(LoginVerification, OnlyTheVerifiedPasswordOfTheSameLoginAndServerIsRemember
 }
 
 // A copy between tables of one definition skips their checks; every other
-// statement, one prepared before the copy included, checks them again,
-// whether the copy succeeded or failed.
+// run checks them again, that of the copy's own statement kept from its
+// unchecked run included, whether the copy succeeded or failed.
 TEST(SkippedChecks, OnlyTheCopySkipsThem)
 {
     QTemporaryDir dir;
@@ -331,19 +331,22 @@ TEST(SkippedChecks, OnlyTheCopySkipsThem)
     for (const char* table : {"a", "b"})
         c->execute(Sql(QStringLiteral("CREATE TABLE %1 (k TEXT PRIMARY KEY, v TEXT CHECK (length(v) <= 2))")
                            .arg(QLatin1String(table))));
-    const Sql tooWide(QStringLiteral("INSERT INTO a (k, v) VALUES (?, 'abc')"), {QStringLiteral("w")});
-    EXPECT_THROW(c->execute(tooWide), SqlError);
     c->execute(Sql("INSERT INTO a (k, v) VALUES ('1', 'ab')"));
+    const QString copy = QStringLiteral("INSERT INTO b SELECT k || ?, v || ? FROM a");
+    const auto copyOf = [&](const char* key, const char* tail) {
+        return Sql(copy, {QString::fromLatin1(key), QString::fromLatin1(tail)});
+    };
 
-    EXPECT_EQ(c->executeSkippingChecks(Sql("INSERT INTO b SELECT k, v || 'c' FROM a")), 1);
-    EXPECT_EQ(c->scalar(Sql("SELECT v FROM b")).toString(), QStringLiteral("abc"));
-    EXPECT_THROW(c->execute(tooWide), SqlError);
+    EXPECT_EQ(c->executeSkippingChecks(copyOf("x", "c")), 1);
+    EXPECT_EQ(c->scalar(Sql("SELECT v FROM b WHERE k = '1x'")).toString(), QStringLiteral("abc"));
+    EXPECT_THROW(c->execute(copyOf("y", "c")), SqlError);
+    EXPECT_EQ(c->execute(copyOf("z", "")), 1);
 
-    const Sql copyAgain("INSERT INTO b SELECT k, v FROM a");
-    EXPECT_THROW(c->executeSkippingChecks(copyAgain), SqlError);
-    EXPECT_EQ(c->lastStatement(), copyAgain.text);
-    EXPECT_THROW(c->execute(tooWide), SqlError);
-    EXPECT_EQ(count(*c, "SELECT count(*) FROM a"), 1);
+    // The key refuses the copy.
+    EXPECT_THROW(c->executeSkippingChecks(copyOf("x", "")), SqlError);
+    EXPECT_EQ(c->lastStatement(), copy);
+    EXPECT_THROW(c->execute(Sql("INSERT INTO a (k, v) VALUES ('2', 'abc')")), SqlError);
+    EXPECT_EQ(count(*c, "SELECT count(*) FROM b"), 2);
 }
 
 TEST(BoundLists, ValuesReachTheStatementWhole)
