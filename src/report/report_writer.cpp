@@ -42,10 +42,9 @@ QString timestampedName(const QString& prefix, const QDateTime& now)
 
 namespace {
 
-// Where a text's blanks end at its start and begin at its end. Blanks only:
-// a value keeps its tabs and other characters.
+// Where a text's blanks end at its start and begin at its end.
 template <class Text>
-std::pair<qsizetype, qsizetype> withoutBlanks(const Text& text)
+std::pair<qsizetype, qsizetype> blanksAround(const Text& text)
 {
     qsizetype from = 0;
     qsizetype to = text.size();
@@ -56,17 +55,28 @@ std::pair<qsizetype, qsizetype> withoutBlanks(const Text& text)
     return {from, to};
 }
 
-QString trimBlanks(const QString& text)
+} // namespace
+
+QStringView withoutBlanks(QStringView text)
 {
-    const auto [from, to] = withoutBlanks(text);
-    return text.mid(from, to - from);
+    const auto [from, to] = blanksAround(text);
+    return text.sliced(from, to - from);
 }
+
+QByteArrayView withoutBlanks(QByteArrayView utf8)
+{
+    const auto [from, to] = blanksAround(utf8);
+    return utf8.sliced(from, to - from);
+}
+
+namespace {
+
+QString trimBlanks(const QString& text) { return withoutBlanks(QStringView(text)).toString(); }
 
 // A stored text trimmed: most are ASCII, which need no decoding of UTF-8.
 QString trimmedText(QByteArrayView utf8)
 {
-    const auto [from, to] = withoutBlanks(utf8);
-    const QByteArrayView text = utf8.sliced(from, to - from);
+    const QByteArrayView text = withoutBlanks(utf8);
     const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
     return ascii ? QString(QLatin1StringView(text.data(), text.size())) : QString::fromUtf8(text);
 }

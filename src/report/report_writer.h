@@ -29,6 +29,10 @@ enum class Align { Left, Right };
 QString field(const QString& value, int width, Align align = Align::Left);
 // The same field added at the end of a line being built.
 void appendField(QString& line, QStringView value, int width, Align align = Align::Left);
+// A value without the blanks at either end, as a field shows it. Blanks
+// only: a value keeps its tabs and other characters.
+QStringView withoutBlanks(QStringView text);
+QByteArrayView withoutBlanks(QByteArrayView utf8);
 QString rule(int length, QChar c = QLatin1Char('-'));
 
 // "<prefix>ddMMyyyyhhmm.txt": the name of a report kept per run.

@@ -90,15 +90,6 @@ constexpr int markAt = 27;
 constexpr int amountAt = 28, amountWidth = 17;
 constexpr int narrationAt = 45, narrationWidth = 30;
 
-QStringView withoutBlanks(QStringView text)
-{
-    while (!text.isEmpty() && text.front() == QLatin1Char(' '))
-        text = text.mid(1);
-    while (!text.isEmpty() && text.back() == QLatin1Char(' '))
-        text.chop(1);
-    return text;
-}
-
 // Puts `text` at `at`, against the field's left edge; false when it is
 // wider than the field.
 bool put(char* line, int at, int width, QStringView text)
@@ -147,7 +138,7 @@ QStringView narrationOf(char16_t (&room)[narrationWidth], const QString& hoSolId
     take(hoSolId);
     take(u"-");
     take(QStringView(credit.ftoNumber).trimmed());
-    return withoutBlanks(QStringView(room, size));
+    return report::withoutBlanks(QStringView(room, size));
 }
 
 // Appends the credit's line with its line end; false, with nothing
