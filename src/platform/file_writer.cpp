@@ -8,6 +8,7 @@
 #include <system_error>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -102,6 +103,18 @@ void FileWriter::writeOut(const char* data, qsizetype size)
 #else
     if (size > 0 && impl_->file.write(data, size) != size)
         fail(reasonOf(impl_->file));
+#endif
+}
+
+void FileWriter::startSync()
+{
+    if (finished_)
+        return;
+    writeOut(buffer_.constData(), buffer_.size());
+    buffer_.clear();
+#ifdef Q_OS_LINUX
+    // Only a start: whether the bytes reached the disk is for finish() to say.
+    ::sync_file_range(impl_->file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
 }
 

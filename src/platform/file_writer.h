@@ -26,6 +26,10 @@ public:
     void setPermissions(QFileDevice::Permissions permissions);
     void write(const QByteArray& bytes);
     void write(const char* data, qsizetype size);
+    // Writes what is still buffered and has the system start putting it on
+    // the disk without waiting: a later finish() then waits for less, and a
+    // set of files goes to the disk while the next one is being built.
+    void startSync();
     // Writes what is still buffered and syncs it: the file is then complete
     // but has not taken its name. Lets a set of files be written whole before
     // any of them replaces an earlier one.

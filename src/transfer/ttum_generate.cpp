@@ -120,9 +120,9 @@ private:
     std::vector<Placed> credits_;
 };
 
-// The day's files, each finished and synced but not yet under its name:
-// one read of the day's credits by batch, each batch's lines put into its
-// file once the batch is read. A batch whose credits were all posted still
+// The day's files, each written and on its way to the disk but not yet
+// under its name: one read of the day's credits by batch, each batch's
+// lines put into its file once the batch is read. A batch whose credits were all posted still
 // gets its file, with only the debit. With no folder the lines are built
 // and dropped, which finds a refusal without writing anything.
 std::vector<std::unique_ptr<FileWriter>> streamFiles(SqlConnection& c, const QDate& day, const QString& hoSolId,
@@ -139,7 +139,7 @@ std::vector<std::unique_ptr<FileWriter>> streamFiles(SqlConnection& c, const QDa
                 files.back()->write(bytes);
         });
         if (!files.empty())
-            files.back()->finish();
+            files.back()->startSync();
     };
     QVariantList binds = dayBinds(day);
     binds.append(states::staged);
@@ -170,6 +170,8 @@ std::vector<std::unique_ptr<FileWriter>> streamFiles(SqlConnection& c, const QDa
 // file go again.
 void placeAll(std::vector<std::unique_ptr<FileWriter>>& files)
 {
+    for (auto& writer : files)
+        writer->finish();
     QStringList placedNew;
     try {
         for (auto& writer : files) {

@@ -173,5 +173,23 @@ TEST(ShortWrites, AreFollowedUntilTheWholeFileIsWritten)
     }
 }
 
+// A file already on its way to the disk still takes more bytes, and its
+// name only when it is committed: the earlier file stays till then.
+TEST(StartedSync, KeepsTheFileOpenAndUnnamedUntilCommit)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("set.txt"));
+    writeWholeFile(path, "earlier");
+    const QByteArray first = plainBytes();
+    FileWriter writer(path);
+    writer.write(first);
+    writer.startSync();
+    writer.write("tail\r\n");
+    writer.startSync();
+    EXPECT_EQ(readAll(path), QByteArray("earlier"));
+    writer.commit();
+    EXPECT_EQ(readAll(path), first + "tail\r\n");
+}
+
 } // namespace
 } // namespace corvalis::test
