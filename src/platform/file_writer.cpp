@@ -77,9 +77,14 @@ void FileWriter::write(const char* data, qsizetype size)
         buffer_.append(data, size);
         return;
     }
+    writeBuffered();
+    writeOut(data, size);
+}
+
+void FileWriter::writeBuffered()
+{
     writeOut(buffer_.constData(), buffer_.size());
     buffer_.clear();
-    writeOut(data, size);
 }
 
 void FileWriter::writeOut(const char* data, qsizetype size)
@@ -110,8 +115,7 @@ void FileWriter::startSync()
 {
     if (finished_)
         return;
-    writeOut(buffer_.constData(), buffer_.size());
-    buffer_.clear();
+    writeBuffered();
 #ifdef Q_OS_LINUX
     // Only a start: whether the bytes reached the disk is for finish() to say.
     ::sync_file_range(impl_->file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
@@ -122,8 +126,7 @@ void FileWriter::finish()
 {
     if (finished_)
         return;
-    writeOut(buffer_.constData(), buffer_.size());
-    buffer_.clear();
+    writeBuffered();
     if (!impl_->file.flush() || impl_->file.error() != QFileDevice::NoError)
         fail(reasonOf(impl_->file));
 #ifdef Q_OS_UNIX

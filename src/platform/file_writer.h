@@ -43,6 +43,7 @@ public:
 private:
     [[noreturn]] void fail(const QString& reason);
     void writeOut(const char* data, qsizetype size);
+    void writeBuffered();
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
