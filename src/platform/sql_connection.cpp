@@ -585,6 +585,10 @@ void SqlConnection::attachDatabase(const QString& database, Access access)
     // and their indexes: with the default few megabytes of cache their pages
     // are read and dropped over and over. The cache grows only as it is used.
     execute(Sql(QStringLiteral("PRAGMA %1.cache_size = -%2").arg(quoteIdentifier(alias)).arg(attachedCacheKib)));
+    // Some builds of SQLite zero every page a delete frees, which doubles
+    // what emptying the day's staging table writes. FAST still zeroes what
+    // is deleted from the pages a change writes anyway.
+    execute(Sql(QStringLiteral("PRAGMA %1.secure_delete = FAST").arg(quoteIdentifier(alias))));
     missingDatabases_.removeAll(alias);
 }
 
