@@ -373,21 +373,22 @@ void Run::markExtractedFtos()
 
 void Run::tellOutcome()
 {
-    const auto counts = db_.firstRow(Sql(QStringLiteral("SELECT count(*), total(t.Status = 'I'), total(t.Status = 'E')"
-                                                        " FROM dedaridiz.FinacleTrantemp t WHERE ")
-                                             + day_.condition(QStringLiteral("t")),
-                                         day_.binds()));
-    const qint64 all = counts->value(0).toLongLong();
-    const qint64 rejected = counts->value(1).toLongLong();
-    const qint64 staged = counts->value(2).toLongLong();
+    // Each question stops at the first credit that answers it, rather than
+    // counting the day's credits.
+    const auto anyOfDay = [&](const QString& condition) {
+        return db_.hasRow(Sql(QStringLiteral("SELECT 1 FROM dedaridiz.FinacleTrantemp t WHERE ") + condition
+                                  + QStringLiteral(" AND ") + day_.condition(QStringLiteral("t")),
+                              day_.binds()));
+    };
+    const bool rejected = anyOfDay(QStringLiteral("t.Status = 'I'"));
     const QString importAdvice = QStringLiteral(
         "Transactions are rejected.Check the rejection is correct otherwise upload the Finacle account details in the "
         "required format using Import Finacle Accounts option and then use Update Correct Account Status ...");
-    if (all > 0 && rejected == all)
+    if (rejected && !anyOfDay(QStringLiteral("t.Status IS NOT 'I'")))
         info(QStringLiteral("All ") + importAdvice);
-    else if (rejected > 0)
+    else if (rejected)
         info(QStringLiteral("Some ") + importAdvice);
-    else if (staged > 0)
+    else if (anyOfDay(QStringLiteral("t.Status = 'E'")))
         info(QStringLiteral("Use Generate TTUM option to generate finacle upload file ...."));
     else
         info(QStringLiteral("No FTO's  received  for finacle offices . Hence process the FTO through meridal for non "
