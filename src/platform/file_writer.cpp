@@ -122,6 +122,14 @@ void FileWriter::startSync()
 #endif
 }
 
+void FileWriter::releaseWritten()
+{
+#ifdef Q_OS_LINUX
+    if (impl_->file.isOpen())
+        ::posix_fadvise(impl_->file.handle(), 0, 0, POSIX_FADV_DONTNEED);
+#endif
+}
+
 void FileWriter::finish()
 {
     if (finished_)

@@ -30,6 +30,11 @@ public:
     // the disk without waiting: a later finish() then waits for less, and a
     // set of files goes to the disk while the next one is being built.
     void startSync();
+    // Gives back the memory that holds what already reached the disk, for a
+    // file this program does not read again: a set of large files then takes
+    // the place of its own earlier pages in memory rather than the
+    // database's. What is still on its way stays.
+    void releaseWritten();
     // Writes what is still buffered and syncs it: the file is then complete
     // but has not taken its name. Lets a set of files be written whole before
     // any of them replaces an earlier one.

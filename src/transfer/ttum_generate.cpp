@@ -140,6 +140,9 @@ std::vector<std::unique_ptr<FileWriter>> streamFiles(SqlConnection& c, const QDa
         });
         if (!files.empty())
             files.back()->startSync();
+        // The file before it started for the disk a batch ago.
+        if (files.size() >= 2)
+            files[files.size() - 2]->releaseWritten();
     };
     QVariantList binds = dayBinds(day);
     binds.append(states::staged);
@@ -170,8 +173,10 @@ std::vector<std::unique_ptr<FileWriter>> streamFiles(SqlConnection& c, const QDa
 // file go again.
 void placeAll(std::vector<std::unique_ptr<FileWriter>>& files)
 {
-    for (auto& writer : files)
+    for (auto& writer : files) {
         writer->finish();
+        writer->releaseWritten();
+    }
     QStringList placedNew;
     try {
         for (auto& writer : files) {

@@ -173,8 +173,9 @@ TEST(ShortWrites, AreFollowedUntilTheWholeFileIsWritten)
     }
 }
 
-// A file already on its way to the disk still takes more bytes, and its
-// name only when it is committed: the earlier file stays till then.
+// A file already on its way to the disk, its written pages given back,
+// still takes more bytes, and its name only when it is committed: the
+// earlier file stays till then.
 TEST(StartedSync, KeepsTheFileOpenAndUnnamedUntilCommit)
 {
     QTemporaryDir dir;
@@ -184,9 +185,12 @@ TEST(StartedSync, KeepsTheFileOpenAndUnnamedUntilCommit)
     FileWriter writer(path);
     writer.write(first);
     writer.startSync();
+    writer.releaseWritten();
     writer.write("tail\r\n");
     writer.startSync();
     EXPECT_EQ(readAll(path), QByteArray("earlier"));
+    writer.finish();
+    writer.releaseWritten();
     writer.commit();
     EXPECT_EQ(readAll(path), first + "tail\r\n");
 }
