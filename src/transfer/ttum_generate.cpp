@@ -122,9 +122,10 @@ private:
 
 // The day's files, each written and on its way to the disk but not yet
 // under its name: one read of the day's credits by batch, each batch's
-// lines put into its file once the batch is read. A batch whose credits were all posted still
-// gets its file, with only the debit. With no folder the lines are built
-// and dropped, which finds a refusal without writing anything.
+// lines put into its file once the batch is read. A batch whose credits
+// were all posted still gets its file, with only the debit. With no folder
+// the lines are built and dropped, which finds a refusal without writing
+// anything.
 std::vector<std::unique_ptr<FileWriter>> streamFiles(SqlConnection& c, const QDate& day, const QString& hoSolId,
                                                     const QDateTime& stamp, const QString& folder)
 {
@@ -140,7 +141,8 @@ std::vector<std::unique_ptr<FileWriter>> streamFiles(SqlConnection& c, const QDa
         });
         if (!files.empty())
             files.back()->startSync();
-        // The file before it started for the disk a batch ago.
+        // The file before it started for the disk a batch ago: what of it
+        // is there no longer needs the memory.
         if (files.size() >= 2)
             files[files.size() - 2]->releaseWritten();
     };
