@@ -65,17 +65,9 @@ int compareAsServer(const std::optional<QByteArray>& a, const std::optional<QByt
     return nocase::compare(QByteArrayView(*a), QByteArrayView(*b));
 }
 
-// Folded once when read, so that a comparison folds nothing more.
-QByteArray folded(QByteArray text)
-{
-    for (char& c : text)
-        c = nocase::folded(c);
-    return text;
-}
-
 std::optional<QByteArray> orderKeyOf(const QString& text)
 {
-    return text.isNull() ? std::nullopt : std::optional<QByteArray>(folded(text.toUtf8()));
+    return text.isNull() ? std::nullopt : std::optional<QByteArray>(text.toUtf8());
 }
 
 // A day's files hold a hundred thousand credits: their lines are put
@@ -172,7 +164,7 @@ QByteArray blankCreditLine()
 
 std::optional<QByteArray> orderKey(QByteArrayView utf8)
 {
-    return utf8.isNull() ? std::nullopt : std::optional<QByteArray>(folded(utf8.toByteArray()));
+    return utf8.isNull() ? std::nullopt : std::optional<QByteArray>(utf8.toByteArray());
 }
 
 bool comesBefore(const CreditOrder& a, const CreditOrder& b)

@@ -48,8 +48,8 @@ struct CreditOrder {
     std::optional<QByteArray> finacleNumber;
     std::optional<QByteArray> referenceNo;
 };
-// A text's UTF-8 bytes with A-Z read as a-z, once, rather than at every
-// comparison; nothing for a null.
+// A text's UTF-8 bytes, kept for comparing once the row is gone; nothing
+// for a null.
 std::optional<QByteArray> orderKey(QByteArrayView utf8);
 bool comesBefore(const CreditOrder& a, const CreditOrder& b);
 void sortCredits(std::vector<Credit>& credits);
