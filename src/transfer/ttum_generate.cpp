@@ -4,6 +4,7 @@
 #include "db/states.h"
 #include "platform/errors.h"
 #include "platform/file_writer.h"
+#include "platform/parallel_read.h"
 #include "platform/sql_values.h"
 #include "transfer/ttum_file.h"
 
@@ -12,10 +13,13 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
+#include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <utility>
 
 namespace corvalis::ttum {
 
@@ -77,31 +81,38 @@ bool amountMayNotFit(SqlConnection& c, const QDate& day)
 
 // One batch's credits as they are read, put in file order once the batch
 // is whole: the server sorts the day by batch alone, and a batch is no
-// larger than numbering makes it.
+// larger than numbering makes it. The reading thread only copies each
+// credit's bytes as SQLite holds them into one buffer; its texts are made
+// where the batch is written.
 class BatchLines {
 public:
     void add(const RawRow& row)
     {
-        credits_.push_back({{orderKey(row.utf8(4)), orderKey(row.utf8(3)), orderKey(row.utf8(2))},
-                            {row.text(2), row.text(3), row.text(4), row.amount(5).value_or(Money()), row.text(6)}});
+        credits_.push_back({keep(row.utf8(2)), keep(row.utf8(3)), keep(row.utf8(4)), keep(row.utf8(6)),
+                            row.amount(5).value_or(Money())});
     }
 
     // Hands the batch's lines to `write` in file order, a share at a time
     // so that a batch never sits in memory twice, the debit last.
     void writeOut(const QString& hoSolId, const QDate& day, int batch, const std::function<void(QByteArray&)>& write)
     {
+        std::vector<CreditOrder> orders;
+        orders.reserve(credits_.size());
+        for (const Kept& kept : credits_)
+            orders.push_back({key(kept.solId), key(kept.finacleNumber), key(kept.referenceNo)});
         // The credits stay where they are read; their places are sorted.
         std::vector<std::size_t> places(credits_.size());
         std::iota(places.begin(), places.end(), std::size_t(0));
-        std::stable_sort(places.begin(), places.end(), [this](std::size_t a, std::size_t b) {
-            return comesBefore(credits_[a].order, credits_[b].order);
-        });
+        std::stable_sort(places.begin(), places.end(),
+                         [&](std::size_t a, std::size_t b) { return comesBefore(orders[a], orders[b]); });
         QByteArray lines;
         Money sum;
         for (const std::size_t place : places) {
-            const Credit& credit = credits_[place].credit;
-            appendCredit(lines, hoSolId, credit);
-            sum += credit.amount;
+            const Kept& kept = credits_[place];
+            appendCredit(lines, hoSolId,
+                         {text(kept.referenceNo), text(kept.finacleNumber), text(kept.solId), kept.amount,
+                          text(kept.ftoNumber)});
+            sum += kept.amount;
             if (lines.size() >= 64 * 1024) {
                 write(lines);
                 lines.truncate(0);
@@ -110,14 +121,103 @@ public:
         appendDebit(lines, hoSolId, sum, day, batch);
         write(lines);
         credits_.clear();
+        bytes_.clear();
     }
 
 private:
-    struct Placed {
-        CreditOrder order;
-        Credit credit;
+    // Where a text's bytes are in the buffer; a null has none.
+    struct Slice {
+        qsizetype at = -1;
+        qsizetype size = 0;
     };
-    std::vector<Placed> credits_;
+    struct Kept {
+        Slice referenceNo, finacleNumber, solId, ftoNumber;
+        Money amount;
+    };
+
+    Slice keep(QByteArrayView utf8)
+    {
+        if (utf8.isNull())
+            return {};
+        const Slice slice{bytes_.size(), utf8.size()};
+        bytes_.append(utf8);
+        return slice;
+    }
+    QByteArrayView view(Slice slice) const
+    {
+        return slice.at < 0 ? QByteArrayView() : QByteArrayView(bytes_.constData() + slice.at, slice.size);
+    }
+    std::optional<QByteArray> key(Slice slice) const { return orderKey(view(slice)); }
+    QString text(Slice slice) const { return slice.at < 0 ? QString() : QString::fromUtf8(view(slice)); }
+
+    QByteArray bytes_;
+    std::vector<Kept> credits_;
+};
+
+// Each batch, once read whole, is sorted, turned into lines and written on
+// a thread of its own while the next batches are read: the read is one
+// statement, and the lines cost as much again as reading them. The batches
+// are waited for in their order, so that the files come back in it and a
+// refusal is the first in it, as if they had been written one by one. At
+// most `inFlight` batches are held at once.
+class BatchWriters {
+public:
+    BatchWriters(const QString& hoSolId, const QDate& day, int inFlight)
+        : hoSolId_(hoSolId), day_(day), inFlight_(std::max(inFlight, 1))
+    {
+    }
+
+    // `file` is null when the lines are only to be built.
+    void write(int batch, std::unique_ptr<FileWriter> file, BatchLines lines)
+    {
+        while (int(writing_.size()) >= inFlight_)
+            waitForOldest();
+        Writing writing{std::move(file), {}};
+        FileWriter* target = writing.file.get();
+        writing.done = std::async(std::launch::async, [this, batch, target, lines = std::move(lines)]() mutable {
+            lines.writeOut(hoSolId_, day_, batch, [&](QByteArray& bytes) {
+                if (target)
+                    target->write(bytes);
+            });
+            if (target)
+                target->startSync();
+        });
+        writing_.push_back(std::move(writing));
+    }
+
+    std::vector<std::unique_ptr<FileWriter>> finish()
+    {
+        while (!writing_.empty())
+            waitForOldest();
+        return std::move(written_);
+    }
+
+private:
+    struct Writing {
+        std::unique_ptr<FileWriter> file;
+        // Declared after the file, so that it is waited for before the file goes.
+        std::future<void> done;
+    };
+
+    void waitForOldest()
+    {
+        Writing oldest = std::move(writing_.front());
+        writing_.pop_front();
+        oldest.done.get();
+        if (!oldest.file)
+            return;
+        written_.push_back(std::move(oldest.file));
+        // The file before it started for the disk a batch ago: what of it
+        // is there no longer needs the memory.
+        if (written_.size() >= 2)
+            written_[written_.size() - 2]->releaseWritten();
+    }
+
+    const QString hoSolId_;
+    const QDate day_;
+    const int inFlight_;
+    std::deque<Writing> writing_;
+    std::vector<std::unique_ptr<FileWriter>> written_;
 };
 
 // The day's files, each written and on its way to the disk but not yet
@@ -129,22 +229,13 @@ private:
 std::vector<std::unique_ptr<FileWriter>> streamFiles(SqlConnection& c, const QDate& day, const QString& hoSolId,
                                                     const QDateTime& stamp, const QString& folder)
 {
-    std::vector<std::unique_ptr<FileWriter>> files;
+    BatchWriters writers(hoSolId, day, parallelReadParts() - 1);
     BatchLines lines;
+    std::unique_ptr<FileWriter> file;
     std::optional<int> batch;
     const auto endBatch = [&] {
-        if (!batch)
-            return;
-        lines.writeOut(hoSolId, day, *batch, [&](QByteArray& bytes) {
-            if (!files.empty())
-                files.back()->write(bytes);
-        });
-        if (!files.empty())
-            files.back()->startSync();
-        // The file before it started for the disk a batch ago: what of it
-        // is there no longer needs the memory.
-        if (files.size() >= 2)
-            files[files.size() - 2]->releaseWritten();
+        if (batch)
+            writers.write(*batch, std::move(file), std::exchange(lines, BatchLines()));
     };
     QVariantList binds = dayBinds(day);
     binds.append(states::staged);
@@ -159,14 +250,14 @@ std::vector<std::unique_ptr<FileWriter>> streamFiles(SqlConnection& c, const QDa
                             endBatch();
                             batch = rowBatch;
                             if (!folder.isEmpty())
-                                files.push_back(std::make_unique<FileWriter>(
-                                    QDir(folder).filePath(fileName(hoSolId, rowBatch, stamp))));
+                                file = std::make_unique<FileWriter>(
+                                    QDir(folder).filePath(fileName(hoSolId, rowBatch, stamp)));
                         }
                         if (row.integer(1))
                             lines.add(row);
                     });
     endBatch();
-    return files;
+    return writers.finish();
 }
 
 // Every file is written and synced before any takes its name, so that a
