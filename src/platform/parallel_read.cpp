@@ -90,4 +90,39 @@ QVariantList KeyRanges::binds(int part) const
     return values;
 }
 
+RowidRanges RowidRanges::of(SqlConnection& connection, const QString& table, int parts)
+{
+    RowidRanges ranges;
+    const auto span = connection.firstRow(Sql(QStringLiteral("SELECT min(rowid), max(rowid) FROM %1").arg(table)));
+    if (!span || span->value(0).isNull())
+        return ranges;
+    ranges.first_ = span->value(0).toLongLong();
+    const qint64 rows = span->value(1).toLongLong() - ranges.first_ + 1;
+    ranges.parts_ = int(std::clamp<qint64>(rows, 1, std::max(parts, 1)));
+    ranges.width_ = (rows + ranges.parts_ - 1) / ranges.parts_;
+    return ranges;
+}
+
+QString RowidRanges::condition(const QString& rowid, int part) const
+{
+    const bool first = part == 0, last = part == count() - 1;
+    if (first && last)
+        return QStringLiteral("1");
+    if (first)
+        return QStringLiteral("%1 < ?").arg(rowid);
+    if (last)
+        return QStringLiteral("%1 >= ?").arg(rowid);
+    return QStringLiteral("%1 >= ? AND %1 < ?").arg(rowid);
+}
+
+QVariantList RowidRanges::binds(int part) const
+{
+    QVariantList values;
+    if (part > 0)
+        values.append(first_ + width_ * part);
+    if (part < count() - 1)
+        values.append(first_ + width_ * (part + 1));
+    return values;
+}
+
 } // namespace corvalis

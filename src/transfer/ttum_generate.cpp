@@ -42,10 +42,21 @@ QVariantList dayBinds(const QDate& day)
     return {range.from, range.until};
 }
 
+// The checks before the files each read the whole staging table: they
+// read it in parts at once, each on a connection of its own.
+const QString staging = QStringLiteral("dedaridiz.FinacleTrantemp");
+
 bool stagedCreditAlreadyPosted(SqlConnection& c)
 {
-    return c.hasRow(Sql("SELECT 1 FROM dedaridiz.FinacleTrantemp t WHERE EXISTS (SELECT 1 FROM"
-                        " dedaridiz.FinacleTransactions h WHERE h.ReferenceNo = t.ReferenceNo)"));
+    const RowidRanges parts = RowidRanges::of(c, staging, parallelReadParts());
+    const std::vector<int> found = readPartsInParallel(c, parts.count(), [&](SqlConnection& reader, int part) {
+        return int(reader.hasRow(Sql(QStringLiteral("SELECT 1 FROM dedaridiz.FinacleTrantemp t WHERE %1 AND EXISTS"
+                                                    " (SELECT 1 FROM dedaridiz.FinacleTransactions h"
+                                                    " WHERE h.ReferenceNo = t.ReferenceNo)")
+                                         .arg(parts.condition(QStringLiteral("t.rowid"), part)),
+                                     parts.binds(part))));
+    });
+    return std::find(found.begin(), found.end(), 1) != found.end();
 }
 
 bool dayHasUnnumberedCredits(SqlConnection& c, const QDate& day)
@@ -59,24 +70,39 @@ bool dayHasUnnumberedCredits(SqlConnection& c, const QDate& day)
 }
 
 // Whether an amount of the day, or a batch's sum, may not fit its line: a
-// cheap look over the day in one statement, so that a refusal is found
-// before any file is written. The accounts and SOL IDs fit: their columns
-// are no wider than their fields. No amount below zero, no batch's sum is
-// above the day's: the day's sum stands for every batch's without a sort
-// by batch, and a day whose sum is too wide is only looked at twice.
+// cheap look over the day, so that a refusal is found before any file is
+// written. The accounts and SOL IDs fit: their columns are no wider than
+// their fields. No amount below zero, no batch's sum is above the day's:
+// the day's sum stands for every batch's without a sort by batch, and a day
+// whose sum is too wide is only looked at twice.
 bool amountMayNotFit(SqlConnection& c, const QDate& day)
 {
     // Amounts are held in paise; the field takes 17 characters, "d.dd"
     // included. The sum is compared as a float, exact this far.
     constexpr qint64 firstTooWide = 10000000000000000LL;
-    QVariantList binds = dayBinds(day);
-    binds << states::staged << firstTooWide << double(firstTooWide);
-    return c.hasRow(Sql(QStringLiteral("SELECT 1 FROM (SELECT min(Amount) AS low, max(Amount) AS high,"
-                                       " total(Amount) AS sum FROM dedaridiz.FinacleTrantemp WHERE %1 AND Status = ?"
-                                       " AND ProcessedDate IS NULL AND filenumber IS NOT NULL)"
-                                       " WHERE low < 0 OR high >= ? OR sum >= ?")
-                            .arg(ofDay),
-                        binds));
+    struct Part {
+        bool tooWide = false;
+        double sum = 0;
+    };
+    const RowidRanges parts = RowidRanges::of(c, staging, parallelReadParts());
+    const std::vector<Part> looked = readPartsInParallel(c, parts.count(), [&](SqlConnection& reader, int part) {
+        QVariantList binds{firstTooWide};
+        binds << parts.binds(part) << dayBinds(day) << states::staged;
+        const auto row = reader.firstRow(Sql(QStringLiteral("SELECT coalesce(min(Amount) < 0 OR max(Amount) >= ?, 0),"
+                                                            " total(Amount) FROM dedaridiz.FinacleTrantemp WHERE %1"
+                                                            " AND %2 AND Status = ? AND ProcessedDate IS NULL"
+                                                            " AND filenumber IS NOT NULL")
+                                                 .arg(parts.condition(QStringLiteral("rowid"), part), ofDay),
+                                             binds));
+        return row ? Part{row->value(0).toBool(), row->value(1).toDouble()} : Part{};
+    });
+    double sum = 0;
+    for (const Part& part : looked) {
+        if (part.tooWide)
+            return true;
+        sum += part.sum;
+    }
+    return sum >= double(firstTooWide);
 }
 
 // One batch's credits as they are read, put in file order once the batch
