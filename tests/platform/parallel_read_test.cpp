@@ -88,6 +88,48 @@ TEST(KeyRanges, HoldEveryRowOnceInTheKeysOwnCollation)
     EXPECT_EQ(held, expected);
 }
 
+// ---- the ranges of a table's rowids ----
+
+// Rows by their rowids, each range in turn; every rowid must be held once,
+// a row added after the ranges were cut (past either end) included.
+TEST(RowidRanges, HoldEveryRowOnceWhateverTheGapsAndCount)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> rowids;
+        int parts;
+        std::vector<int> addedAfterTheCut;
+        std::vector<std::vector<int>> held;
+    };
+    const Case cases[] = {
+        {"no rows: one range", {}, 4, {}, {{}}},
+        {"one row: one range", {7}, 4, {}, {{7}}},
+        {"fewer rows than parts", {5, 6}, 4, {}, {{5}, {6}}},
+        {"gaps: cut by rowid, not by row", {1, 2, 3, 10, 11, 12}, 3, {}, {{1, 2, 3}, {}, {10, 11, 12}}},
+        {"rows past both ends", {5, 6, 7, 8}, 2, {1, 99}, {{1, 5, 6}, {7, 8, 99}}},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        auto db = SqlConnection::openFile(dir.filePath(QStringLiteral("rowids.sqlite")), true);
+        db->execute(Sql("CREATE TABLE t (id INTEGER PRIMARY KEY)"));
+        for (int rowid : c.rowids)
+            db->execute(Sql("INSERT INTO t (id) VALUES (?)", {rowid}));
+        const RowidRanges ranges = RowidRanges::of(*db, QStringLiteral("t"), c.parts);
+        for (int rowid : c.addedAfterTheCut)
+            db->execute(Sql("INSERT INTO t (id) VALUES (?)", {rowid}));
+        std::vector<std::vector<int>> held;
+        for (int part = 0; part < ranges.count(); ++part) {
+            std::vector<int> rowids;
+            db->forEachRow(Sql(QStringLiteral("SELECT id FROM t WHERE %1 ORDER BY id")
+                                   .arg(ranges.condition(QStringLiteral("t.rowid"), part)),
+                               ranges.binds(part)),
+                           [&](const Row& r) { rowids.push_back(r.value(0).toInt()); });
+            held.push_back(rowids);
+        }
+        EXPECT_EQ(held, c.held) << c.name;
+    }
+}
+
 // ---- reading in parts ----
 
 struct PartSeen {

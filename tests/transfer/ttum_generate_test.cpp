@@ -78,6 +78,39 @@ TEST_F(TtumGenerateTest, OneFilePerBatchInBatchOrderEachWithItsOwnSum)
     EXPECT_EQ(db().scalar(Sql("SELECT count(*) FROM dedaridiz.FinacleTrantemp WHERE Status = 'E'")).toInt(), 6);
 }
 
+// More batches than are written at once: the files still come back in
+// batch order, and of two refusals the one of the earlier batch is named,
+// whichever batch was built first.
+TEST_F(TtumGenerateTest, ManyBatchesComeBackInTheirOrderAndTheEarliestRefusalIsNamed)
+{
+    constexpr int batches = 12;
+    QStringList names;
+    for (int batch = 1; batch <= batches; ++batch) {
+        stage({.referenceNo = QStringLiteral("R%1").arg(batch), .paise = 100 * batch, .filenumber = batch});
+        names << env.path(QStringLiteral("12345678_dazod_%1_121220260000.txt").arg(batch));
+    }
+
+    const QStringList written = ttum::writeTtumFiles(context(), day, midnight);
+
+    EXPECT_EQ(written, names);
+    for (int batch = 1; batch <= batches; ++batch)
+        EXPECT_EQ(readTtumFile(names[batch - 1]).debit.amount, QStringLiteral("%1.00").arg(batch)) << batch;
+
+    const QByteArray before = contentOf(names.last());
+    // The later batch's refusal is staged first, and its batch is smaller.
+    stage({.referenceNo = "MINUS11", .paise = -1, .filenumber = 11});
+    for (int i = 0; i < 200; ++i)
+        stage({.referenceNo = QStringLiteral("MORE%1").arg(i), .filenumber = 10});
+    stage({.referenceNo = "MINUS10", .paise = -1, .filenumber = 10});
+    prompter().clear();
+
+    EXPECT_TRUE(ttum::writeTtumFiles(context(), day, QDateTime(day, QTime(1, 0))).isEmpty());
+    ASSERT_EQ(prompter().texts().size(), 1);
+    EXPECT_TRUE(prompter().texts()[0].contains("reference number MINUS10")) << prompter().texts()[0].toStdString();
+    EXPECT_EQ(ttumFilesInFolder().size(), batches);
+    EXPECT_EQ(contentOf(names.last()), before);
+}
+
 // A batch's lines follow the server's order of its NOCASE columns, the
 // order numbering gave them: ASCII letters folded and nothing else, other
 // characters by their UTF-8 bytes, the shorter of two texts first where one
