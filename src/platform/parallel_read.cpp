@@ -9,7 +9,8 @@ namespace corvalis {
 
 int parallelReadParts() { return std::clamp(QThread::idealThreadCount(), 1, 8); }
 
-void readInParallel(SqlConnection& connection, int parts, const std::function<void(SqlConnection&, int)>& read)
+void readInParallel(SqlConnection& connection, int parts, const std::function<void(SqlConnection&, int)>& read,
+                    std::optional<int> readerCacheKib)
 {
     // Inside a transaction the parts run one after another on the connection
     // itself: other connections would not see its changes, and could wait
@@ -19,7 +20,8 @@ void readInParallel(SqlConnection& connection, int parts, const std::function<vo
             read(connection, part);
         return;
     }
-    const SqlConnection::ReaderOrigin origin = connection.readerOrigin();
+    SqlConnection::ReaderOrigin origin = connection.readerOrigin();
+    origin.cacheKib = readerCacheKib;
     std::vector<std::exception_ptr> failures(static_cast<size_t>(parts));
     std::vector<std::thread> threads;
     threads.reserve(static_cast<size_t>(parts));

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -19,16 +20,22 @@ int parallelReadParts();
 // copies read what is committed. A single part, or parts asked for inside a
 // transaction, run on `connection` itself, one after another.
 // Returns when every part has ended; when parts failed, rethrows the error
-// of the first of them.
-void readInParallel(SqlConnection& connection, int parts, const std::function<void(SqlConnection&, int part)>& read);
+// of the first of them. `readerCacheKib`, when given, is the page cache each
+// copy keeps of each database: a read that passes once over the open work
+// needs little, and the copies' caches add up.
+void readInParallel(SqlConnection& connection, int parts, const std::function<void(SqlConnection&, int part)>& read,
+                    std::optional<int> readerCacheKib = std::nullopt);
 
 // The same, returning what each part's read returned, in part order.
 template <class Read, class Result = std::invoke_result_t<Read, SqlConnection&, int>>
-std::vector<Result> readPartsInParallel(SqlConnection& connection, int parts, Read read)
+std::vector<Result> readPartsInParallel(SqlConnection& connection, int parts, Read read,
+                                        std::optional<int> readerCacheKib = std::nullopt)
 {
     std::vector<Result> results(static_cast<size_t>(parts));
-    readInParallel(connection, parts,
-                   [&](SqlConnection& reader, int part) { results[static_cast<size_t>(part)] = read(reader, part); });
+    readInParallel(
+        connection, parts,
+        [&](SqlConnection& reader, int part) { results[static_cast<size_t>(part)] = read(reader, part); },
+        readerCacheKib);
     return results;
 }
 

@@ -317,8 +317,13 @@ std::unique_ptr<SqlConnection> SqlConnection::openReader(const ReaderOrigin& ori
 {
     std::unique_ptr<SqlConnection> connection(new SqlConnection(origin.server, origin.login));
     connection->openMainFile(origin.server.masterFile(), false, Access::ReadOnly);
-    for (const QString& database : origin.databases)
+    for (const QString& database : origin.databases) {
         connection->attachDatabase(database, Access::ReadOnly);
+        if (origin.cacheKib)
+            connection->execute(Sql(QStringLiteral("PRAGMA %1.cache_size = -%2")
+                                        .arg(quoteIdentifier(database.trimmed().toLower()))
+                                        .arg(*origin.cacheKib)));
+    }
     return connection;
 }
 

@@ -91,6 +91,9 @@ public:
         ServerFolder server;
         QString login;
         QStringList databases;
+        // The page cache the reader keeps of each database, when not the
+        // usual: several readers at once each fill their own.
+        std::optional<int> cacheKib;
     };
     ReaderOrigin readerOrigin();
     // Opens that second connection with every database read-only, on the

@@ -43,8 +43,11 @@ QVariantList dayBinds(const QDate& day)
 }
 
 // The checks before the files each read the whole staging table: they
-// read it in parts at once, each on a connection of its own.
+// read it in parts at once, each on a connection of its own. Each part
+// passes once over its rows, so a small cache serves it as well as a large
+// one, and the parts' caches do not add up to the day's size.
 const QString staging = QStringLiteral("dedaridiz.FinacleTrantemp");
+constexpr int checkCacheKib = 2 * 1024;
 
 bool stagedCreditAlreadyPosted(SqlConnection& c)
 {
@@ -55,7 +58,7 @@ bool stagedCreditAlreadyPosted(SqlConnection& c)
                                                     " WHERE h.ReferenceNo = t.ReferenceNo)")
                                          .arg(parts.condition(QStringLiteral("t.rowid"), part)),
                                      parts.binds(part))));
-    });
+    }, checkCacheKib);
     return std::find(found.begin(), found.end(), 1) != found.end();
 }
 
@@ -95,7 +98,7 @@ bool amountMayNotFit(SqlConnection& c, const QDate& day)
                                                  .arg(parts.condition(QStringLiteral("rowid"), part), ofDay),
                                              binds));
         return row ? Part{row->value(0).toBool(), row->value(1).toDouble()} : Part{};
-    });
+    }, checkCacheKib);
     double sum = 0;
     for (const Part& part : looked) {
         if (part.tooWide)

@@ -218,6 +218,27 @@ TEST_F(ReadInParallel, TheReadersSeeTheDatabasesAttachedWhenTheReadStarts)
     EXPECT_EQ(totals, (std::vector<qint64>{700, 700}));
 }
 
+// A cache asked for is each reader's, for every database; the connection
+// the parts came from keeps its own.
+TEST_F(ReadInParallel, EachReaderKeepsTheCacheAskedForOfEveryDatabase)
+{
+    SqlConnection& db = fx.connect();
+    auto ledger = db.attach(QStringLiteral("so01db"), Access::ReadOnly);
+    const auto cacheOf = [](SqlConnection& c, const char* database) {
+        return c.scalar(Sql(QStringLiteral("PRAGMA %1.cache_size").arg(QLatin1String(database)))).toLongLong();
+    };
+    const qint64 own = cacheOf(db, "so01db");
+    const auto caches = readPartsInParallel(
+        db, 2,
+        [&](SqlConnection& reader, int) {
+            return std::vector<qint64>{cacheOf(reader, "post"), cacheOf(reader, "so01db")};
+        },
+        512);
+    EXPECT_EQ(caches, (std::vector<std::vector<qint64>>{{-512, -512}, {-512, -512}}));
+    EXPECT_EQ(cacheOf(db, "so01db"), own);
+    EXPECT_NE(own, -512);
+}
+
 TEST_F(ReadInParallel, AReaderCannotChangeData)
 {
     SqlConnection& db = fx.connect();
