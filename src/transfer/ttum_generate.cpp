@@ -13,9 +13,9 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
-#include <deque>
 #include <functional>
-#include <future>
+#include <exception>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -42,12 +42,13 @@ QVariantList dayBinds(const QDate& day)
     return {range.from, range.until};
 }
 
-// The checks before the files each read the whole staging table: they
-// read it in parts at once, each on a connection of its own. Each part
-// passes once over its rows, so a small cache serves it as well as a large
-// one, and the parts' caches do not add up to the day's size.
+// The checks before the files, and the files themselves, each read the
+// whole staging table: they read it in parts at once, each on a connection
+// of its own. Each part passes once over its rows, so a small cache serves
+// it as well as a large one, and the parts' caches do not add up to the
+// day's size.
 const QString staging = QStringLiteral("dedaridiz.FinacleTrantemp");
-constexpr int checkCacheKib = 2 * 1024;
+constexpr int partCacheKib = 2 * 1024;
 
 bool stagedCreditAlreadyPosted(SqlConnection& c)
 {
@@ -58,7 +59,7 @@ bool stagedCreditAlreadyPosted(SqlConnection& c)
                                                     " WHERE h.ReferenceNo = t.ReferenceNo)")
                                          .arg(parts.condition(QStringLiteral("t.rowid"), part)),
                                      parts.binds(part))));
-    }, checkCacheKib);
+    }, partCacheKib);
     return std::find(found.begin(), found.end(), 1) != found.end();
 }
 
@@ -98,7 +99,7 @@ bool amountMayNotFit(SqlConnection& c, const QDate& day)
                                                  .arg(parts.condition(QStringLiteral("rowid"), part), ofDay),
                                              binds));
         return row ? Part{row->value(0).toBool(), row->value(1).toDouble()} : Part{};
-    }, checkCacheKib);
+    }, partCacheKib);
     double sum = 0;
     for (const Part& part : looked) {
         if (part.tooWide)
@@ -108,11 +109,19 @@ bool amountMayNotFit(SqlConnection& c, const QDate& day)
     return sum >= double(firstTooWide);
 }
 
+// What a run of the files is for: the head office that names them, the
+// day, the stamp in their names and the folder they go to.
+struct StreamRequest {
+    QString hoSolId;
+    QDate day;
+    QDateTime stamp;
+    QString folder;
+};
+
 // One batch's credits as they are read, put in file order once the batch
 // is whole: the server sorts the day by batch alone, and a batch is no
-// larger than numbering makes it. The reading thread only copies each
-// credit's bytes as SQLite holds them into one buffer; its texts are made
-// where the batch is written.
+// larger than numbering makes it. A credit is kept as the bytes SQLite
+// holds, all in one buffer: its texts are made only for its line.
 class BatchLines {
 public:
     void add(const RawRow& row)
@@ -183,110 +192,100 @@ private:
     std::vector<Kept> credits_;
 };
 
-// Each batch, once read whole, is sorted, turned into lines and written on
-// a thread of its own while the next batches are read: the read is one
-// statement, and the lines cost as much again as reading them. The batches
-// are waited for in their order, so that the files come back in it and a
-// refusal is the first in it, as if they had been written one by one. At
-// most `inFlight` batches are held at once.
-class BatchWriters {
-public:
-    BatchWriters(const QString& hoSolId, const QDate& day, int inFlight)
-        : hoSolId_(hoSolId), day_(day), inFlight_(std::max(inFlight, 1))
-    {
-    }
-
-    // `file` is null when the lines are only to be built.
-    void write(int batch, std::unique_ptr<FileWriter> file, BatchLines lines)
-    {
-        while (int(writing_.size()) >= inFlight_)
-            waitForOldest();
-        Writing writing{std::move(file), {}};
-        FileWriter* target = writing.file.get();
-        writing.done = std::async(std::launch::async, [this, batch, target, lines = std::move(lines)]() mutable {
-            lines.writeOut(hoSolId_, day_, batch, [&](QByteArray& bytes) {
-                if (target)
-                    target->write(bytes);
-            });
-            if (target)
-                target->startSync();
-        });
-        writing_.push_back(std::move(writing));
-    }
-
-    std::vector<std::unique_ptr<FileWriter>> finish()
-    {
-        while (!writing_.empty())
-            waitForOldest();
-        return std::move(written_);
-    }
-
-private:
-    struct Writing {
-        std::unique_ptr<FileWriter> file;
-        // Declared after the file, so that it is waited for before the file goes.
-        std::future<void> done;
-    };
-
-    void waitForOldest()
-    {
-        Writing oldest = std::move(writing_.front());
-        writing_.pop_front();
-        oldest.done.get();
-        if (!oldest.file)
-            return;
-        written_.push_back(std::move(oldest.file));
-        // The file before it started for the disk a batch ago: what of it
-        // is there no longer needs the memory.
-        if (written_.size() >= 2)
-            written_[written_.size() - 2]->releaseWritten();
-    }
-
-    const QString hoSolId_;
-    const QDate day_;
-    const int inFlight_;
-    std::deque<Writing> writing_;
-    std::vector<std::unique_ptr<FileWriter>> written_;
+// The files of one part of the day's batches, read on a connection of its
+// own: every `parts`-th batch from batch `part`, in batch order. A part
+// stops at its first failure and keeps it, with the batch it came in.
+struct PartFiles {
+    std::vector<int> batches;
+    std::vector<std::unique_ptr<FileWriter>> files;
+    int failedBatch = std::numeric_limits<int>::max();
+    std::exception_ptr failure;
 };
 
-// The day's files, each written and on its way to the disk but not yet
-// under its name: one read of the day's credits by batch, each batch's
-// lines put into its file once the batch is read. A batch whose credits
-// were all posted still gets its file, with only the debit. With no folder
-// the lines are built and dropped, which finds a refusal without writing
-// anything.
-std::vector<std::unique_ptr<FileWriter>> streamFiles(SqlConnection& c, const QDate& day, const QString& hoSolId,
-                                                    const QDateTime& stamp, const QString& folder)
+PartFiles streamPart(SqlConnection& reader, const StreamRequest& request, int part, int parts)
 {
-    BatchWriters writers(hoSolId, day, parallelReadParts() - 1);
+    PartFiles out;
     BatchLines lines;
-    std::unique_ptr<FileWriter> file;
     std::optional<int> batch;
     const auto endBatch = [&] {
-        if (batch)
-            writers.write(*batch, std::move(file), std::exchange(lines, BatchLines()));
+        if (!batch)
+            return;
+        FileWriter* file = out.files.empty() ? nullptr : out.files.back().get();
+        lines.writeOut(request.hoSolId, request.day, *batch, [&](QByteArray& bytes) {
+            if (file)
+                file->write(bytes);
+        });
+        if (file)
+            file->startSync();
+        // The file before it started for the disk a batch ago: what of it
+        // is there no longer needs the memory.
+        if (out.files.size() >= 2)
+            out.files[out.files.size() - 2]->releaseWritten();
     };
-    QVariantList binds = dayBinds(day);
+    // Batches are whole numbers; one below zero still has its part.
+    const QString ofPart = parts <= 1 ? QStringLiteral("1") : QStringLiteral("(filenumber % ? + ?) % ? = ?");
+    QVariantList binds = dayBinds(request.day);
     binds.append(states::staged);
-    c.forEachRawRow(Sql(QStringLiteral("SELECT filenumber, ProcessedDate IS NULL, ReferenceNo, FinacleNumber, Sol_ID,"
-                                       " Amount, FTONumber FROM dedaridiz.FinacleTrantemp WHERE %1 AND Status = ?"
-                                       " AND filenumber IS NOT NULL ORDER BY filenumber")
-                            .arg(ofDay),
-                        binds),
-                    [&](const RawRow& row) {
-                        const int rowBatch = int(row.integer(0));
-                        if (rowBatch != batch) {
-                            endBatch();
-                            batch = rowBatch;
-                            if (!folder.isEmpty())
-                                file = std::make_unique<FileWriter>(
-                                    QDir(folder).filePath(fileName(hoSolId, rowBatch, stamp)));
-                        }
-                        if (row.integer(1))
-                            lines.add(row);
-                    });
-    endBatch();
-    return writers.finish();
+    if (parts > 1)
+        binds << parts << parts << parts << part;
+    try {
+        reader.forEachRawRow(
+            Sql(QStringLiteral("SELECT filenumber, ProcessedDate IS NULL, ReferenceNo, FinacleNumber, Sol_ID, Amount,"
+                               " FTONumber FROM dedaridiz.FinacleTrantemp WHERE %1 AND Status = ?"
+                               " AND filenumber IS NOT NULL AND %2 ORDER BY filenumber")
+                    .arg(ofDay, ofPart),
+                binds),
+            [&](const RawRow& row) {
+                const int rowBatch = int(row.integer(0));
+                if (rowBatch != batch) {
+                    endBatch();
+                    batch = rowBatch;
+                    if (!request.folder.isEmpty()) {
+                        out.files.push_back(std::make_unique<FileWriter>(
+                            QDir(request.folder).filePath(fileName(request.hoSolId, rowBatch, request.stamp))));
+                        out.batches.push_back(rowBatch);
+                    }
+                }
+                if (row.integer(1))
+                    lines.add(row);
+            });
+        endBatch();
+    } catch (...) {
+        out.failedBatch = batch.value_or(std::numeric_limits<int>::min());
+        out.failure = std::current_exception();
+    }
+    return out;
+}
+
+// The day's files, each written and on its way to the disk but not yet
+// under its name, in batch order. The batches are cut into parts, each
+// read and written on a thread of its own, all at once: the lines cost as
+// much again as reading the credits. A failure is that of the earliest
+// batch that failed, as if the batches had been written one by one. A
+// batch whose credits were all posted still gets its file, with only the
+// debit. With no folder the lines are built and dropped, which finds a
+// refusal without writing anything.
+std::vector<std::unique_ptr<FileWriter>> streamFiles(SqlConnection& c, const StreamRequest& request)
+{
+    const int parts = parallelReadParts();
+    std::vector<PartFiles> done = readPartsInParallel(
+        c, parts, [&](SqlConnection& reader, int part) { return streamPart(reader, request, part, parts); },
+        partCacheKib);
+    const PartFiles* failed = nullptr;
+    for (const PartFiles& part : done)
+        if (part.failure && (!failed || part.failedBatch < failed->failedBatch))
+            failed = &part;
+    if (failed)
+        std::rethrow_exception(failed->failure);
+    std::vector<std::pair<int, std::unique_ptr<FileWriter>>> byBatch;
+    for (PartFiles& part : done)
+        for (std::size_t i = 0; i < part.files.size(); ++i)
+            byBatch.emplace_back(part.batches[i], std::move(part.files[i]));
+    std::sort(byBatch.begin(), byBatch.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::unique_ptr<FileWriter>> files;
+    for (auto& [batch, file] : byBatch)
+        files.push_back(std::move(file));
+    return files;
 }
 
 // Every file is written and synced before any takes its name, so that a
@@ -390,8 +389,8 @@ QStringList writeTtumFiles(AppContext& context, const QDate& day, const QDateTim
     std::vector<std::unique_ptr<FileWriter>> files;
     try {
         if (amountMayNotFit(c, day))
-            streamFiles(c, day, *hoSolId, stamp, QString());
-        files = streamFiles(c, day, *hoSolId, stamp, context.programFolder);
+            streamFiles(c, {*hoSolId, day, stamp, QString()});
+        files = streamFiles(c, {*hoSolId, day, stamp, context.programFolder});
     } catch (const FieldTooWide& refusal) {
         context.prompter.info(refusal.description(), titles::infoData);
         return {};
