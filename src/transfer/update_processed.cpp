@@ -64,11 +64,13 @@ bool hasUnnumberedCredits(SqlConnection& c, Source source)
 }
 
 // Open FTOs with credits still to post lose their extraction date; a closed
-// and sealed FTO keeps its date, which its seal covers.
+// and sealed FTO keeps its date, which its seal covers. The open FTOs are
+// few beside their credits: each looks for one of its own.
 void clearExtractionDates(SqlConnection& c, Source source)
 {
     c.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET DateUpd = NULL WHERE UpdChk IS NULL"
-                                 " AND MsgSerial IN (SELECT t.Msgserial FROM %1 t WHERE t.ProcessedDate IS NULL)")
+                                 " AND EXISTS (SELECT 1 FROM %1 t WHERE t.Msgserial = FilesReceived.MsgSerial"
+                                 " AND t.ProcessedDate IS NULL)")
                       .arg(table(source))));
 }
 
