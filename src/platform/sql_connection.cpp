@@ -317,13 +317,8 @@ std::unique_ptr<SqlConnection> SqlConnection::openReader(const ReaderOrigin& ori
 {
     std::unique_ptr<SqlConnection> connection(new SqlConnection(origin.server, origin.login));
     connection->openMainFile(origin.server.masterFile(), false, Access::ReadOnly);
-    for (const QString& database : origin.databases) {
-        connection->attachDatabase(database, Access::ReadOnly);
-        if (origin.cacheKib)
-            connection->execute(Sql(QStringLiteral("PRAGMA %1.cache_size = -%2")
-                                        .arg(quoteIdentifier(database.trimmed().toLower()))
-                                        .arg(*origin.cacheKib)));
-    }
+    for (const QString& database : origin.databases)
+        connection->attachDatabase(database, Access::ReadOnly, origin.cacheKib);
     return connection;
 }
 
@@ -552,7 +547,7 @@ namespace {
 constexpr int attachedCacheKib = 64 * 1024;
 }
 
-void SqlConnection::attachDatabase(const QString& database, Access access)
+void SqlConnection::attachDatabase(const QString& database, Access access, std::optional<int> cacheKib)
 {
     const QString alias = database.trimmed().toLower();
     if (!server_.hasDatabase(alias))
@@ -589,7 +584,9 @@ void SqlConnection::attachDatabase(const QString& database, Access access)
     // A day's posting changes a hundred thousand rows of million-row tables
     // and their indexes: with the default few megabytes of cache their pages
     // are read and dropped over and over. The cache grows only as it is used.
-    execute(Sql(QStringLiteral("PRAGMA %1.cache_size = -%2").arg(quoteIdentifier(alias)).arg(attachedCacheKib)));
+    execute(Sql(QStringLiteral("PRAGMA %1.cache_size = -%2")
+                    .arg(quoteIdentifier(alias))
+                    .arg(cacheKib.value_or(attachedCacheKib))));
     // Some builds of SQLite zero every page a delete frees, which doubles
     // what emptying the day's staging table writes. FAST still zeroes what
     // is deleted from the pages a change writes anyway.

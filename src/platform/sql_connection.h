@@ -187,7 +187,8 @@ private:
     SqlConnection(ServerFolder server, QString login);
     void openMaster(bool create = false);
     void openMainFile(const QString& file, bool create, Access access = Access::ReadWrite);
-    void attachDatabase(const QString& database, Access access);
+    // `cacheKib`: the page cache kept of it, when not the usual.
+    void attachDatabase(const QString& database, Access access, std::optional<int> cacheKib = std::nullopt);
     void detach(const QString& alias);
     void detachAfterTransaction();
     // Reads the rest of every open result into memory and closes it, so that
