@@ -95,7 +95,10 @@ QVariantList KeyRanges::binds(int part) const
 RowidRanges RowidRanges::of(SqlConnection& connection, const QString& table, int parts)
 {
     RowidRanges ranges;
-    const auto span = connection.firstRow(Sql(QStringLiteral("SELECT min(rowid), max(rowid) FROM %1").arg(table)));
+    // Apart, each is read from one end of the table; together they would
+    // read every row.
+    const auto span = connection.firstRow(
+        Sql(QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)").arg(table)));
     if (!span || span->value(0).isNull())
         return ranges;
     ranges.first_ = span->value(0).toLongLong();
