@@ -70,26 +70,43 @@ KeyRanges KeyRanges::fromSample(const std::vector<Row>& sample, int parts)
     return ranges;
 }
 
-QString KeyRanges::condition(const QString& column, int part) const
+namespace {
+
+// Range `part` of `count` consecutive ranges of `column`, cut at cut(1) to
+// cut(count - 1): the first has no lower end and the last no upper end.
+// The first also holds the nulls when asked to.
+QString rangeCondition(const QString& column, int part, int count, bool firstHoldsNulls)
 {
-    const bool first = part == 0, last = part == count() - 1;
+    const bool first = part == 0, last = part == count - 1;
     if (first && last)
         return QStringLiteral("1");
     if (first)
-        return QStringLiteral("(%1 IS NULL OR %1 < ?)").arg(column);
+        return (firstHoldsNulls ? QStringLiteral("(%1 IS NULL OR %1 < ?)") : QStringLiteral("%1 < ?")).arg(column);
     if (last)
         return QStringLiteral("%1 >= ?").arg(column);
     return QStringLiteral("%1 >= ? AND %1 < ?").arg(column);
 }
 
-QVariantList KeyRanges::binds(int part) const
+QVariantList rangeBinds(int part, int count, const std::function<QVariant(int cut)>& cut)
 {
     QVariantList values;
     if (part > 0)
-        values.append(starts_.at(part - 1));
-    if (part < count() - 1)
-        values.append(starts_.at(part));
+        values.append(cut(part));
+    if (part < count - 1)
+        values.append(cut(part + 1));
     return values;
+}
+
+} // namespace
+
+QString KeyRanges::condition(const QString& column, int part) const
+{
+    return rangeCondition(column, part, count(), true);
+}
+
+QVariantList KeyRanges::binds(int part) const
+{
+    return rangeBinds(part, count(), [this](int cut) { return QVariant(starts_.at(cut - 1)); });
 }
 
 RowidRanges RowidRanges::of(SqlConnection& connection, const QString& table, int parts)
@@ -110,24 +127,12 @@ RowidRanges RowidRanges::of(SqlConnection& connection, const QString& table, int
 
 QString RowidRanges::condition(const QString& rowid, int part) const
 {
-    const bool first = part == 0, last = part == count() - 1;
-    if (first && last)
-        return QStringLiteral("1");
-    if (first)
-        return QStringLiteral("%1 < ?").arg(rowid);
-    if (last)
-        return QStringLiteral("%1 >= ?").arg(rowid);
-    return QStringLiteral("%1 >= ? AND %1 < ?").arg(rowid);
+    return rangeCondition(rowid, part, count(), false);
 }
 
 QVariantList RowidRanges::binds(int part) const
 {
-    QVariantList values;
-    if (part > 0)
-        values.append(first_ + width_ * part);
-    if (part < count() - 1)
-        values.append(first_ + width_ * (part + 1));
-    return values;
+    return rangeBinds(part, count(), [this](int cut) { return QVariant(first_ + width_ * cut); });
 }
 
 } // namespace corvalis
