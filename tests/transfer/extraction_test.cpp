@@ -8,6 +8,8 @@
 #include "daily_work_fixture.h"
 #include "support/plan_scans.h"
 
+#include <QFile>
+
 namespace corvalis {
 namespace {
 
@@ -570,6 +572,40 @@ TEST_F(ExtractionTest, UnmatchedAccountsAreRejectedAndReported)
     ASSERT_EQ(env.windows().reports.size(), 1);
     EXPECT_TRUE(env.windows().reports[0].endsWith(QStringLiteral("invalid_ac_no_121220261030.txt")));
     test::expectMatchesGolden(env.windows().reports[0], QStringLiteral("invalid_ac_no_extraction.txt"));
+}
+
+// The refused credits are listed by old account, letters folded, then by
+// reference: two spellings of one account keep to their references' order.
+TEST_F(ExtractionTest, RefusedCreditsAreListedByOldAccountThenReference)
+{
+    addFto({{QStringLiteral("k07")}, {QStringLiteral("B03")}, {QStringLiteral("a01"), QStringLiteral("SO1"), 10000,
+                                                                 QString(), QStringLiteral("R-2")},
+            {QStringLiteral("J06")}, {QStringLiteral("c04")}, {QStringLiteral("F05")}});
+    addFto({{QStringLiteral("e02")}, {QStringLiteral("H08")}, {QStringLiteral("g09")}, {QStringLiteral("D10")},
+            {QStringLiteral("i11")}, {QStringLiteral("A01"), QStringLiteral("SO1"), 10000, QString(), QStringLiteral("R-1")}});
+    addFto({{QStringLiteral("L12")}, {QStringLiteral("m13")}, {QStringLiteral("N14")}, {QStringLiteral("o15")},
+            {QStringLiteral("P16")}, {QStringLiteral("q17")}, {QStringLiteral("R18")}, {QStringLiteral("s19")}});
+
+    EXPECT_EQ(extract(), Outcome::Extracted);
+
+    ASSERT_EQ(env.windows().reports.size(), 1);
+    QFile report(env.windows().reports[0]);
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(report.readAll()).split(QStringLiteral("\r\n"));
+    QStringList listed;
+    bool invalidSection = false;
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1String("FTOs received with invalid account numbers")))
+            invalidSection = true;
+        else if (invalidSection && !line.isEmpty() && line.at(0).isLetterOrNumber())
+            listed << line.left(18).trimmed() + QLatin1Char('|') + line.mid(18 + 37 + 17, 23).trimmed();
+    }
+    const QStringList expected = {"A01|FTO000002", "a01|FTO000001", "B03|FTO000001", "c04|FTO000001",
+                                  "D10|FTO000002", "e02|FTO000002", "F05|FTO000001", "g09|FTO000002",
+                                  "H08|FTO000002", "i11|FTO000002", "J06|FTO000001", "k07|FTO000001",
+                                  "L12|FTO000003", "m13|FTO000003", "N14|FTO000003", "o15|FTO000003",
+                                  "P16|FTO000003", "q17|FTO000003", "R18|FTO000003", "s19|FTO000003"};
+    EXPECT_EQ(listed, expected);
 }
 
 TEST_F(ExtractionTest, EveryCreditRejected)
