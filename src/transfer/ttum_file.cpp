@@ -208,6 +208,10 @@ QString debitLine(const QString& hoSolId, Money sum, const QDate& day, int batch
                      sum, QStringLiteral("the debit of batch %1").arg(batch));
 }
 
+namespace {
+
+// A line of the file with its CR LF, in Windows-1252, appended to `bytes`;
+// nothing when it does not fit.
 void appendCredit(QByteArray& bytes, const QString& hoSolId, const Credit& credit)
 {
     static const QByteArray blankLine = blankCreditLine();
@@ -224,17 +228,41 @@ void appendDebit(QByteArray& bytes, const QString& hoSolId, Money sum, const QDa
     bytes += "\r\n";
 }
 
+constexpr qsizetype shareBytes = 64 * 1024;
+
+} // namespace
+
+FileLines::FileLines(QString hoSolId, std::function<void(QByteArray&)> write)
+    : hoSolId_(std::move(hoSolId)), write_(std::move(write))
+{
+}
+
+void FileLines::addCredit(const Credit& credit)
+{
+    appendCredit(share_, hoSolId_, credit);
+    sum_ += credit.amount;
+    if (share_.size() >= shareBytes) {
+        write_(share_);
+        share_.truncate(0);
+    }
+}
+
+void FileLines::finish(const QDate& day, int batch)
+{
+    appendDebit(share_, hoSolId_, sum_, day, batch);
+    write_(share_);
+    share_.truncate(0);
+}
+
 QByteArray fileBytes(const QString& hoSolId, const QDate& day, int batch, std::vector<Credit> credits)
 {
     sortCredits(credits);
     QByteArray bytes;
     bytes.reserve(qsizetype(credits.size() + 1) * (lineLength + 2));
-    Money sum;
-    for (const Credit& credit : credits) {
-        appendCredit(bytes, hoSolId, credit);
-        sum += credit.amount;
-    }
-    appendDebit(bytes, hoSolId, sum, day, batch);
+    FileLines lines(hoSolId, [&](QByteArray& share) { bytes += share; });
+    for (const Credit& credit : credits)
+        lines.addCredit(credit);
+    lines.finish(day, batch);
     return bytes;
 }
 

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -60,15 +61,26 @@ void sortCredits(std::vector<Credit>& credits);
 QString creditLine(const QString& hoSolId, const Credit& credit);
 QString debitLine(const QString& hoSolId, Money sum, const QDate& day, int batch);
 
-// A line of the file with its CR LF, in Windows-1252, appended to `bytes`:
-// a file is built as its credits come, in their order, then its debit.
-// Each throws FieldTooWide as the line functions above do, appending
-// nothing.
-void appendCredit(QByteArray& bytes, const QString& hoSolId, const Credit& credit);
-void appendDebit(QByteArray& bytes, const QString& hoSolId, Money sum, const QDate& day, int batch);
+// A file's lines as they are built: each credit in its turn, in file
+// order, then the debit carrying their exact sum; CR LF after every line;
+// Windows-1252. The bytes go to `write` a share at a time, so that a large
+// file never sits in memory whole. A credit or debit that does not fit
+// throws FieldTooWide as the line functions above do, adding nothing.
+class FileLines {
+public:
+    FileLines(QString hoSolId, std::function<void(QByteArray&)> write);
+    void addCredit(const Credit& credit);
+    // The debit, and the rest of the bytes.
+    void finish(const QDate& day, int batch);
 
-// The whole file: the credits in their order, then the debit carrying their
-// exact sum; CR LF after every line; Windows-1252.
+private:
+    QString hoSolId_;
+    std::function<void(QByteArray&)> write_;
+    QByteArray share_;
+    Money sum_;
+};
+
+// The whole file: the credits in their order, then the debit.
 QByteArray fileBytes(const QString& hoSolId, const QDate& day, int batch, std::vector<Credit> credits);
 
 // A head office's SOL ID is eight digits; only then does it name files.

@@ -130,8 +130,7 @@ public:
                             row.amount(5).value_or(Money())});
     }
 
-    // Hands the batch's lines to `write` in file order, a share at a time
-    // so that a batch never sits in memory twice, the debit last.
+    // Hands the batch's lines to `write` in file order, the debit last.
     void writeOut(const QString& hoSolId, const QDate& day, int batch, const std::function<void(QByteArray&)>& write)
     {
         std::vector<CreditOrder> orders;
@@ -143,21 +142,13 @@ public:
         std::iota(places.begin(), places.end(), std::size_t(0));
         std::stable_sort(places.begin(), places.end(),
                          [&](std::size_t a, std::size_t b) { return comesBefore(orders[a], orders[b]); });
-        QByteArray lines;
-        Money sum;
+        FileLines lines(hoSolId, write);
         for (const std::size_t place : places) {
             const Kept& kept = credits_[place];
-            appendCredit(lines, hoSolId,
-                         {text(kept.referenceNo), text(kept.finacleNumber), text(kept.solId), kept.amount,
-                          text(kept.ftoNumber)});
-            sum += kept.amount;
-            if (lines.size() >= 64 * 1024) {
-                write(lines);
-                lines.truncate(0);
-            }
+            lines.addCredit({text(kept.referenceNo), text(kept.finacleNumber), text(kept.solId), kept.amount,
+                             text(kept.ftoNumber)});
         }
-        appendDebit(lines, hoSolId, sum, day, batch);
-        write(lines);
+        lines.finish(day, batch);
         credits_.clear();
         bytes_.clear();
     }
