@@ -53,6 +53,8 @@ constexpr int partCacheKib = 2 * 1024;
 bool stagedCreditAlreadyPosted(SqlConnection& c)
 {
     const RowidRanges parts = RowidRanges::of(c, staging, parallelReadParts());
+    // Each part sets its own element: ints, as a vector<bool> packs its
+    // elements into words that the parts would share.
     const std::vector<int> found = readPartsInParallel(c, parts.count(), [&](SqlConnection& reader, int part) {
         return int(reader.hasRow(Sql(QStringLiteral("SELECT 1 FROM dedaridiz.FinacleTrantemp t WHERE %1 AND EXISTS"
                                                     " (SELECT 1 FROM dedaridiz.FinacleTransactions h"
