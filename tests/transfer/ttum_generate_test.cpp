@@ -78,9 +78,9 @@ TEST_F(TtumGenerateTest, OneFilePerBatchInBatchOrderEachWithItsOwnSum)
     EXPECT_EQ(db().scalar(Sql("SELECT count(*) FROM dedaridiz.FinacleTrantemp WHERE Status = 'E'")).toInt(), 6);
 }
 
-// More batches than are written at once: the files still come back in
-// batch order, and of two refusals the one of the earlier batch is named,
-// whichever batch was built first.
+// More batches than there are parts to write them: the files still come
+// back in batch order, and of two refusals the one of the earlier batch is
+// named, whichever part met its refusal first.
 TEST_F(TtumGenerateTest, ManyBatchesComeBackInTheirOrderAndTheEarliestRefusalIsNamed)
 {
     constexpr int batches = 12;
