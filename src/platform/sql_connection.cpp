@@ -672,29 +672,40 @@ SqlConnection::AttachGuard::~AttachGuard() noexcept(false)
     close();
 }
 
-int SqlConnection::executeSkippingChecks(const Sql& statement)
+void SqlConnection::skippingChecks(const std::function<void()>& work)
 {
     // The setting is the connection's and is read as a statement is
     // prepared: setting it expires every prepared statement, so the cached
     // ones are prepared again, with their checks, once it is restored.
-    // Error messages show the copy, not the setting.
-    const auto checks = [this, &statement](bool on) {
+    // Error messages show the work's statement, not the setting.
+    const auto checks = [this](bool on) {
+        const QString last = lastStatement_;
         execute(Sql(on ? "PRAGMA ignore_check_constraints = OFF" : "PRAGMA ignore_check_constraints = ON"));
-        lastStatement_ = statement.text;
+        lastStatement_ = last;
     };
-    checks(false);
-    int changed = 0;
+    if (checksSkipped_ == 0)
+        checks(false);
+    ++checksSkipped_;
     try {
-        changed = execute(statement);
+        work();
     } catch (...) {
-        try {
-            checks(true);
-        } catch (const Error&) {
-            // The statement's own error is the one to report.
+        if (--checksSkipped_ == 0) {
+            try {
+                checks(true);
+            } catch (const Error&) {
+                // The work's own error is the one to report.
+            }
         }
         throw;
     }
-    checks(true);
+    if (--checksSkipped_ == 0)
+        checks(true);
+}
+
+int SqlConnection::executeSkippingChecks(const Sql& statement)
+{
+    int changed = 0;
+    skippingChecks([&] { changed = execute(statement); });
     return changed;
 }
 

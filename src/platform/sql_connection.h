@@ -110,10 +110,12 @@ public:
 
     // Runs a statement; returns the number of rows it changed.
     int execute(const Sql& statement);
-    // Runs a statement with every table's CHECK constraints skipped. Only
-    // for a copy between tables of one definition: each row it copies met
-    // the same checks when it was written, and checking them again costs a
-    // large copy about a sixth of its time.
+    // Runs `work` with every table's CHECK constraints skipped. Only for
+    // copies whose every value comes from a column declared no wider than
+    // the one it fills, or is a literal that fits: each value met its width
+    // when it was written, and checking it again costs a large copy about a
+    // sixth of its time. Keys and NOT NULL are still enforced.
+    void skippingChecks(const std::function<void()>& work);
     int executeSkippingChecks(const Sql& statement);
     std::vector<Row> rows(const Sql& statement);
     std::optional<Row> firstRow(const Sql& statement);
@@ -212,6 +214,7 @@ private:
     std::vector<OpenResult*> openResults_;
     std::unique_ptr<StatementCache> statements_;
     int depth_ = 0;
+    int checksSkipped_ = 0;
 };
 
 // Commits on commit(), rolls back when it ends without one: the changes of

@@ -317,15 +317,21 @@ std::exception_ptr Run::copyOpenPayments()
                                        " LEFT JOIN dedaridiz.Finaclemaster m ON m.rowid = c.mapping"));
     Transaction copied(db_);
     try {
-        for (std::size_t first = 0; first < serials.size(); first += ftosPerCopy) {
-            QStringList chunk;
-            for (std::size_t i = first; i < std::min(serials.size(), first + ftosPerCopy); ++i) {
-                if (onMatchingFto_)
-                    onMatchingFto_(serials[i]);
-                chunk << serials[i];
+        // Every staged value comes from a column no wider than the staging
+        // column it fills (the account, office, date, reference and mapping
+        // columns), the FTO number is cut to its width, and the status and
+        // remark literals fit: the staging table's width checks cannot fail.
+        db_.skippingChecks([&] {
+            for (std::size_t first = 0; first < serials.size(); first += ftosPerCopy) {
+                QStringList chunk;
+                for (std::size_t i = first; i < std::min(serials.size(), first + ftosPerCopy); ++i) {
+                    if (onMatchingFto_)
+                        onMatchingFto_(serials[i]);
+                    chunk << serials[i];
+                }
+                db_.execute(Sql(copy.text, {day_.midnight(), boundList(chunk)}));
             }
-            db_.execute(Sql(copy.text, {day_.midnight(), boundList(chunk)}));
-        }
+        });
     } catch (const DatabaseInUse&) {
         throw;
     } catch (const SqlError&) {

@@ -347,6 +347,15 @@ TEST(SkippedChecks, OnlyTheCopySkipsThem)
     EXPECT_EQ(c->lastStatement(), copy);
     EXPECT_THROW(c->execute(Sql("INSERT INTO a (k, v) VALUES ('2', 'abc')")), SqlError);
     EXPECT_EQ(count(*c, "SELECT count(*) FROM b"), 2);
+
+    // Work of several statements, one of them skipping on its own: the
+    // checks stay off until the whole work ends.
+    c->skippingChecks([&] {
+        EXPECT_EQ(c->executeSkippingChecks(copyOf("p", "c")), 1);
+        EXPECT_EQ(c->execute(copyOf("q", "c")), 1);
+    });
+    EXPECT_THROW(c->execute(copyOf("r", "c")), SqlError);
+    EXPECT_EQ(count(*c, "SELECT count(*) FROM b"), 4);
 }
 
 TEST(BoundLists, ValuesReachTheStatementWhole)

@@ -33,6 +33,19 @@ protected:
     {
         return column(QStringLiteral("SELECT %1 FROM dedaridiz.FinacleTrantemp ORDER BY ReferenceNo").arg(columns));
     }
+    // The extraction's copy skips the width checks on the tool's own
+    // connection; every other statement there keeps them.
+    bool toolRefusesATooWideStagedValue()
+    {
+        try {
+            context().connection().execute(
+                Sql("INSERT INTO dedaridiz.FinacleTrantemp (Sol_ID, TransDate, Msgserial, ReferenceNo, pocode, Amount)"
+                    " VALUES ('123456789', '01/12/2026', '00000000-0000-0000-0000-000000000009', 'WIDE', 'SO1', 1)"));
+        } catch (const SqlError&) {
+            return true;
+        }
+        return false;
+    }
     QVariant dateUpd(const QString& serial)
     {
         return db().scalar(Sql("SELECT DateUpd FROM dedaridiz.FilesReceived WHERE MsgSerial = ?", {serial}));
@@ -486,6 +499,8 @@ TEST_F(ExtractionTest, AFailingStatementUndoesTheWholeRun)
     EXPECT_TRUE(prompter().messages()[1].text.contains(QStringLiteral("NOT NULL")));
     EXPECT_EQ(prompter().messages()[1].icon, MessageIcon::Critical);
     EXPECT_EQ(snapshot(), before);
+    // The copy ran without the width checks; after its failure they hold again.
+    EXPECT_TRUE(toolRefusesATooWideStagedValue());
 }
 
 // ---- a run that extracts ----
@@ -522,6 +537,8 @@ TEST_F(ExtractionTest, StagesOpenPaymentsOfMappedOfficesAndMarksTheirFtos)
                       MessageIcon::Information);
     EXPECT_TRUE(env.windows().reports.isEmpty());
     EXPECT_TRUE(reportFiles(QStringLiteral("invalid_ac_no_")).isEmpty());
+    // The copy ran without the width checks; they hold again.
+    EXPECT_TRUE(toolRefusesATooWideStagedValue());
 }
 
 // The mark goes by the day of the FTO's staged credits, whatever left them
@@ -717,6 +734,41 @@ TEST_F(ExtractionTest, OnlyTheDoubleProcessingGuardReadsEveryOpenPayment)
     EXPECT_EQ(staged(QStringLiteral("MeridalNo, FinacleNumber, Status")),
               (QStringList{QStringLiteral("3880000001|1000000001|E"), QStringLiteral("3880000002|1000000002|E"),
                            QStringLiteral("3880000003|<null>|I")}));
+}
+
+// The copy into the staging table skips its width checks, so each staged
+// value must come from a column declared no wider than the one it fills, or
+// be cut or written to fit: the FTO number's last 21 characters, the status
+// letter, the rejection remark.
+TEST(ExtractionWidths, EachStagedValueFitsTheColumnItFills)
+{
+    const auto width = [](const TableDef& table, const char* column) {
+        const ColumnDef* found = table.findColumn(QString::fromLatin1(column));
+        EXPECT_NE(found, nullptr) << table.name.toStdString() << "." << column;
+        return found ? declaredWidth(found->type).value_or(0) : 0;
+    };
+    struct Source {
+        const char* staged;
+        const TableDef& from;
+        const char* column;
+    };
+    const Source sources[] = {
+        {"MeridalNo", tables::workerRecords(), "WorkerAccount"},
+        {"FinacleNumber", tables::finacleMaster(), "Finacle_Account_Number"},
+        {"CIF_ID", tables::finacleMaster(), "CIF_ID"},
+        {"Sol_ID", tables::poinfo(), "Sol_id"},
+        {"TransDate", tables::workerRecords(), "TransDate"},
+        {"ReferenceNo", tables::workerRecords(), "ReferenceNo"},
+        {"pocode", tables::workerRecords(), "pocode"},
+    };
+    const TableDef& staging = tables::finacleTrantemp();
+    for (const Source& s : sources) {
+        EXPECT_GT(width(s.from, s.column), 0) << s.column;
+        EXPECT_GE(width(staging, s.staged), width(s.from, s.column)) << s.staged;
+    }
+    EXPECT_GE(width(staging, "FTONumber"), 21);
+    EXPECT_GE(width(staging, "Status"), 1);
+    EXPECT_GE(width(staging, "Remarks"), int(QStringLiteral("Invalid AC Number").size()));
 }
 
 } // namespace
