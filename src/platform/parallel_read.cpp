@@ -135,4 +135,23 @@ QVariantList RowidRanges::binds(int part) const
     return rangeBinds(part, count(), [this](int cut) { return QVariant(first_ + width_ * cut); });
 }
 
+bool anyRowInParallel(SqlConnection& connection, const QString& table, const QString& condition,
+                      const QVariantList& binds)
+{
+    const RowidRanges parts = RowidRanges::of(connection, table, parallelReadParts());
+    // A pass over the open work needs little cache, and the readers' add up.
+    constexpr int readerCacheKib = 2 * 1024;
+    // Each part sets its own element: ints, as a vector<bool> packs its
+    // elements into words that the parts would share.
+    const std::vector<int> found = readPartsInParallel(
+        connection, parts.count(),
+        [&](SqlConnection& reader, int part) {
+            return int(reader.hasRow(Sql(QStringLiteral("SELECT 1 FROM %1 t WHERE %2 AND (%3)")
+                                             .arg(table, parts.condition(QStringLiteral("t.rowid"), part), condition),
+                                         parts.binds(part) + binds)));
+        },
+        readerCacheKib);
+    return std::find(found.begin(), found.end(), 1) != found.end();
+}
+
 } // namespace corvalis

@@ -52,27 +52,16 @@ constexpr int partCacheKib = 2 * 1024;
 
 bool stagedCreditAlreadyPosted(SqlConnection& c)
 {
-    const RowidRanges parts = RowidRanges::of(c, staging, parallelReadParts());
-    // Each part sets its own element: ints, as a vector<bool> packs its
-    // elements into words that the parts would share.
-    const std::vector<int> found = readPartsInParallel(c, parts.count(), [&](SqlConnection& reader, int part) {
-        return int(reader.hasRow(Sql(QStringLiteral("SELECT 1 FROM dedaridiz.FinacleTrantemp t WHERE %1 AND EXISTS"
-                                                    " (SELECT 1 FROM dedaridiz.FinacleTransactions h"
-                                                    " WHERE h.ReferenceNo = t.ReferenceNo)")
-                                         .arg(parts.condition(QStringLiteral("t.rowid"), part)),
-                                     parts.binds(part))));
-    }, partCacheKib);
-    return std::find(found.begin(), found.end(), 1) != found.end();
+    return anyRowInParallel(c, staging,
+                            QStringLiteral("EXISTS (SELECT 1 FROM dedaridiz.FinacleTransactions h"
+                                           " WHERE h.ReferenceNo = t.ReferenceNo)"));
 }
 
 bool dayHasUnnumberedCredits(SqlConnection& c, const QDate& day)
 {
     QVariantList binds = dayBinds(day);
     binds.append(states::staged);
-    return c.hasRow(Sql(QStringLiteral("SELECT 1 FROM dedaridiz.FinacleTrantemp WHERE %1 AND filenumber IS NULL"
-                                       " AND Status = ?")
-                            .arg(ofDay),
-                        binds));
+    return anyRowInParallel(c, staging, QStringLiteral("%1 AND filenumber IS NULL AND Status = ?").arg(ofDay), binds);
 }
 
 // Whether an amount of the day, or a batch's sum, may not fit its line: a

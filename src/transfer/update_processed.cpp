@@ -5,6 +5,7 @@
 #include "db/fto_changes.h"
 #include "db/states.h"
 #include "db/tables.h"
+#include "platform/parallel_read.h"
 #include "platform/sql_values.h"
 #include "transfer/outcome_writeback.h"
 
@@ -57,8 +58,9 @@ bool hasStagedCredit(SqlConnection& c, Source source)
 // Credits that no TTUM file could have carried stop the run.
 bool hasUnnumberedCredits(SqlConnection& c, Source source)
 {
+    // The staging table has no index to answer it: read in parts at once.
     if (source == Source::Staging)
-        return hasRow(c, source, QStringLiteral("filenumber IS NULL"));
+        return anyRowInParallel(c, table(source), QStringLiteral("filenumber IS NULL"));
     return hasRow(c, source, QStringLiteral("ProcessedDate IS NULL AND Status <> ? AND filenumber IS NULL"),
                   {states::rejected});
 }

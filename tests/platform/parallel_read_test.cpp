@@ -185,6 +185,23 @@ TEST_F(ReadInParallel, EachPartReadsOnAConnectionAndThreadOfItsOwnAndComesBackIn
     }
 }
 
+// A question over every row is answered yes by whichever part holds the
+// one row that meets it, its binds coming after the part's own.
+TEST_F(ReadInParallel, AnyRowIsFoundInWhicheverPartItLies)
+{
+    SqlConnection& db = fx.connect();
+    db.execute(Sql("CREATE TABLE main.probe (v INTEGER)"));
+    db.execute(Sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100)"
+                   " INSERT INTO main.probe (v) SELECT i FROM n"));
+    const QString probe = QStringLiteral("main.probe");
+    for (int v : {1, 50, 100})
+        EXPECT_TRUE(anyRowInParallel(db, probe, QStringLiteral("t.v = ?"), {v})) << v;
+    EXPECT_FALSE(anyRowInParallel(db, probe, QStringLiteral("v = ?"), {101}));
+    EXPECT_FALSE(anyRowInParallel(db, probe, QStringLiteral("v > ? AND v < ?"), {50, 51}));
+    db.execute(Sql("DELETE FROM main.probe"));
+    EXPECT_FALSE(anyRowInParallel(db, probe, QStringLiteral("v IS NOT NULL")));
+}
+
 TEST_F(ReadInParallel, ASinglePartIsReadOnTheConnectionItself)
 {
     SqlConnection& db = fx.connect();
