@@ -44,6 +44,17 @@ const report::LineLayout invalidLine{Column::left(18), Column::left(37).cutBefor
 
 QVariant storedAmount(const QVariant& stored) { return report::amount(sqlvalue::money(stored)); }
 
+report::Cell textCell(const RawRow& row, int column)
+{
+    return row.isNull(column) ? report::Cell::null() : report::Cell::text(row.utf8(column));
+}
+
+report::Cell amountCell(const RawRow& row, int column)
+{
+    const std::optional<Money> amount = row.amount(column);
+    return amount ? report::Cell::amount(*amount) : report::Cell::null();
+}
+
 QString unpostedRejections(const StagingDay& day)
 {
     return QStringLiteral("t.Status = 'I' AND t.ProcessedDate IS NULL AND ") + day.condition(QStringLiteral("t"));
@@ -80,15 +91,18 @@ std::optional<QString> writeInvalidAccountsReport(AppContext& context, const Sta
     if (closedRows)
         heading = QStringList{sectionRule, QString(), QString()} + heading;
     file.startGroup(heading);
-    db.forEachRow(
+    // One line per rejected credit, a tenth of a day's or more: the values
+    // go from SQLite's bytes to the line without a QVariant each.
+    db.forEachRawRow(
         Sql(QStringLiteral("SELECT t.MeridalNo, w.WorkerName, t.pocode, t.FTONumber, t.Amount"
                            " FROM dedaridiz.FinacleTrantemp t CROSS JOIN dedaridiz.WorkerRecords w"
                            " ON w.MsgSerial = t.Msgserial AND w.ReferenceNo = t.ReferenceNo"
                            " AND w.WorkerAccount = t.MeridalNo AND w.UpdateChk IS NULL WHERE ")
                 + unpostedRejections(day) + QStringLiteral(" ORDER BY t.MeridalNo, t.ReferenceNo"),
             day.binds()),
-        [&](const Row& row) {
-            file.addRow(invalidLine.line({row.value(0), row.value(1), row.value(2), row.value(3), storedAmount(row.value(4))}));
+        [&](const RawRow& row) {
+            file.addRow(invalidLine.lineOf(
+                {textCell(row, 0), textCell(row, 1), textCell(row, 2), textCell(row, 3), amountCell(row, 4)}));
         });
     file.endGroup();
 
