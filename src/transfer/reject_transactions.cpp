@@ -3,6 +3,7 @@
 #include "context/app_context.h"
 #include "db/states.h"
 #include "platform/money.h"
+#include "platform/parallel_read.h"
 #include "platform/sql_values.h"
 #include "transfer/ttum_generate.h"
 
@@ -37,10 +38,9 @@ NumberCheck checkNumber(AppContext& context, const QDate& day, const QString& ty
     SqlConnection& c = context.connection();
     QVariantList binds = numberAndDay(number, day);
     binds.append(states::rejected);
-    if (c.hasRow(Sql(QStringLiteral("SELECT 1 FROM dedaridiz.FinacleTrantemp WHERE FinacleNumber = ? AND %1"
-                                    " AND Status = ?")
-                         .arg(ofDay),
-                     binds))) {
+    // Mostly no such credit, which only a pass over the day's credits tells.
+    if (anyRowInParallel(c, QStringLiteral("dedaridiz.FinacleTrantemp"),
+                         QStringLiteral("FinacleNumber = ? AND %1 AND Status = ?").arg(ofDay), binds)) {
         context.prompter.info(QStringLiteral("This Finacle Number Already Rejected..."), titles::message);
         return {};
     }
