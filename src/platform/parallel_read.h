@@ -83,8 +83,8 @@ private:
 
 // Whether any row of `table` meets `condition` ('?'s bound from `binds`;
 // the row is named `t`, and bare columns are its), the table read in rowid
-// ranges side by side: for the questions
-// whose answer is mostly no, which only a pass over every row can give.
+// ranges side by side: for the questions whose answer is mostly no, which
+// only a pass over every row can give.
 bool anyRowInParallel(SqlConnection& connection, const QString& table, const QString& condition,
                       const QVariantList& binds = {});
 
