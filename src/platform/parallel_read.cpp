@@ -139,8 +139,6 @@ bool anyRowInParallel(SqlConnection& connection, const QString& table, const QSt
                       const QVariantList& binds)
 {
     const RowidRanges parts = RowidRanges::of(connection, table, parallelReadParts());
-    // A pass over the open work needs little cache, and the readers' add up.
-    constexpr int readerCacheKib = 2 * 1024;
     // Each part sets its own element: ints, as a vector<bool> packs its
     // elements into words that the parts would share.
     const std::vector<int> found = readPartsInParallel(
@@ -150,7 +148,7 @@ bool anyRowInParallel(SqlConnection& connection, const QString& table, const QSt
                                              .arg(table, parts.condition(QStringLiteral("t.rowid"), part), condition),
                                          parts.binds(part) + binds)));
         },
-        readerCacheKib);
+        onePassCacheKib);
     return std::find(found.begin(), found.end(), 1) != found.end();
 }
 

@@ -14,6 +14,10 @@ namespace corvalis {
 
 // How many parts a long read is cut into: one per processor, at most eight.
 int parallelReadParts();
+// The page cache, in KiB, that a reader keeps of each database when it
+// passes once over its rows: a large one would hold nothing it reads again,
+// and the readers' caches add up.
+constexpr int onePassCacheKib = 2 * 1024;
 
 // Runs `read` once for each part 0..parts-1, all at the same time, each on
 // a thread of its own over its own read-only copy of `connection`: the
@@ -21,8 +25,7 @@ int parallelReadParts();
 // transaction, run on `connection` itself, one after another.
 // Returns when every part has ended; when parts failed, rethrows the error
 // of the first of them. `readerCacheKib`, when given, is the page cache each
-// copy keeps of each database: a read that passes once over the open work
-// needs little, and the copies' caches add up.
+// copy keeps of each database (onePassCacheKib for a single pass).
 void readInParallel(SqlConnection& connection, int parts, const std::function<void(SqlConnection&, int part)>& read,
                     std::optional<int> readerCacheKib = std::nullopt);
 

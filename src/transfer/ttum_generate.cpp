@@ -44,11 +44,8 @@ QVariantList dayBinds(const QDate& day)
 
 // The checks before the files, and the files themselves, each read the
 // whole staging table: they read it in parts at once, each on a connection
-// of its own. Each part passes once over its rows, so a small cache serves
-// it as well as a large one, and the parts' caches do not add up to the
-// day's size.
+// of its own that passes once over its rows.
 const QString staging = QStringLiteral("dedaridiz.FinacleTrantemp");
-constexpr int partCacheKib = 2 * 1024;
 
 bool stagedCreditAlreadyPosted(SqlConnection& c)
 {
@@ -90,7 +87,7 @@ bool amountMayNotFit(SqlConnection& c, const QDate& day)
                                                  .arg(parts.condition(QStringLiteral("rowid"), part), ofDay),
                                              binds));
         return row ? Part{row->value(0).toBool(), row->value(1).toDouble()} : Part{};
-    }, partCacheKib);
+    }, onePassCacheKib);
     double sum = 0;
     for (const Part& part : looked) {
         if (part.tooWide)
@@ -252,7 +249,7 @@ std::vector<std::unique_ptr<FileWriter>> streamFiles(SqlConnection& c, const Str
     const int parts = parallelReadParts();
     std::vector<PartFiles> done = readPartsInParallel(
         c, parts, [&](SqlConnection& reader, int part) { return streamPart(reader, request, part, parts); },
-        partCacheKib);
+        onePassCacheKib);
     const PartFiles* failed = nullptr;
     for (const PartFiles& part : done)
         if (part.failure && (!failed || part.failedBatch < failed->failedBatch))
