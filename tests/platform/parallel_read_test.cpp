@@ -165,7 +165,6 @@ protected:
     test::ProgramFolderFixture fx;
 };
 
-
 TEST_F(ReadInParallel, EachPartReadsOnAConnectionAndThreadOfItsOwnAndComesBackInOrder)
 {
     SqlConnection& db = fx.connect();
