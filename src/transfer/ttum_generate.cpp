@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <functional>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <numeric>
@@ -175,8 +176,7 @@ private:
 // own: every `parts`-th batch from batch `part`, in batch order. A part
 // stops at its first failure and keeps it, with the batch it came in.
 struct PartFiles {
-    std::vector<int> batches;
-    std::vector<std::unique_ptr<FileWriter>> files;
+    std::vector<std::pair<int, std::unique_ptr<FileWriter>>> files; // by batch
     int failedBatch = std::numeric_limits<int>::max();
     std::exception_ptr failure;
 };
@@ -189,7 +189,7 @@ PartFiles streamPart(SqlConnection& reader, const StreamRequest& request, int pa
     const auto endBatch = [&] {
         if (!batch)
             return;
-        FileWriter* file = out.files.empty() ? nullptr : out.files.back().get();
+        FileWriter* file = out.files.empty() ? nullptr : out.files.back().second.get();
         lines.writeOut(request.hoSolId, request.day, *batch, [&](QByteArray& bytes) {
             if (file)
                 file->write(bytes);
@@ -199,7 +199,7 @@ PartFiles streamPart(SqlConnection& reader, const StreamRequest& request, int pa
         // The file before it started for the disk a batch ago: what of it
         // is there no longer needs the memory.
         if (out.files.size() >= 2)
-            out.files[out.files.size() - 2]->releaseWritten();
+            out.files[out.files.size() - 2].second->releaseWritten();
     };
     // Batches are whole numbers; one below zero still has its part.
     const QString ofPart = parts <= 1 ? QStringLiteral("1") : QStringLiteral("(filenumber % ? + ?) % ? = ?");
@@ -219,11 +219,9 @@ PartFiles streamPart(SqlConnection& reader, const StreamRequest& request, int pa
                 if (rowBatch != batch) {
                     endBatch();
                     batch = rowBatch;
-                    if (!request.folder.isEmpty()) {
-                        out.files.push_back(std::make_unique<FileWriter>(
-                            QDir(request.folder).filePath(fileName(request.hoSolId, rowBatch, request.stamp))));
-                        out.batches.push_back(rowBatch);
-                    }
+                    if (!request.folder.isEmpty())
+                        out.files.emplace_back(rowBatch, std::make_unique<FileWriter>(QDir(request.folder).filePath(
+                                                             fileName(request.hoSolId, rowBatch, request.stamp))));
                 }
                 if (row.integer(1))
                     lines.add(row);
@@ -258,8 +256,7 @@ std::vector<std::unique_ptr<FileWriter>> streamFiles(SqlConnection& c, const Str
         std::rethrow_exception(failed->failure);
     std::vector<std::pair<int, std::unique_ptr<FileWriter>>> byBatch;
     for (PartFiles& part : done)
-        for (std::size_t i = 0; i < part.files.size(); ++i)
-            byBatch.emplace_back(part.batches[i], std::move(part.files[i]));
+        std::move(part.files.begin(), part.files.end(), std::back_inserter(byBatch));
     std::sort(byBatch.begin(), byBatch.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::unique_ptr<FileWriter>> files;
     for (auto& [batch, file] : byBatch)
