@@ -4,6 +4,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${CORVALIS_BUILD_DIR:-$root/build}
+# Every processor by default; CORVALIS_JOBS=2 keeps to two.
+jobs=${CORVALIS_JOBS:-$(nproc)}
 demo=${CORVALIS_DEMO_DIR:-$root/demo}
 today=$(date +%F)
 server=$(hostname | tr '[:lower:]' '[:upper:]')
@@ -13,7 +15,7 @@ bash "$root/scripts/install-deps.sh" --demo
 # Configured exactly as the test command configures it, so that either
 # command can follow the other on the same build folder.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
-cmake --build "$build" -j "$(nproc)" --target corvalis corvalis-admin corvalis-seed
+cmake --build "$build" -j "$jobs" --target corvalis corvalis-admin corvalis-seed
 
 admin="$build/tools/corvalis-admin"
 seed="$build/tools/corvalis-seed"
