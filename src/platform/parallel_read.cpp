@@ -51,16 +51,28 @@ void readInParallel(SqlConnection& connection, int parts, const std::function<vo
             std::rethrow_exception(failure);
 }
 
+namespace {
+
+// Only a text cuts a key's ranges. The database sorts every number before
+// every text and every blob after them, each kind in its own order; a
+// number or blob made into a text to be bound would fall among the texts
+// wherever its digits or bytes put it, out of order with the cuts before
+// it, and the ranges would overlap. Cut at texts alone, they hold the
+// numbers in the first range and the blobs in the last.
+bool cutsKey(const QVariant& key) { return !key.isNull() && key.typeId() == QMetaType::QString; }
+
+} // namespace
+
 KeyRanges KeyRanges::fromSample(const std::vector<Row>& sample, int parts)
 {
     qint64 total = 0;
     for (const Row& row : sample)
-        if (!row.value(0).isNull())
+        if (cutsKey(row.value(0)))
             total += row.value(1).toLongLong();
     KeyRanges ranges;
     qint64 before = 0;
     for (const Row& row : sample) {
-        if (row.value(0).isNull())
+        if (!cutsKey(row.value(0)))
             continue;
         // A key starts the next range once the rows before it fill this one.
         if (before > 0 && before * parts >= total * ranges.count() && ranges.count() < parts)

@@ -43,15 +43,16 @@ std::vector<Result> readPartsInParallel(SqlConnection& connection, int parts, Re
 }
 
 // Consecutive ranges of a text key, in the key column's own collation, that
-// together hold every row: the first also holds the rows without a key, the
-// last has no upper end. Cut so that each holds about as many rows as the
-// next, going by a sample of the key's values.
+// together hold every row: the first also holds the rows without a key (and
+// those whose key is a number), the last has no upper end (and holds those
+// whose key is a blob). Cut at texts only, so that each holds about as many
+// of the texts' rows as the next, going by a sample of the key's values.
 class KeyRanges {
 public:
     // One range: every row.
     KeyRanges() = default;
     // `sample`: rows of (key, number of rows), one per distinct key, in the
-    // key's order; a row without a key is passed over.
+    // key's order; a row whose key is not a text is passed over.
     static KeyRanges fromSample(const std::vector<Row>& sample, int parts);
 
     int count() const { return int(starts_.size()) + 1; }

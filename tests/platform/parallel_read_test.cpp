@@ -3,6 +3,7 @@
 #include "support/fixtures.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -52,6 +53,11 @@ TEST(KeyRanges, AreCutWhereTheSampledRowsBeforeAKeyFillTheRangesBeforeIt)
          4,
          {{"B"}, {"B", "C"}, {"C"}}},
         {"never more ranges than asked", {{"A", 1}, {"B", 1}, {"C", 1}, {"D", 1}, {"E", 1}, {"F", 1}}, 2, {{"D"}, {"D"}}},
+        {"fewer keys than parts", {{"A", 1}, {"B", 1}}, 4, {{"B"}, {"B"}}},
+        {"one more key than parts",
+         {{"A", 1}, {"B", 1}, {"C", 1}, {"D", 1}, {"E", 1}},
+         4,
+         {{"C"}, {"C", "D"}, {"D", "E"}, {"E"}}},
         {"one part is one range", {{"A", 10}, {"B", 10}}, 1, {{}}},
         {"no sample is one range", {}, 4, {{}}},
     };
@@ -86,6 +92,48 @@ TEST(KeyRanges, HoldEveryRowOnceInTheKeysOwnCollation)
     }
     const std::vector<QStringList> expected = {{"-", "a", "A", "b", "B", "-"}, {"c"}, {"d", "D"}};
     EXPECT_EQ(held, expected);
+}
+
+// The ranges of a key whose values are not all text, as a damaged table or
+// a column declared without a type can hold: numbers sort before every
+// text and blobs after it, so only a text can cut the key where the
+// column's collation says. Every row is held once, whatever its key.
+TEST(KeyRanges, HoldEveryRowOnceWhateverTheTypeOfItsKey)
+{
+    struct Case {
+        const char* name;
+        const char* column; // the key's declaration
+        const char* keys;   // the rows' keys, as SQL
+        int parts;
+    };
+    const Case cases[] = {
+        {"blobs beside texts that sort after them as text", "k TEXT COLLATE NOCASE",
+         "('a'), ('B'), ('c'), ('D'), (x'41'), (x'42'), (x'43'), (NULL)", 4},
+        {"numbers whose texts sort apart from their values", "k COLLATE NOCASE",
+         "(1), (2.5), (9), (10), (11), ('15'), ('a'), ('B'), (x'00'), (NULL)", 8},
+        {"every kind, a part for each key", "k COLLATE NOCASE",
+         "(-1), (1e300), ('0'), ('zz'), ('ZZ '), (x''), (x'FF'), (NULL), (NULL)", 8},
+        {"no text at all", "k", "(3), (1), (2), (x'01')", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        auto db = SqlConnection::openFile(dir.filePath(QStringLiteral("keys.sqlite")), true);
+        db->execute(Sql(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, %1)").arg(QLatin1String(c.column))));
+        db->execute(Sql(QStringLiteral("INSERT INTO t (k) VALUES %1").arg(QLatin1String(c.keys))));
+        const KeyRanges ranges =
+            KeyRanges::fromSample(db->rows(Sql("SELECT k, count(*) FROM t GROUP BY k ORDER BY k")), c.parts);
+
+        std::vector<int> held;
+        for (int part = 0; part < ranges.count(); ++part)
+            db->forEachRow(Sql(QStringLiteral("SELECT id FROM t WHERE %1").arg(ranges.condition(QStringLiteral("k"), part)),
+                               ranges.binds(part)),
+                           [&](const Row& r) { held.push_back(r.value(0).toInt()); });
+        std::sort(held.begin(), held.end());
+        std::vector<int> every;
+        db->forEachRow(Sql("SELECT id FROM t ORDER BY id"), [&](const Row& r) { every.push_back(r.value(0).toInt()); });
+        EXPECT_EQ(held, every);
+    }
 }
 
 // ---- the ranges of a table's rowids ----
