@@ -65,24 +65,22 @@ private:
     QStringList starts_; // the first key of each range after the first
 };
 
-// Consecutive ranges of a table's rowids, each as wide as the next, that
-// together hold every row: they cut a read of a whole table into parts
+// Consecutive ranges of a table's rowids, each as wide as the next (to one
+// rowid), that together hold every row: they cut a read of a whole table into parts
 // without reading its rows first.
 class RowidRanges {
 public:
     // `table` as statements name it: "dedaridiz.FinacleTrantemp".
     static RowidRanges of(SqlConnection& connection, const QString& table, int parts);
 
-    int count() const { return parts_; }
+    int count() const { return int(cuts_.size()) + 1; }
     // The condition that keeps range `part` of `rowid` (a table's rowid, as
     // "t.rowid"); bind binds(part) to its '?'s.
     QString condition(const QString& rowid, int part) const;
     QVariantList binds(int part) const;
 
 private:
-    qint64 first_ = 0;
-    qint64 width_ = 0;
-    int parts_ = 1;
+    std::vector<qint64> cuts_; // the first rowid of each range after the first
 };
 
 // Whether any row of `table` meets `condition` ('?'s bound from `binds`;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <limits>
 #include <thread>
 
 namespace corvalis {
@@ -139,42 +140,54 @@ TEST(KeyRanges, HoldEveryRowOnceWhateverTheTypeOfItsKey)
 // ---- the ranges of a table's rowids ----
 
 // Rows by their rowids, each range in turn; every rowid must be held once,
-// a row added after the ranges were cut (past either end) included.
+// a row added after the ranges were cut (past either end) included, and
+// rowids as far apart as they go.
 TEST(RowidRanges, HoldEveryRowOnceWhateverTheGapsAndCount)
 {
+    constexpr qint64 least = std::numeric_limits<qint64>::min();
+    constexpr qint64 greatest = std::numeric_limits<qint64>::max();
     struct Case {
         const char* name;
-        std::vector<int> rowids;
+        std::vector<qint64> rowids;
         int parts;
-        std::vector<int> addedAfterTheCut;
-        std::vector<std::vector<int>> held;
+        std::vector<qint64> addedAfterTheCut;
+        std::vector<std::vector<qint64>> held;
     };
     const Case cases[] = {
         {"no rows: one range", {}, 4, {}, {{}}},
         {"one row: one range", {7}, 4, {}, {{7}}},
         {"fewer rows than parts", {5, 6}, 4, {}, {{5}, {6}}},
+        {"as many rows as parts", {5, 6, 7}, 3, {}, {{5}, {6}, {7}}},
+        {"one more row than parts", {1, 2, 3, 4, 5}, 4, {}, {{1}, {2}, {3}, {4, 5}}},
         {"gaps: cut by rowid, not by row", {1, 2, 3, 10, 11, 12}, 3, {}, {{1, 2, 3}, {}, {10, 11, 12}}},
         {"rows past both ends", {5, 6, 7, 8}, 2, {1, 99}, {{1, 5, 6}, {7, 8, 99}}},
+        {"the least and the greatest rowid", {least, -1, 0, greatest}, 8, {},
+         {{least}, {}, {}, {-1}, {0}, {}, {}, {greatest}}},
+        {"more rowids between the ends than the greatest", {0, 1, greatest - 2}, 8, {},
+         {{0, 1}, {}, {}, {}, {}, {}, {}, {greatest - 2}}},
+        {"the last rowids", {greatest - 3, greatest - 2, greatest - 1, greatest}, 3, {},
+         {{greatest - 3}, {greatest - 2}, {greatest - 1, greatest}}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         auto db = SqlConnection::openFile(dir.filePath(QStringLiteral("rowids.sqlite")), true);
         db->execute(Sql("CREATE TABLE t (id INTEGER PRIMARY KEY)"));
-        for (int rowid : c.rowids)
+        for (qint64 rowid : c.rowids)
             db->execute(Sql("INSERT INTO t (id) VALUES (?)", {rowid}));
         const RowidRanges ranges = RowidRanges::of(*db, QStringLiteral("t"), c.parts);
-        for (int rowid : c.addedAfterTheCut)
+        for (qint64 rowid : c.addedAfterTheCut)
             db->execute(Sql("INSERT INTO t (id) VALUES (?)", {rowid}));
-        std::vector<std::vector<int>> held;
+        std::vector<std::vector<qint64>> held;
         for (int part = 0; part < ranges.count(); ++part) {
-            std::vector<int> rowids;
+            std::vector<qint64> rowids;
             db->forEachRow(Sql(QStringLiteral("SELECT id FROM t WHERE %1 ORDER BY id")
                                    .arg(ranges.condition(QStringLiteral("t.rowid"), part)),
                                ranges.binds(part)),
-                           [&](const Row& r) { rowids.push_back(r.value(0).toInt()); });
+                           [&](const Row& r) { rowids.push_back(r.value(0).toLongLong()); });
             held.push_back(rowids);
         }
-        EXPECT_EQ(held, c.held) << c.name;
+        EXPECT_EQ(held, c.held);
     }
 }
 
