@@ -137,7 +137,8 @@ RowidRanges RowidRanges::of(SqlConnection& connection, const QString& table, int
     // left. Cut c lies c/count of the way along them: never past the last,
     // always past the cut before.
     const quint64 distance = quint64(span->value(1).toLongLong()) - quint64(first);
-    const quint64 count = distance < quint64(std::max(parts, 1)) ? distance + 1 : quint64(std::max(parts, 1));
+    const quint64 asked = quint64(std::max(parts, 1));
+    const quint64 count = distance < asked ? distance + 1 : asked;
     quint64 whole = distance / count, left = distance % count + 1;
     if (left == count) {
         ++whole;

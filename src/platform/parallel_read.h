@@ -66,8 +66,8 @@ private:
 };
 
 // Consecutive ranges of a table's rowids, each as wide as the next (to one
-// rowid), that together hold every row: they cut a read of a whole table into parts
-// without reading its rows first.
+// rowid), that together hold every row: they cut a read of a whole table
+// into parts without reading its rows first.
 class RowidRanges {
 public:
     // `table` as statements name it: "dedaridiz.FinacleTrantemp".

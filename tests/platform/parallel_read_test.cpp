@@ -106,15 +106,16 @@ TEST(KeyRanges, HoldEveryRowOnceWhateverTheTypeOfItsKey)
         const char* column; // the key's declaration
         const char* keys;   // the rows' keys, as SQL
         int parts;
+        int ranges; // one for each text key, up to the parts
     };
     const Case cases[] = {
         {"blobs beside texts that sort after them as text", "k TEXT COLLATE NOCASE",
-         "('a'), ('B'), ('c'), ('D'), (x'41'), (x'42'), (x'43'), (NULL)", 4},
+         "('a'), ('B'), ('c'), ('D'), (x'41'), (x'42'), (x'43'), (NULL)", 4, 4},
         {"numbers whose texts sort apart from their values", "k COLLATE NOCASE",
-         "(1), (2.5), (9), (10), (11), ('15'), ('a'), ('B'), (x'00'), (NULL)", 8},
+         "(1), (2.5), (9), (10), (11), ('15'), ('a'), ('B'), (x'00'), (NULL)", 8, 3},
         {"every kind, a part for each key", "k COLLATE NOCASE",
-         "(-1), (1e300), ('0'), ('zz'), ('ZZ '), (x''), (x'FF'), (NULL), (NULL)", 8},
-        {"no text at all", "k", "(3), (1), (2), (x'01')", 3},
+         "(-1), (1e300), ('0'), ('zz'), ('ZZ '), (x''), (x'FF'), (NULL), (NULL)", 8, 3},
+        {"no text at all", "k", "(3), (1), (2), (x'01')", 3, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,12 +125,14 @@ TEST(KeyRanges, HoldEveryRowOnceWhateverTheTypeOfItsKey)
         db->execute(Sql(QStringLiteral("INSERT INTO t (k) VALUES %1").arg(QLatin1String(c.keys))));
         const KeyRanges ranges =
             KeyRanges::fromSample(db->rows(Sql("SELECT k, count(*) FROM t GROUP BY k ORDER BY k")), c.parts);
+        EXPECT_EQ(ranges.count(), c.ranges);
 
         std::vector<int> held;
         for (int part = 0; part < ranges.count(); ++part)
-            db->forEachRow(Sql(QStringLiteral("SELECT id FROM t WHERE %1").arg(ranges.condition(QStringLiteral("k"), part)),
-                               ranges.binds(part)),
-                           [&](const Row& r) { held.push_back(r.value(0).toInt()); });
+            db->forEachRow(
+                Sql(QStringLiteral("SELECT id FROM t WHERE %1").arg(ranges.condition(QStringLiteral("k"), part)),
+                    ranges.binds(part)),
+                [&](const Row& r) { held.push_back(r.value(0).toInt()); });
         std::sort(held.begin(), held.end());
         std::vector<int> every;
         db->forEachRow(Sql("SELECT id FROM t ORDER BY id"), [&](const Row& r) { every.push_back(r.value(0).toInt()); });

@@ -60,7 +60,8 @@ TEST_F(KeysNotAllText, TheAccountSummaryTotalsTheSameOnEightPartsAsOnOne)
         const char* name;
         QString total;
     } cases[] = {
-        {AccountReportKind::Summary, "accountsummary.txt", QStringLiteral("Total%1 8%2 255").arg(QString(20, ' '), QString(11, ' '))},
+        {AccountReportKind::Summary, "accountsummary.txt",
+         QStringLiteral("Total%1 8%2 255").arg(QString(20, ' '), QString(11, ' '))},
         {AccountReportKind::Detailed, "accountdetailed.txt",
          QStringLiteral("Total%1 8%2 255").arg(QString(25, ' '), QString(31, ' '))},
     };
