@@ -140,7 +140,12 @@ void FileWriter::finish()
 #ifdef Q_OS_UNIX
     // Some file systems (network shares) report a full disk only here.
     // QSaveFile::commit() syncs as well but does not look at the result.
-    if (::fsync(impl_->file.handle()) != 0 && errno != EINVAL)
+    // A sync a signal interrupted has not failed: it is asked again.
+    int synced = 0;
+    do
+        synced = ::fsync(impl_->file.handle());
+    while (synced != 0 && errno == EINTR);
+    if (synced != 0 && errno != EINVAL)
         fail(systemReason(errno));
 #endif
     finished_ = true;

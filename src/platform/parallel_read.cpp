@@ -51,16 +51,28 @@ void readInParallel(SqlConnection& connection, int parts, const std::function<vo
             std::rethrow_exception(failure);
 }
 
+namespace {
+
+// Only a text cuts a key's ranges. The database sorts every number before
+// every text and every blob after them, each kind in its own order; a
+// number or blob made into a text to be bound would fall among the texts
+// wherever its digits or bytes put it, out of order with the cuts before
+// it, and the ranges would overlap. Cut at texts alone, they hold the
+// numbers in the first range and the blobs in the last.
+bool cutsKey(const QVariant& key) { return !key.isNull() && key.typeId() == QMetaType::QString; }
+
+} // namespace
+
 KeyRanges KeyRanges::fromSample(const std::vector<Row>& sample, int parts)
 {
     qint64 total = 0;
     for (const Row& row : sample)
-        if (!row.value(0).isNull())
+        if (cutsKey(row.value(0)))
             total += row.value(1).toLongLong();
     KeyRanges ranges;
     qint64 before = 0;
     for (const Row& row : sample) {
-        if (row.value(0).isNull())
+        if (!cutsKey(row.value(0)))
             continue;
         // A key starts the next range once the rows before it fill this one.
         if (before > 0 && before * parts >= total * ranges.count() && ranges.count() < parts)
@@ -118,10 +130,22 @@ RowidRanges RowidRanges::of(SqlConnection& connection, const QString& table, int
         Sql(QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)").arg(table)));
     if (!span || span->value(0).isNull())
         return ranges;
-    ranges.first_ = span->value(0).toLongLong();
-    const qint64 rows = span->value(1).toLongLong() - ranges.first_ + 1;
-    ranges.parts_ = int(std::clamp<qint64>(rows, 1, std::max(parts, 1)));
-    ranges.width_ = (rows + ranges.parts_ - 1) / ranges.parts_;
+    const qint64 first = span->value(0).toLongLong();
+    // Rowids may run from the least 64-bit number to the greatest, more of
+    // them than a 64-bit number holds: the distance from the first to the
+    // last is counted unsigned, and their number kept as whole * count +
+    // left. Cut c lies c/count of the way along them: never past the last,
+    // always past the cut before.
+    const quint64 distance = quint64(span->value(1).toLongLong()) - quint64(first);
+    const quint64 asked = quint64(std::max(parts, 1));
+    const quint64 count = distance < asked ? distance + 1 : asked;
+    quint64 whole = distance / count, left = distance % count + 1;
+    if (left == count) {
+        ++whole;
+        left = 0;
+    }
+    for (quint64 cut = 1; cut < count; ++cut)
+        ranges.cuts_.push_back(qint64(quint64(first) + cut * whole + cut * left / count));
     return ranges;
 }
 
@@ -132,7 +156,7 @@ QString RowidRanges::condition(const QString& rowid, int part) const
 
 QVariantList RowidRanges::binds(int part) const
 {
-    return rangeBinds(part, count(), [this](int cut) { return QVariant(first_ + width_ * cut); });
+    return rangeBinds(part, count(), [this](int cut) { return QVariant(cuts_.at(size_t(cut - 1))); });
 }
 
 bool anyRowInParallel(SqlConnection& connection, const QString& table, const QString& condition,

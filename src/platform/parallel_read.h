@@ -43,15 +43,16 @@ std::vector<Result> readPartsInParallel(SqlConnection& connection, int parts, Re
 }
 
 // Consecutive ranges of a text key, in the key column's own collation, that
-// together hold every row: the first also holds the rows without a key, the
-// last has no upper end. Cut so that each holds about as many rows as the
-// next, going by a sample of the key's values.
+// together hold every row: the first also holds the rows without a key (and
+// those whose key is a number), the last has no upper end (and holds those
+// whose key is a blob). Cut at texts only, so that each holds about as many
+// of the texts' rows as the next, going by a sample of the key's values.
 class KeyRanges {
 public:
     // One range: every row.
     KeyRanges() = default;
     // `sample`: rows of (key, number of rows), one per distinct key, in the
-    // key's order; a row without a key is passed over.
+    // key's order; a row whose key is not a text is passed over.
     static KeyRanges fromSample(const std::vector<Row>& sample, int parts);
 
     int count() const { return int(starts_.size()) + 1; }
@@ -64,24 +65,22 @@ private:
     QStringList starts_; // the first key of each range after the first
 };
 
-// Consecutive ranges of a table's rowids, each as wide as the next, that
-// together hold every row: they cut a read of a whole table into parts
-// without reading its rows first.
+// Consecutive ranges of a table's rowids, each as wide as the next (to one
+// rowid), that together hold every row: they cut a read of a whole table
+// into parts without reading its rows first.
 class RowidRanges {
 public:
     // `table` as statements name it: "dedaridiz.FinacleTrantemp".
     static RowidRanges of(SqlConnection& connection, const QString& table, int parts);
 
-    int count() const { return parts_; }
+    int count() const { return int(cuts_.size()) + 1; }
     // The condition that keeps range `part` of `rowid` (a table's rowid, as
     // "t.rowid"); bind binds(part) to its '?'s.
     QString condition(const QString& rowid, int part) const;
     QVariantList binds(int part) const;
 
 private:
-    qint64 first_ = 0;
-    qint64 width_ = 0;
-    int parts_ = 1;
+    std::vector<qint64> cuts_; // the first rowid of each range after the first
 };
 
 // Whether any row of `table` meets `condition` ('?'s bound from `binds`;

@@ -24,6 +24,9 @@ std::atomic<long> writesLeft{0};
 std::atomic<int> fault{0};
 std::atomic<bool> killAtRename{false};
 char watchedFolder[4096] = {0};
+std::atomic<int> syncFailure{0}; // the errno of the next sync to fail; 0: none
+std::atomic<bool> syncFailed{false};
+char syncFolder[4096] = {0};
 char refusedRemoval[4096] = {0};
 
 ssize_t realWrite(int fd, const void* buffer, size_t size) { return syscall(SYS_write, fd, buffer, size); }
@@ -31,6 +34,18 @@ ssize_t realWrite(int fd, const void* buffer, size_t size) { return syscall(SYS_
 ssize_t halfWrite(int fd, const void* buffer, size_t size)
 {
     return realWrite(fd, buffer, size > 1 ? size / 2 : size);
+}
+
+QByteArray folderPrefix(const QString& folder) { return QDir(folder).canonicalPath().toUtf8() + '/'; }
+
+// Whether this sync of `fd` is the one to fail: errno is then set.
+bool syncFails(int fd)
+{
+    const int code = syncFailure.load();
+    if (code == 0 || !corvalis::test::isWatchedFile(fd, syncFolder) || syncFailed.exchange(true))
+        return false;
+    errno = code;
+    return true;
 }
 } // namespace
 
@@ -59,8 +74,24 @@ extern "C" ssize_t write(int fd, const void* buffer, size_t size)
     case Fault::Kill:
         halfWrite(fd, buffer, size);
         raise(SIGKILL);
+        break;
+    case Fault::Interrupted:
+        errno = EINTR;
+        return -1;
     }
     return -1;
+}
+
+extern "C" int fsync(int fd)
+{
+    static const auto next = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    return syncFails(fd) ? -1 : next(fd);
+}
+
+extern "C" int fdatasync(int fd)
+{
+    static const auto next = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
+    return syncFails(fd) ? -1 : next(fd);
 }
 
 extern "C" int rename(const char* from, const char* to)
@@ -93,10 +124,20 @@ RefusedRemoval::RefusedRemoval(const QString& path)
 
 RefusedRemoval::~RefusedRemoval() { refusedRemoval[0] = 0; }
 
+FailedSync::FailedSync(const QString& folder, int code)
+{
+    std::snprintf(syncFolder, sizeof syncFolder, "%s", folderPrefix(folder).constData());
+    syncFailed = false;
+    syncFailure = code;
+}
+
+FailedSync::~FailedSync() { syncFailure = 0; }
+
+bool FailedSync::fired() const { return syncFailed.load(); }
+
 Armed::Armed(const QString& folder, Fault f, long n)
 {
-    const QByteArray path = QDir(folder).canonicalPath().toUtf8() + '/';
-    std::snprintf(watchedFolder, sizeof watchedFolder, "%s", path.constData());
+    std::snprintf(watchedFolder, sizeof watchedFolder, "%s", folderPrefix(folder).constData());
     fault = int(f);
     writesLeft = n;
     faultMet = false;

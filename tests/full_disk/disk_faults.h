@@ -4,8 +4,8 @@
 #include <functional>
 
 // Faults of the disk under a program folder, for the tests of this program
-// only: write() and rename() are replaced here, and do nothing unusual until
-// a test arms them.
+// only: write(), fsync(), fdatasync(), rename() and unlink() are replaced
+// here, and do nothing unusual until a test arms them.
 namespace corvalis::test::disk {
 
 enum class Fault {
@@ -13,6 +13,7 @@ enum class Fault {
     ShortThenNoSpace, // the write takes half its bytes, every later one fails with ENOSPC
     ShortThenWhole,   // the write takes half its bytes, later ones are whole
     Kill,             // the write takes half its bytes and the process is killed
+    Interrupted,      // a signal interrupts the write before it takes a byte (EINTR), later ones are whole
 };
 
 // While it lives, the n-th write to a file of the folder (its databases and
@@ -24,6 +25,19 @@ public:
     Armed(const Armed&) = delete;
     Armed& operator=(const Armed&) = delete;
     // Whether the run reached the n-th write.
+    bool fired() const;
+};
+
+// While it lives, the first sync (fsync or fdatasync) of a file of the
+// folder, its databases aside, fails with `code` (EIO, EINTR); later ones
+// sync.
+class FailedSync {
+public:
+    FailedSync(const QString& folder, int code);
+    ~FailedSync();
+    FailedSync(const FailedSync&) = delete;
+    FailedSync& operator=(const FailedSync&) = delete;
+    // Whether a sync met the failure.
     bool fired() const;
 };
 

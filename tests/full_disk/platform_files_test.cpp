@@ -1,7 +1,8 @@
 // A full disk under every kind of file the tool writes by itself: a text
 // file, a report, an enciphered and a deciphered file. Each write in turn
 // fails (or takes only half its bytes); the run must fail naming the file
-// and the system's reason, and leave the folder as it was.
+// and the system's reason, and leave the folder as it was. A write cut
+// short or interrupted, or a failed sync, in the same way.
 
 #include "full_disk/disk_faults.h"
 
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -156,7 +158,12 @@ INSTANTIATE_TEST_SUITE_P(Faults, FullDisk, ::testing::Values(Fault::NoSpace, Fau
                              return std::string(p.param == Fault::NoSpace ? "NoSpace" : "ShortThenNoSpace");
                          });
 
-TEST(ShortWrites, AreFollowedUntilTheWholeFileIsWritten)
+// A write that takes only part of its bytes, or none because a signal
+// interrupted it, is followed by another for the rest: each in turn, and
+// the file still comes out whole.
+class WriteCutShort : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(WriteCutShort, IsFollowedUntilTheWholeFileIsWritten)
 {
     QTemporaryDir dir;
     writeSources(dir.path());
@@ -164,12 +171,58 @@ TEST(ShortWrites, AreFollowedUntilTheWholeFileIsWritten)
         SCOPED_TRACE(w.what);
         const QString file = QDir(dir.path()).filePath(w.file);
         const int reached = disk::sweep(
-            dir.path(), Fault::ShortThenWhole, [&] { return failureOf([&] { w.run(dir.path()); }); },
+            dir.path(), GetParam(), [&] { return failureOf([&] { w.run(dir.path()); }); },
             [&](const QString& failure) {
                 EXPECT_EQ(failure, QString());
                 EXPECT_EQ(contentOf(file), w.whole);
             });
         EXPECT_GE(reached, 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, WriteCutShort, ::testing::Values(Fault::ShortThenWhole, Fault::Interrupted),
+                         [](const ::testing::TestParamInfo<Fault>& p) {
+                             return std::string(p.param == Fault::ShortThenWhole ? "Short" : "Interrupted");
+                         });
+
+// A sync the disk fails (EIO) refuses the file, naming it and the reason,
+// and leaves the earlier file: the bytes may be nowhere but in memory. A
+// sync a signal interrupted is tried again.
+TEST(FailedSync, RefusesTheFileUnlessItWasOnlyInterrupted)
+{
+    struct Case {
+        const char* what;
+        int code;
+        const char* reason; // empty: the file is written whole
+    };
+    const Case cases[] = {
+        {"the disk failed", EIO, "Input/output error"},
+        {"a signal interrupted it", EINTR, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        writeSources(dir.path());
+        for (const Writer& w : writers()) {
+            SCOPED_TRACE(w.what);
+            const QString file = QDir(dir.path()).filePath(w.file);
+            writeWholeFile(file, QByteArray("earlier ") + w.what + "\r\n");
+            const auto before = folderBytes(dir.path());
+            QString failure;
+            {
+                disk::FailedSync sync(dir.path(), c.code);
+                failure = failureOf([&] { w.run(dir.path()); });
+                EXPECT_TRUE(sync.fired()) << "the file was never synced";
+            }
+            if (*c.reason == 0) {
+                EXPECT_EQ(failure, QString());
+                EXPECT_EQ(contentOf(file), w.whole);
+                continue;
+            }
+            EXPECT_TRUE(failure.contains(QDir::toNativeSeparators(file))) << failure.toStdString();
+            EXPECT_TRUE(failure.contains(QString::fromLatin1(c.reason))) << failure.toStdString();
+            EXPECT_EQ(folderBytes(dir.path()), before) << "the earlier file and nothing else";
+        }
     }
 }
 

@@ -3,9 +3,11 @@
 #include "support/fixtures.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <limits>
 #include <thread>
 
 namespace corvalis {
@@ -52,6 +54,11 @@ TEST(KeyRanges, AreCutWhereTheSampledRowsBeforeAKeyFillTheRangesBeforeIt)
          4,
          {{"B"}, {"B", "C"}, {"C"}}},
         {"never more ranges than asked", {{"A", 1}, {"B", 1}, {"C", 1}, {"D", 1}, {"E", 1}, {"F", 1}}, 2, {{"D"}, {"D"}}},
+        {"fewer keys than parts", {{"A", 1}, {"B", 1}}, 4, {{"B"}, {"B"}}},
+        {"one more key than parts",
+         {{"A", 1}, {"B", 1}, {"C", 1}, {"D", 1}, {"E", 1}},
+         4,
+         {{"C"}, {"C", "D"}, {"D", "E"}, {"E"}}},
         {"one part is one range", {{"A", 10}, {"B", 10}}, 1, {{}}},
         {"no sample is one range", {}, 4, {{}}},
     };
@@ -88,45 +95,102 @@ TEST(KeyRanges, HoldEveryRowOnceInTheKeysOwnCollation)
     EXPECT_EQ(held, expected);
 }
 
-// ---- the ranges of a table's rowids ----
-
-// Rows by their rowids, each range in turn; every rowid must be held once,
-// a row added after the ranges were cut (past either end) included.
-TEST(RowidRanges, HoldEveryRowOnceWhateverTheGapsAndCount)
+// The ranges of a key whose values are not all text, as a damaged table or
+// a column declared without a type can hold: numbers sort before every
+// text and blobs after it, so only a text can cut the key where the
+// column's collation says. Every row is held once, whatever its key.
+TEST(KeyRanges, HoldEveryRowOnceWhateverTheTypeOfItsKey)
 {
     struct Case {
         const char* name;
-        std::vector<int> rowids;
+        const char* column; // the key's declaration
+        const char* keys;   // the rows' keys, as SQL
         int parts;
-        std::vector<int> addedAfterTheCut;
-        std::vector<std::vector<int>> held;
+        int ranges; // one for each text key, up to the parts
+    };
+    const Case cases[] = {
+        {"blobs beside texts that sort after them as text", "k TEXT COLLATE NOCASE",
+         "('a'), ('B'), ('c'), ('D'), (x'41'), (x'42'), (x'43'), (NULL)", 4, 4},
+        {"numbers whose texts sort apart from their values", "k COLLATE NOCASE",
+         "(1), (2.5), (9), (10), (11), ('15'), ('a'), ('B'), (x'00'), (NULL)", 8, 3},
+        {"every kind, a part for each key", "k COLLATE NOCASE",
+         "(-1), (1e300), ('0'), ('zz'), ('ZZ '), (x''), (x'FF'), (NULL), (NULL)", 8, 3},
+        {"no text at all", "k", "(3), (1), (2), (x'01')", 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        auto db = SqlConnection::openFile(dir.filePath(QStringLiteral("keys.sqlite")), true);
+        db->execute(Sql(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, %1)").arg(QLatin1String(c.column))));
+        db->execute(Sql(QStringLiteral("INSERT INTO t (k) VALUES %1").arg(QLatin1String(c.keys))));
+        const KeyRanges ranges =
+            KeyRanges::fromSample(db->rows(Sql("SELECT k, count(*) FROM t GROUP BY k ORDER BY k")), c.parts);
+        EXPECT_EQ(ranges.count(), c.ranges);
+
+        std::vector<int> held;
+        for (int part = 0; part < ranges.count(); ++part)
+            db->forEachRow(
+                Sql(QStringLiteral("SELECT id FROM t WHERE %1").arg(ranges.condition(QStringLiteral("k"), part)),
+                    ranges.binds(part)),
+                [&](const Row& r) { held.push_back(r.value(0).toInt()); });
+        std::sort(held.begin(), held.end());
+        std::vector<int> every;
+        db->forEachRow(Sql("SELECT id FROM t ORDER BY id"), [&](const Row& r) { every.push_back(r.value(0).toInt()); });
+        EXPECT_EQ(held, every);
+    }
+}
+
+// ---- the ranges of a table's rowids ----
+
+// Rows by their rowids, each range in turn; every rowid must be held once,
+// a row added after the ranges were cut (past either end) included, and
+// rowids as far apart as they go.
+TEST(RowidRanges, HoldEveryRowOnceWhateverTheGapsAndCount)
+{
+    constexpr qint64 least = std::numeric_limits<qint64>::min();
+    constexpr qint64 greatest = std::numeric_limits<qint64>::max();
+    struct Case {
+        const char* name;
+        std::vector<qint64> rowids;
+        int parts;
+        std::vector<qint64> addedAfterTheCut;
+        std::vector<std::vector<qint64>> held;
     };
     const Case cases[] = {
         {"no rows: one range", {}, 4, {}, {{}}},
         {"one row: one range", {7}, 4, {}, {{7}}},
         {"fewer rows than parts", {5, 6}, 4, {}, {{5}, {6}}},
+        {"as many rows as parts", {5, 6, 7}, 3, {}, {{5}, {6}, {7}}},
+        {"one more row than parts", {1, 2, 3, 4, 5}, 4, {}, {{1}, {2}, {3}, {4, 5}}},
         {"gaps: cut by rowid, not by row", {1, 2, 3, 10, 11, 12}, 3, {}, {{1, 2, 3}, {}, {10, 11, 12}}},
         {"rows past both ends", {5, 6, 7, 8}, 2, {1, 99}, {{1, 5, 6}, {7, 8, 99}}},
+        {"the least and the greatest rowid", {least, -1, 0, greatest}, 8, {},
+         {{least}, {}, {}, {-1}, {0}, {}, {}, {greatest}}},
+        {"more rowids between the ends than the greatest", {0, 1, greatest - 2}, 8, {},
+         {{0, 1}, {}, {}, {}, {}, {}, {}, {greatest - 2}}},
+        {"the last rowids", {greatest - 3, greatest - 2, greatest - 1, greatest}, 3, {},
+         {{greatest - 3}, {greatest - 2}, {greatest - 1, greatest}}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         auto db = SqlConnection::openFile(dir.filePath(QStringLiteral("rowids.sqlite")), true);
         db->execute(Sql("CREATE TABLE t (id INTEGER PRIMARY KEY)"));
-        for (int rowid : c.rowids)
+        for (qint64 rowid : c.rowids)
             db->execute(Sql("INSERT INTO t (id) VALUES (?)", {rowid}));
         const RowidRanges ranges = RowidRanges::of(*db, QStringLiteral("t"), c.parts);
-        for (int rowid : c.addedAfterTheCut)
+        for (qint64 rowid : c.addedAfterTheCut)
             db->execute(Sql("INSERT INTO t (id) VALUES (?)", {rowid}));
-        std::vector<std::vector<int>> held;
+        std::vector<std::vector<qint64>> held;
         for (int part = 0; part < ranges.count(); ++part) {
-            std::vector<int> rowids;
+            std::vector<qint64> rowids;
             db->forEachRow(Sql(QStringLiteral("SELECT id FROM t WHERE %1 ORDER BY id")
                                    .arg(ranges.condition(QStringLiteral("t.rowid"), part)),
                                ranges.binds(part)),
-                           [&](const Row& r) { rowids.push_back(r.value(0).toInt()); });
+                           [&](const Row& r) { rowids.push_back(r.value(0).toLongLong()); });
             held.push_back(rowids);
         }
-        EXPECT_EQ(held, c.held) << c.name;
+        EXPECT_EQ(held, c.held);
     }
 }
 
