@@ -103,32 +103,33 @@ const QString transDateStored = QStringLiteral(
     "(substr(p.TransDate, -4, 4) || '-' || substr(p.TransDate, 4, 2) || '-' || substr(p.TransDate, 1, 2)"
     " || ' 00:00:00')");
 
-// The server refused a text that is no date; a date that reads back
-// changed after a day's arithmetic ("+0 days") is no date (31/02).
-void refuseUnreadableTransDates(SqlConnection& c, const QString& payments)
+// The server refused a text that is no date, failing the insert; a date
+// that reads back changed after a day's arithmetic ("+0 days") is no date (31/02).
+void refuseUnreadableTransDates(SqlConnection& c, const QString& payments, const Sql& insert)
 {
     const auto bad = c.firstRow(Sql(QStringLiteral("SELECT p.TransDate FROM (%1) p WHERE p.TransDate IS NOT NULL"
                                                    " AND date(%2, '+0 days') IS NOT substr(%2, 1, 10) LIMIT 1")
                                         .arg(payments, transDateStored)));
     if (bad)
         throw SqlError(QStringLiteral("Conversion failed when converting date and/or time from character string."),
-                       c.lastStatement());
+                       insert.text);
 }
 
 void copyChosenPayments(SqlConnection& c)
 {
     const QString payments = chosenPayments(c);
-    refuseUnreadableTransDates(c, payments);
     // Money becomes whole rupees as the server converted it: rounded, halves away from zero.
-    c.execute(Sql(QStringLiteral(
-                      "INSERT INTO dedaridiz.manual_pay (Acctno, AMOUNT, DT_TRAN, REF_NO, Pro_TRAN, Remarks, FLAG)"
-                      " SELECT p.WorkerAccount,"
-                      " %4,"
-                      " %2, p.ReferenceNo, p.ProcessDate,"
-                      " CASE WHEN p.RejectionReason <> '' THEN substr(rtrim(p.RejectionReason), 1, %3) || '-M'"
-                      " ELSE '' END, p.Flag FROM (%1) p")
-                      .arg(payments, transDateStored, QString::number(reasonRoom()),
-                           sqlvalue::wholeRupees(QStringLiteral("p.Amount")))));
+    const Sql insert(
+        QStringLiteral("INSERT INTO dedaridiz.manual_pay (Acctno, AMOUNT, DT_TRAN, REF_NO, Pro_TRAN, Remarks, FLAG)"
+                       " SELECT p.WorkerAccount,"
+                       " %4,"
+                       " %2, p.ReferenceNo, p.ProcessDate,"
+                       " CASE WHEN p.RejectionReason <> '' THEN substr(rtrim(p.RejectionReason), 1, %3) || '-M'"
+                       " ELSE '' END, p.Flag FROM (%1) p")
+            .arg(payments, transDateStored, QString::number(reasonRoom()),
+                 sqlvalue::wholeRupees(QStringLiteral("p.Amount"))));
+    refuseUnreadableTransDates(c, payments, insert);
+    c.execute(insert);
 }
 
 QString officeCode(SqlConnection& c)
@@ -262,8 +263,8 @@ struct RunFile {
     QString target;
 };
 
-// A failure of the run with what its message shows: the description and
-// the statement built last, taken before the rollback runs.
+// A failure of the run with what its message shows, taken before the
+// rollback runs.
 struct RunFailure {
     QString text;
 };
@@ -274,14 +275,31 @@ Outcome run(AppContext& context, const QDate& xmlDate, const std::function<void(
 Outcome runInTransaction(AppContext& context, const QDate& xmlDate, const std::function<void()>& processing,
                          const QString& office, RunFile& file)
 {
-    SqlConnection& c = context.connection();
-    Transaction transaction(c);
+    Transaction transaction(context.connection());
     try {
         const Outcome outcome = run(context, xmlDate, processing, office, file);
         transaction.commit();
         return outcome;
     } catch (const Error& e) {
-        throw RunFailure{failure_text::descriptionThenStatement(e.description(), c.lastStatement())};
+        // The server's reason and the statement it refused; for a value
+        // that cannot be written, the statement that read it.
+        throw RunFailure{failure_text::descriptionThenStatement(e.description(), lastStatementOf(context, e))};
+    }
+}
+
+// Writes the file whole under its partial name. A failure names the
+// clerk's ".moh" whatever name it is written under, and no statement goes
+// with it.
+void writeFile(const QByteArray& document, const QString& target, const QString& key)
+{
+    const QString partial = target + partialSuffix;
+    try {
+        encipherData(document, partial, key, cipher::randomSalt());
+    } catch (const Error& e) {
+        const QString partialPrefix = cannotWriteMessage(partial, QString());
+        const QString reason =
+            e.description().startsWith(partialPrefix) ? e.description().mid(partialPrefix.size()) : e.description();
+        throw RunFailure{cannotWriteMessage(target, reason)};
     }
 }
 
@@ -310,7 +328,7 @@ Outcome run(AppContext& context, const QDate& xmlDate, const std::function<void(
 
     const QByteArray document = documentOf(rows);
     const QString target = QDir(context.programFolder).filePath(encipheredName(xmlFileName(office, fileDate)));
-    encipherData(document, target + partialSuffix, context.setting(setting::manualPayFileKey), cipher::randomSalt());
+    writeFile(document, target, context.setting(setting::manualPayFileKey));
     file = {target + partialSuffix, target};
     c.execute(Sql("DELETE FROM dedaridiz.te_xmlfile"));
     return Outcome::Created;

@@ -55,7 +55,9 @@ enum class Outcome { Created, NoData, Failed };
 // between its commit and its file taking its name is finished by the next
 // one. The file is named from Environment's Pocode, "NOcode" when there is
 // no row or the row has no code. `processing` is called once the file is
-// about to be written. Messages go to the prompter.
+// about to be written. Messages go to the prompter; a failure names the
+// ".moh", the system's reason and the statement that failed, none when the
+// file failed.
 Outcome generate(AppContext& context, const QDate& xmlDate, const std::function<void()>& processing = {});
 
 // What generate() does first: a file left under its partial name by a run

@@ -107,8 +107,10 @@ TEST_P(ManualPayFullDisk, LeavesTheEarlierFileAndTheTables)
             return failureOf(prompter(), manualpay::generate(context(), day));
         },
         [&](const QString& failure) {
-            EXPECT_TRUE(failure.contains(QDir::toNativeSeparators(target()))) << failure.toStdString();
-            EXPECT_TRUE(failure.contains(QStringLiteral("No space left on device"))) << failure.toStdString();
+            // The file the clerk knows, the system's reason, and no statement.
+            EXPECT_EQ(failure.toStdString(), QStringLiteral("The file %1 cannot be written: No space left on device")
+                                                 .arg(QDir::toNativeSeparators(target()))
+                                                 .toStdString());
             EXPECT_EQ(prompter().messages().back().title, QStringLiteral("Meridal - Utility"));
             EXPECT_EQ(bytesOf(target()), earlier);
             EXPECT_EQ(tables(), tablesBefore);

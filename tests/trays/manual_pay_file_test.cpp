@@ -106,11 +106,12 @@ TEST_F(ManualPayFile, AFailedRunLeavesTablesAndFolderAsTheyWere)
     const Message& m = prompter().messages().back();
     EXPECT_EQ(m.title, QStringLiteral("Meridal - Utility"));
     EXPECT_EQ(m.icon, MessageIcon::Critical);
-    EXPECT_TRUE(m.text.contains(QStringLiteral("INSERT INTO dedaridiz.manual_pay"))) << m.text.toStdString();
-    // The server's description, then the statement on a line of its own.
-    const qsizetype statementAt = m.text.indexOf(QStringLiteral("INSERT INTO dedaridiz.manual_pay"));
-    EXPECT_GT(statementAt, 1);
-    EXPECT_EQ(m.text.mid(statementAt - 1, 1), QStringLiteral("\n")) << m.text.toStdString();
+    // The server's description, then the statement it refused on a line of its own.
+    EXPECT_TRUE(m.text.startsWith(QStringLiteral("UNIQUE constraint failed: manual_pay.REF_NO")))
+        << m.text.toStdString();
+    EXPECT_EQ(m.text.count(QLatin1Char('\n')), 1) << m.text.toStdString();
+    EXPECT_TRUE(m.text.section(QLatin1Char('\n'), 1).startsWith(QStringLiteral("INSERT INTO dedaridiz.manual_pay")))
+        << m.text.toStdString();
 }
 
 TEST_F(ManualPayFile, RowsThatCannotBeWrittenFailTheWholeRun)
@@ -118,12 +119,18 @@ TEST_F(ManualPayFile, RowsThatCannotBeWrittenFailTheWholeRun)
     struct Case {
         const char* what;
         TrayPay pay;
+        QString failure; // the description, then the statement that failed or read the value
     };
+    const QString insert = QStringLiteral("INSERT INTO dedaridiz.manual_pay (Acctno,");
+    const QString read = QStringLiteral("SELECT DT_TRAN, REF_NO, Acctno,");
     const std::vector<Case> cases = {
         {"a date that is no date", {QStringLiteral("REFX1"), 100, QStringLiteral("P"), trayStamp(2016, 3, 7), {},
-                                    QStringLiteral("31/02/2016")}},
-        {"no processing date", {QStringLiteral("REFX2"), 100, QStringLiteral("P"), {}, {}}},
-        {"no outcome", {QStringLiteral("REFX3"), 100, {}, trayStamp(2016, 3, 7), {}}},
+                                    QStringLiteral("31/02/2016")},
+         QStringLiteral("Conversion failed when converting date and/or time from character string.\n") + insert},
+        {"no processing date", {QStringLiteral("REFX2"), 100, QStringLiteral("P"), {}, {}},
+         QStringLiteral("Invalid use of Null\n") + read},
+        {"no outcome", {QStringLiteral("REFX3"), 100, {}, trayStamp(2016, 3, 7), {}},
+         QStringLiteral("Invalid use of Null\n") + read},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -133,6 +140,8 @@ TEST_F(ManualPayFile, RowsThatCannotBeWrittenFailTheWholeRun)
         ASSERT_EQ(count(QStringLiteral("te_xmlfile")), 1);
         prompter().clear();
         EXPECT_EQ(manualpay::generate(context(), day), Outcome::Failed);
+        ASSERT_EQ(prompter().messages().size(), 1u);
+        EXPECT_TRUE(prompter().texts().back().startsWith(c.failure)) << prompter().texts().back().toStdString();
         EXPECT_EQ(count(QStringLiteral("manual_pay")), 0);
         EXPECT_EQ(count(QStringLiteral("te_xmlfile")), 1);
         EXPECT_FALSE(QFile::exists(target()));
