@@ -83,7 +83,8 @@ int reasonRoom() { return *declaredWidth(tables::manualPay().findColumn(QStringL
 // with the header table holding the FTO.
 QString chosenPayments(SqlConnection& c)
 {
-    const QString columns = QStringLiteral("WorkerAccount, Amount, TransDate, ReferenceNo, ProcessDate, RejectionReason, Flag");
+    const QString columns =
+        QStringLiteral("MsgSerial, WorkerAccount, Amount, TransDate, ReferenceNo, ProcessDate, RejectionReason, Flag");
     QString sql = QStringLiteral("SELECT %1 FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial IN"
                                  " (SELECT x.MsgSerial FROM dedaridiz.te_xmlfile x WHERE EXISTS"
                                  " (SELECT 1 FROM dedaridiz.FilesReceived f WHERE f.MsgSerial = x.MsgSerial))")
@@ -103,32 +104,94 @@ const QString transDateStored = QStringLiteral(
     "(substr(p.TransDate, -4, 4) || '-' || substr(p.TransDate, 4, 2) || '-' || substr(p.TransDate, 1, 2)"
     " || ' 00:00:00')");
 
-// The server refused a text that is no date; a date that reads back
-// changed after a day's arithmetic ("+0 days") is no date (31/02).
-void refuseUnreadableTransDates(SqlConnection& c, const QString& payments)
+// The server refused a text that is no date, failing the insert; a date
+// that reads back changed after a day's arithmetic ("+0 days") is no date (31/02).
+void refuseUnreadableTransDates(SqlConnection& c, const QString& payments, const Sql& insert)
 {
     const auto bad = c.firstRow(Sql(QStringLiteral("SELECT p.TransDate FROM (%1) p WHERE p.TransDate IS NOT NULL"
                                                    " AND date(%2, '+0 days') IS NOT substr(%2, 1, 10) LIMIT 1")
                                         .arg(payments, transDateStored)));
     if (bad)
         throw SqlError(QStringLiteral("Conversion failed when converting date and/or time from character string."),
-                       c.lastStatement());
+                       insert.text);
 }
 
-void copyChosenPayments(SqlConnection& c)
+// A chosen FTO as the tray shows it: its number, serial and received date.
+struct ChosenFto {
+    QString number;
+    QString serial;
+    QString received;
+};
+
+ChosenFto chosenFto(const Row& row, int at)
+{
+    const auto received = sqlvalue::parseDateTime(row.value(at + 2).toString());
+    return {row.value(at).toString().trimmed(), row.value(at + 1).toString(),
+            received ? sqlvalue::displayDate(received->date()) : QString()};
+}
+
+// One line of the refusal: two chosen FTOs and the payments they share.
+QString sharedPaymentsLine(const ChosenFto& first, const ChosenFto& second, int payments)
+{
+    const QString shared = QStringLiteral("%1 %2 in both")
+                               .arg(payments)
+                               .arg(payments == 1 ? QLatin1String("payment") : QLatin1String("payments"));
+    if (first.number.compare(second.number, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("FTO %1: serials %2 (received %3) and %4 (received %5), %6")
+            .arg(first.number, first.serial, first.received, second.serial, second.received, shared);
+    return QStringLiteral("FTOs %1 (serial %2, received %3) and %4 (serial %5, received %6), %7")
+        .arg(first.number, first.serial, first.received, second.number, second.serial, second.received, shared);
+}
+
+// The file holds each payment once. Chosen FTOs that share a reference (an
+// FTO received twice, under two serials) are named, each two on a line, the
+// earlier received first, with what lets the clerk go on; empty when no two
+// share one. References are compared as manual_pay's key compares them.
+QString sharedPaymentsRefusal(SqlConnection& c, const QString& payments)
+{
+    const std::vector<Row> shared = c.rows(Sql(
+        QStringLiteral(
+            "WITH chosen AS (SELECT p.MsgSerial, p.ReferenceNo FROM (%1) p),"
+            " heads AS (SELECT MsgSerial, min(FTONumber) AS FTONumber, min(Tdate) AS Tdate"
+            " FROM dedaridiz.te_xmlfile GROUP BY MsgSerial),"
+            " pairs AS (SELECT a.MsgSerial AS one, b.MsgSerial AS other,"
+            " count(DISTINCT a.ReferenceNo COLLATE NOCASE) AS payments FROM chosen a JOIN chosen b"
+            " ON b.ReferenceNo = a.ReferenceNo COLLATE NOCASE AND b.MsgSerial <> a.MsgSerial GROUP BY 1, 2)"
+            " SELECT h1.FTONumber, p.one, h1.Tdate, h2.FTONumber, p.other, h2.Tdate, p.payments FROM pairs p"
+            " JOIN heads h1 ON h1.MsgSerial = p.one JOIN heads h2 ON h2.MsgSerial = p.other"
+            " WHERE (coalesce(h1.Tdate, ''), p.one) < (coalesce(h2.Tdate, ''), p.other)"
+            " ORDER BY rtrim(h1.FTONumber) COLLATE NOCASE, h1.Tdate, p.one, h2.Tdate, p.other")
+            .arg(payments)));
+    if (shared.empty())
+        return {};
+    QStringList lines{QStringLiteral("These chosen FTOs hold the same payments, and the file holds each payment once:")};
+    for (const Row& row : shared)
+        lines << sharedPaymentsLine(chosenFto(row, 0), chosenFto(row, 3), row.value(6).toInt());
+    lines << QStringLiteral("Keep one FTO of each line back (move it to the right) and press Generate XML again."
+                            " Nothing was changed.");
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Copies the payments of the chosen FTOs into manual_pay; the refusal's
+// text instead, and nothing copied, when two of them share a payment.
+QString copyChosenPayments(SqlConnection& c)
 {
     const QString payments = chosenPayments(c);
-    refuseUnreadableTransDates(c, payments);
+    if (QString refusal = sharedPaymentsRefusal(c, payments); !refusal.isEmpty())
+        return refusal;
     // Money becomes whole rupees as the server converted it: rounded, halves away from zero.
-    c.execute(Sql(QStringLiteral(
-                      "INSERT INTO dedaridiz.manual_pay (Acctno, AMOUNT, DT_TRAN, REF_NO, Pro_TRAN, Remarks, FLAG)"
-                      " SELECT p.WorkerAccount,"
-                      " %4,"
-                      " %2, p.ReferenceNo, p.ProcessDate,"
-                      " CASE WHEN p.RejectionReason <> '' THEN substr(rtrim(p.RejectionReason), 1, %3) || '-M'"
-                      " ELSE '' END, p.Flag FROM (%1) p")
-                      .arg(payments, transDateStored, QString::number(reasonRoom()),
-                           sqlvalue::wholeRupees(QStringLiteral("p.Amount")))));
+    const Sql insert(
+        QStringLiteral("INSERT INTO dedaridiz.manual_pay (Acctno, AMOUNT, DT_TRAN, REF_NO, Pro_TRAN, Remarks, FLAG)"
+                       " SELECT p.WorkerAccount,"
+                       " %4,"
+                       " %2, p.ReferenceNo, p.ProcessDate,"
+                       " CASE WHEN p.RejectionReason <> '' THEN substr(rtrim(p.RejectionReason), 1, %3) || '-M'"
+                       " ELSE '' END, p.Flag FROM (%1) p")
+            .arg(payments, transDateStored, QString::number(reasonRoom()),
+                 sqlvalue::wholeRupees(QStringLiteral("p.Amount"))));
+    refuseUnreadableTransDates(c, payments, insert);
+    c.execute(insert);
+    return {};
 }
 
 QString officeCode(SqlConnection& c)
@@ -187,10 +250,12 @@ bool placeFile(const QString& from, const QString& target, QString& reason)
     return !error;
 }
 
+const QString manualPaymentTitle = QStringLiteral("FTO Manual Payment");
+
 void createdMessage(AppContext& context, const QString& target)
 {
     context.prompter.info(QStringLiteral("File created in the path  %1...").arg(QDir::toNativeSeparators(target)),
-                          QStringLiteral("FTO Manual Payment"));
+                          manualPaymentTitle);
 }
 
 // The payments of a document, one text per Table element.
@@ -256,48 +321,72 @@ void finishInterruptedFiles(AppContext& context)
 
 namespace {
 
-// Where a run's file is written, and the name it takes once the rows are committed.
-struct RunFile {
-    QString partial;
-    QString target;
+// How a run ended. Its messages are shown once its transaction has ended,
+// so that no other copy of the tool waits on a message box.
+struct RunEnd {
+    Outcome outcome = Outcome::Failed;
+    QString refusal; // Refused: why
+    QString partial; // the file once written whole, under the name it has until the rows are committed
+    QString target;  // the name it then takes
 };
 
-// A failure of the run with what its message shows: the description and
-// the statement built last, taken before the rollback runs.
+// A failure of the run with what its message shows, taken before the
+// rollback runs.
 struct RunFailure {
     QString text;
 };
 
-Outcome run(AppContext& context, const QDate& xmlDate, const std::function<void()>& processing, const QString& office,
-            RunFile& file);
+void run(AppContext& context, const QDate& xmlDate, const std::function<void()>& processing, const QString& office,
+         RunEnd& end);
 
-Outcome runInTransaction(AppContext& context, const QDate& xmlDate, const std::function<void()>& processing,
-                         const QString& office, RunFile& file)
+void runInTransaction(AppContext& context, const QDate& xmlDate, const std::function<void()>& processing,
+                      const QString& office, RunEnd& end)
 {
-    SqlConnection& c = context.connection();
-    Transaction transaction(c);
+    Transaction transaction(context.connection());
     try {
-        const Outcome outcome = run(context, xmlDate, processing, office, file);
-        transaction.commit();
-        return outcome;
+        run(context, xmlDate, processing, office, end);
+        if (end.outcome != Outcome::Refused)
+            transaction.commit();
     } catch (const Error& e) {
-        throw RunFailure{failure_text::descriptionThenStatement(e.description(), c.lastStatement())};
+        // The server's reason and the statement it refused; for a value
+        // that cannot be written, the statement that read it.
+        throw RunFailure{failure_text::descriptionThenStatement(e.description(), lastStatementOf(context, e))};
     }
 }
 
-Outcome run(AppContext& context, const QDate& xmlDate, const std::function<void()>& processing, const QString& office,
-            RunFile& file)
+// Writes the file whole under its partial name. A failure names the
+// clerk's ".moh" whatever name it is written under, and no statement goes
+// with it.
+void writeFile(const QByteArray& document, const QString& target, const QString& key)
+{
+    const QString partial = target + partialSuffix;
+    try {
+        encipherData(document, partial, key, cipher::randomSalt());
+    } catch (const Error& e) {
+        const QString partialPrefix = cannotWriteMessage(partial, QString());
+        const QString reason =
+            e.description().startsWith(partialPrefix) ? e.description().mid(partialPrefix.size()) : e.description();
+        throw RunFailure{cannotWriteMessage(target, reason)};
+    }
+}
+
+void run(AppContext& context, const QDate& xmlDate, const std::function<void()>& processing, const QString& office,
+         RunEnd& end)
 {
     SqlConnection& c = context.connection();
-    copyChosenPayments(c);
+    end.refusal = copyChosenPayments(c);
+    if (!end.refusal.isEmpty()) {
+        end.outcome = Outcome::Refused;
+        return;
+    }
     c.execute(Sql("UPDATE dedaridiz.manual_pay SET muser = ? WHERE xml_date IS NULL",
                   {context.loggedInUser.trimmed().left(14)}));
     const QString stamp = sqlvalue::dateTime(xmlDate);
     c.execute(Sql("UPDATE dedaridiz.manual_pay SET xml_date = ? WHERE xml_date IS NULL", {stamp}));
     const std::vector<Row> rows = rowsStamped(c, stamp);
     if (rows.empty()) {
-        context.prompter.info(QStringLiteral("No data available for xml creation..."), QStringLiteral("Export NIC Data"));
-        return Outcome::NoData;
+        end.outcome = Outcome::NoData;
+        return;
     }
     QDate fileDate = sqlvalue::parseDateTime(rows.front().value(7).toString()).value_or(QDateTime()).date();
     // A date field left at the server's zero date names the file by today;
@@ -309,11 +398,11 @@ Outcome run(AppContext& context, const QDate& xmlDate, const std::function<void(
         processing();
 
     const QByteArray document = documentOf(rows);
-    const QString target = QDir(context.programFolder).filePath(encipheredName(xmlFileName(office, fileDate)));
-    encipherData(document, target + partialSuffix, context.setting(setting::manualPayFileKey), cipher::randomSalt());
-    file = {target + partialSuffix, target};
+    end.target = QDir(context.programFolder).filePath(encipheredName(xmlFileName(office, fileDate)));
+    writeFile(document, end.target, context.setting(setting::manualPayFileKey));
+    end.partial = end.target + partialSuffix;
     c.execute(Sql("DELETE FROM dedaridiz.te_xmlfile"));
-    return Outcome::Created;
+    end.outcome = Outcome::Created;
 }
 
 } // namespace
@@ -384,28 +473,34 @@ Outcome generate(AppContext& context, const QDate& xmlDate, const std::function<
 
     // Read before the run's own handling: a failure here is not the run's.
     const QString office = officeCode(context.connection());
-    RunFile file;
-    Outcome outcome = Outcome::Failed;
+    RunEnd end;
     try {
-        outcome = runInTransaction(context, xmlDate, processing, office, file);
+        runInTransaction(context, xmlDate, processing, office, end);
     } catch (const RunFailure& failure) {
-        if (!file.partial.isEmpty())
-            QFile::remove(file.partial);
+        if (!end.partial.isEmpty())
+            QFile::remove(end.partial);
         context.prompter.critical(failure.text, titles::utility);
         return Outcome::Failed;
     }
-    if (outcome != Outcome::Created)
-        return outcome;
+    if (end.outcome == Outcome::Refused) {
+        context.prompter.info(end.refusal, manualPaymentTitle);
+        return end.outcome;
+    }
+    if (end.outcome == Outcome::NoData) {
+        context.prompter.info(QStringLiteral("No data available for xml creation..."),
+                              QStringLiteral("Export NIC Data"));
+        return end.outcome;
+    }
     // The rows are committed. Should the file fail to take its name, it
     // waits under its partial name and the next Generate puts it in place.
     QString reason;
-    if (!placeFile(file.partial, file.target, reason)) {
-        context.prompter.critical(cannotWriteMessage(file.target, reason), titles::utility);
+    if (!placeFile(end.partial, end.target, reason)) {
+        context.prompter.critical(cannotWriteMessage(end.target, reason), titles::utility);
         return Outcome::Failed;
     }
     // Only the enciphered file stays in the folder.
-    QFile::remove(file.target.chopped(3) + QStringLiteral("xml"));
-    createdMessage(context, file.target);
+    QFile::remove(end.target.chopped(3) + QStringLiteral("xml"));
+    createdMessage(context, end.target);
     return Outcome::Created;
 }
 

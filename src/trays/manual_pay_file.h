@@ -44,18 +44,27 @@ bool archiveTablesExist(SqlConnection& connection);
 // Drops from te_xmlfile the FTOs whose flagged payments already went out in a file.
 void dropChosenFtosAlreadySent(SqlConnection& connection);
 
-enum class Outcome { Created, NoData, Failed };
+enum class Outcome {
+    Created,
+    NoData,
+    Refused, // two chosen FTOs share a payment: the clerk keeps one back and generates again
+    Failed,
+};
 
 // Generate XML: copies the payments of every FTO in te_xmlfile (each from
 // the payments table of the header table that holds it) into manual_pay,
 // stamps them with the clerk and the date, writes the file of every row of
 // that date enciphered into the program folder and empties te_xmlfile. All
 // of it, database and file, happens or none of it: a failure leaves the
-// earlier file of the date and the tables as they were. A run that ended
-// between its commit and its file taking its name is finished by the next
-// one. The file is named from Environment's Pocode, "NOcode" when there is
-// no row or the row has no code. `processing` is called once the file is
-// about to be written. Messages go to the prompter.
+// earlier file of the date and the tables as they were. The file holds each
+// payment once: chosen FTOs that share a reference (an FTO received twice)
+// are refused by number and serial before anything is written. A run that
+// ended between its commit and its file taking its name is finished by the
+// next one. The file is named from Environment's Pocode, "NOcode" when there
+// is no row or the row has no code. `processing` is called once the file is
+// about to be written. Messages go to the prompter once the run's
+// transaction has ended; a failure names the ".moh", the system's reason and
+// the statement that failed, none when the file failed.
 Outcome generate(AppContext& context, const QDate& xmlDate, const std::function<void()>& processing = {});
 
 // What generate() does first: a file left under its partial name by a run

@@ -107,8 +107,10 @@ TEST_P(ManualPayFullDisk, LeavesTheEarlierFileAndTheTables)
             return failureOf(prompter(), manualpay::generate(context(), day));
         },
         [&](const QString& failure) {
-            EXPECT_TRUE(failure.contains(QDir::toNativeSeparators(target()))) << failure.toStdString();
-            EXPECT_TRUE(failure.contains(QStringLiteral("No space left on device"))) << failure.toStdString();
+            // The file the clerk knows, the system's reason, and no statement.
+            EXPECT_EQ(failure.toStdString(), QStringLiteral("The file %1 cannot be written: No space left on device")
+                                                 .arg(QDir::toNativeSeparators(target()))
+                                                 .toStdString());
             EXPECT_EQ(prompter().messages().back().title, QStringLiteral("Meridal - Utility"));
             EXPECT_EQ(bytesOf(target()), earlier);
             EXPECT_EQ(tables(), tablesBefore);
@@ -126,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, ManualPayFullDisk, ::testing::Values(Fault::NoS
 
 // A run of the tool in a child process: its own connection, as a fresh start.
 struct ChildRun : FreshRun<ScriptedPrompter, RecordingWindowHost> {
-    explicit ChildRun(const QString& folder) : FreshRun(folder, QDateTime(day, QTime(11, 0))) {}
+    explicit ChildRun(const QString& folder, const QDate& today = day)
+        : FreshRun(folder, QDateTime(today, QTime(11, 0))) {}
 };
 
 int killAtCommit(unsigned, void*, void*, void* text)
@@ -138,14 +141,15 @@ int killAtCommit(unsigned, void*, void*, void* text)
 
 enum class KillAt { FileWrite, Commit, Naming };
 
-// Generate in a child killed at the given step; true when it was killed.
-bool generateKilledAt(const QString& folder, KillAt at)
+// Generate, given `xmlDate` on the day `today`, in a child killed at the
+// given step; true when it was killed.
+bool generateKilledAt(const QString& folder, KillAt at, const QDate& xmlDate = day, const QDate& today = day)
 {
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         try {
-            ChildRun run(folder);
+            ChildRun run(folder, today);
             if (at == KillAt::Commit)
                 sqlite3_trace_v2(run.context.connection().handle(), SQLITE_TRACE_STMT, killAtCommit, nullptr);
             if (at == KillAt::Naming)
@@ -153,7 +157,7 @@ bool generateKilledAt(const QString& folder, KillAt at)
             std::optional<disk::Armed> armed;
             if (at == KillAt::FileWrite)
                 armed.emplace(folder, Fault::Kill, 1);
-            manualpay::generate(run.context, day);
+            manualpay::generate(run.context, xmlDate);
         } catch (...) {
         }
         _exit(0);
@@ -161,6 +165,14 @@ bool generateKilledAt(const QString& folder, KillAt at)
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// Each case from the same start: a copy of the folder.
+QString copyOf(const QString& folder, const QTemporaryDir& copy)
+{
+    std::filesystem::remove(copy.path().toStdString());
+    std::filesystem::copy(folder.toStdString(), copy.path().toStdString(), std::filesystem::copy_options::recursive);
+    return copy.path();
 }
 
 TEST_F(ManualPayDisk, AKillAtAnyStepIsFinishedOrUndoneByTheNextRun)
@@ -180,12 +192,8 @@ TEST_F(ManualPayDisk, AKillAtAnyStepIsFinishedOrUndoneByTheNextRun)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // Each case from the same start: a copy of the folder.
         QTemporaryDir copy;
-        std::filesystem::remove(copy.path().toStdString());
-        std::filesystem::copy(env.folder().toStdString(), copy.path().toStdString(),
-                              std::filesystem::copy_options::recursive);
-        ASSERT_TRUE(generateKilledAt(copy.path(), c.at));
+        ASSERT_TRUE(generateKilledAt(copyOf(env.folder(), copy), c.at));
 
         ChildRun next(copy.path());
         SqlConnection& db = next.context.connection();
@@ -221,6 +229,54 @@ TEST_F(ManualPayDisk, AKillAtAnyStepIsFinishedOrUndoneByTheNextRun)
             ofTheDay << QStringLiteral("REF00009");
         EXPECT_EQ(referencesIn(copyTarget), ofTheDay);
         EXPECT_EQ(referencesOfTheDay(db), ofTheDay);
+    }
+}
+
+// The program may go on running after a kill between a run's commit and
+// its file taking its name (another copy of the tool did it): the next
+// Generate, whatever its date, puts that file in place before its own run,
+// also when the killed run was given the server's zero date and named its
+// file by the day it ran.
+TEST_F(ManualPayDisk, TheNextGenerateFinishesAKilledRunsCommittedFile)
+{
+    struct Case {
+        const char* what;
+        QDate given;
+        QDate ranOn;
+        QString name;
+        QStringList sent;
+    };
+    const std::vector<Case> cases = {
+        {"given the day", day, day, QStringLiteral("388001_res_manualpay_12122026.moh"), {"REF00001", "REF00002"}},
+        {"given the server's zero date", QDate(1900, 1, 1), day.addDays(1),
+         QStringLiteral("388001_res_manualpay_13122026.moh"), {"REF00002"}},
+    };
+    const QDate nextDay = day.addDays(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir copy;
+        ASSERT_TRUE(generateKilledAt(copyOf(env.folder(), copy), KillAt::Naming, c.given, c.ranOn));
+        const QDir folder(copy.path());
+        ASSERT_TRUE(folder.exists(c.name + QStringLiteral(".partial")));
+
+        // The next day's Generate: nothing chosen, nothing of its date.
+        ChildRun next(copy.path(), nextDay);
+        EXPECT_EQ(manualpay::generate(next.context, nextDay), Outcome::NoData);
+
+        QStringList left = folder.entryList(QDir::Files, QDir::Name);
+        left.removeAll(QStringLiteral("pcode.sqlite"));
+        QStringList expected{QFileInfo(target()).fileName(), c.name};
+        expected.removeDuplicates();
+        expected.sort();
+        EXPECT_EQ(left, expected) << "no partial file is left";
+        EXPECT_EQ(referencesIn(folder.filePath(c.name)), c.sent);
+        if (c.name != QFileInfo(target()).fileName()) {
+            EXPECT_EQ(bytesOf(folder.filePath(QFileInfo(target()).fileName())), earlier);
+        }
+        EXPECT_EQ(next.prompter.texts(),
+                  (QStringList{QStringLiteral("File created in the path  %1...")
+                                   .arg(QDir::toNativeSeparators(folder.filePath(c.name))),
+                               QStringLiteral("No data available for xml creation...")}));
     }
 }
 

@@ -42,6 +42,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace corvalis {
@@ -135,13 +136,53 @@ protected:
         fx.prompter().answer(MessageAnswer::Yes);
         EXPECT_EQ(manual::settle(context(), fetched->serial, today, rows), manual::Settled::Done);
 
-        // The manual-payment file of a transmitted FTO of the last two weeks.
+        walkTheManualPaymentFile();
+    }
+
+    // The manual-payment file of every transmitted FTO of the last two
+    // weeks, as the README walks it: the FTO received twice is refused by
+    // number and serials until one of its two rows is kept back.
+    void walkTheManualPaymentFile()
+    {
         xmlfile::load(context());
         const xmlfile::Trays trays = xmlfile::refill(context(), today.addDays(-14), today);
         ASSERT_FALSE(trays.processed.empty());
-        xmlfile::choose(context(), {trays.processed.front()});
-        EXPECT_EQ(manualpay::generate(context(), today), manualpay::Outcome::Created)
+        xmlfile::choose(context(), trays.processed);
+        fx.prompter().clear();
+        ASSERT_EQ(manualpay::generate(context(), today), manualpay::Outcome::Refused)
             << fx.prompter().texts().join('\n').toStdString();
+
+        const std::vector<Row> twice = db().rows(Sql(
+            "SELECT x.FTONumber, x.MsgSerial FROM dedaridiz.te_xmlfile x WHERE x.FTONumber IN"
+            " (SELECT FTONumber FROM dedaridiz.te_xmlfile GROUP BY FTONumber HAVING count(*) = 2) ORDER BY x.Tdate"));
+        ASSERT_EQ(twice.size(), 2u) << "the demo's FTO received twice, both chosen";
+        const QString refusal = fx.prompter().texts().join('\n');
+        const QString number = twice[0].value(0).toString().trimmed();
+        EXPECT_TRUE(refusal.contains(QStringLiteral("FTO %1: serials %2 (received ")
+                                         .arg(number, twice[0].value(1).toString())))
+            << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(QStringLiteral(" and %1 (received ").arg(twice[1].value(1).toString())));
+        EXPECT_TRUE(refusal.contains(QStringLiteral("Keep one FTO of each line back")));
+        EXPECT_EQ(db().scalar(Sql("SELECT count(*) FROM dedaridiz.manual_pay")).toInt(), 0);
+
+        // One of its two rows on the left goes back to the right.
+        const xmlfile::Trays chosen = xmlfile::refill(context(), today.addDays(-14), today);
+        ASSERT_EQ(chosen.chosen.size(), trays.processed.size());
+        const auto kept = std::find_if(chosen.chosen.begin(), chosen.chosen.end(), [&](const xmlfile::TrayRow& row) {
+            return row.ftoNumber == number && row.msgSerial == twice[1].value(1).toString();
+        });
+        ASSERT_NE(kept, chosen.chosen.end());
+        xmlfile::unchoose(context(), {*kept});
+        fx.prompter().clear();
+        ASSERT_EQ(manualpay::generate(context(), today), manualpay::Outcome::Created)
+            << fx.prompter().texts().join('\n').toStdString();
+        // Every payment of the FTOs sent, each once.
+        const int payments = db().scalar(Sql("SELECT count(*) FROM dedaridiz.manual_pay")).toInt();
+        EXPECT_GT(payments, 0);
+        EXPECT_EQ(payments, db().scalar(Sql("SELECT count(DISTINCT ReferenceNo) FROM dedaridiz.WorkerRecords"
+                                            " WHERE MsgSerial " + inBoundList,
+                                            {boundList(trays::serialsOf(trays.processed))}))
+                                .toInt());
         fx.prompter().clear();
     }
 

@@ -106,11 +106,101 @@ TEST_F(ManualPayFile, AFailedRunLeavesTablesAndFolderAsTheyWere)
     const Message& m = prompter().messages().back();
     EXPECT_EQ(m.title, QStringLiteral("Meridal - Utility"));
     EXPECT_EQ(m.icon, MessageIcon::Critical);
-    EXPECT_TRUE(m.text.contains(QStringLiteral("INSERT INTO dedaridiz.manual_pay"))) << m.text.toStdString();
-    // The server's description, then the statement on a line of its own.
-    const qsizetype statementAt = m.text.indexOf(QStringLiteral("INSERT INTO dedaridiz.manual_pay"));
-    EXPECT_GT(statementAt, 1);
-    EXPECT_EQ(m.text.mid(statementAt - 1, 1), QStringLiteral("\n")) << m.text.toStdString();
+    // The server's description, then the statement it refused on a line of its own.
+    EXPECT_TRUE(m.text.startsWith(QStringLiteral("UNIQUE constraint failed: manual_pay.REF_NO")))
+        << m.text.toStdString();
+    EXPECT_EQ(m.text.count(QLatin1Char('\n')), 1) << m.text.toStdString();
+    EXPECT_TRUE(m.text.section(QLatin1Char('\n'), 1).startsWith(QStringLiteral("INSERT INTO dedaridiz.manual_pay")))
+        << m.text.toStdString();
+}
+
+// An FTO received twice holds the same payments under two serials: the file
+// holds each payment once, so choosing both is refused by name, before
+// anything is written, and the clerk keeps one back.
+TEST_F(ManualPayFile, ChosenFtosThatShareAPaymentAreRefusedByNumberAndSerials)
+{
+    struct Case {
+        const char* what;
+        QString laterNumber;
+        QStringList laterReferences; // the earlier FTO holds REF00501 and REF00502
+        bool laterArchived;
+        QString line; // %1: the earlier serial, %2: the later one
+    };
+    const QString number = QStringLiteral("Sign_MP1722003_060713FTO_89500_p2w.xml");
+    const QString otherNumber = QStringLiteral("Sign_MP1722003_060713FTO_89600_p2w.xml");
+    const std::vector<Case> cases = {
+        {"received twice", number, {QStringLiteral("REF00501"), QStringLiteral("REF00502")}, false,
+         QStringLiteral("FTO Sign_MP1722003_060713FTO_89500_p2w.xml: serials %1 (received 02/03/2016) and %2"
+                        " (received 03/03/2016), 2 payments in both")},
+        {"another FTO paying one of them again, its reference in other case", otherNumber,
+         {QStringLiteral("ref00502"), QStringLiteral("REF00503")}, false,
+         QStringLiteral("FTOs Sign_MP1722003_060713FTO_89500_p2w.xml (serial %1, received 02/03/2016) and"
+                        " Sign_MP1722003_060713FTO_89600_p2w.xml (serial %2, received 03/03/2016),"
+                        " 1 payment in both")},
+        {"an archived FTO paying one of them again", otherNumber,
+         {QStringLiteral("REF00502"), QStringLiteral("REF00503")}, true,
+         QStringLiteral("FTOs Sign_MP1722003_060713FTO_89500_p2w.xml (serial %1, received 02/03/2016) and"
+                        " Sign_MP1722003_060713FTO_89600_p2w.xml (serial %2, received 03/03/2016),"
+                        " 1 payment in both")},
+    };
+    const auto add = [&](const QString& ftoNumber, const QString& flag, const QStringList& references, int received) {
+        std::vector<TrayPay> pays;
+        for (const QString& reference : references)
+            pays.push_back({reference, 100, flag, trayStamp(2016, 3, 7), {}});
+        const QString serial = addTransmitted(ftoNumber, pays);
+        db().execute(Sql("UPDATE dedaridiz.FilesReceived SET Tdate = ? WHERE MsgSerial = ?",
+                         {trayStamp(2016, 3, received), serial}));
+        return serial;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* table : {"te_xmlfile", "WorkerRecords", "FilesReceived", "WorkerRecords_archive",
+                                  "FilesReceived_archive", "manual_pay"})
+            db().execute(Sql(QStringLiteral("DELETE FROM dedaridiz.%1").arg(QLatin1String(table))));
+        QFile::remove(target());
+        // The later copy is added first: the message names the earlier received first.
+        const QString later = add(c.laterNumber, QStringLiteral("P"), c.laterReferences, 3);
+        if (c.laterArchived)
+            archive(later);
+        const QString earlier = add(number, QStringLiteral("I"), {QStringLiteral("REF00501"), QStringLiteral("REF00502")}, 2);
+        add(QStringLiteral("Sign_MP1722003_060713FTO_89700_p2w.xml"), QStringLiteral("P"), {QStringLiteral("REF00701")}, 7);
+        for (const char* fto : {"89500", "89600", "89700"})
+            xmlfile::choose(context(), xmlfile::search(context(), QString::fromLatin1(fto)).found);
+        ASSERT_EQ(count(QStringLiteral("te_xmlfile")), 3);
+        const QStringList tablesBefore = snapshot({QStringLiteral("manual_pay"), QStringLiteral("te_xmlfile")});
+        const QStringList filesBefore = folderFiles();
+        prompter().clear();
+        bool transactionOpenAtMessage = false;
+        prompter().onShow = [&](const Message&) {
+            transactionOpenAtMessage = sqlite3_get_autocommit(context().connection().handle()) == 0;
+        };
+
+        EXPECT_EQ(manualpay::generate(context(), day), Outcome::Refused);
+        prompter().onShow = nullptr;
+        EXPECT_EQ(snapshot({QStringLiteral("manual_pay"), QStringLiteral("te_xmlfile")}), tablesBefore);
+        EXPECT_EQ(folderFiles(), filesBefore);
+        ASSERT_EQ(prompter().messages().size(), 1u);
+        const Message& m = prompter().messages().back();
+        EXPECT_EQ(m.text.toStdString(),
+                  (QStringLiteral("These chosen FTOs hold the same payments, and the file holds each payment once:\n")
+                   + c.line.arg(earlier, later)
+                   + QStringLiteral("\nKeep one FTO of each line back (move it to the right) and press Generate XML"
+                                    " again. Nothing was changed."))
+                      .toStdString());
+        EXPECT_EQ(m.title, QStringLiteral("FTO Manual Payment"));
+        EXPECT_EQ(m.icon, MessageIcon::Information);
+        EXPECT_FALSE(transactionOpenAtMessage) << "no other copy of the tool waits on the message";
+
+        // One kept back, the file holds each payment once, as the chosen copy holds it.
+        xmlfile::unchoose(context(), {{.msgSerial = later}});
+        ASSERT_EQ(manualpay::generate(context(), day), Outcome::Created) << prompter().texts().join('\n').toStdString();
+        const QByteArray xml = decipheredTarget();
+        EXPECT_EQ(xml.count("<REF_NO>"), 3);
+        for (const char* ref : {"REF00501", "REF00502", "REF00701"})
+            EXPECT_EQ(xml.count(QByteArray("<REF_NO>") + ref + "</REF_NO>"), 1) << ref;
+        EXPECT_EQ(db().scalar(Sql("SELECT FLAG FROM dedaridiz.manual_pay WHERE REF_NO = 'REF00502'")).toString(),
+                  QStringLiteral("I"));
+    }
 }
 
 TEST_F(ManualPayFile, RowsThatCannotBeWrittenFailTheWholeRun)
@@ -118,12 +208,18 @@ TEST_F(ManualPayFile, RowsThatCannotBeWrittenFailTheWholeRun)
     struct Case {
         const char* what;
         TrayPay pay;
+        QString failure; // the description, then the statement that failed or read the value
     };
+    const QString insert = QStringLiteral("INSERT INTO dedaridiz.manual_pay (Acctno,");
+    const QString read = QStringLiteral("SELECT DT_TRAN, REF_NO, Acctno,");
     const std::vector<Case> cases = {
         {"a date that is no date", {QStringLiteral("REFX1"), 100, QStringLiteral("P"), trayStamp(2016, 3, 7), {},
-                                    QStringLiteral("31/02/2016")}},
-        {"no processing date", {QStringLiteral("REFX2"), 100, QStringLiteral("P"), {}, {}}},
-        {"no outcome", {QStringLiteral("REFX3"), 100, {}, trayStamp(2016, 3, 7), {}}},
+                                    QStringLiteral("31/02/2016")},
+         QStringLiteral("Conversion failed when converting date and/or time from character string.\n") + insert},
+        {"no processing date", {QStringLiteral("REFX2"), 100, QStringLiteral("P"), {}, {}},
+         QStringLiteral("Invalid use of Null\n") + read},
+        {"no outcome", {QStringLiteral("REFX3"), 100, {}, trayStamp(2016, 3, 7), {}},
+         QStringLiteral("Invalid use of Null\n") + read},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -133,6 +229,8 @@ TEST_F(ManualPayFile, RowsThatCannotBeWrittenFailTheWholeRun)
         ASSERT_EQ(count(QStringLiteral("te_xmlfile")), 1);
         prompter().clear();
         EXPECT_EQ(manualpay::generate(context(), day), Outcome::Failed);
+        ASSERT_EQ(prompter().messages().size(), 1u);
+        EXPECT_TRUE(prompter().texts().back().startsWith(c.failure)) << prompter().texts().back().toStdString();
         EXPECT_EQ(count(QStringLiteral("manual_pay")), 0);
         EXPECT_EQ(count(QStringLiteral("te_xmlfile")), 1);
         EXPECT_FALSE(QFile::exists(target()));
@@ -141,7 +239,12 @@ TEST_F(ManualPayFile, RowsThatCannotBeWrittenFailTheWholeRun)
 
 TEST_F(ManualPayFile, NothingChosenAndNothingOfTheDateGivesNoFile)
 {
+    bool transactionOpenAtMessage = false;
+    prompter().onShow = [&](const Message&) {
+        transactionOpenAtMessage = sqlite3_get_autocommit(context().connection().handle()) == 0;
+    };
     EXPECT_EQ(manualpay::generate(context(), day), Outcome::NoData);
+    EXPECT_FALSE(transactionOpenAtMessage) << "no other copy of the tool waits on the message";
     EXPECT_EQ(prompter().texts(), QStringList{QStringLiteral("No data available for xml creation...")});
     EXPECT_EQ(prompter().messages().back().title, QStringLiteral("Export NIC Data"));
     EXPECT_FALSE(QFile::exists(target()));

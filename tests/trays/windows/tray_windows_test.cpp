@@ -249,6 +249,43 @@ TEST_F(XmlWindow, ChosenFtosMakeTheFile)
     EXPECT_TRUE(window.Command1->isEnabled()) << "a refill enables Generate XML again";
 }
 
+// The FTO received twice, both chosen: Generate XML refuses, and once the
+// clerk has kept one back it is pressed again, without a refill.
+TEST_F(XmlWindow, AfterARefusalOneRowKeptBackMakesTheFile)
+{
+    addTransmitted(QStringLiteral("Sign_MP1722003_060713FTO_89211_p2w.xml"),
+                   {{QStringLiteral("REF00001"), 150000, QStringLiteral("P"), trayStamp(2016, 3, 8), {}}});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::mouseClick(window.CmdFetch, Qt::LeftButton);
+    ASSERT_EQ(window.LvBackupList->topLevelItemCount(), 3);
+    QTest::mouseClick(window.CmdSelect_AllBackup, Qt::LeftButton);
+    QTest::mouseClick(window.CmdGetBack, Qt::LeftButton);
+    ASSERT_EQ(count(QStringLiteral("te_xmlfile")), 3);
+    prompter().clear();
+
+    QTest::mouseClick(window.Command1, Qt::LeftButton);
+    ASSERT_EQ(prompter().messages().size(), 1u);
+    EXPECT_TRUE(prompter().texts().back().startsWith(QStringLiteral("These chosen FTOs hold the same payments")));
+    EXPECT_EQ(window.LvMasterList->topLevelItemCount(), 3) << "nothing chosen is lost";
+    EXPECT_TRUE(window.Command1->isEnabled());
+
+    for (int i = 0; i < window.LvMasterList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = window.LvMasterList->topLevelItem(i);
+        if (item->text(0).contains(QStringLiteral("89211"))) {
+            item->setCheckState(0, Qt::Checked);
+            break;
+        }
+    }
+    QTest::mouseClick(window.CmdSend, Qt::LeftButton);
+    ASSERT_EQ(window.LvMasterList->topLevelItemCount(), 2);
+    prompter().clear();
+    QTest::mouseClick(window.Command1, Qt::LeftButton);
+    const QString file = env.path(QStringLiteral("388001_res_manualpay_12122026.moh"));
+    EXPECT_EQ(prompter().texts(),
+              QStringList{QStringLiteral("File created in the path  %1...").arg(QDir::toNativeSeparators(file))});
+}
+
 TEST_F(XmlWindow, AShortSearchIsRefusedAndKeepsTheTray)
 {
     window.CmdFetch_Click();
