@@ -338,24 +338,39 @@ TEST_F(ReportWindows, ReceivedDataWindowHidesItsWaitLabelAfterEveryOutcome)
     }
 }
 
-TEST_F(ReportWindows, LedgerWindowStaysAfterAMessageAndClosesAfterItsReport)
+// Each lookup closes the window: after the not-found message (no viewer)
+// as after a report.
+TEST_F(ReportWindows, LedgerWindowClosesAfterTheNotFoundMessageAsAfterItsReport)
 {
     openFto("GJ_W_0701");
-    FrmLedger window(context());
-    window.Form_Load();
-    window.show();
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Ledger Acct No / Beneficiary ID"));
-    EXPECT_TRUE(window.Option2->isChecked());
-    EXPECT_FALSE(window.DTPFrom->isEnabled());
-    window.Option1->setChecked(true);
-    window.Txt_ac_be->setText(QStringLiteral("NOSUCH"));
-    window.CmdOk->click();
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("No Account Number / Beneficiary found")});
-    EXPECT_TRUE(window.isVisible());
-    window.Txt_ac_be->setText(QStringLiteral("GJ_W_07"));
-    window.CmdOk->click();
-    expectShown("Ledger_beneficiary.txt");
-    EXPECT_FALSE(window.isVisible());
+    struct Case {
+        const char* key;
+        QStringList messages;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"NOSUCH", {QStringLiteral("No Account Number / Beneficiary found")}, false},
+        {"GJ_W_07", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        env.prompter().clear();
+        env.windows().reports.clear();
+        FrmLedger window(context());
+        window.Form_Load();
+        showActive(&window);
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Ledger Acct No / Beneficiary ID"));
+        EXPECT_TRUE(window.Option2->isChecked());
+        EXPECT_FALSE(window.DTPFrom->isEnabled());
+        QTest::mouseClick(window.Option1, Qt::LeftButton, {}, QPoint(8, window.Option1->height() / 2));
+        EXPECT_TRUE(window.Option1->isChecked());
+        clickInto(window.Txt_ac_be);
+        QTest::keyClicks(window.Txt_ac_be, QString::fromLatin1(c.key));
+        QTest::mouseClick(window.CmdOk, Qt::LeftButton);
+        EXPECT_EQ(messages(), c.messages);
+        EXPECT_EQ(!env.windows().reports.isEmpty(), c.shown);
+        EXPECT_FALSE(window.isVisible());
+    }
 }
 
 } // namespace
