@@ -194,6 +194,37 @@ TEST_F(ReportWindows, RegeneratedTrackingOffersFtosAndEnterLeadsToView)
     EXPECT_FALSE(window.isVisible());
 }
 
+// An FTO offered when the window opened but gone from both trays, or left
+// without payments, by the time View is clicked: the window closes without
+// a message and without a report.
+TEST_F(ReportWindows, RegeneratedTrackingClosesSilentlyWhenTheChosenFtoIsGone)
+{
+    struct Case {
+        const char* what;
+        const char* removal;
+    };
+    const Case cases[] = {
+        {"payments gone", "DELETE FROM dedaridiz.WorkerRecords WHERE MsgSerial = ?"},
+        {"FTO gone", "DELETE FROM dedaridiz.FilesReceived WHERE MsgSerial = ?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString fto = addFto({.ftoNumber = QStringLiteral("GJ_W_0402")});
+        addPayment(fto, QStringLiteral("W0402"), 100, {}, {.oldFtoNumber = QStringLiteral("OLD_0402")});
+        FrmReGeneratedreport window(context());
+        window.Form_Load();
+        showActive(&window);
+        ASSERT_EQ(window.CCFTO->currentText(), QStringLiteral("GJ_W_0402"));
+        db().execute(Sql(QString::fromLatin1(c.removal), {fto}));
+        QTest::mouseClick(window.CmdUploadData, Qt::LeftButton);
+        EXPECT_TRUE(messages().isEmpty());
+        EXPECT_TRUE(env.windows().reports.isEmpty());
+        EXPECT_FALSE(window.isVisible());
+        db().execute(Sql("DELETE FROM dedaridiz.WorkerRecords"));
+        db().execute(Sql("DELETE FROM dedaridiz.FilesReceived"));
+    }
+}
+
 TEST_F(ReportWindows, RegeneratedSummaryShowsTodayDisabledAndClosesAfterItsReport)
 {
     Frm_Rep_Re_gen window(context());
