@@ -170,11 +170,9 @@ NicComparison runNicComparison(AppContext& context, const QString& table, const 
         file.addRow(comparisonLine().line({r.value(0), r.value(1), r.value(2), r.value(3)}));
     });
     nic.close();
-    if (!file.hasRows()) {
-        // Nothing is written: an earlier comparison is not shown as if it were this one.
-        context.prompter.info(QStringLiteral("No accounts found to compare..."), exportNicData);
+    // Nothing is written and nothing said: the window stays for another table.
+    if (!file.hasRows())
         return NicComparison::NoRows;
-    }
     file.addTotals(report::betweenRules(report::rule(86),
                                         {comparisonLine().line({QStringLiteral("Total"), local, scheme, difference})}));
     report::showReport(context, file.commit());

@@ -152,25 +152,30 @@ TEST_F(NicComparisonTest, TheTablesOfferedComeFromTheRestoredDatabase)
     }
 }
 
-TEST_F(NicComparisonTest, NoChoiceOrNoRowsGivesAMessageAndKeepsTheEarlierFile)
+// A blank choice is refused with a message; a comparison without rows does
+// nothing at all, as the server's empty result did: no message, no file.
+TEST_F(NicComparisonTest, NoChoiceGivesAMessageAndNoRowsNothingBothKeepTheEarlierFile)
 {
     writeTextFile(file("local_nic_compare.txt"), {QStringLiteral("earlier")});
     nicTable({{QStringLiteral("SO1"), 111111, QStringLiteral("N1")}});
     struct Case {
         const char* table;
         NicComparison outcome;
-        const char* message;
+        QStringList messages;
         const char* title;
     };
     const Case cases[] = {
-        {"  ", NicComparison::NoTableChosen, "BO Name should not be blank...", "Message"},
-        {"nic_2014", NicComparison::NoRows, "No accounts found to compare...", "Export NIC Data"},
+        {"  ", NicComparison::NoTableChosen, {QStringLiteral("BO Name should not be blank...")}, "Message"},
+        {"nic_2014", NicComparison::NoRows, {}, nullptr},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
         env.prompter().clear();
         EXPECT_EQ(run(QString::fromLatin1(c.table)), c.outcome);
-        EXPECT_EQ(messages(), QStringList{QString::fromLatin1(c.message)});
-        EXPECT_EQ(env.prompter().messages()[0].title, QString::fromLatin1(c.title));
+        EXPECT_EQ(messages(), c.messages);
+        if (c.title) {
+            EXPECT_EQ(env.prompter().messages()[0].title, QString::fromLatin1(c.title));
+        }
     }
     EXPECT_TRUE(env.windows().reports.isEmpty());
     EXPECT_EQ(readTextFile(file("local_nic_compare.txt")), QStringList{QStringLiteral("earlier")});
