@@ -125,7 +125,7 @@ TEST_F(Transactions, NoRowsOrFromAfterToEmptyTheFileAndShowItWithoutAMessage)
         std::function<void()> run;
     };
     const auto period = [&](const QDate& from, const QDate& to) {
-        return [=, this] { reports::runPeriodTransactionsReport(context(), from, to, TransactionKind::Processed); };
+        return [this, from, to] { reports::runPeriodTransactionsReport(context(), from, to, TransactionKind::Processed); };
     };
     const Case cases[] = {
         // File 3 holds only a credit whose payment was rejected.
