@@ -26,4 +26,14 @@ QString withoutTrailingBlanks(const QString& value)
     return value.left(end);
 }
 
+QString keyOf(const QString& value)
+{
+    // NOCASE folds the ASCII letters only.
+    QString key = withoutTrailingBlanks(value);
+    for (QChar& c : key)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return key;
+}
+
 } // namespace corvalis::textkey

@@ -3,11 +3,11 @@
 #include <QString>
 #include <QVariantList>
 
-// FTO numbers and the names of offices and BOs reach the tables from
-// Meridal, the money-order side and files, some with trailing blanks and in
-// any letter case. The server the data was kept on compared and grouped them
-// ignoring both; every statement that compares or groups them goes through
-// here, so that all of them agree.
+// FTO numbers, office codes and the names of offices and BOs reach the
+// tables from Meridal, the money-order side and files, some with trailing
+// blanks and in any letter case. The server the data was kept on compared
+// and grouped them ignoring both; every statement that compares or groups
+// them goes through here, so that all of them agree.
 namespace corvalis::textkey {
 
 // What `expression` is compared and grouped by. rtrim alone would drop the
@@ -31,5 +31,10 @@ QVariantList matchBinds(const QString& value);
 
 // The value without its trailing blanks, as key() sees it.
 QString withoutTrailingBlanks(const QString& value);
+
+// Two values have the same key() exactly when they have the same keyOf():
+// for the places that tell groups apart in rows the database ordered by
+// key().
+QString keyOf(const QString& value);
 
 } // namespace corvalis::textkey

@@ -43,7 +43,7 @@ Sql paidInYear(const Half& half, const sqlvalue::DayRange& inYear, const KeyRang
 {
     return Sql(QStringLiteral("SELECT w.pocode, w.WorkerAccount, w.Amount, w.MsgSerial FROM dedaridiz.%1 w"
                               " WHERE w.ProcessDate >= ? AND w.ProcessDate < ? AND %2 AND +w.Flag = 'P'")
-                   .arg(half.payments, offices.condition(QStringLiteral("w.pocode"), part)),
+                   .arg(half.payments, inOfficeRange(offices, part)),
                QVariantList{inYear.from, inYear.until} + offices.binds(part));
 }
 
@@ -159,8 +159,10 @@ namespace {
 // held in memory. Offices and accounts are grouped and ordered as their
 // columns' collation (NOCASE) compares them: ASCII letters without regard
 // to case, every other byte as it is, the shorter of two texts that agree
-// first, a null before every text. A group shows the first of its spellings
-// read, as the database's grouping does.
+// first, a null before every text. An office code is kept without its
+// trailing blanks, so that it compares as textkey::key has the database
+// compare it. A group shows the first of its spellings read, as the
+// database's grouping does.
 using nocase::folded;
 
 // A text as read, its spelling kept in an arena; its first 16 bytes folded
@@ -188,13 +190,16 @@ struct PaymentsRead {
     // texts.
     bool anyNul = false;
 
-    KeptText keep(const RawRow& r, int column)
+    enum class TrailingBlanks { Kept, Dropped };
+    KeptText keep(const RawRow& r, int column, TrailingBlanks blanks = TrailingBlanks::Kept)
     {
         KeptText t;
         if (r.isNull(column))
             return t;
         const QByteArrayView bytes = r.utf8(column);
-        const std::string_view text(bytes.data(), std::size_t(bytes.size()));
+        std::string_view text(bytes.data(), std::size_t(bytes.size()));
+        if (blanks == TrailingBlanks::Dropped)
+            text = text.substr(0, text.find_last_not_of(' ') + 1);
         t.at = quint32(arena.size());
         t.length = quint32(text.size());
         anyNul = anyNul || text.find('\0') != std::string_view::npos;
@@ -271,7 +276,8 @@ PaymentsRead readPayments(SqlConnection& db, const std::vector<FtoSerials>& ftos
             const auto serial = serialOf(r, 3);
             if (!serial || !ftos[h].holds(*serial))
                 return;
-            read.payments.push_back({read.keep(r, 0), read.keep(r, 1), r.amount(2).value_or(Money()).paise(),
+            read.payments.push_back({read.keep(r, 0, PaymentsRead::TrailingBlanks::Dropped), read.keep(r, 1),
+                                     r.amount(2).value_or(Money()).paise(),
                                      quint32(read.payments.size())});
         });
     }

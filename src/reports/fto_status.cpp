@@ -3,6 +3,7 @@
 #include "context/actions.h"
 #include "context/app_context.h"
 #include "db/seals.h"
+#include "db/text_keys.h"
 #include "context/settings.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
@@ -172,7 +173,8 @@ Sql ftoQuery(const QString& salt, const Condition& condition)
                binds);
 }
 
-// Payments of both trays with their office's name; `masterWhere` and
+// Payments of both trays with their office's name, the office found by its
+// code without regard to case and trailing blanks; `masterWhere` and
 // `backWhere` select the payments of a row `w` of each tray.
 Sql paymentQuery(const QString& salt, const Condition& master, const Condition& back)
 {
@@ -180,9 +182,10 @@ Sql paymentQuery(const QString& salt, const Condition& master, const Condition& 
         return QStringLiteral("SELECT %1 AS Tray, p.poname AS OfficeName, w.WorkerAccount, w.WorkerName, w.ReferenceNo,"
                               " w.Amount, w.Flag, w.Formno, w.UpdateChk, w.ProcessDate,"
                               " CASE WHEN w.UpdateChk IS NULL THEN NULL ELSE %2 END AS UpdateNew, w.MsgSerial"
-                              " FROM dedaridiz.%3 w LEFT JOIN dedaridiz.pos p ON p.pocode = w.pocode WHERE %4")
+                              " FROM dedaridiz.%3 w LEFT JOIN dedaridiz.pos p ON %5 = %6 WHERE %4")
             .arg(tray)
-            .arg(seals::workerSealExpression(QStringLiteral("w")), table, where);
+            .arg(seals::workerSealExpression(QStringLiteral("w")), table, where,
+                 textkey::key(QStringLiteral("p.pocode")), textkey::key(QStringLiteral("w.pocode")));
     };
     QVariantList binds{salt};
     binds += master.binds;

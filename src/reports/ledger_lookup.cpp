@@ -48,11 +48,6 @@ const report::LineLayout& ledgerLine()
 bool runLedgerLookup(AppContext& context, LedgerKey kind, const QString& typedKey, const QDate& asOn)
 {
     const QString key = typedKey.trimmed();
-    if (key.isEmpty()) {
-        context.prompter.info(QStringLiteral("Account Number / Beneficiary ID should not be blank..."),
-                              titles::dataTransfer);
-        return false;
-    }
     report::ReportFile file(context.programFolder, QStringLiteral("Ledger_beneficiary.txt"));
     file.setHeader(report::headers::oneBlankLine(
         QStringLiteral("Ledger details according to ")
@@ -65,11 +60,12 @@ bool runLedgerLookup(AppContext& context, LedgerKey kind, const QString& typedKe
         file.addRow(ledgerLine().line({r.value(0), r.value(1), r.value(2), r.value(3), r.value(4), r.value(5),
                                        report::amount(sqlvalue::money(r.value(6))), r.value(7), r.value(8)}));
     });
+    const QString path = file.commit();
     if (!file.hasRows()) {
         context.prompter.info(QStringLiteral("No Account Number / Beneficiary found"));
         return false;
     }
-    report::showReport(context, file.commit());
+    report::showReport(context, path);
     return true;
 }
 

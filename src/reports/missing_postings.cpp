@@ -1,6 +1,7 @@
 #include "reports/missing_postings.h"
 
 #include "context/app_context.h"
+#include "db/text_keys.h"
 #include "platform/errors.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
@@ -58,22 +59,28 @@ QVariantList serialLists(const std::vector<DayHeader>& headers)
 }
 
 // The paid credits of the day's headers, archived then live; with an office
-// code bound after each list, only that office's.
+// code bound after each list, only that office's, however its code is
+// spelt (case, trailing blanks).
 QString paidCredits(const QString& columns, bool oneOffice)
 {
     // The flag and the office are tested on the rows the serials find ("+"
     // keeps the flag's index, which nearly every payment matches, out of it).
     const QString select = QStringLiteral("SELECT %1 FROM dedaridiz.%2 w WHERE +w.Flag = 'P' AND w.MsgSerial %3%4");
-    const QString office = oneOffice ? QStringLiteral(" AND +w.pocode = ?") : QString();
+    const QString office =
+        oneOffice ? QStringLiteral(" AND %1 = ?").arg(textkey::key(QStringLiteral("w.pocode"))) : QString();
     return select.arg(columns, QStringLiteral("WorkerRecords_archive"), inBoundList, office)
         + QStringLiteral(" UNION ALL ") + select.arg(columns, QStringLiteral("WorkerRecords"), inBoundList, office);
 }
 
+// The offices of the paid credits, each once however its code is spelt,
+// without trailing blanks.
 QStringList officesOf(SqlConnection& connection, const QVariantList& serials)
 {
     QStringList codes;
-    connection.forEachRow(Sql(QStringLiteral("SELECT pocode FROM (%1) GROUP BY pocode ORDER BY pocode")
-                                  .arg(paidCredits(QStringLiteral("w.pocode"), false)),
+    connection.forEachRow(Sql(QStringLiteral("SELECT %2 FROM (%1) GROUP BY %3 ORDER BY %3")
+                                  .arg(paidCredits(QStringLiteral("w.pocode"), false),
+                                       textkey::spelling(QStringLiteral("pocode")),
+                                       textkey::key(QStringLiteral("pocode"))),
                               serials),
                           [&](const Row& r) { codes << r.value(0).toString(); });
     return codes;
@@ -96,7 +103,8 @@ QStringList closedFtoNumbers(const std::vector<DayHeader>& headers)
 std::optional<Office> lookUpOffice(AppContext& context, const QString& pocode)
 {
     const auto row = context.localStore().connection().firstRow(
-        Sql("SELECT pocode, poname, dbname FROM main.pos WHERE pocode = ? AND ob = 1 ORDER BY rowid LIMIT 1",
+        Sql(QStringLiteral("SELECT pocode, poname, dbname FROM main.pos WHERE %1 = ? AND ob = 1 ORDER BY rowid LIMIT 1")
+                .arg(textkey::key(QStringLiteral("pocode"))),
             {pocode.trimmed()}));
     if (!row)
         return std::nullopt;

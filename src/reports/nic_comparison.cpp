@@ -1,6 +1,7 @@
 #include "reports/nic_comparison.h"
 
 #include "context/app_context.h"
+#include "db/text_keys.h"
 #include "platform/errors.h"
 #include "platform/parallel_read.h"
 #include "platform/sql_connection.h"
@@ -37,19 +38,21 @@ sqlvalue::DayRange comparedYear() { return financialYear(2014); }
 
 // The local side of one range of offices: per office, the accounts paid in
 // the year, counted distinct (a blank account being one account, as a group
-// of its own would be). The year's payments are found by their date, the
-// office range read from the same index: the unary + keeps the planner from
-// taking every paid payment of all years instead. Each one's FTO is then
-// found by its key.
+// of its own would be). An office is its code without regard to case and
+// trailing blanks, as the server grouped it. The year's payments are found
+// by their date, the office range read from the same index: the unary +
+// keeps the planner from taking every paid payment of all years instead.
+// Each one's FTO is then found by its key.
 Sql localAccountsQuery(const sqlvalue::DayRange& year, const KeyRanges& offices, int part)
 {
-    return Sql(QStringLiteral("SELECT w.pocode, count(DISTINCT w.WorkerAccount) + max(w.WorkerAccount IS NULL)"
+    return Sql(QStringLiteral("SELECT %2, count(DISTINCT w.WorkerAccount) + max(w.WorkerAccount IS NULL)"
                               " FROM dedaridiz.WorkerRecords w"
                               " WHERE w.ProcessDate >= ? AND w.ProcessDate < ? AND %1 AND +w.Flag = 'P'"
                               "  AND EXISTS (SELECT 1 FROM dedaridiz.FilesReceived f"
                               "   WHERE f.MsgSerial = w.MsgSerial AND f.FTONumber LIKE 'sign%')"
-                              " GROUP BY w.pocode")
-                   .arg(offices.condition(QStringLiteral("w.pocode"), part)),
+                              " GROUP BY %3")
+                   .arg(inOfficeRange(offices, part), textkey::spelling(QStringLiteral("w.pocode")),
+                        textkey::key(QStringLiteral("w.pocode"))),
                QVariantList{year.from, year.until} + offices.binds(part));
 }
 
@@ -60,13 +63,15 @@ Sql localAccountsQuery(const sqlvalue::DayRange& year, const KeyRanges& offices,
 Sql schemeAccountsQuery(const QString& nicTable)
 {
     return Sql(QStringLiteral(
-                   "SELECT rtrim(CAST(meridal_code AS TEXT)) COLLATE NOCASE, sum(accounts)"
+                   "SELECT %2, sum(accounts)"
                    " FROM (SELECT n.meridal_code, count(*) AS accounts FROM %1 n"
-                   "  WHERE n.meridal_code IS NOT NULL AND rtrim(CAST(n.ho_code AS TEXT)) COLLATE NOCASE IN"
-                   "   (SELECT rtrim(CAST(e.Pocode AS TEXT)) FROM dedaridiz.Environment e)"
+                   "  WHERE n.meridal_code IS NOT NULL AND %3 IN"
+                   "   (SELECT %4 FROM dedaridiz.Environment e)"
                    "  GROUP BY n.meridal_code, typeof(n.meridal_code))"
                    " GROUP BY 1")
-                   .arg(nicTable));
+                   .arg(nicTable, textkey::key(QStringLiteral("CAST(meridal_code AS TEXT)")),
+                        textkey::key(QStringLiteral("CAST(n.ho_code AS TEXT)")),
+                        textkey::key(QStringLiteral("CAST(e.Pocode AS TEXT)"))));
 }
 
 // Both sides, each counted already, side by side: every office of either,
@@ -170,11 +175,9 @@ NicComparison runNicComparison(AppContext& context, const QString& table, const 
         file.addRow(comparisonLine().line({r.value(0), r.value(1), r.value(2), r.value(3)}));
     });
     nic.close();
-    if (!file.hasRows()) {
-        // Nothing is written: an earlier comparison is not shown as if it were this one.
-        context.prompter.info(QStringLiteral("No accounts found to compare..."), exportNicData);
+    // Nothing is written and nothing said: the window stays for another table.
+    if (!file.hasRows())
         return NicComparison::NoRows;
-    }
     file.addTotals(report::betweenRules(report::rule(86),
                                         {comparisonLine().line({QStringLiteral("Total"), local, scheme, difference})}));
     report::showReport(context, file.commit());

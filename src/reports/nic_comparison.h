@@ -28,8 +28,9 @@ enum class NicComparison { Shown, NoTableChosen, NoRows };
 // Compares, office by office, the accounts paid electronically in the
 // financial year 2014-15 with the NIC accounts that the chosen table of
 // dazod_nic lists for this head office, in "local_nic_compare.txt" titled
-// with `reportDate`, and shows it. A blank choice or a comparison without
-// rows gives a message and no report. A name that is not a table of
+// with `reportDate`, and shows it. A blank choice gives a message and no
+// report; a comparison without rows gives neither a message nor a file (an
+// earlier one stays). A name that is not a table of
 // dazod_nic, or a table without meridal_code or ho_code, throws
 // corvalis::Error, as does any other failure.
 // The local payments are read in up to `officeParts` office ranges at once,

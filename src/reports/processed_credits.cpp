@@ -1,6 +1,7 @@
 #include "reports/processed_credits.h"
 
 #include "context/app_context.h"
+#include "db/text_keys.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
 #include "report/report_writer.h"
@@ -40,7 +41,8 @@ QString statusWords(CreditOutcome outcome)
 }
 
 // The reference number settles ties, so equal keys come out the same way
-// on every run.
+// on every run. An office's credits stand together however its SOL ID is
+// spelt.
 QString orderColumns(CreditOrder order)
 {
     switch (order) {
@@ -51,7 +53,7 @@ QString orderColumns(CreditOrder order)
     case CreditOrder::Officewise:
         break;
     }
-    return QStringLiteral("Sol_ID, FinacleNo, ReferenceNo");
+    return textkey::key(QStringLiteral("Sol_ID")) + QStringLiteral(", FinacleNo, ReferenceNo");
 }
 
 QString orderWords(CreditOrder order)
@@ -181,7 +183,7 @@ ProcessedCredits runProcessedCreditsReport(AppContext& context, std::optional<Cr
         file.headingOnKeyChange([&](const QString&) { return layout.regroup; });
     report::Tally tally;
     connection.forEachRow(creditsQuery(*outcome, *order, day), [&](const Row& r) {
-        file.setKey(r.value(2).toString().trimmed());
+        file.setKey(textkey::keyOf(r.value(2).toString()));
         file.addRow(layout.line.line(lineValues(r, *outcome)));
         tally.add(sqlvalue::money(r.value(5)));
     });

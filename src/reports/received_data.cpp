@@ -2,6 +2,7 @@
 
 #include "context/app_context.h"
 #include "db/states.h"
+#include "db/text_keys.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
 #include "report/report_writer.h"
@@ -13,6 +14,15 @@ using report::Column;
 
 namespace {
 
+// The payment `payment` belongs to an office with a SOL ID, its office
+// code compared without regard to case and trailing blanks. Asked of each
+// payment the FTO leads to, so the office list is never the outer loop.
+QString inMappedOffice(const QString& payment)
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM dedaridiz.Poinfo p WHERE %1 AND p.Sol_id IS NOT NULL)")
+        .arg(textkey::matches(QStringLiteral("p.Pocode"), QStringLiteral("rtrim(%1.pocode, ' ')").arg(payment)));
+}
+
 // Every payment in a mapped office of the FTOs that qualify, FTO by FTO in
 // FTO number order, each FTO's payments by office and account.
 const Sql& receivedPaymentsQuery()
@@ -21,15 +31,14 @@ const Sql& receivedPaymentsQuery()
         "SELECT f.MsgSerial, w.pocode, w.WorkerAccount, w.Amount"
         " FROM dedaridiz.FilesReceived f"
         " JOIN dedaridiz.WorkerRecords w ON w.MsgSerial = f.MsgSerial"
-        " JOIN dedaridiz.Poinfo p ON p.Pocode = w.pocode AND p.Sol_id IS NOT NULL"
-        " WHERE f.UpdChk IS NULL AND f.DateUpd IS NULL"
+        " WHERE f.UpdChk IS NULL AND f.DateUpd IS NULL AND %4"
         " AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords o"
-        "  JOIN dedaridiz.Poinfo op ON op.Pocode = o.pocode AND op.Sol_id IS NOT NULL"
         "  WHERE o.MsgSerial = f.MsgSerial AND %1 AND %2 AND %3"
-        "  AND o.RejectionReason IS NULL)"
-        " ORDER BY f.FTONumber, f.MsgSerial, w.pocode, w.WorkerAccount")
+        "  AND o.RejectionReason IS NULL AND %5)"
+        " ORDER BY f.FTONumber, f.MsgSerial, %6, w.WorkerAccount")
                                .arg(states::paymentUnnumbered(QStringLiteral("o")), states::paymentOpen(QStringLiteral("o")),
-                                    states::paymentUnsealed(QStringLiteral("o"))));
+                                    states::paymentUnsealed(QStringLiteral("o")), inMappedOffice(QStringLiteral("w")),
+                                    inMappedOffice(QStringLiteral("o")), textkey::key(QStringLiteral("w.pocode"))));
     return query;
 }
 

@@ -70,8 +70,6 @@ const report::LineLayout& summaryLine()
     return layout;
 }
 
-void notTracked(AppContext& context, const QString& text) { context.prompter.info(text, titles::dataTransfer); }
-
 } // namespace
 
 std::vector<RegeneratedFto> regeneratedFtosToTrack(AppContext& context)
@@ -87,7 +85,8 @@ std::vector<RegeneratedFto> regeneratedFtosToTrack(AppContext& context)
                                                         + QStringLiteral(")")
                                                   : fto.ftoNumber;
     if (ftos.empty())
-        notTracked(context, QStringLiteral("No Re-generated FTOs received for processing ...       "));
+        context.prompter.info(QStringLiteral("No Re-generated FTOs received for processing ...       "),
+                              titles::dataTransfer);
     return ftos;
 }
 
@@ -102,10 +101,8 @@ bool runRegeneratedFtoStatus(AppContext& context, const QString& msgSerial)
             && connection.hasRow(Sql(QStringLiteral("SELECT 1 FROM dedaridiz.%1 WHERE MsgSerial = ?").arg(tray.headers),
                                      {serial})))
             found = &tray;
-    if (!found) {
-        notTracked(context, QStringLiteral("The selected FTO is not found in the master tray or the backup tray..."));
+    if (!found)
         return false;
-    }
 
     report::ReportFile file(context.programFolder, QStringLiteral("Regeneratedftostatus.txt"));
     file.setHeader({QString(), report::rule(149),
@@ -122,10 +119,8 @@ bool runRegeneratedFtoStatus(AppContext& context, const QString& msgSerial)
             file.addRecord(paymentRecord(), {r.value(0), r.value(1), r.value(2), report::amount(sqlvalue::money(r.value(3))),
                                              r.value(4), r.value(5), r.value(6), r.value(7)});
         });
-    if (!file.hasRows()) {
-        notTracked(context, QStringLiteral("The selected FTO has no payments..."));
+    if (!file.hasRows())
         return false;
-    }
     file.addTotals({QString(), QString()});
     report::showReport(context, file.commit());
     return true;

@@ -23,8 +23,8 @@ std::vector<RegeneratedFto> regeneratedFtosToTrack(AppContext& context);
 
 // Writes "Regeneratedftostatus.txt" with every payment of the chosen FTO
 // (master tray first, then backup tray) and shows it. An FTO found in
-// neither tray, or without payments, gets a message instead; returns whether
-// a report was shown.
+// neither tray, or without payments, gets no file and no message; returns
+// whether a report was shown.
 bool runRegeneratedFtoStatus(AppContext& context, const QString& msgSerial);
 
 // Writes "RegeneratedFTOs.txt": the open re-generated payments of the master

@@ -2,9 +2,9 @@
 
 #include "context/app_context.h"
 #include "db/server_connection.h"
+#include "db/text_keys.h"
 #include "platform/sql_connection.h"
 #include "report/report_writer.h"
-
 
 namespace corvalis::reports {
 
@@ -48,6 +48,11 @@ KeyRanges paymentKeyRanges(SqlConnection& db, const QString& column, const std::
                      sampled.arg(QStringLiteral("WorkerRecords_archive"), column, inRange)),
             bounds + bounds));
     return KeyRanges::fromSample(sample, parts);
+}
+
+QString inOfficeRange(const KeyRanges& offices, int part)
+{
+    return offices.condition(textkey::key(QStringLiteral("w.pocode")), part);
 }
 
 QStringList officeLineHeader(const QString& title, const QString& firstRule, const QStringList& columns,

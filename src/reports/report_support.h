@@ -38,6 +38,12 @@ sqlvalue::DayRange financialYear(int year);
 KeyRanges paymentKeyRanges(SqlConnection& db, const QString& column, const std::optional<sqlvalue::DayRange>& processed,
                            int parts);
 
+// The condition that keeps range `part` of `offices` (ranges of the
+// payments' pocode) for the payments named `w`. The range takes an office
+// code as it is compared, without regard to case and trailing blanks, so
+// that every spelling of one office falls in one range and is counted once.
+QString inOfficeRange(const KeyRanges& offices, int part);
+
 QStringList officeLineHeader(const QString& title, const QString& firstRule, const QStringList& columns,
                              const QString& lastRule);
 

@@ -141,7 +141,7 @@ QStringList transactionFileNumbers(AppContext& context, const QDate& day, Transa
     return entries << allFileNumbers;
 }
 
-bool writeTransactionsReport(AppContext& context, const TransactionsFilter& filter, const QStringList& header,
+void writeTransactionsReport(AppContext& context, const TransactionsFilter& filter, const QStringList& header,
                              int referenceWidth)
 {
     report::ReportFile file(context.programFolder, reportFileName(filter.kind));
@@ -158,22 +158,15 @@ bool writeTransactionsReport(AppContext& context, const TransactionsFilter& filt
         file.addRow(line.line(values));
         total += amount.value_or(Money());
     });
-    if (!file.hasRows())
-        return false;
     file.addTotals(totals(total));
     report::showReport(context, file.commit());
-    return true;
 }
 
-bool runDayTransactionsReport(AppContext& context, const QDate& day, TransactionKind kind,
+void runDayTransactionsReport(AppContext& context, const QDate& day, TransactionKind kind,
                               const QString& fileNumberEntry)
 {
     const sqlvalue::DayRange range = sqlvalue::dayRange(day);
-    if (writeTransactionsReport(context, {range.from, range.until, kind, fileNumberEntry}, dayHeader(day, kind), 30))
-        return true;
-    // Nothing is written: an earlier file is not shown as if it were this day's.
-    context.prompter.info(noTransactionsForDayMessage, noDataTitle);
-    return false;
+    writeTransactionsReport(context, {range.from, range.until, kind, fileNumberEntry}, dayHeader(day, kind), 30);
 }
 
 } // namespace corvalis::reports

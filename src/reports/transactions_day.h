@@ -28,23 +28,23 @@ inline const QString noTransactionsForDayMessage = QStringLiteral("No Transactio
 QStringList transactionFileNumbers(AppContext& context, const QDate& day, TransactionKind kind);
 
 // Writes the kind's report of the payments that both tables record as
-// settled on `day`, for the chosen file-number entry, and shows it. A
-// report without rows gives a message and no viewer. Returns whether a
-// report was shown. Changes no data; failures throw corvalis::Error.
-bool runDayTransactionsReport(AppContext& context, const QDate& day, TransactionKind kind,
+// settled on `day`, for the chosen file-number entry, and shows it; without
+// such a payment the file is emptied and shown empty, so no earlier report
+// stands under its name. Changes no data; failures throw corvalis::Error.
+void runDayTransactionsReport(AppContext& context, const QDate& day, TransactionKind kind,
                               const QString& fileNumberEntry);
 
 // What the day and the period reports share: the payments of the kind
 // settled in both tables within [from, until), written with the header and
 // the reference-column width the caller gives into the kind's file, and
-// shown. Returns whether there was a row; without one nothing is written.
+// shown. Without a row the file is empty: no header, no totals.
 struct TransactionsFilter {
     QString from;        // inclusive, a stored datetime
     QString until;       // exclusive
     TransactionKind kind = TransactionKind::Processed;
     QString fileNumberEntry = allFileNumbers;
 };
-bool writeTransactionsReport(AppContext& context, const TransactionsFilter& filter, const QStringList& header,
+void writeTransactionsReport(AppContext& context, const TransactionsFilter& filter, const QStringList& header,
                              int referenceWidth);
 
 } // namespace reports

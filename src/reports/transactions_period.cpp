@@ -2,7 +2,6 @@
 
 #include "context/app_context.h"
 #include "platform/sql_values.h"
-#include "reports/pfms_details.h"
 #include "report/report_writer.h"
 
 namespace corvalis::reports {
@@ -47,21 +46,13 @@ QStringList periodHeader(const QDate& from, const QDate& to, TransactionKind kin
 
 } // namespace
 
-PeriodReport runPeriodTransactionsReport(AppContext& context, const QDate& from, const QDate& to,
-                                         TransactionKind kind)
+void runPeriodTransactionsReport(AppContext& context, const QDate& from, const QDate& to, TransactionKind kind)
 {
-    if (from > to) {
-        context.prompter.info(pfmsFromAfterToMessage, titles::message);
-        return PeriodReport::FromAfterTo;
-    }
+    // A From date after the To date leaves no moment between the bounds:
+    // the report is empty, as for a period without payments.
     const TransactionsFilter filter{sqlvalue::dayRange(from).from, sqlvalue::dayRange(to).until, kind,
                                     allFileNumbers};
-    if (writeTransactionsReport(context, filter, periodHeader(from, to, kind), referenceWidth(kind)))
-        return PeriodReport::Shown;
-    // Nothing is written: an earlier file is not shown as if it were this period's.
-    context.prompter.info(QStringLiteral("No Transactions is avaialble for this period..."),
-                          QStringLiteral("Export NIC Data"));
-    return PeriodReport::NoRows;
+    writeTransactionsReport(context, filter, periodHeader(from, to, kind), referenceWidth(kind));
 }
 
 } // namespace corvalis::reports

@@ -160,12 +160,16 @@ TEST(StartupPlans, EveryIndexServesAStatementOfTheTool)
              .arg(states::everyPaymentOf(QStringLiteral("f"), states::paymentHasOutcome(QStringLiteral("w"))))},
         {QStringLiteral("IX_WorkerRecords_ReferenceNo"),
          QStringLiteral("SELECT UpdateChk FROM dedaridiz.WorkerRecords WHERE ReferenceNo = ?")},
+        // A year's payments of one range of offices, the office compared by
+        // its key.
         {QStringLiteral("IX_WorkerRecords_Processed"),
          QStringLiteral("SELECT w.pocode, w.WorkerAccount FROM dedaridiz.WorkerRecords w WHERE w.ProcessDate >= ?"
-                        " AND w.ProcessDate < ? AND w.pocode >= ? AND +w.Flag = 'P'")},
+                        " AND w.ProcessDate < ? AND %1 >= ? AND +w.Flag = 'P'")
+             .arg(textkey::key(QStringLiteral("w.pocode")))},
         {QStringLiteral("IX_WorkerRecords_archive_ProcessedOffice"),
          QStringLiteral("SELECT w.pocode, w.WorkerAccount FROM dedaridiz.WorkerRecords_archive w WHERE w.ProcessDate >= ?"
-                        " AND w.ProcessDate < ? AND w.pocode >= ? AND +w.Flag = 'P'")},
+                        " AND w.ProcessDate < ? AND %1 >= ? AND +w.Flag = 'P'")
+             .arg(textkey::key(QStringLiteral("w.pocode")))},
         // The references found more than once among the archived payments,
         // counted in the index's order.
         {QStringLiteral("IX_WorkerRecords_archive_ReferenceNo"),

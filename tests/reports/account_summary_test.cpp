@@ -170,6 +170,44 @@ TEST_P(AccountSpellings, AccountsAreToldApartAsTheServerComparesTextsWithANul)
         << lines.join('\n').toStdString();
 }
 
+// An office code with trailing blanks is the same office, as the server
+// grouped it: one line, an account paid under both spellings counted once.
+// Three parts cut the offices between the two spellings.
+TEST_P(AccountSpellings, AnOfficeCodeWithTrailingBlanksIsTheSameOffice)
+{
+    const QString serial = fto("Sign_AP1_020525FTO_9", stamp(2025, 5, 2));
+    paid(serial, "P1", "12707003", "3880000001", 10000, stamp(2025, 5, 3));
+    paid(serial, "P2", "12707003", "3880000002", 20000, stamp(2025, 5, 3));
+    paid(serial, "P3", "12707003 ", "3880000002", 40000, stamp(2025, 5, 4));
+    paid(serial, "P4", "12707003 ", "3880000003", 80000, stamp(2025, 5, 4));
+    paid(serial, "P5", "SO9", "3880000004", 160000, stamp(2025, 5, 4));
+    const QString blanks = QString(8, QLatin1Char(' '));
+    struct Case {
+        AccountReportKind kind;
+        const char* file;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {AccountReportKind::Summary, "accountsummary.txt",
+         {QStringLiteral("12707003") + blanks + QStringLiteral("          3           1500"),
+          QStringLiteral("SO9") + blanks + QStringLiteral("     ") + QStringLiteral("          1           1600")}},
+        {AccountReportKind::Detailed, "accountdetailed.txt",
+         {QStringLiteral("12707003") + blanks + QStringLiteral("           3880000001              1            100"),
+          QStringLiteral("12707003") + blanks + QStringLiteral("           3880000002              2            600"),
+          QStringLiteral("12707003") + blanks + QStringLiteral("           3880000003              1            800"),
+          QStringLiteral("SO9") + blanks + QStringLiteral("     ")
+              + QStringLiteral("           3880000004              1           1600")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(reports::runAccountReport(context(), 2025, c.kind, GetParam()), AccountReport::Shown);
+        const QStringList lines = readTextFile(file(c.file));
+        ASSERT_GE(lines.size(), 8 + c.lines.size());
+        EXPECT_EQ(lines.mid(8, c.lines.size()), c.lines);
+        EXPECT_TRUE(lines.value(8 + c.lines.size()).startsWith(QLatin1Char('-')));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Parts, AccountSpellings, ::testing::Values(1, 3));
 
 // A stored value that is no whole number of paise, or sums past the 64-bit

@@ -86,6 +86,35 @@ TEST_F(FinacleCredits, PostedCreditsOfficewiseUseTheSingleOutcomeBlocks)
     test::expectMatchesGolden(file("Fin_processed.txt"), QStringLiteral("Fin_processed_processed_solidwise.txt"));
 }
 
+// A SOL ID is one office whatever its letter case and trailing blanks, as
+// the server ordered it: its credits stand together in Finacle number order
+// under one block.
+TEST_F(FinacleCredits, OfficewiseKeepsEachSolIdTogetherWhateverItsCaseAndTrailingBlanks)
+{
+    const QString day = stamp(2026, 12, 5);
+    const Credit credits[] = {
+        {"K1", "3880000001", QStringLiteral("1000000003"), "3881200", "01/12/2026", "FTO_K", 100, day, "P", day, {}},
+        {"K2", "3880000002", QStringLiteral("1000000001"), "3881200 ", "01/12/2026", "FTO_K", 100, day, "P", day, {}},
+        {"K3", "3880000003", QStringLiteral("1000000002"), "3881200", "01/12/2026", "FTO_K", 100, day, "P", day, {}},
+        {"K4", "3880000004", QStringLiteral("1000000000"), "3881201", "01/12/2026", "FTO_K", 100, day, "P", day, {}},
+        {"K5", "3880000005", QStringLiteral("1000000005"), "abc1", "01/12/2026", "FTO_K", 100, day, "P", day, {}},
+        {"K6", "3880000006", QStringLiteral("1000000004"), "ABC1 ", "01/12/2026", "FTO_K", 100, day, "P", day, {}},
+    };
+    for (const Credit& c : credits)
+        add(c);
+
+    ASSERT_EQ(run(CreditOutcome::Processed, CreditOrder::Officewise), ProcessedCredits::Shown);
+
+    const QStringList out = readTextFile(file("Fin_processed.txt"));
+    QStringList meridal;
+    for (const QString& line : out)
+        if (line.mid(45, 9) == QLatin1String("388000000"))
+            meridal << line.mid(45, 16).trimmed();
+    EXPECT_EQ(meridal, (QStringList{"3880000002", "3880000003", "3880000001", "3880000004", "3880000006", "3880000005"}));
+    // The first heading block, then one block for each of the two later SOL IDs.
+    EXPECT_EQ(out.filter(QStringLiteral("Order By Solidwise")).size(), 3);
+}
+
 TEST_F(FinacleCredits, RejectedTakesEveryOtherStatusAndLeavesTheReasonBlank)
 {
     addProcessingDay();

@@ -193,6 +193,21 @@ TEST_F(FtoStatusReport, NothingFoundGivesAnEmptyReport)
     }
 }
 
+// A payment finds its office's name by its office code whatever the code's
+// case and trailing blanks.
+TEST_F(FtoStatusReport, APaymentsOfficeCodeWithTrailingBlanksFindsItsOffice)
+{
+    const QString serial = addFto({.ftoNumber = QStringLiteral("GJ_FTO_001101"), .numberRecd = 2});
+    addPayment(serial, QStringLiteral("E0001"), 100, {}, {.pocode = QStringLiteral("so1 ")});
+    addPayment(serial, QStringLiteral("E0002"), 100, {}, {.pocode = QStringLiteral("SO9")});
+    ASSERT_TRUE(reports::runFtoStatusReport(context(), FtoSearch::BySerial, serial));
+    const QStringList out = lines();
+    const QStringList payments = out.filter(QStringLiteral("3880000001"));
+    ASSERT_EQ(payments.size(), 2);
+    EXPECT_TRUE(payments[0].startsWith(QStringLiteral("Vidyanagar SO "))) << payments[0].toStdString();
+    EXPECT_TRUE(payments[1].startsWith(QStringLiteral("    "))) << payments[1].toStdString();
+}
+
 TEST_F(FtoStatusReport, AnFtoStandingIdenticallyInBothTraysPrintsOnce)
 {
     const QString serial = addFto({.ftoNumber = QStringLiteral("GJ_FTO_001001"), .numberRecd = 1});

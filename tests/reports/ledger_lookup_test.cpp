@@ -80,15 +80,52 @@ TEST_F(LedgerLookup, ABeneficiaryIdMatchesTheBeginningOfReferencesTakingItsWildc
     }
 }
 
-TEST_F(LedgerLookup, ABlankKeyOrNothingFoundGivesAMessage)
+// Nothing found: the file is emptied, so no earlier worker's payments stand
+// under its name, and the message stands in for the viewer.
+TEST_F(LedgerLookup, NothingFoundEmptiesTheFileAndGivesTheMessageInsteadOfTheViewer)
 {
     pay("B100_01", "3880000001", 100);
-    EXPECT_FALSE(reports::runLedgerLookup(context(), LedgerKey::BeneficiaryId, QStringLiteral("  "), QDate(2026, 12, 12)));
-    EXPECT_FALSE(reports::runLedgerLookup(context(), LedgerKey::MeridalAccount, QStringLiteral("99"), QDate(2026, 12, 12)));
-    EXPECT_EQ(messages(), (QStringList{QStringLiteral("Account Number / Beneficiary ID should not be blank..."),
-                                       QStringLiteral("No Account Number / Beneficiary found")}));
-    EXPECT_EQ(env.prompter().messages()[1].title, QString());
+    for (const LedgerKey kind : {LedgerKey::MeridalAccount, LedgerKey::BeneficiaryId}) {
+        writeTextFile(file("Ledger_beneficiary.txt"), {QStringLiteral("earlier")});
+        env.prompter().clear();
+        EXPECT_FALSE(reports::runLedgerLookup(context(), kind, QStringLiteral("99"), QDate(2026, 12, 12)));
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("No Account Number / Beneficiary found")});
+        EXPECT_EQ(env.prompter().messages()[0].title, QString());
+        QFile written(file("Ledger_beneficiary.txt"));
+        ASSERT_TRUE(written.exists());
+        EXPECT_EQ(written.size(), 0);
+    }
     EXPECT_TRUE(env.windows().reports.isEmpty());
+}
+
+// A blank key is looked up like any other: as a beneficiary ID it begins
+// every reference number; as a Meridal number it is the blank account, not
+// a missing one.
+TEST_F(LedgerLookup, ABlankKeyFindsEveryPaymentOrThoseWithABlankAccount)
+{
+    pay("B100_01", "3880000001", 100);
+    pay("B200_01", "3880000002", 100);
+    pay("B300_01", "3880000003", 100);
+    db().execute(Sql("UPDATE dedaridiz.WorkerRecords SET WorkerAccount = '' WHERE ReferenceNo = 'B200_01'"));
+    db().execute(Sql("UPDATE dedaridiz.WorkerRecords SET WorkerAccount = NULL WHERE ReferenceNo = 'B300_01'"));
+    struct Case {
+        LedgerKey kind;
+        const char* key;
+        QStringList found;
+    };
+    const Case cases[] = {
+        {LedgerKey::BeneficiaryId, "", {"B100_01", "B200_01", "B300_01"}},
+        {LedgerKey::BeneficiaryId, "   ", {"B100_01", "B200_01", "B300_01"}},
+        {LedgerKey::MeridalAccount, "", {"B200_01"}},
+        {LedgerKey::MeridalAccount, "  ", {"B200_01"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_TRUE(reports::runLedgerLookup(context(), c.kind, QString::fromLatin1(c.key), QDate(2026, 12, 12)));
+        EXPECT_EQ(references(), c.found);
+        expectShown("Ledger_beneficiary.txt");
+    }
+    EXPECT_TRUE(messages().isEmpty());
 }
 
 } // namespace

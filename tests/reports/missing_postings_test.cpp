@@ -131,6 +131,27 @@ TEST_F(MissingPostings, BlockOfCreditsAddingUpToNothingGetsItsTotals)
     EXPECT_EQ(lines.at(8), QStringLiteral("   No. of Accounts : 1 for Rs. 0.00"));
 }
 
+// An office code is one office whatever its case and trailing blanks: its
+// credits are compared with its ledger once, in one block.
+TEST_F(MissingPostings, AnOfficeCodeWithTrailingBlanksIsTheSameOffice)
+{
+    office(QStringLiteral("SO1"), QStringLiteral("Vidyanagar SO"), QStringLiteral("so1"));
+    const QString one = closedOn(QStringLiteral("FTO-1"), stamp(2026, 12, 3));
+    paid(one, "R01", 10000, "Ramu Kaka", "3880000011", "SO1");
+    paid(one, "R02", 20000, "Hari Bhai", "3880000012", "SO1 ");
+    paid(one, "R03", 30000, "Gita Ben", "3880000013", "so1 ");
+    posting("so1", "3880000013", 30000, at(2026, 12, 3));
+    reports::runMissingPostingsReport(context(), day, reports::MissingPostingsGrouping::Officewise);
+    const QStringList lines = readTextFile(file("Diff_pocodewise.txt"));
+    EXPECT_EQ(lines.filter(QStringLiteral("FTO's  Processed but not posted in so1")).size(), 1);
+    const auto line = [](const char* account, const char* name, const char* amount) {
+        return QString::fromLatin1(account).rightJustified(14) + QStringLiteral("  ")
+            + QString::fromLatin1(name).leftJustified(37) + QString::fromLatin1(amount).rightJustified(12);
+    };
+    EXPECT_EQ(lines.mid(6, 2), (QStringList{line("3880000011", "Ramu Kaka", "100"), line("3880000012", "Hari Bhai", "200")}));
+    EXPECT_EQ(lines.filter(QStringLiteral("   No. of Accounts : 2 for Rs. 300.00")).size(), 1);
+}
+
 // An office whose ledger cannot be read fails the report: a report without
 // its credits would read as if they were posted.
 TEST_F(MissingPostings, AMissingLedgerDatabaseOrTableFailsTheReport)

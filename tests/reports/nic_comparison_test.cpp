@@ -88,6 +88,28 @@ TEST_P(NicComparisonInParts, ComparesAccountsPerOfficeWithTheSchemesCounts)
     EXPECT_TRUE(messages().isEmpty());
 }
 
+// An office is its code as the server compared it, letter case and
+// trailing blanks aside: two spellings are one line, and an account paid
+// under both is one account. Three parts cut the offices between the two
+// spellings of each office.
+TEST_P(NicComparisonInParts, AnOfficeCodeWithTrailingBlanksIsTheSameOffice)
+{
+    const QString sign = addFto({.ftoNumber = QStringLiteral("SignFTO_001"), .tdate = at(2014, 3, 20)});
+    for (const char* account : {"A1", "A2", "A3", "A4"})
+        paid(sign, "12707003", account, at(2014, 9, 1));
+    for (const char* account : {"A5", "A6"})
+        paid(sign, "12707003 ", account, at(2014, 9, 2));
+    paid(sign, "SO1", "B1", at(2014, 9, 1));
+    paid(sign, "SO1 ", "B1", at(2014, 9, 2));
+    nicTable({{QStringLiteral("12707003"), 388001, QStringLiteral("N1")},
+              {QStringLiteral("12707003"), 388001, QStringLiteral("N2")},
+              {QStringLiteral("12707003"), 388001, QStringLiteral("N3")}});
+
+    EXPECT_EQ(run(QStringLiteral("nic_2014"), GetParam()), NicComparison::Shown);
+
+    test::expectMatchesGolden(file("local_nic_compare.txt"), QStringLiteral("local_nic_compare_office_spellings.txt"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Parts, NicComparisonInParts, ::testing::Values(1, 3));
 
 // Accounts differing only in case are one account, and payments without an
@@ -152,25 +174,30 @@ TEST_F(NicComparisonTest, TheTablesOfferedComeFromTheRestoredDatabase)
     }
 }
 
-TEST_F(NicComparisonTest, NoChoiceOrNoRowsGivesAMessageAndKeepsTheEarlierFile)
+// A blank choice is refused with a message; a comparison without rows does
+// nothing at all, as the server's empty result did: no message, no file.
+TEST_F(NicComparisonTest, NoChoiceGivesAMessageAndNoRowsNothingBothKeepTheEarlierFile)
 {
     writeTextFile(file("local_nic_compare.txt"), {QStringLiteral("earlier")});
     nicTable({{QStringLiteral("SO1"), 111111, QStringLiteral("N1")}});
     struct Case {
         const char* table;
         NicComparison outcome;
-        const char* message;
+        QStringList messages;
         const char* title;
     };
     const Case cases[] = {
-        {"  ", NicComparison::NoTableChosen, "BO Name should not be blank...", "Message"},
-        {"nic_2014", NicComparison::NoRows, "No accounts found to compare...", "Export NIC Data"},
+        {"  ", NicComparison::NoTableChosen, {QStringLiteral("BO Name should not be blank...")}, "Message"},
+        {"nic_2014", NicComparison::NoRows, {}, nullptr},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
         env.prompter().clear();
         EXPECT_EQ(run(QString::fromLatin1(c.table)), c.outcome);
-        EXPECT_EQ(messages(), QStringList{QString::fromLatin1(c.message)});
-        EXPECT_EQ(env.prompter().messages()[0].title, QString::fromLatin1(c.title));
+        EXPECT_EQ(messages(), c.messages);
+        if (c.title) {
+            EXPECT_EQ(env.prompter().messages()[0].title, QString::fromLatin1(c.title));
+        }
     }
     EXPECT_TRUE(env.windows().reports.isEmpty());
     EXPECT_EQ(readTextFile(file("local_nic_compare.txt")), QStringList{QStringLiteral("earlier")});

@@ -1,6 +1,7 @@
 #include "reports/received_data.h"
 
 #include "reports_fixture.h"
+#include "support/plan_scans.h"
 
 namespace corvalis {
 namespace {
@@ -46,6 +47,51 @@ TEST_F(ReceivedData, OneBlockPerFtoWithAnOpenPaymentOfAMappedOffice)
     test::expectMatchesGolden(file("dazodupdate.txt"), QStringLiteral("dazodupdate.txt"));
     expectShown("dazodupdate.txt");
     EXPECT_TRUE(messages().isEmpty());
+}
+
+// A payment's office code finds its office whatever its case and trailing
+// blanks, and the payments of one office stand together by account.
+TEST_F(ReceivedData, AnOfficeCodeWithTrailingBlanksIsTheMappedOffice)
+{
+    const QString r1 = addFto({.ftoNumber = QStringLiteral("FTO_R1")});
+    pay(r1, "R1A", "SO1", "3880000003", 300);
+    pay(r1, "R1B", "SO1 ", "3880000001", 100);
+    pay(r1, "R1C", "so1", "3880000002", 200);
+    // Open only under the padded code.
+    const QString r2 = addFto({.ftoNumber = QStringLiteral("FTO_R2")});
+    pay(r2, "R2A", "SO3  ", "3880000004", 400);
+
+    EXPECT_TRUE(reports::runReceivedDataReport(context()));
+
+    const auto line = [](const char* office, const char* account, const char* amount) {
+        return QString::fromLatin1(office).leftJustified(16) + QString::fromLatin1(account).rightJustified(14)
+            + QString::fromLatin1(amount).rightJustified(15);
+    };
+    const QStringList lines = readTextFile(file("dazodupdate.txt"));
+    ASSERT_EQ(lines.size(), 22);
+    EXPECT_EQ(lines.mid(6, 3), (QStringList{line("SO1", "3880000001", "1"), line("so1", "3880000002", "2"),
+                                            line("SO1", "3880000003", "3")}));
+    EXPECT_EQ(lines.at(10), line("", "3", "6"));
+    EXPECT_EQ(lines.at(18), line("SO3", "3880000004", "4"));
+}
+
+// The open FTOs lead to their payments, and each payment to its office by
+// the office list's key, however the code is compared: never a scan, nor
+// an index built for the run, of the payments or the FTOs.
+TEST_F(ReceivedData, FindsThePaymentsThroughTheirFtosAndTheirOfficesByTheOfficeKey)
+{
+    pay(addFto({.ftoNumber = QStringLiteral("FTO_R1")}), "R1A", "SO1 ", "3880000001", 100);
+    QStringList steps;
+    for (const test::StatementPlan& plan :
+         test::plansDuring(context().connection(), [&] { reports::runReceivedDataReport(context()); }))
+        if (plan.statement.contains(QLatin1String("dedaridiz.Poinfo")))
+            steps << plan.steps;
+    ASSERT_FALSE(steps.isEmpty());
+    for (const QString& step : steps)
+        EXPECT_FALSE(step.startsWith(QLatin1String("SCAN")) || step.contains(QLatin1String("AUTOMATIC")))
+            << step.toStdString();
+    EXPECT_EQ(steps.filter(QStringLiteral("SEARCH p USING INDEX sqlite_autoindex_Poinfo_1")).size(), 2)
+        << steps.join('\n').toStdString();
 }
 
 TEST_F(ReceivedData, NothingReceivedSaysSoAndShowsNoEarlierFile)

@@ -70,29 +70,26 @@ TEST_F(RegeneratedFtos, OffersUnextractedRegeneratedFtosOfBothTraysWithSerialsWh
     EXPECT_EQ(readTextFile(file("Regeneratedftostatus.txt")).filter(QStringLiteral("OLD4")).size(), 1);
 }
 
-TEST_F(RegeneratedFtos, NothingToTrackOrNothingFoundGivesAMessage)
+TEST_F(RegeneratedFtos, NothingToTrackGivesAMessage)
 {
     EXPECT_TRUE(reports::regeneratedFtosToTrack(context()).empty());
     EXPECT_EQ(messages(), QStringList{QStringLiteral("No Re-generated FTOs received for processing ...       ")});
     EXPECT_EQ(env.prompter().messages()[0].title, titles::dataTransfer);
+}
 
+// An FTO found in neither tray, or without payments, writes nothing and
+// says nothing.
+TEST_F(RegeneratedFtos, AnFtoNotFoundOrWithoutPaymentsWritesNothingAndSaysNothing)
+{
+    writeTextFile(file("Regeneratedftostatus.txt"), {QStringLiteral("earlier")});
     const QString empty = addFto({.ftoNumber = QStringLiteral("FTO_X")});
-    struct Case {
-        QString serial;
-        const char* message;
-    };
-    const Case cases[] = {
-        {sqlvalue::newGuid(), "The selected FTO is not found in the master tray or the backup tray..."},
-        {QStringLiteral("not a serial"), "The selected FTO is not found in the master tray or the backup tray..."},
-        {empty, "The selected FTO has no payments..."},
-    };
-    for (const Case& c : cases) {
-        env.prompter().clear();
-        EXPECT_FALSE(reports::runRegeneratedFtoStatus(context(), c.serial));
-        EXPECT_EQ(messages(), QStringList{QString::fromLatin1(c.message)});
+    for (const QString& serial : {sqlvalue::newGuid(), QStringLiteral("not a serial"), empty}) {
+        SCOPED_TRACE(serial.toStdString());
+        EXPECT_FALSE(reports::runRegeneratedFtoStatus(context(), serial));
     }
+    EXPECT_TRUE(messages().isEmpty());
     EXPECT_TRUE(env.windows().reports.isEmpty());
-    EXPECT_FALSE(QFile::exists(file("Regeneratedftostatus.txt")));
+    EXPECT_EQ(readTextFile(file("Regeneratedftostatus.txt")), QStringList{QStringLiteral("earlier")});
 }
 
 TEST_F(RegeneratedFtos, SummaryCountsOpenRegeneratedPaymentsPerFtoAndOldFto)

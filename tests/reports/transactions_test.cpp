@@ -8,7 +8,6 @@
 namespace corvalis {
 namespace {
 
-using reports::PeriodReport;
 using reports::TransactionKind;
 
 using test::in2026;
@@ -19,11 +18,11 @@ TEST_F(Transactions, ADayReportListsPaymentsBothTablesSettledWithinTheWholeDay)
 {
     settleAroundMarchEnd();
 
-    EXPECT_TRUE(reports::runDayTransactionsReport(context(), marchEnd, TransactionKind::Processed, QStringLiteral("All")));
+    reports::runDayTransactionsReport(context(), marchEnd, TransactionKind::Processed, QStringLiteral("All"));
     test::expectMatchesGolden(file("Processed_tran_day.txt"), QStringLiteral("Processed_tran_day.txt"));
     expectShown("Processed_tran_day.txt");
 
-    EXPECT_TRUE(reports::runDayTransactionsReport(context(), marchEnd, TransactionKind::Both, QStringLiteral("All")));
+    reports::runDayTransactionsReport(context(), marchEnd, TransactionKind::Both, QStringLiteral("All"));
     test::expectMatchesGolden(file("Process_reject_tran_day.txt"), QStringLiteral("Process_reject_tran_day.txt"));
     expectShown("Process_reject_tran_day.txt");
     EXPECT_TRUE(messages().isEmpty());
@@ -33,8 +32,7 @@ TEST_F(Transactions, APeriodReportEndsWithTheWholeToDay)
 {
     settleAroundMarchEnd();
 
-    EXPECT_EQ(reports::runPeriodTransactionsReport(context(), marchEnd, QDate(2026, 4, 1), TransactionKind::Processed),
-              PeriodReport::Shown);
+    reports::runPeriodTransactionsReport(context(), marchEnd, QDate(2026, 4, 1), TransactionKind::Processed);
 
     test::expectMatchesGolden(file("Processed_tran_day.txt"), QStringLiteral("Processed_tran_period.txt"));
     expectShown("Processed_tran_day.txt");
@@ -63,10 +61,9 @@ TEST_F(Transactions, EachKindWritesItsFileWithItsTitle)
     };
     for (const Case& c : cases) {
         if (c.period)
-            EXPECT_EQ(reports::runPeriodTransactionsReport(context(), marchEnd, QDate(2026, 4, 1), c.kind),
-                      PeriodReport::Shown);
+            reports::runPeriodTransactionsReport(context(), marchEnd, QDate(2026, 4, 1), c.kind);
         else
-            EXPECT_TRUE(reports::runDayTransactionsReport(context(), marchEnd, c.kind, QStringLiteral("All")));
+            reports::runDayTransactionsReport(context(), marchEnd, c.kind, QStringLiteral("All"));
         expectShown(c.file);
         EXPECT_EQ(readTextFile(file(c.file)).value(3), QString::fromLatin1(c.title));
         EXPECT_EQ(references(c.file, c.period ? 37 : 30), c.references) << c.title;
@@ -111,42 +108,44 @@ TEST_F(Transactions, TheChosenFileNumberFiltersTheCredits)
         {"All", {QStringLiteral("R03"), QStringLiteral("R02"), QStringLiteral("R01")}},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(reports::runDayTransactionsReport(context(), marchEnd, TransactionKind::Processed,
-                                                      QString::fromLatin1(c.entry)));
+        reports::runDayTransactionsReport(context(), marchEnd, TransactionKind::Processed, QString::fromLatin1(c.entry));
         EXPECT_EQ(references("Processed_tran_day.txt", 30), c.references) << c.entry;
     }
     EXPECT_TRUE(messages().isEmpty());
 }
 
-TEST_F(Transactions, NoRowsOrFromAfterToGiveAMessageAndLeaveTheEarlierFile)
+// No payment, or a From date after the To date, leaves the kind's file
+// empty (no heading, no totals) in place of the earlier report and shows it
+// empty, without a message.
+TEST_F(Transactions, NoRowsOrFromAfterToEmptyTheFileAndShowItWithoutAMessage)
 {
     settleAroundMarchEnd();
-    writeTextFile(file("Processed_tran_day.txt"), {QStringLiteral("earlier")});
     struct Case {
-        std::function<bool()> run;
-        const char* message;
-        const char* title;
+        const char* what;
+        std::function<void()> run;
+    };
+    const auto period = [&](const QDate& from, const QDate& to) {
+        return [this, from, to] { reports::runPeriodTransactionsReport(context(), from, to, TransactionKind::Processed); };
     };
     const Case cases[] = {
         // File 3 holds only a credit whose payment was rejected.
-        {[&] { return reports::runDayTransactionsReport(context(), marchEnd, TransactionKind::Processed,
-                                                        QStringLiteral("3")); },
-         "No Transactions is avaialble for this date...", "Export NIC Data"},
-        {[&] { return reports::runPeriodTransactionsReport(context(), QDate(2026, 3, 1), QDate(2026, 3, 29),
-                                                           TransactionKind::Processed) == PeriodReport::Shown; },
-         "No Transactions is avaialble for this period...", "Export NIC Data"},
-        {[&] { return reports::runPeriodTransactionsReport(context(), QDate(2026, 4, 1), marchEnd,
-                                                           TransactionKind::Processed) == PeriodReport::Shown; },
-         "From date should not be greater than To date...", "Message"},
+        {"a day's file without such a payment",
+         [&] { reports::runDayTransactionsReport(context(), marchEnd, TransactionKind::Processed, QStringLiteral("3")); }},
+        {"a period without payments", period(QDate(2026, 3, 1), QDate(2026, 3, 29))},
+        {"From after To", period(QDate(2026, 4, 1), marchEnd)},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeTextFile(file("Processed_tran_day.txt"), {QStringLiteral("earlier")});
         env.prompter().clear();
-        EXPECT_FALSE(c.run());
-        EXPECT_EQ(messages(), QStringList{QString::fromLatin1(c.message)});
-        EXPECT_EQ(env.prompter().messages().at(0).title, QString::fromLatin1(c.title));
+        env.windows().reports.clear();
+        c.run();
+        EXPECT_TRUE(messages().isEmpty());
+        expectShown("Processed_tran_day.txt");
+        QFile written(file("Processed_tran_day.txt"));
+        ASSERT_TRUE(written.exists());
+        EXPECT_EQ(written.size(), 0);
     }
-    EXPECT_TRUE(env.windows().reports.isEmpty());
-    EXPECT_EQ(readTextFile(file("Processed_tran_day.txt")), QStringList{QStringLiteral("earlier")});
 }
 
 TEST_F(Transactions, TheHeadingBlockComesBackAfterEverySixtySixRows)
@@ -157,7 +156,7 @@ TEST_F(Transactions, TheHeadingBlockComesBackAfterEverySixtySixRows)
         settle({reference.constData(), account.constData(), in2026(3, 31, 8)});
     }
 
-    ASSERT_TRUE(reports::runDayTransactionsReport(context(), marchEnd, TransactionKind::Processed, QStringLiteral("1")));
+    reports::runDayTransactionsReport(context(), marchEnd, TransactionKind::Processed, QStringLiteral("1"));
 
     const QStringList lines = readTextFile(file("Processed_tran_day.txt"));
     ASSERT_EQ(lines.size(), 8 + 66 + 8 + 1 + 3);

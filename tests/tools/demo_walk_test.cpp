@@ -269,12 +269,10 @@ TEST_F(DemoWalk, EveryReportHasRowsToShow)
 
     // The day's credits and transactions.
     EXPECT_NE(transactionFileNumbers(context(), today, TransactionKind::Both), QStringList{});
-    EXPECT_TRUE(shown([&] { EXPECT_TRUE(runDayTransactionsReport(context(), today, TransactionKind::Both, allFileNumbers)); })
+    EXPECT_TRUE(shown([&] { runDayTransactionsReport(context(), today, TransactionKind::Both, allFileNumbers); })
                     .contains(QStringLiteral("KA2707")));
-    EXPECT_FALSE(shown([&] {
-                     EXPECT_EQ(runPeriodTransactionsReport(context(), today.addDays(-14), today, TransactionKind::Both),
-                               PeriodReport::Shown);
-                 }).isEmpty());
+    EXPECT_FALSE(shown([&] { runPeriodTransactionsReport(context(), today.addDays(-14), today, TransactionKind::Both); })
+                     .isEmpty());
     EXPECT_FALSE(shown([&] {
                      EXPECT_EQ(runProcessedCreditsReport(context(), CreditOutcome::Both, CreditOrder::Officewise, today),
                                ProcessedCredits::Shown);

@@ -63,14 +63,9 @@ void FrmLedger::CmdOk_Click()
 {
     const reports::LedgerKey kind =
         Option1->isChecked() ? reports::LedgerKey::BeneficiaryId : reports::LedgerKey::MeridalAccount;
-    bool shown = false;
-    runReportingHandler(context_, [&] {
-        shown = reports::runLedgerLookup(context_, kind, Txt_ac_be->text(), DTPFrom->date());
-    });
-    if (shown)
+    if (runReportingHandler(context_,
+                            [&] { reports::runLedgerLookup(context_, kind, Txt_ac_be->text(), DTPFrom->date()); }))
         close();
-    else
-        Txt_ac_be->setFocus();
 }
 
 } // namespace corvalis

@@ -30,7 +30,8 @@ public:
     QPushButton* CmdExit = nullptr;
 
     void Form_Load();
-    // The lookup; the window closes after its report and stays after a message.
+    // The lookup; the window closes after its report or its not-found
+    // message, and stays only after a failure.
     void CmdOk_Click();
 
 private:

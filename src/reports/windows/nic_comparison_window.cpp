@@ -82,7 +82,7 @@ void FrmBODetails1::CmdOk_Click()
             outcome = reports::runNicComparison(context_, cc4->currentText(), DTPFrom->date());
         }))
         return;
-    // After a message the window stays for another table.
+    // Without a report the window stays for another table.
     if (outcome == reports::NicComparison::Shown)
         close();
 }

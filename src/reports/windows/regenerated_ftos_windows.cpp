@@ -60,9 +60,9 @@ void FrmReGeneratedreport::Form_Load()
 void FrmReGeneratedreport::CmdUploadData_Click()
 {
     const QString serial = CCFTO->currentData().toString();
-    bool shown = false;
-    runReportingHandler(context_, [&] { shown = reports::runRegeneratedFtoStatus(context_, serial); });
-    if (shown)
+    // An FTO gone from both trays, or without payments, closes the window
+    // as a report does.
+    if (runReportingHandler(context_, [&] { reports::runRegeneratedFtoStatus(context_, serial); }))
         close();
 }
 

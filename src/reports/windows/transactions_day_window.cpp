@@ -160,12 +160,9 @@ void FrmTransaction_day::CmdOk_Click()
         cc4->setFocus();
         return;
     }
-    bool shown = false;
-    if (!runReportingHandler(context_, [&] {
-            shown = reports::runDayTransactionsReport(context_, DTPFrom->date(), *kind, cc4->currentText());
+    if (runReportingHandler(context_, [&] {
+            reports::runDayTransactionsReport(context_, DTPFrom->date(), *kind, cc4->currentText());
         }))
-        return;
-    if (shown)
         close();
 }
 

@@ -58,13 +58,9 @@ void FrmTransaction_per::CmdOk_Click()
     const auto kind = requireTransactionKind(context_, OptDetail, OptSummary, OptBoth);
     if (!kind)
         return;
-    auto outcome = reports::PeriodReport::NoRows;
-    if (!runReportingHandler(context_, [&] {
-            outcome = reports::runPeriodTransactionsReport(context_, DTPFrom->date(), DTPTo->date(), *kind);
+    if (runReportingHandler(context_, [&] {
+            reports::runPeriodTransactionsReport(context_, DTPFrom->date(), DTPTo->date(), *kind);
         }))
-        return;
-    // After a message the window stays for another period.
-    if (outcome == reports::PeriodReport::Shown)
         close();
 }
 

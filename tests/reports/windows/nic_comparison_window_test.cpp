@@ -3,6 +3,7 @@
 
 #include "app/windows/task_windows.h"
 #include "support/windows/keys.h"
+#include "support/windows/mouse.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,12 +37,16 @@ TEST_F(NicComparisonWindow, OffersTheTablesAndClosesOnlyAfterAReport)
     pressEnter(window->cc4);
     EXPECT_TRUE(window->CmdOk->isEnabled());
 
-    window->CmdOk_Click();
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("No accounts found to compare...")});
+    // Another head office's table: nothing to compare, nothing said, and the
+    // window stays for another table.
+    QTest::mouseClick(window->CmdOk, Qt::LeftButton);
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_TRUE(env.windows().reports.isEmpty());
+    EXPECT_FALSE(QFile::exists(file("local_nic_compare.txt")));
     EXPECT_TRUE(window->isVisible());
 
     window->cc4->setCurrentIndex(1);
-    window->CmdOk_Click();
+    QTest::mouseClick(window->CmdOk, Qt::LeftButton);
     expectShown("local_nic_compare.txt");
     EXPECT_FALSE(window->isVisible());
 }

@@ -194,6 +194,37 @@ TEST_F(ReportWindows, RegeneratedTrackingOffersFtosAndEnterLeadsToView)
     EXPECT_FALSE(window.isVisible());
 }
 
+// An FTO offered when the window opened but gone from both trays, or left
+// without payments, by the time View is clicked: the window closes without
+// a message and without a report.
+TEST_F(ReportWindows, RegeneratedTrackingClosesSilentlyWhenTheChosenFtoIsGone)
+{
+    struct Case {
+        const char* what;
+        const char* removal;
+    };
+    const Case cases[] = {
+        {"payments gone", "DELETE FROM dedaridiz.WorkerRecords WHERE MsgSerial = ?"},
+        {"FTO gone", "DELETE FROM dedaridiz.FilesReceived WHERE MsgSerial = ?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString fto = addFto({.ftoNumber = QStringLiteral("GJ_W_0402")});
+        addPayment(fto, QStringLiteral("W0402"), 100, {}, {.oldFtoNumber = QStringLiteral("OLD_0402")});
+        FrmReGeneratedreport window(context());
+        window.Form_Load();
+        showActive(&window);
+        ASSERT_EQ(window.CCFTO->currentText(), QStringLiteral("GJ_W_0402"));
+        db().execute(Sql(QString::fromLatin1(c.removal), {fto}));
+        QTest::mouseClick(window.CmdUploadData, Qt::LeftButton);
+        EXPECT_TRUE(messages().isEmpty());
+        EXPECT_TRUE(env.windows().reports.isEmpty());
+        EXPECT_FALSE(window.isVisible());
+        db().execute(Sql("DELETE FROM dedaridiz.WorkerRecords"));
+        db().execute(Sql("DELETE FROM dedaridiz.FilesReceived"));
+    }
+}
+
 TEST_F(ReportWindows, RegeneratedSummaryShowsTodayDisabledAndClosesAfterItsReport)
 {
     Frm_Rep_Re_gen window(context());
@@ -338,24 +369,39 @@ TEST_F(ReportWindows, ReceivedDataWindowHidesItsWaitLabelAfterEveryOutcome)
     }
 }
 
-TEST_F(ReportWindows, LedgerWindowStaysAfterAMessageAndClosesAfterItsReport)
+// Each lookup closes the window: after the not-found message (no viewer)
+// as after a report.
+TEST_F(ReportWindows, LedgerWindowClosesAfterTheNotFoundMessageAsAfterItsReport)
 {
     openFto("GJ_W_0701");
-    FrmLedger window(context());
-    window.Form_Load();
-    window.show();
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Ledger Acct No / Beneficiary ID"));
-    EXPECT_TRUE(window.Option2->isChecked());
-    EXPECT_FALSE(window.DTPFrom->isEnabled());
-    window.Option1->setChecked(true);
-    window.Txt_ac_be->setText(QStringLiteral("NOSUCH"));
-    window.CmdOk->click();
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("No Account Number / Beneficiary found")});
-    EXPECT_TRUE(window.isVisible());
-    window.Txt_ac_be->setText(QStringLiteral("GJ_W_07"));
-    window.CmdOk->click();
-    expectShown("Ledger_beneficiary.txt");
-    EXPECT_FALSE(window.isVisible());
+    struct Case {
+        const char* key;
+        QStringList messages;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"NOSUCH", {QStringLiteral("No Account Number / Beneficiary found")}, false},
+        {"GJ_W_07", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        env.prompter().clear();
+        env.windows().reports.clear();
+        FrmLedger window(context());
+        window.Form_Load();
+        showActive(&window);
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Ledger Acct No / Beneficiary ID"));
+        EXPECT_TRUE(window.Option2->isChecked());
+        EXPECT_FALSE(window.DTPFrom->isEnabled());
+        QTest::mouseClick(window.Option1, Qt::LeftButton, {}, QPoint(8, window.Option1->height() / 2));
+        EXPECT_TRUE(window.Option1->isChecked());
+        clickInto(window.Txt_ac_be);
+        QTest::keyClicks(window.Txt_ac_be, QString::fromLatin1(c.key));
+        QTest::mouseClick(window.CmdOk, Qt::LeftButton);
+        EXPECT_EQ(messages(), c.messages);
+        EXPECT_EQ(!env.windows().reports.isEmpty(), c.shown);
+        EXPECT_FALSE(window.isVisible());
+    }
 }
 
 } // namespace

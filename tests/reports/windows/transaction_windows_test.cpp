@@ -3,6 +3,8 @@
 #include "reports/windows/transactions_period_window.h"
 
 #include "app/windows/task_windows.h"
+#include "platform/text_file.h"
+#include "support/windows/mouse.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -92,6 +94,50 @@ TEST_F(TransactionWindows, ThePeriodWindowAsksForAKindThenReportsAndCloses)
     window.CmdOk->click();
     expectShown("Rejected_tran_day.txt");
     EXPECT_FALSE(window.isVisible());
+}
+
+// A report without rows, for a day's file or for a period (From after To
+// among them), empties the kind's file, shows it and closes the window,
+// without a message.
+TEST_F(TransactionWindows, AReportWithoutRowsIsShownEmptyAndTheWindowCloses)
+{
+    settleAroundMarchEnd();
+    const auto expectEmptyReportShown = [&](const QWidget& window) {
+        EXPECT_TRUE(messages().isEmpty());
+        expectShown("Processed_tran_day.txt");
+        EXPECT_EQ(QFile(file("Processed_tran_day.txt")).size(), 0);
+        EXPECT_FALSE(window.isVisible());
+    };
+    const auto clickOption = [](QRadioButton* option) {
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
+    };
+    {
+        SCOPED_TRACE("day, a file without paid credits");
+        writeTextFile(file("Processed_tran_day.txt"), {QStringLiteral("earlier")});
+        FrmTransaction_day window(context());
+        window.Form_Load();
+        showActive(&window);
+        window.DTPFrom->setDate(marchEnd);
+        clickOption(window.OptDetail);
+        window.cc4->setCurrentText(QStringLiteral("3"));
+        ASSERT_EQ(window.cc4->currentText(), QStringLiteral("3"));
+        QTest::mouseClick(window.CmdOk, Qt::LeftButton);
+        expectEmptyReportShown(window);
+    }
+    const std::pair<QDate, QDate> periods[] = {{QDate(2026, 3, 1), QDate(2026, 3, 29)}, {QDate(2026, 4, 1), marchEnd}};
+    for (const auto& [from, to] : periods) {
+        SCOPED_TRACE(from.toString(Qt::ISODate).toStdString() + " to " + to.toString(Qt::ISODate).toStdString());
+        writeTextFile(file("Processed_tran_day.txt"), {QStringLiteral("earlier")});
+        env.windows().reports.clear();
+        FrmTransaction_per window(context());
+        window.Form_Load();
+        showActive(&window);
+        window.DTPFrom->setDate(from);
+        window.DTPTo->setDate(to);
+        clickOption(window.OptDetail);
+        QTest::mouseClick(window.CmdOk, Qt::LeftButton);
+        expectEmptyReportShown(window);
+    }
 }
 
 } // namespace
