@@ -11,6 +11,7 @@
 #include "transfer/staging_day.h"
 #include "report/report_writer.h"
 
+#include <QFile>
 #include <algorithm>
 #include <exception>
 #include <sqlite3.h>
@@ -88,7 +89,7 @@ private:
     std::exception_ptr copyOpenPayments();
     void addPlaceholderAccounts();
     void markExtractedFtos();
-    void tellOutcome();
+    QString outcomeMessage();
     void tellStop(Extraction::Outcome outcome);
 
     AppContext& context_;
@@ -334,6 +335,8 @@ std::exception_ptr Run::copyOpenPayments()
         });
     } catch (const DatabaseInUse&) {
         throw;
+    } catch (const DiskFull&) {
+        throw;
     } catch (const SqlError&) {
         // A failure that ended the whole transaction is no refusal of rows.
         if (sqlite3_get_autocommit(db_.handle()))
@@ -377,7 +380,7 @@ void Run::markExtractedFtos()
                     QVariantList{day_.midnight()} + day_.binds()));
 }
 
-void Run::tellOutcome()
+QString Run::outcomeMessage()
 {
     // Each question stops at the first credit that answers it, rather than
     // counting the day's credits.
@@ -391,14 +394,13 @@ void Run::tellOutcome()
         "Transactions are rejected.Check the rejection is correct otherwise upload the Finacle account details in the "
         "required format using Import Finacle Accounts option and then use Update Correct Account Status ...");
     if (rejected && !anyOfDay(QStringLiteral("t.Status IS NOT 'I'")))
-        info(QStringLiteral("All ") + importAdvice);
-    else if (rejected)
-        info(QStringLiteral("Some ") + importAdvice);
-    else if (anyOfDay(QStringLiteral("t.Status = 'E'")))
-        info(QStringLiteral("Use Generate TTUM option to generate finacle upload file ...."));
-    else
-        info(QStringLiteral("No FTO's  received  for finacle offices . Hence process the FTO through meridal for non "
-                            "finacle offices ...."));
+        return QStringLiteral("All ") + importAdvice;
+    if (rejected)
+        return QStringLiteral("Some ") + importAdvice;
+    if (anyOfDay(QStringLiteral("t.Status = 'E'")))
+        return QStringLiteral("Use Generate TTUM option to generate finacle upload file ....");
+    return QStringLiteral("No FTO's  received  for finacle offices . Hence process the FTO through meridal for non "
+                          "finacle offices ....");
 }
 
 void Run::tellStop(Extraction::Outcome outcome)
@@ -479,12 +481,39 @@ Extraction::Outcome Run::go()
         return Extraction::Outcome::DuplicateReferences;
     }
     markExtractedFtos();
-    transaction->commit();
+    // The outcome is read and the report written before the commit: a
+    // failure of either (a lock, a full disk) then leaves nothing extracted,
+    // and the clerk only has to extract again.
+    const QString outcome = outcomeMessage();
+    const auto report = writeInvalidAccountsReport(context_, day_);
+    try {
+        transaction->commit();
+    } catch (const Error&) {
+        // Its credits are not staged after all.
+        if (report)
+            QFile::remove(*report);
+        throw;
+    }
 
-    tellOutcome();
-    if (const auto file = writeInvalidAccountsReport(context_, day_))
-        report::showReport(context_, *file);
+    info(outcome);
+    if (report)
+        report::showReport(context_, *report);
     return Extraction::Outcome::Extracted;
+}
+
+// A lock held by another program or a full disk is nothing Improper
+// Processing repairs, and the run undid all it did: the clerk is told what
+// happened. Nothing for any other failure.
+std::optional<QString> nothingExtractedBecause(const Error& e)
+{
+    if (dynamic_cast<const DatabaseInUse*>(&e))
+        return QStringLiteral("The database is in use by another program, which is holding it locked. Nothing is "
+                              "extracted and nothing was changed: try again when that program has finished with it.");
+    if (isDiskFull(e))
+        return QStringLiteral("There is no space left on the disk. Nothing is extracted and nothing was changed: free "
+                              "some space on the disk, then try again. (%1)")
+            .arg(e.description());
+    return std::nullopt;
 }
 
 } // namespace
@@ -494,6 +523,10 @@ Extraction::Outcome Extraction::run()
     try {
         return extract();
     } catch (const Error& e) {
+        if (const auto reason = nothingExtractedBecause(e)) {
+            context_.prompter.critical(*reason, titles::utility);
+            return Outcome::Failed;
+        }
         context_.prompter.critical(improperAdvice, titles::utility);
         reportFailure(context_, titles::utility, e, failure_text::statementThenDescription);
         return Outcome::Failed;

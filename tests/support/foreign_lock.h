@@ -39,6 +39,36 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+// Another program in the middle of a read: a connection of its own, outside
+// the tool, whose read transaction stays open until release() or the end of
+// the object. Readers and a writer's changes get past it, a writer's commit
+// does not.
+class ForeignRead {
+public:
+    explicit ForeignRead(const QString& file)
+    {
+        if (sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            ADD_FAILURE() << "cannot open " << file.toStdString() << ": " << sqlite3_errmsg(db_);
+        else if (sqlite3_exec(db_, "BEGIN; SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK)
+            ADD_FAILURE() << "cannot read " << file.toStdString() << ": " << sqlite3_errmsg(db_);
+    }
+    ~ForeignRead() { release(); }
+    ForeignRead(const ForeignRead&) = delete;
+    ForeignRead& operator=(const ForeignRead&) = delete;
+
+    void release()
+    {
+        if (!db_)
+            return;
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
 // Another copy of the tool in the middle of a write: on a thread of its own
 // it takes the write lock, runs `statements` and commits a moment later,
 // while the test goes on. Until then readers see the rows as they were and

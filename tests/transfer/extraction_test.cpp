@@ -26,7 +26,11 @@ protected:
     Outcome extract()
     {
         Extraction extraction(context());
-        extraction.onMatchingFto = [this](const QString& serial) { matched << serial; };
+        extraction.onMatchingFto = [this](const QString& serial) {
+            matched << serial;
+            if (matchedHook)
+                matchedHook();
+        };
         return extraction.run();
     }
     QStringList staged(const QString& columns)
@@ -58,6 +62,8 @@ protected:
         EXPECT_EQ(prompter().messages()[0].icon, icon);
     }
     QStringList matched;
+    // Runs as the progress names each FTO, while the run copies.
+    std::function<void()> matchedHook;
 };
 
 // ---- the guards, in the order they run ----
@@ -501,6 +507,79 @@ TEST_F(ExtractionTest, AFailingStatementUndoesTheWholeRun)
     EXPECT_EQ(snapshot(), before);
     // The copy ran without the width checks; after its failure they hold again.
     EXPECT_TRUE(toolRefusesATooWideStagedValue());
+}
+
+// A lock held by another program and a full disk are nothing Improper
+// Processing repairs: the clerk is told what happened, and that the run
+// changed nothing. A refused account would have been reported.
+TEST_F(ExtractionTest, ALockHeldByAnotherProgramSaysSoAndChangesNothing)
+{
+    addFto({{QStringLiteral("3880000001")}}, {.dateUpd = yesterday});
+    addFto({{QStringLiteral("3880000002")}});
+    const QString file = env.server().server().databaseFile(QStringLiteral("dedaridiz"));
+    struct Case {
+        const char* what;
+        std::function<void(std::optional<test::ForeignLock>&, std::optional<test::ForeignRead>&)> hold;
+    };
+    const std::vector<Case> cases = {
+        {"a lock held from before the run",
+         [&](std::optional<test::ForeignLock>& lock, std::optional<test::ForeignRead>&) { lock.emplace(file); }},
+        // A read that began while the run copied holds it back from its commit.
+        {"a read held past the run's commit",
+         [&](std::optional<test::ForeignLock>&, std::optional<test::ForeignRead>& read) {
+             matchedHook = [&, file] {
+                 if (!read)
+                     read.emplace(file);
+             };
+         }},
+    };
+    const QStringList before = snapshot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompter().clear();
+        std::optional<test::ForeignLock> lock;
+        std::optional<test::ForeignRead> read;
+        c.hold(lock, read);
+
+        EXPECT_EQ(extract(), Outcome::Failed);
+
+        lock.reset();
+        read.reset();
+        matchedHook = nullptr;
+        expectOnlyMessage(QStringLiteral("The database is in use by another program, which is holding it locked. "
+                                         "Nothing is extracted and nothing was changed: try again when that program "
+                                         "has finished with it."),
+                          utility, MessageIcon::Critical);
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_TRUE(reportFiles(QStringLiteral("invalid_ac_no_")).isEmpty());
+        EXPECT_TRUE(env.windows().reports.isEmpty());
+    }
+    EXPECT_EQ(extract(), Outcome::Extracted);
+}
+
+TEST_F(ExtractionTest, AFullDiskSaysSoAndChangesNothing)
+{
+    std::vector<test::Payment> payments;
+    for (int i = 1; i <= 60; ++i)
+        payments.push_back({QStringLiteral("388%1").arg(i, 7, 10, QLatin1Char('0'))});
+    addFto(payments);
+    const QStringList before = snapshot();
+    // The database may take no page more: SQLite answers as on a full disk.
+    context().connection().execute(Sql("PRAGMA dedaridiz.max_page_count = 1"));
+
+    EXPECT_EQ(extract(), Outcome::Failed);
+
+    ASSERT_EQ(prompter().messages().size(), 1u) << prompter().texts().join(QLatin1Char('\n')).toStdString();
+    const Message& told = prompter().messages()[0];
+    EXPECT_TRUE(told.text.startsWith(QStringLiteral("There is no space left on the disk. Nothing is extracted and "
+                                                    "nothing was changed: free some space on the disk, then try "
+                                                    "again. (")))
+        << told.text.toStdString();
+    EXPECT_TRUE(told.text.contains(QStringLiteral("database or disk is full"))) << told.text.toStdString();
+    EXPECT_EQ(told.title, utility);
+    EXPECT_EQ(told.icon, MessageIcon::Critical);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(reportFiles(QStringLiteral("invalid_ac_no_")).isEmpty());
 }
 
 // ---- a run that extracts ----
