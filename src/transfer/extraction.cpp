@@ -3,8 +3,10 @@
 #include "context/actions.h"
 #include "context/app_context.h"
 #include "db/states.h"
+#include "db/tables.h"
 #include "platform/errors.h"
 #include "platform/sql_values.h"
+#include "platform/table_def.h"
 #include "transfer/account_matcher.h"
 #include "transfer/heldup_report.h"
 #include "transfer/invalid_accounts_report.h"
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <algorithm>
 #include <exception>
+#include <map>
 #include <sqlite3.h>
 
 namespace corvalis::transfer {
@@ -86,6 +89,7 @@ private:
     };
     std::optional<DuplicateReferences> writeDuplicateReferencesReport();
     QString duplicateReferencesAdvice(const std::vector<OpenPayment>& firstReference);
+    bool stagedValuesFitTheirColumns();
     std::exception_ptr copyOpenPayments();
     void addPlaceholderAccounts();
     void markExtractedFtos();
@@ -285,6 +289,118 @@ std::optional<Run::DuplicateReferences> Run::writeDuplicateReferencesReport()
 // FTOs the copy takes together in one statement; the progress names each.
 constexpr int ftosPerCopy = 100;
 
+// The part of the FTO number the staging keeps: 21 characters from its 18th.
+constexpr int ftoNumberFrom = 18;
+constexpr int ftoNumberKept = 21;
+const QString unmatchedRemark = QStringLiteral("Invalid AC Number");
+// The day is bound as every datetime is stored, all of one length.
+const int storedDateTimeLength = int(sqlvalue::dateTime(QDate(2000, 1, 1)).size());
+
+// What the copy puts in one staging column, and the longest text that can
+// be: the declared width of the column it comes from, or the length of a
+// literal or a cut. A value that is only ever null has neither.
+struct StagedValue {
+    QString column;     // of FinacleTrantemp
+    QString expression; // over the chosen payment `c` and its mapping `m`; '?' is the day
+    QString fromTable;  // of dedaridiz, with fromColumn
+    QString fromColumn;
+    int length = 0;
+};
+
+StagedValue copiedFrom(const char* column, const char* expression, const TableDef& table, const char* source)
+{
+    return {QString::fromLatin1(column), QString::fromLatin1(expression), table.name, QString::fromLatin1(source), 0};
+}
+
+StagedValue ofLength(const char* column, const QString& expression, int length)
+{
+    return {QString::fromLatin1(column), expression, {}, {}, length};
+}
+
+StagedValue alwaysNull(const char* column) { return {QString::fromLatin1(column), QStringLiteral("NULL"), {}, {}, 0}; }
+
+// Every staging column, in the table's order.
+const std::vector<StagedValue>& stagedValues()
+{
+    static const std::vector<StagedValue> values = {
+        copiedFrom("MeridalNo", "c.WorkerAccount", tables::workerRecords(), "WorkerAccount"),
+        copiedFrom("FinacleNumber", "m.Finacle_Account_Number", tables::finacleMaster(), "Finacle_Account_Number"),
+        copiedFrom("CIF_ID", "m.CIF_ID", tables::finacleMaster(), "CIF_ID"),
+        copiedFrom("Sol_ID", "c.Sol_id", tables::poinfo(), "Sol_id"),
+        copiedFrom("TransDate", "c.TransDate", tables::workerRecords(), "TransDate"),
+        copiedFrom("Msgserial", "c.MsgSerial", tables::workerRecords(), "MsgSerial"),
+        copiedFrom("ReferenceNo", "c.ReferenceNo", tables::workerRecords(), "ReferenceNo"),
+        copiedFrom("pocode", "c.pocode", tables::workerRecords(), "pocode"),
+        copiedFrom("Amount", "c.Amount", tables::workerRecords(), "Amount"),
+        ofLength("FTONumber", QStringLiteral("c.FTONumber"), ftoNumberKept),
+        ofLength("PreparedDate", QStringLiteral("?"), storedDateTimeLength),
+        ofLength("Status", QStringLiteral("CASE WHEN m.rowid IS NULL THEN 'I' ELSE 'E' END"), 1),
+        alwaysNull("ProcessedDate"),
+        ofLength("Remarks", QStringLiteral("CASE WHEN m.rowid IS NULL THEN '%1' END").arg(unmatchedRemark),
+                 int(unmatchedRemark.size())),
+        alwaysNull("filenumber"),
+    };
+    return values;
+}
+
+// The copy of the open payments of the FTOs of one bound list. The chunk's
+// serials lead the plan: the open payments of other FTOs are not read again
+// for each chunk.
+QString copyStatement()
+{
+    QStringList columns;
+    QStringList values;
+    for (const StagedValue& value : stagedValues()) {
+        columns << value.column;
+        values << value.expression;
+    }
+    return QStringLiteral("INSERT INTO dedaridiz.FinacleTrantemp (%1) SELECT %2"
+                          " FROM (SELECT w.WorkerAccount, p.Sol_id, w.TransDate, w.MsgSerial, w.ReferenceNo,"
+                          " w.pocode, w.Amount, substr(f.FTONumber, %3, %4) AS FTONumber, %5 AS mapping")
+               .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")))
+               .arg(ftoNumberFrom)
+               .arg(ftoNumberKept)
+               .arg(chosenMapping(QStringLiteral("w.WorkerAccount"), QStringLiteral("p.Sol_id")))
+           + openPayments
+           + QStringLiteral(" AND w.MsgSerial IN (SELECT value FROM json_each(?))) AS c"
+                            " LEFT JOIN dedaridiz.Finaclemaster m ON m.rowid = c.mapping");
+}
+
+// Whether the site's own catalog declares every staging column that has a
+// width at least as wide as the longest value the copy puts there. A site
+// whose tables are declared otherwise than the tool declares them (an older
+// staging table, which the upgrade never alters; a money-order column
+// declared wider) answers no.
+bool Run::stagedValuesFitTheirColumns()
+{
+    std::map<QString, std::vector<ColumnInfo>> catalog;
+    const auto declared = [&](const QString& table, const QString& column) -> std::optional<ColumnInfo> {
+        auto [known, added] = catalog.try_emplace(table);
+        if (added)
+            known->second = db_.columns(tables::database, table);
+        for (const ColumnInfo& info : known->second)
+            if (info.name.compare(column, Qt::CaseInsensitive) == 0)
+                return info;
+        return std::nullopt;
+    };
+    for (const StagedValue& value : stagedValues()) {
+        const auto staging = declared(tables::finacleTrantemp().name, value.column);
+        if (!staging)
+            return false;
+        const auto width = declaredWidth(staging->declaredType);
+        if (!width)
+            continue;
+        std::optional<int> longest = value.length;
+        if (!value.fromTable.isEmpty()) {
+            const auto source = declared(value.fromTable, value.fromColumn);
+            longest = source ? declaredWidth(source->declaredType) : std::nullopt;
+        }
+        if (!longest || *longest > *width)
+            return false;
+    }
+    return true;
+}
+
 // Stages the open payments, each matched to its Finacle account as it is
 // written (unmatched ones rejected at once), FTO by FTO in serial order. The
 // staging table's key refuses a reference staged twice: the refusal is
@@ -301,38 +417,27 @@ std::exception_ptr Run::copyOpenPayments()
                        + openPaymentAtMappedOffice(QStringLiteral("w"), QStringLiteral("p"))
                        + QStringLiteral(") ORDER BY f.MsgSerial")),
                    [&](const Row& row) { serials.push_back(row.value(0).toString()); });
-    // The chunk's serials lead the plan: the open payments of other FTOs are
-    // not read again for each chunk.
-    const Sql copy(QStringLiteral("INSERT INTO dedaridiz.FinacleTrantemp (MeridalNo, FinacleNumber, CIF_ID, Sol_ID,"
-                                  " TransDate, Msgserial, ReferenceNo, pocode, Amount, FTONumber, PreparedDate, Status,"
-                                  " ProcessedDate, Remarks, filenumber)"
-                                  " SELECT c.WorkerAccount, m.Finacle_Account_Number, m.CIF_ID, c.Sol_id, c.TransDate,"
-                                  " c.MsgSerial, c.ReferenceNo, c.pocode, c.Amount, c.FTONumber, ?,"
-                                  " CASE WHEN m.rowid IS NULL THEN 'I' ELSE 'E' END, NULL,"
-                                  " CASE WHEN m.rowid IS NULL THEN 'Invalid AC Number' END, NULL"
-                                  " FROM (SELECT w.WorkerAccount, p.Sol_id, w.TransDate, w.MsgSerial, w.ReferenceNo,"
-                                  " w.pocode, w.Amount, substr(f.FTONumber, 18, 21) AS FTONumber, ")
-                      + chosenMapping(QStringLiteral("w.WorkerAccount"), QStringLiteral("p.Sol_id"))
-                      + QStringLiteral(" AS mapping") + openPayments
-                      + QStringLiteral(" AND w.MsgSerial IN (SELECT value FROM json_each(?))) AS c"
-                                       " LEFT JOIN dedaridiz.Finaclemaster m ON m.rowid = c.mapping"));
+    static const QString copy = copyStatement();
+    const auto copyAll = [&] {
+        for (std::size_t first = 0; first < serials.size(); first += ftosPerCopy) {
+            QStringList chunk;
+            for (std::size_t i = first; i < std::min(serials.size(), first + ftosPerCopy); ++i) {
+                if (onMatchingFto_)
+                    onMatchingFto_(serials[i]);
+                chunk << serials[i];
+            }
+            db_.execute(Sql(copy, {day_.midnight(), boundList(chunk)}));
+        }
+    };
     Transaction copied(db_);
     try {
-        // Every staged value comes from a column no wider than the staging
-        // column it fills (the account, office, date, reference and mapping
-        // columns), the FTO number is cut to its width, and the status and
-        // remark literals fit: the staging table's width checks cannot fail.
-        db_.skippingChecks([&] {
-            for (std::size_t first = 0; first < serials.size(); first += ftosPerCopy) {
-                QStringList chunk;
-                for (std::size_t i = first; i < std::min(serials.size(), first + ftosPerCopy); ++i) {
-                    if (onMatchingFto_)
-                        onMatchingFto_(serials[i]);
-                    chunk << serials[i];
-                }
-                db_.execute(Sql(copy.text, {day_.midnight(), boundList(chunk)}));
-            }
-        });
+        // Checking each value's width again costs a large copy about a
+        // sixth of its time; it is skipped only where the site's catalog
+        // shows that no value can be too wide for its column.
+        if (stagedValuesFitTheirColumns())
+            db_.skippingChecks(copyAll);
+        else
+            copyAll();
     } catch (const DatabaseInUse&) {
         throw;
     } catch (const DiskFull&) {

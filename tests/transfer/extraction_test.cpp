@@ -2,6 +2,7 @@
 
 #include "db/states.h"
 #include "platform/errors.h"
+#include "platform/table_def.h"
 #include "support/foreign_lock.h"
 #include "support/golden.h"
 #include "transfer/account_correction.h"
@@ -580,6 +581,105 @@ TEST_F(ExtractionTest, AFullDiskSaysSoAndChangesNothing)
     EXPECT_EQ(told.icon, MessageIcon::Critical);
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(reportFiles(QStringLiteral("invalid_ac_no_")).isEmpty());
+}
+
+// A site whose tables are declared otherwise than the tool declares them
+// (an older staging table, which the upgrade never alters; a column of the
+// money-order side or of the office list declared wider) gets the checked
+// copy: a value too wide for its staging column is refused, and the credits
+// already copied go with it.
+struct DeclaredOtherwise {
+    const char* what;
+    const TableDef& table;
+    const char* column;
+    const char* declared;
+    // Makes the one payment of the FTO given too wide for its staging column.
+    std::function<void(SqlConnection&, const QString& serial)> widen;
+    const char* refusal; // the staging column's check that refuses it
+};
+
+void PrintTo(const DeclaredOtherwise& site, std::ostream* out) { *out << site.what; }
+
+class ExtractionDeclaredOtherwise : public ExtractionTest, public ::testing::WithParamInterface<DeclaredOtherwise> {};
+
+TEST_P(ExtractionDeclaredOtherwise, ATooWideValueIsRefusedAndNothingIsStaged)
+{
+    const DeclaredOtherwise& site = GetParam();
+    rebuildTable(db(), tables::database, site.table.withColumnType(QString::fromLatin1(site.column),
+                                                                   QString::fromLatin1(site.declared)),
+                 tables::indexes());
+    QStringList serials;
+    for (int i = 1; i <= 101; ++i)
+        serials << addFto({{QStringLiteral("388%1").arg(i, 7, 10, QLatin1Char('0'))}});
+    serials.sort();
+    // The last FTO of the copy: the first hundred are copied when it is refused.
+    site.widen(db(), serials.last());
+    const QStringList before = snapshot();
+
+    EXPECT_EQ(extract(), Outcome::Failed);
+
+    ASSERT_EQ(prompter().messages().size(), 2u) << prompter().texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(prompter().messages()[0].text,
+              QStringLiteral("Use ImproperProcessing Option under Tools main menu to resolve this issue"));
+    EXPECT_TRUE(prompter().messages()[1].text.startsWith(QStringLiteral("INSERT INTO dedaridiz.FinacleTrantemp")));
+    EXPECT_TRUE(prompter().messages()[1].text.contains(QString::fromLatin1(site.refusal)))
+        << prompter().messages()[1].text.toStdString();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(toolRefusesATooWideStagedValue());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sites, ExtractionDeclaredOtherwise,
+    ::testing::Values(
+        DeclaredOtherwise{"OlderStagingAccount", tables::finacleTrantemp(), "MeridalNo", "varchar(15)",
+                          [](SqlConnection& db, const QString& serial) {
+                              db.execute(Sql("UPDATE dedaridiz.WorkerRecords SET WorkerAccount = '3880000000000001'"
+                                                 " WHERE MsgSerial = ?",
+                                                 {serial}));
+                          },
+                          R"(CHECK constraint failed: length("MeridalNo") <= 15)"},
+        DeclaredOtherwise{"OlderStagingFtoNumber", tables::finacleTrantemp(), "FTONumber", "varchar(12)",
+                          [](SqlConnection& db, const QString& serial) {
+                              db.execute(Sql("UPDATE dedaridiz.FilesReceived SET FTONumber ="
+                                                 " 'GJ3806001_0112261FTO000101_AGAIN' WHERE MsgSerial = ?",
+                                                 {serial}));
+                          },
+                          R"(CHECK constraint failed: length("FTONumber") <= 12)"},
+        DeclaredOtherwise{"WiderPaymentAccount", tables::workerRecords(), "WorkerAccount", "char(25)",
+                          [](SqlConnection& db, const QString& serial) {
+                              db.execute(Sql("UPDATE dedaridiz.WorkerRecords SET WorkerAccount ="
+                                                 " '388000000000000000001' WHERE MsgSerial = ?",
+                                                 {serial}));
+                          },
+                          R"(CHECK constraint failed: length("MeridalNo") <= 20)"},
+        DeclaredOtherwise{"WiderOfficeSolId", tables::poinfo(), "Sol_id", "varchar(10)",
+                          [](SqlConnection& db, const QString& serial) {
+                              db.execute(Sql("INSERT INTO dedaridiz.Poinfo (Pocode, POName, DBName, POCategory, Sol_id,"
+                                             " Status) VALUES ('SO3', 'Bakrol SO', 'so3', 'S', '3881200099', 'Y')"));
+                              db.execute(Sql("UPDATE dedaridiz.WorkerRecords SET pocode = 'SO3' WHERE MsgSerial = ?",
+                                                 {serial}));
+                          },
+                          R"(CHECK constraint failed: length("Sol_ID") <= 8)"}),
+    [](const ::testing::TestParamInfo<DeclaredOtherwise>& p) { return std::string(p.param.what); });
+
+// The checked copy stages what fits, as the copy without the checks does.
+TEST_F(ExtractionTest, ASiteDeclaredOtherwiseStagesWhatFits)
+{
+    rebuildTable(db(), tables::database,
+                 tables::finacleTrantemp().withColumnType(QStringLiteral("MeridalNo"), QStringLiteral("varchar(15)")),
+                 tables::indexes());
+    addMapping(QStringLiteral("3880000001"), QStringLiteral("1000000001"), QString::fromLatin1(soSol),
+               QStringLiteral("CIF1"));
+    const QString serial = addFto({{QStringLiteral("3880000001")}, {QStringLiteral("388000000000015")}},
+                                  {.ftoNumber = QStringLiteral("GJ3806001_0112261ABCDEFGHIJKLMNOPQRSTUVWXYZ")});
+
+    EXPECT_EQ(extract(), Outcome::Extracted);
+
+    EXPECT_EQ(staged(QStringLiteral("MeridalNo, FinacleNumber, CIF_ID, Msgserial, FTONumber, Status, Remarks")),
+              (QStringList{QStringLiteral("3880000001|1000000001|CIF1|") + serial
+                               + QStringLiteral("|ABCDEFGHIJKLMNOPQRSTU|E|<null>"),
+                           QStringLiteral("388000000000015|<null>|<null>|") + serial
+                               + QStringLiteral("|ABCDEFGHIJKLMNOPQRSTU|I|Invalid AC Number")}));
 }
 
 // ---- a run that extracts ----
