@@ -887,6 +887,61 @@ TEST_F(ExtractionTest, TheStatementsDoNotGrowWithTheFtos)
     EXPECT_EQ(counts[0], counts[1]);
 }
 
+// The copy takes a hundred FTOs a statement. A day of exactly that many,
+// one more, and two hundred and one: every payment staged once, every FTO
+// marked and named by the progress, in serial order.
+TEST_F(ExtractionTest, EveryFtoIsCopiedWhateverTheNumberOfChunks)
+{
+    for (const int ftos : {100, 101, 201}) {
+        SCOPED_TRACE(ftos);
+        for (const char* table : {"FinacleTrantemp", "WorkerRecords", "FilesReceived"})
+            db().execute(Sql(QStringLiteral("DELETE FROM dedaridiz.%1").arg(QString::fromLatin1(table))));
+        matched.clear();
+        QStringList serials;
+        QStringList credits;
+        for (int i = 1; i <= ftos; ++i) {
+            const QString first = QStringLiteral("R%1-%2-A").arg(ftos).arg(i, 3, 10, QLatin1Char('0'));
+            const QString second = QStringLiteral("R%1-%2-B").arg(ftos).arg(i, 3, 10, QLatin1Char('0'));
+            const QString serial = addFto({{QStringLiteral("3880000001"), QStringLiteral("SO1"), 10000, {}, first},
+                                           {QStringLiteral("3880000002"), QStringLiteral("HO1"), 20000, {}, second}});
+            serials << serial;
+            credits << first + QLatin1Char('|') + serial << second + QLatin1Char('|') + serial;
+        }
+        serials.sort();
+        credits.sort();
+
+        EXPECT_EQ(extract(), Outcome::Extracted);
+
+        EXPECT_EQ(staged(QStringLiteral("ReferenceNo, Msgserial")), credits);
+        EXPECT_EQ(column("SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE DateUpd = ? ORDER BY MsgSerial", {today()}),
+                  serials);
+        EXPECT_EQ(matched, serials);
+    }
+}
+
+// The staging keeps the 21 characters of the FTO number from its 18th: the
+// rest of a shorter number, exactly 21 of a longer one.
+TEST_F(ExtractionTest, TheFtoNumberIsCutToItsTwentyOneCharacters)
+{
+    const std::vector<std::pair<QString, QString>> numbers = {
+        {QStringLiteral("GJ3806001_0112261FTO000001"), QStringLiteral("FTO000001")},
+        {QStringLiteral("GJ3806001_0112261ABCDEFGHIJKLMNOPQRSTU"), QStringLiteral("ABCDEFGHIJKLMNOPQRSTU")},
+        {QStringLiteral("GJ3806001_0112261ABCDEFGHIJKLMNOPQRSTUV"), QStringLiteral("ABCDEFGHIJKLMNOPQRSTU")},
+        {QStringLiteral("Sign_GJ3806001_301126FTO_000006_p2w.xml"), QStringLiteral("1126FTO_000006_p2w.xm")},
+    };
+    QStringList kept;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const QString reference = QStringLiteral("REF-%1").arg(i);
+        addFto({{QStringLiteral("388000000%1").arg(i), QStringLiteral("SO1"), 10000, {}, reference}},
+               {.ftoNumber = numbers[i].first});
+        kept << reference + QLatin1Char('|') + numbers[i].second;
+    }
+
+    EXPECT_EQ(extract(), Outcome::Extracted);
+
+    EXPECT_EQ(staged(QStringLiteral("ReferenceNo, FTONumber")), kept);
+}
+
 // The day's payments are read by their FTO or their reference; only the
 // guard against double processing reads every open payment, as it must.
 TEST_F(ExtractionTest, OnlyTheDoubleProcessingGuardReadsEveryOpenPayment)
