@@ -593,8 +593,9 @@ struct DeclaredOtherwise {
     const TableDef& table;
     const char* column;
     const char* declared;
-    // Makes the one payment of the FTO given too wide for its staging column.
-    std::function<void(SqlConnection&, const QString& serial)> widen;
+    const char* arrange; // a statement run first, if any
+    // Makes the one payment of the FTO bound to it too wide for its staging column.
+    const char* widen;
     const char* refusal; // the staging column's check that refuses it
 };
 
@@ -613,7 +614,9 @@ TEST_P(ExtractionDeclaredOtherwise, ATooWideValueIsRefusedAndNothingIsStaged)
         serials << addFto({{QStringLiteral("388%1").arg(i, 7, 10, QLatin1Char('0'))}});
     serials.sort();
     // The last FTO of the copy: the first hundred are copied when it is refused.
-    site.widen(db(), serials.last());
+    if (site.arrange)
+        db().execute(Sql(site.arrange));
+    db().execute(Sql(site.widen, {serials.last()}));
     const QStringList before = snapshot();
 
     EXPECT_EQ(extract(), Outcome::Failed);
@@ -631,34 +634,21 @@ TEST_P(ExtractionDeclaredOtherwise, ATooWideValueIsRefusedAndNothingIsStaged)
 INSTANTIATE_TEST_SUITE_P(
     Sites, ExtractionDeclaredOtherwise,
     ::testing::Values(
-        DeclaredOtherwise{"OlderStagingAccount", tables::finacleTrantemp(), "MeridalNo", "varchar(15)",
-                          [](SqlConnection& db, const QString& serial) {
-                              db.execute(Sql("UPDATE dedaridiz.WorkerRecords SET WorkerAccount = '3880000000000001'"
-                                                 " WHERE MsgSerial = ?",
-                                                 {serial}));
-                          },
+        DeclaredOtherwise{"OlderStagingAccount", tables::finacleTrantemp(), "MeridalNo", "varchar(15)", nullptr,
+                          "UPDATE dedaridiz.WorkerRecords SET WorkerAccount = '3880000000000001' WHERE MsgSerial = ?",
                           R"(CHECK constraint failed: length("MeridalNo") <= 15)"},
-        DeclaredOtherwise{"OlderStagingFtoNumber", tables::finacleTrantemp(), "FTONumber", "varchar(12)",
-                          [](SqlConnection& db, const QString& serial) {
-                              db.execute(Sql("UPDATE dedaridiz.FilesReceived SET FTONumber ="
-                                                 " 'GJ3806001_0112261FTO000101_AGAIN' WHERE MsgSerial = ?",
-                                                 {serial}));
-                          },
+        DeclaredOtherwise{"OlderStagingFtoNumber", tables::finacleTrantemp(), "FTONumber", "varchar(12)", nullptr,
+                          "UPDATE dedaridiz.FilesReceived SET FTONumber = 'GJ3806001_0112261FTO000101_AGAIN'"
+                          " WHERE MsgSerial = ?",
                           R"(CHECK constraint failed: length("FTONumber") <= 12)"},
-        DeclaredOtherwise{"WiderPaymentAccount", tables::workerRecords(), "WorkerAccount", "char(25)",
-                          [](SqlConnection& db, const QString& serial) {
-                              db.execute(Sql("UPDATE dedaridiz.WorkerRecords SET WorkerAccount ="
-                                                 " '388000000000000000001' WHERE MsgSerial = ?",
-                                                 {serial}));
-                          },
+        DeclaredOtherwise{"WiderPaymentAccount", tables::workerRecords(), "WorkerAccount", "char(25)", nullptr,
+                          "UPDATE dedaridiz.WorkerRecords SET WorkerAccount = '388000000000000000001'"
+                          " WHERE MsgSerial = ?",
                           R"(CHECK constraint failed: length("MeridalNo") <= 20)"},
         DeclaredOtherwise{"WiderOfficeSolId", tables::poinfo(), "Sol_id", "varchar(10)",
-                          [](SqlConnection& db, const QString& serial) {
-                              db.execute(Sql("INSERT INTO dedaridiz.Poinfo (Pocode, POName, DBName, POCategory, Sol_id,"
-                                             " Status) VALUES ('SO3', 'Bakrol SO', 'so3', 'S', '3881200099', 'Y')"));
-                              db.execute(Sql("UPDATE dedaridiz.WorkerRecords SET pocode = 'SO3' WHERE MsgSerial = ?",
-                                                 {serial}));
-                          },
+                          "INSERT INTO dedaridiz.Poinfo (Pocode, POName, DBName, POCategory, Sol_id, Status)"
+                          " VALUES ('SO3', 'Bakrol SO', 'so3', 'S', '3881200099', 'Y')",
+                          "UPDATE dedaridiz.WorkerRecords SET pocode = 'SO3' WHERE MsgSerial = ?",
                           R"(CHECK constraint failed: length("Sol_ID") <= 8)"}),
     [](const ::testing::TestParamInfo<DeclaredOtherwise>& p) { return std::string(p.param.what); });
 
