@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <cerrno>
 #include <stdexcept>
+#include <system_error>
 
 namespace corvalis {
 
@@ -33,6 +35,21 @@ class DatabaseInUse : public SqlError {
 public:
     using SqlError::SqlError;
 };
+
+// A statement that found no space left on the disk for what it writes: the
+// step was not done.
+class DiskFull : public SqlError {
+public:
+    using SqlError::SqlError;
+};
+
+// Whether a failure was a full disk: a statement's, or a file's, whose
+// message ends with the system's reason, as FileWriter gives it.
+inline bool isDiskFull(const Error& error)
+{
+    static const QString noSpace = QString::fromStdString(std::generic_category().message(ENOSPC));
+    return dynamic_cast<const DiskFull*>(&error) || error.description().endsWith(noSpace);
+}
 
 // Thrown after the program has been asked to end: it unwinds the current
 // action to the window, which closes everything. Library code never exits.

@@ -338,12 +338,15 @@ void SqlConnection::fail(const QSqlError& error, const QString& statement)
 {
     const QString driverText = error.text();
     bool numeric = false;
-    const int code = error.nativeErrorCode().toInt(&numeric);
-    if (numeric ? isLockCode(code) : isLockCode(sqlite3_extended_errcode(handle())))
+    const int native = error.nativeErrorCode().toInt(&numeric);
+    const int code = numeric ? native : sqlite3_extended_errcode(handle());
+    if (isLockCode(code))
         throw DatabaseInUse(QStringLiteral("The database is in use by another program, which is holding it locked;"
                                            " this step was not done. %1 (%2)")
                                 .arg(inUseAdvice, driverText),
                             statement);
+    if ((code & 0xff) == SQLITE_FULL)
+        throw DiskFull(driverText, statement);
     static const QRegularExpression noTable(QStringLiteral("no such table: (\\w+)\\."));
     const auto m = noTable.match(driverText);
     if (m.hasMatch() && missingDatabases_.contains(m.captured(1), Qt::CaseInsensitive))

@@ -3,16 +3,20 @@
 #include "context/actions.h"
 #include "context/app_context.h"
 #include "db/states.h"
+#include "db/tables.h"
 #include "platform/errors.h"
 #include "platform/sql_values.h"
+#include "platform/table_def.h"
 #include "transfer/account_matcher.h"
 #include "transfer/heldup_report.h"
 #include "transfer/invalid_accounts_report.h"
 #include "transfer/staging_day.h"
 #include "report/report_writer.h"
 
+#include <QFile>
 #include <algorithm>
 #include <exception>
+#include <map>
 #include <sqlite3.h>
 
 namespace corvalis::transfer {
@@ -85,10 +89,11 @@ private:
     };
     std::optional<DuplicateReferences> writeDuplicateReferencesReport();
     QString duplicateReferencesAdvice(const std::vector<OpenPayment>& firstReference);
+    bool stagedValuesFitTheirColumns();
     std::exception_ptr copyOpenPayments();
     void addPlaceholderAccounts();
     void markExtractedFtos();
-    void tellOutcome();
+    QString outcomeMessage();
     void tellStop(Extraction::Outcome outcome);
 
     AppContext& context_;
@@ -284,6 +289,118 @@ std::optional<Run::DuplicateReferences> Run::writeDuplicateReferencesReport()
 // FTOs the copy takes together in one statement; the progress names each.
 constexpr int ftosPerCopy = 100;
 
+// The part of the FTO number the staging keeps: 21 characters from its 18th.
+constexpr int ftoNumberFrom = 18;
+constexpr int ftoNumberKept = 21;
+const QString unmatchedRemark = QStringLiteral("Invalid AC Number");
+// The day is bound as every datetime is stored, all of one length.
+const int storedDateTimeLength = int(sqlvalue::dateTime(QDate(2000, 1, 1)).size());
+
+// What the copy puts in one staging column, and the longest text that can
+// be: the declared width of the column it comes from, or the length of a
+// literal or a cut. A value that is only ever null has neither.
+struct StagedValue {
+    QString column;     // of FinacleTrantemp
+    QString expression; // over the chosen payment `c` and its mapping `m`; '?' is the day
+    QString fromTable;  // of dedaridiz, with fromColumn
+    QString fromColumn;
+    int length = 0;
+};
+
+StagedValue copiedFrom(const char* column, const char* expression, const TableDef& table, const char* source)
+{
+    return {QString::fromLatin1(column), QString::fromLatin1(expression), table.name, QString::fromLatin1(source), 0};
+}
+
+StagedValue ofLength(const char* column, const QString& expression, int length)
+{
+    return {QString::fromLatin1(column), expression, {}, {}, length};
+}
+
+StagedValue alwaysNull(const char* column) { return {QString::fromLatin1(column), QStringLiteral("NULL"), {}, {}, 0}; }
+
+// Every staging column, in the table's order.
+const std::vector<StagedValue>& stagedValues()
+{
+    static const std::vector<StagedValue> values = {
+        copiedFrom("MeridalNo", "c.WorkerAccount", tables::workerRecords(), "WorkerAccount"),
+        copiedFrom("FinacleNumber", "m.Finacle_Account_Number", tables::finacleMaster(), "Finacle_Account_Number"),
+        copiedFrom("CIF_ID", "m.CIF_ID", tables::finacleMaster(), "CIF_ID"),
+        copiedFrom("Sol_ID", "c.Sol_id", tables::poinfo(), "Sol_id"),
+        copiedFrom("TransDate", "c.TransDate", tables::workerRecords(), "TransDate"),
+        copiedFrom("Msgserial", "c.MsgSerial", tables::workerRecords(), "MsgSerial"),
+        copiedFrom("ReferenceNo", "c.ReferenceNo", tables::workerRecords(), "ReferenceNo"),
+        copiedFrom("pocode", "c.pocode", tables::workerRecords(), "pocode"),
+        copiedFrom("Amount", "c.Amount", tables::workerRecords(), "Amount"),
+        ofLength("FTONumber", QStringLiteral("c.FTONumber"), ftoNumberKept),
+        ofLength("PreparedDate", QStringLiteral("?"), storedDateTimeLength),
+        ofLength("Status", QStringLiteral("CASE WHEN m.rowid IS NULL THEN 'I' ELSE 'E' END"), 1),
+        alwaysNull("ProcessedDate"),
+        ofLength("Remarks", QStringLiteral("CASE WHEN m.rowid IS NULL THEN '%1' END").arg(unmatchedRemark),
+                 int(unmatchedRemark.size())),
+        alwaysNull("filenumber"),
+    };
+    return values;
+}
+
+// The copy of the open payments of the FTOs of one bound list. The chunk's
+// serials lead the plan: the open payments of other FTOs are not read again
+// for each chunk.
+QString copyStatement()
+{
+    QStringList columns;
+    QStringList values;
+    for (const StagedValue& value : stagedValues()) {
+        columns << value.column;
+        values << value.expression;
+    }
+    return QStringLiteral("INSERT INTO dedaridiz.FinacleTrantemp (%1) SELECT %2"
+                          " FROM (SELECT w.WorkerAccount, p.Sol_id, w.TransDate, w.MsgSerial, w.ReferenceNo,"
+                          " w.pocode, w.Amount, substr(f.FTONumber, %3, %4) AS FTONumber, %5 AS mapping")
+               .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")))
+               .arg(ftoNumberFrom)
+               .arg(ftoNumberKept)
+               .arg(chosenMapping(QStringLiteral("w.WorkerAccount"), QStringLiteral("p.Sol_id")))
+           + openPayments
+           + QStringLiteral(" AND w.MsgSerial IN (SELECT value FROM json_each(?))) AS c"
+                            " LEFT JOIN dedaridiz.Finaclemaster m ON m.rowid = c.mapping");
+}
+
+// Whether the site's own catalog declares every staging column that has a
+// width at least as wide as the longest value the copy puts there. A site
+// whose tables are declared otherwise than the tool declares them (an older
+// staging table, which the upgrade never alters; a money-order column
+// declared wider) answers no.
+bool Run::stagedValuesFitTheirColumns()
+{
+    std::map<QString, std::vector<ColumnInfo>> catalog;
+    const auto declared = [&](const QString& table, const QString& column) -> std::optional<ColumnInfo> {
+        auto [known, added] = catalog.try_emplace(table);
+        if (added)
+            known->second = db_.columns(tables::database, table);
+        for (const ColumnInfo& info : known->second)
+            if (info.name.compare(column, Qt::CaseInsensitive) == 0)
+                return info;
+        return std::nullopt;
+    };
+    for (const StagedValue& value : stagedValues()) {
+        const auto staging = declared(tables::finacleTrantemp().name, value.column);
+        if (!staging)
+            return false;
+        const auto width = declaredWidth(staging->declaredType);
+        if (!width)
+            continue;
+        std::optional<int> longest = value.length;
+        if (!value.fromTable.isEmpty()) {
+            const auto source = declared(value.fromTable, value.fromColumn);
+            longest = source ? declaredWidth(source->declaredType) : std::nullopt;
+        }
+        if (!longest || *longest > *width)
+            return false;
+    }
+    return true;
+}
+
 // Stages the open payments, each matched to its Finacle account as it is
 // written (unmatched ones rejected at once), FTO by FTO in serial order. The
 // staging table's key refuses a reference staged twice: the refusal is
@@ -300,39 +417,30 @@ std::exception_ptr Run::copyOpenPayments()
                        + openPaymentAtMappedOffice(QStringLiteral("w"), QStringLiteral("p"))
                        + QStringLiteral(") ORDER BY f.MsgSerial")),
                    [&](const Row& row) { serials.push_back(row.value(0).toString()); });
-    // The chunk's serials lead the plan: the open payments of other FTOs are
-    // not read again for each chunk.
-    const Sql copy(QStringLiteral("INSERT INTO dedaridiz.FinacleTrantemp (MeridalNo, FinacleNumber, CIF_ID, Sol_ID,"
-                                  " TransDate, Msgserial, ReferenceNo, pocode, Amount, FTONumber, PreparedDate, Status,"
-                                  " ProcessedDate, Remarks, filenumber)"
-                                  " SELECT c.WorkerAccount, m.Finacle_Account_Number, m.CIF_ID, c.Sol_id, c.TransDate,"
-                                  " c.MsgSerial, c.ReferenceNo, c.pocode, c.Amount, c.FTONumber, ?,"
-                                  " CASE WHEN m.rowid IS NULL THEN 'I' ELSE 'E' END, NULL,"
-                                  " CASE WHEN m.rowid IS NULL THEN 'Invalid AC Number' END, NULL"
-                                  " FROM (SELECT w.WorkerAccount, p.Sol_id, w.TransDate, w.MsgSerial, w.ReferenceNo,"
-                                  " w.pocode, w.Amount, substr(f.FTONumber, 18, 21) AS FTONumber, ")
-                      + chosenMapping(QStringLiteral("w.WorkerAccount"), QStringLiteral("p.Sol_id"))
-                      + QStringLiteral(" AS mapping") + openPayments
-                      + QStringLiteral(" AND w.MsgSerial IN (SELECT value FROM json_each(?))) AS c"
-                                       " LEFT JOIN dedaridiz.Finaclemaster m ON m.rowid = c.mapping"));
+    static const QString copy = copyStatement();
+    const auto copyAll = [&] {
+        for (std::size_t first = 0; first < serials.size(); first += ftosPerCopy) {
+            QStringList chunk;
+            for (std::size_t i = first; i < std::min(serials.size(), first + ftosPerCopy); ++i) {
+                if (onMatchingFto_)
+                    onMatchingFto_(serials[i]);
+                chunk << serials[i];
+            }
+            db_.execute(Sql(copy, {day_.midnight(), boundList(chunk)}));
+        }
+    };
     Transaction copied(db_);
     try {
-        // Every staged value comes from a column no wider than the staging
-        // column it fills (the account, office, date, reference and mapping
-        // columns), the FTO number is cut to its width, and the status and
-        // remark literals fit: the staging table's width checks cannot fail.
-        db_.skippingChecks([&] {
-            for (std::size_t first = 0; first < serials.size(); first += ftosPerCopy) {
-                QStringList chunk;
-                for (std::size_t i = first; i < std::min(serials.size(), first + ftosPerCopy); ++i) {
-                    if (onMatchingFto_)
-                        onMatchingFto_(serials[i]);
-                    chunk << serials[i];
-                }
-                db_.execute(Sql(copy.text, {day_.midnight(), boundList(chunk)}));
-            }
-        });
+        // Checking each value's width again costs a large copy about a
+        // sixth of its time; it is skipped only where the site's catalog
+        // shows that no value can be too wide for its column.
+        if (stagedValuesFitTheirColumns())
+            db_.skippingChecks(copyAll);
+        else
+            copyAll();
     } catch (const DatabaseInUse&) {
+        throw;
+    } catch (const DiskFull&) {
         throw;
     } catch (const SqlError&) {
         // A failure that ended the whole transaction is no refusal of rows.
@@ -377,7 +485,7 @@ void Run::markExtractedFtos()
                     QVariantList{day_.midnight()} + day_.binds()));
 }
 
-void Run::tellOutcome()
+QString Run::outcomeMessage()
 {
     // Each question stops at the first credit that answers it, rather than
     // counting the day's credits.
@@ -391,14 +499,13 @@ void Run::tellOutcome()
         "Transactions are rejected.Check the rejection is correct otherwise upload the Finacle account details in the "
         "required format using Import Finacle Accounts option and then use Update Correct Account Status ...");
     if (rejected && !anyOfDay(QStringLiteral("t.Status IS NOT 'I'")))
-        info(QStringLiteral("All ") + importAdvice);
-    else if (rejected)
-        info(QStringLiteral("Some ") + importAdvice);
-    else if (anyOfDay(QStringLiteral("t.Status = 'E'")))
-        info(QStringLiteral("Use Generate TTUM option to generate finacle upload file ...."));
-    else
-        info(QStringLiteral("No FTO's  received  for finacle offices . Hence process the FTO through meridal for non "
-                            "finacle offices ...."));
+        return QStringLiteral("All ") + importAdvice;
+    if (rejected)
+        return QStringLiteral("Some ") + importAdvice;
+    if (anyOfDay(QStringLiteral("t.Status = 'E'")))
+        return QStringLiteral("Use Generate TTUM option to generate finacle upload file ....");
+    return QStringLiteral("No FTO's  received  for finacle offices . Hence process the FTO through meridal for non "
+                          "finacle offices ....");
 }
 
 void Run::tellStop(Extraction::Outcome outcome)
@@ -479,12 +586,39 @@ Extraction::Outcome Run::go()
         return Extraction::Outcome::DuplicateReferences;
     }
     markExtractedFtos();
-    transaction->commit();
+    // The outcome is read and the report written before the commit: a
+    // failure of either (a lock, a full disk) then leaves nothing extracted,
+    // and the clerk only has to extract again.
+    const QString outcome = outcomeMessage();
+    const auto report = writeInvalidAccountsReport(context_, day_);
+    try {
+        transaction->commit();
+    } catch (const Error&) {
+        // Its credits are not staged after all.
+        if (report)
+            QFile::remove(*report);
+        throw;
+    }
 
-    tellOutcome();
-    if (const auto file = writeInvalidAccountsReport(context_, day_))
-        report::showReport(context_, *file);
+    info(outcome);
+    if (report)
+        report::showReport(context_, *report);
     return Extraction::Outcome::Extracted;
+}
+
+// A lock held by another program or a full disk is nothing Improper
+// Processing repairs, and the run undid all it did: the clerk is told what
+// happened. Nothing for any other failure.
+std::optional<QString> nothingExtractedBecause(const Error& e)
+{
+    if (dynamic_cast<const DatabaseInUse*>(&e))
+        return QStringLiteral("The database is in use by another program, which is holding it locked. Nothing is "
+                              "extracted and nothing was changed: try again when that program has finished with it.");
+    if (isDiskFull(e))
+        return QStringLiteral("There is no space left on the disk. Nothing is extracted and nothing was changed: free "
+                              "some space on the disk, then try again. (%1)")
+            .arg(e.description());
+    return std::nullopt;
 }
 
 } // namespace
@@ -494,6 +628,10 @@ Extraction::Outcome Extraction::run()
     try {
         return extract();
     } catch (const Error& e) {
+        if (const auto reason = nothingExtractedBecause(e)) {
+            context_.prompter.critical(*reason, titles::utility);
+            return Outcome::Failed;
+        }
         context_.prompter.critical(improperAdvice, titles::utility);
         reportFailure(context_, titles::utility, e, failure_text::statementThenDescription);
         return Outcome::Failed;

@@ -10,33 +10,52 @@
 
 namespace corvalis::test {
 
-// Another program holding a database file: a connection of its own, outside
-// the tool, with an exclusive lock that no reader or writer gets past until
+// Another program with a transaction open on a database file: a connection
+// of its own, outside the tool, that runs `begin` at once and `end` at
 // release() or the end of the object.
-class ForeignLock {
+class ForeignTransaction {
 public:
-    explicit ForeignLock(const QString& file)
+    ForeignTransaction(const QString& file, const char* begin, const char* end) : end_(end)
     {
         if (sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             ADD_FAILURE() << "cannot open " << file.toStdString() << ": " << sqlite3_errmsg(db_);
-        else if (sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
-            ADD_FAILURE() << "cannot lock " << file.toStdString() << ": " << sqlite3_errmsg(db_);
+        else if (sqlite3_exec(db_, begin, nullptr, nullptr, nullptr) != SQLITE_OK)
+            ADD_FAILURE() << "cannot begin on " << file.toStdString() << ": " << sqlite3_errmsg(db_);
     }
-    ~ForeignLock() { release(); }
-    ForeignLock(const ForeignLock&) = delete;
-    ForeignLock& operator=(const ForeignLock&) = delete;
+    ~ForeignTransaction() { release(); }
+    ForeignTransaction(const ForeignTransaction&) = delete;
+    ForeignTransaction& operator=(const ForeignTransaction&) = delete;
 
     void release()
     {
         if (!db_)
             return;
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, end_, nullptr, nullptr, nullptr);
         sqlite3_close(db_);
         db_ = nullptr;
     }
 
 private:
     sqlite3* db_ = nullptr;
+    const char* end_;
+};
+
+// Another program holding a database file: an exclusive lock that no reader
+// or writer gets past until release() or the end of the object.
+class ForeignLock : public ForeignTransaction {
+public:
+    explicit ForeignLock(const QString& file) : ForeignTransaction(file, "BEGIN EXCLUSIVE", "ROLLBACK") {}
+};
+
+// Another program in the middle of a read: its read transaction stays open
+// until release() or the end of the object. Readers and a writer's changes
+// get past it, a writer's commit does not.
+class ForeignRead : public ForeignTransaction {
+public:
+    explicit ForeignRead(const QString& file)
+        : ForeignTransaction(file, "BEGIN; SELECT count(*) FROM sqlite_schema", "COMMIT")
+    {
+    }
 };
 
 // Another copy of the tool in the middle of a write: on a thread of its own

@@ -2,6 +2,7 @@
 
 #include "db/states.h"
 #include "platform/errors.h"
+#include "platform/table_def.h"
 #include "support/foreign_lock.h"
 #include "support/golden.h"
 #include "transfer/account_correction.h"
@@ -26,7 +27,11 @@ protected:
     Outcome extract()
     {
         Extraction extraction(context());
-        extraction.onMatchingFto = [this](const QString& serial) { matched << serial; };
+        extraction.onMatchingFto = [this](const QString& serial) {
+            matched << serial;
+            if (matchedHook)
+                matchedHook();
+        };
         return extraction.run();
     }
     QStringList staged(const QString& columns)
@@ -58,6 +63,8 @@ protected:
         EXPECT_EQ(prompter().messages()[0].icon, icon);
     }
     QStringList matched;
+    // Runs as the progress names each FTO, while the run copies.
+    std::function<void()> matchedHook;
 };
 
 // ---- the guards, in the order they run ----
@@ -503,6 +510,168 @@ TEST_F(ExtractionTest, AFailingStatementUndoesTheWholeRun)
     EXPECT_TRUE(toolRefusesATooWideStagedValue());
 }
 
+// A lock held by another program and a full disk are nothing Improper
+// Processing repairs: the clerk is told what happened, and that the run
+// changed nothing. A refused account would have been reported.
+TEST_F(ExtractionTest, ALockHeldByAnotherProgramSaysSoAndChangesNothing)
+{
+    addFto({{QStringLiteral("3880000001")}}, {.dateUpd = yesterday});
+    addFto({{QStringLiteral("3880000002")}});
+    const QString file = env.server().server().databaseFile(QStringLiteral("dedaridiz"));
+    struct Case {
+        const char* what;
+        std::function<void(std::optional<test::ForeignLock>&, std::optional<test::ForeignRead>&)> hold;
+    };
+    const std::vector<Case> cases = {
+        {"a lock held from before the run",
+         [&](std::optional<test::ForeignLock>& lock, std::optional<test::ForeignRead>&) { lock.emplace(file); }},
+        // A read that began while the run copied holds it back from its commit.
+        {"a read held past the run's commit",
+         [&](std::optional<test::ForeignLock>&, std::optional<test::ForeignRead>& read) {
+             matchedHook = [&, file] {
+                 if (!read)
+                     read.emplace(file);
+             };
+         }},
+    };
+    const QStringList before = snapshot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompter().clear();
+        std::optional<test::ForeignLock> lock;
+        std::optional<test::ForeignRead> read;
+        c.hold(lock, read);
+
+        EXPECT_EQ(extract(), Outcome::Failed);
+
+        lock.reset();
+        read.reset();
+        matchedHook = nullptr;
+        expectOnlyMessage(QStringLiteral("The database is in use by another program, which is holding it locked. "
+                                         "Nothing is extracted and nothing was changed: try again when that program "
+                                         "has finished with it."),
+                          utility, MessageIcon::Critical);
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_TRUE(reportFiles(QStringLiteral("invalid_ac_no_")).isEmpty());
+        EXPECT_TRUE(env.windows().reports.isEmpty());
+    }
+    EXPECT_EQ(extract(), Outcome::Extracted);
+}
+
+TEST_F(ExtractionTest, AFullDiskSaysSoAndChangesNothing)
+{
+    std::vector<test::Payment> payments;
+    for (int i = 1; i <= 60; ++i)
+        payments.push_back({QStringLiteral("388%1").arg(i, 7, 10, QLatin1Char('0'))});
+    addFto(payments);
+    const QStringList before = snapshot();
+    // The database may take no page more: SQLite answers as on a full disk.
+    context().connection().execute(Sql("PRAGMA dedaridiz.max_page_count = 1"));
+
+    EXPECT_EQ(extract(), Outcome::Failed);
+
+    ASSERT_EQ(prompter().messages().size(), 1u) << prompter().texts().join(QLatin1Char('\n')).toStdString();
+    const Message& told = prompter().messages()[0];
+    EXPECT_TRUE(told.text.startsWith(QStringLiteral("There is no space left on the disk. Nothing is extracted and "
+                                                    "nothing was changed: free some space on the disk, then try "
+                                                    "again. (")))
+        << told.text.toStdString();
+    EXPECT_TRUE(told.text.contains(QStringLiteral("database or disk is full"))) << told.text.toStdString();
+    EXPECT_EQ(told.title, utility);
+    EXPECT_EQ(told.icon, MessageIcon::Critical);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(reportFiles(QStringLiteral("invalid_ac_no_")).isEmpty());
+}
+
+// A site whose tables are declared otherwise than the tool declares them
+// (an older staging table, which the upgrade never alters; a column of the
+// money-order side or of the office list declared wider) gets the checked
+// copy: a value too wide for its staging column is refused, and the credits
+// already copied go with it.
+struct DeclaredOtherwise {
+    const char* what;
+    const TableDef& table;
+    const char* column;
+    const char* declared;
+    const char* arrange; // a statement run first, if any
+    // Makes the one payment of the FTO bound to it too wide for its staging column.
+    const char* widen;
+    const char* refusal; // the staging column's check that refuses it
+};
+
+void PrintTo(const DeclaredOtherwise& site, std::ostream* out) { *out << site.what; }
+
+class ExtractionDeclaredOtherwise : public ExtractionTest, public ::testing::WithParamInterface<DeclaredOtherwise> {};
+
+TEST_P(ExtractionDeclaredOtherwise, ATooWideValueIsRefusedAndNothingIsStaged)
+{
+    const DeclaredOtherwise& site = GetParam();
+    rebuildTable(db(), tables::database, site.table.withColumnType(QString::fromLatin1(site.column),
+                                                                   QString::fromLatin1(site.declared)),
+                 tables::indexes());
+    QStringList serials;
+    for (int i = 1; i <= 101; ++i)
+        serials << addFto({{QStringLiteral("388%1").arg(i, 7, 10, QLatin1Char('0'))}});
+    serials.sort();
+    // The last FTO of the copy: the first hundred are copied when it is refused.
+    if (site.arrange)
+        db().execute(Sql(site.arrange));
+    db().execute(Sql(site.widen, {serials.last()}));
+    const QStringList before = snapshot();
+
+    EXPECT_EQ(extract(), Outcome::Failed);
+
+    ASSERT_EQ(prompter().messages().size(), 2u) << prompter().texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(prompter().messages()[0].text,
+              QStringLiteral("Use ImproperProcessing Option under Tools main menu to resolve this issue"));
+    EXPECT_TRUE(prompter().messages()[1].text.startsWith(QStringLiteral("INSERT INTO dedaridiz.FinacleTrantemp")));
+    EXPECT_TRUE(prompter().messages()[1].text.contains(QString::fromLatin1(site.refusal)))
+        << prompter().messages()[1].text.toStdString();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(toolRefusesATooWideStagedValue());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sites, ExtractionDeclaredOtherwise,
+    ::testing::Values(
+        DeclaredOtherwise{"OlderStagingAccount", tables::finacleTrantemp(), "MeridalNo", "varchar(15)", nullptr,
+                          "UPDATE dedaridiz.WorkerRecords SET WorkerAccount = '3880000000000001' WHERE MsgSerial = ?",
+                          R"(CHECK constraint failed: length("MeridalNo") <= 15)"},
+        DeclaredOtherwise{"OlderStagingFtoNumber", tables::finacleTrantemp(), "FTONumber", "varchar(12)", nullptr,
+                          "UPDATE dedaridiz.FilesReceived SET FTONumber = 'GJ3806001_0112261FTO000101_AGAIN'"
+                          " WHERE MsgSerial = ?",
+                          R"(CHECK constraint failed: length("FTONumber") <= 12)"},
+        DeclaredOtherwise{"WiderPaymentAccount", tables::workerRecords(), "WorkerAccount", "char(25)", nullptr,
+                          "UPDATE dedaridiz.WorkerRecords SET WorkerAccount = '388000000000000000001'"
+                          " WHERE MsgSerial = ?",
+                          R"(CHECK constraint failed: length("MeridalNo") <= 20)"},
+        DeclaredOtherwise{"WiderOfficeSolId", tables::poinfo(), "Sol_id", "varchar(10)",
+                          "INSERT INTO dedaridiz.Poinfo (Pocode, POName, DBName, POCategory, Sol_id, Status)"
+                          " VALUES ('SO3', 'Bakrol SO', 'so3', 'S', '3881200099', 'Y')",
+                          "UPDATE dedaridiz.WorkerRecords SET pocode = 'SO3' WHERE MsgSerial = ?",
+                          R"(CHECK constraint failed: length("Sol_ID") <= 8)"}),
+    [](const ::testing::TestParamInfo<DeclaredOtherwise>& p) { return std::string(p.param.what); });
+
+// The checked copy stages what fits, as the copy without the checks does.
+TEST_F(ExtractionTest, ASiteDeclaredOtherwiseStagesWhatFits)
+{
+    rebuildTable(db(), tables::database,
+                 tables::finacleTrantemp().withColumnType(QStringLiteral("MeridalNo"), QStringLiteral("varchar(15)")),
+                 tables::indexes());
+    addMapping(QStringLiteral("3880000001"), QStringLiteral("1000000001"), QString::fromLatin1(soSol),
+               QStringLiteral("CIF1"));
+    const QString serial = addFto({{QStringLiteral("3880000001")}, {QStringLiteral("388000000000015")}},
+                                  {.ftoNumber = QStringLiteral("GJ3806001_0112261ABCDEFGHIJKLMNOPQRSTUVWXYZ")});
+
+    EXPECT_EQ(extract(), Outcome::Extracted);
+
+    EXPECT_EQ(staged(QStringLiteral("MeridalNo, FinacleNumber, CIF_ID, Msgserial, FTONumber, Status, Remarks")),
+              (QStringList{QStringLiteral("3880000001|1000000001|CIF1|") + serial
+                               + QStringLiteral("|ABCDEFGHIJKLMNOPQRSTU|E|<null>"),
+                           QStringLiteral("388000000000015|<null>|<null>|") + serial
+                               + QStringLiteral("|ABCDEFGHIJKLMNOPQRSTU|I|Invalid AC Number")}));
+}
+
 // ---- a run that extracts ----
 
 TEST_F(ExtractionTest, StagesOpenPaymentsOfMappedOfficesAndMarksTheirFtos)
@@ -706,6 +875,61 @@ TEST_F(ExtractionTest, TheStatementsDoNotGrowWithTheFtos)
         EXPECT_EQ(staged(QStringLiteral("Status")), QStringList(ftos, QStringLiteral("I")));
     }
     EXPECT_EQ(counts[0], counts[1]);
+}
+
+// The copy takes a hundred FTOs a statement. A day of exactly that many,
+// one more, and two hundred and one: every payment staged once, every FTO
+// marked and named by the progress, in serial order.
+TEST_F(ExtractionTest, EveryFtoIsCopiedWhateverTheNumberOfChunks)
+{
+    for (const int ftos : {100, 101, 201}) {
+        SCOPED_TRACE(ftos);
+        for (const char* table : {"FinacleTrantemp", "WorkerRecords", "FilesReceived"})
+            db().execute(Sql(QStringLiteral("DELETE FROM dedaridiz.%1").arg(QString::fromLatin1(table))));
+        matched.clear();
+        QStringList serials;
+        QStringList credits;
+        for (int i = 1; i <= ftos; ++i) {
+            const QString first = QStringLiteral("R%1-%2-A").arg(ftos).arg(i, 3, 10, QLatin1Char('0'));
+            const QString second = QStringLiteral("R%1-%2-B").arg(ftos).arg(i, 3, 10, QLatin1Char('0'));
+            const QString serial = addFto({{QStringLiteral("3880000001"), QStringLiteral("SO1"), 10000, {}, first},
+                                           {QStringLiteral("3880000002"), QStringLiteral("HO1"), 20000, {}, second}});
+            serials << serial;
+            credits << first + QLatin1Char('|') + serial << second + QLatin1Char('|') + serial;
+        }
+        serials.sort();
+        credits.sort();
+
+        EXPECT_EQ(extract(), Outcome::Extracted);
+
+        EXPECT_EQ(staged(QStringLiteral("ReferenceNo, Msgserial")), credits);
+        EXPECT_EQ(column("SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE DateUpd = ? ORDER BY MsgSerial", {today()}),
+                  serials);
+        EXPECT_EQ(matched, serials);
+    }
+}
+
+// The staging keeps the 21 characters of the FTO number from its 18th: the
+// rest of a shorter number, exactly 21 of a longer one.
+TEST_F(ExtractionTest, TheFtoNumberIsCutToItsTwentyOneCharacters)
+{
+    const std::vector<std::pair<QString, QString>> numbers = {
+        {QStringLiteral("GJ3806001_0112261FTO000001"), QStringLiteral("FTO000001")},
+        {QStringLiteral("GJ3806001_0112261ABCDEFGHIJKLMNOPQRSTU"), QStringLiteral("ABCDEFGHIJKLMNOPQRSTU")},
+        {QStringLiteral("GJ3806001_0112261ABCDEFGHIJKLMNOPQRSTUV"), QStringLiteral("ABCDEFGHIJKLMNOPQRSTU")},
+        {QStringLiteral("Sign_GJ3806001_301126FTO_000006_p2w.xml"), QStringLiteral("1126FTO_000006_p2w.xm")},
+    };
+    QStringList kept;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const QString reference = QStringLiteral("REF-%1").arg(i);
+        addFto({{QStringLiteral("388000000%1").arg(i), QStringLiteral("SO1"), 10000, {}, reference}},
+               {.ftoNumber = numbers[i].first});
+        kept << reference + QLatin1Char('|') + numbers[i].second;
+    }
+
+    EXPECT_EQ(extract(), Outcome::Extracted);
+
+    EXPECT_EQ(staged(QStringLiteral("ReferenceNo, FTONumber")), kept);
 }
 
 // The day's payments are read by their FTO or their reference; only the

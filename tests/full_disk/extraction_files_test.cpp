@@ -1,0 +1,91 @@
+// A full disk while the extraction writes a report: the run says the disk is
+// full and that nothing was done, and leaves the tables and the folder as
+// they were; the clerk only has to extract again.
+
+#include "full_disk/disk_faults.h"
+
+#include "transfer/daily_work_fixture.h"
+#include "transfer/extraction.h"
+
+namespace corvalis::test {
+namespace {
+
+using disk::Fault;
+using Outcome = transfer::Extraction::Outcome;
+
+struct ReportOfTheRun {
+    const char* what;
+    std::function<void()> arrange;
+    const char* file;  // the report's name begins so
+    Outcome outcome;   // of the run the fault did not reach
+};
+
+class ExtractionFullDisk : public DailyWorkTest, public ::testing::WithParamInterface<Fault> {
+protected:
+    std::vector<ReportOfTheRun> reports()
+    {
+        return {
+            {"the refused accounts", [this] { addFto({{QStringLiteral("3880000001")}}); },
+             "invalid_ac_no_", Outcome::Extracted},
+            {"the held-up FTOs",
+             [this] {
+                 addFto({{QStringLiteral("3880000001"), QStringLiteral("SO1"), 10000, {}, {}, QStringLiteral("P")}},
+                        {.dateUpd = midnightOf(2026, 12, 11)});
+                 addFto({{QStringLiteral("3880000002")}});
+             },
+             "heldup_FTOs", Outcome::HeldUp},
+            {"the payments staged twice",
+             [this] {
+                 addFto({{QStringLiteral("3880000001"), QStringLiteral("SO1"), 10000, {}, QStringLiteral("REF-SAME")}});
+                 addFto({{QStringLiteral("3880000002"), QStringLiteral("SO1"), 10000, {}, QStringLiteral("REF-SAME")}});
+             },
+             "duplicate_ref_", Outcome::DuplicateReferences},
+        };
+    }
+};
+
+TEST_P(ExtractionFullDisk, SaysTheDiskIsFullAndChangesNothing)
+{
+    for (const ReportOfTheRun& r : reports()) {
+        SCOPED_TRACE(r.what);
+        for (const char* table : {"FinacleTrantemp", "WorkerRecords", "FilesReceived"})
+            db().execute(Sql(QStringLiteral("DELETE FROM dedaridiz.%1").arg(QString::fromLatin1(table))));
+        r.arrange();
+        const QString prefix = QString::fromLatin1(r.file);
+        const QStringList before = snapshot();
+        Outcome outcome{};
+        const int reached = disk::sweep(
+            env.folder(), GetParam(),
+            [&] {
+                prompter().clear();
+                env.windows().reports.clear();
+                outcome = transfer::Extraction(context()).run();
+                return outcome == Outcome::Failed ? prompter().texts().join(QLatin1Char('\n')) : QString();
+            },
+            [&](const QString& failure) {
+                EXPECT_EQ(prompter().messages().size(), 1u) << failure.toStdString();
+                EXPECT_TRUE(failure.startsWith(QStringLiteral("There is no space left on the disk. Nothing is "
+                                                              "extracted and nothing was changed: free some space on "
+                                                              "the disk, then try again. (The file ")
+                                               + QDir::toNativeSeparators(env.path(prefix))))
+                    << failure.toStdString();
+                EXPECT_TRUE(failure.contains(QStringLiteral("No space left on device"))) << failure.toStdString();
+                EXPECT_EQ(snapshot(), before);
+                EXPECT_TRUE(reportFiles(prefix).isEmpty());
+                EXPECT_TRUE(env.windows().reports.isEmpty());
+            });
+        EXPECT_GE(reached, 1);
+        EXPECT_EQ(outcome, r.outcome);
+        EXPECT_EQ(reportFiles(prefix).size(), 1);
+        for (const QString& name : reportFiles(prefix))
+            QFile::remove(env.path(name));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ExtractionFullDisk, ::testing::Values(Fault::NoSpace, Fault::ShortThenNoSpace),
+                         [](const ::testing::TestParamInfo<Fault>& p) {
+                             return std::string(p.param == Fault::NoSpace ? "NoSpace" : "ShortThenNoSpace");
+                         });
+
+} // namespace
+} // namespace corvalis::test
