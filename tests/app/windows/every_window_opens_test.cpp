@@ -1,6 +1,7 @@
 // Opens every window of the menu on a seeded head office the way the clerk
 // does, through the frame's menu entry, and closes it again: no window may
-// fail while it loads.
+// fail while it loads. Then the controls every window shares with others:
+// its wait labels.
 
 #include "app/main_menu.h"
 #include "app/windows/main_frame.h"
@@ -8,6 +9,8 @@
 #include "db/server_connection.h"
 #include "seed/demo_seeder.h"
 #include "support/fixtures.h"
+#include "support/windows/places.h"
+#include "ui/windows/busy_label.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,6 +76,19 @@ protected:
         return entries;
     }
 
+    // Every window the menu opens, loaded and shown as the clerk sees it; a
+    // window whose Load decided against it is not there.
+    std::vector<std::pair<QString, std::unique_ptr<QDialog>>> openEveryWindow()
+    {
+        std::vector<std::pair<QString, std::unique_ptr<QDialog>>> windows;
+        for (const QString& entry : entriesWithAWindow()) {
+            std::unique_ptr<QDialog> window = taskWindowFor(entry)(fx.context(), nullptr);
+            if (window)
+                windows.emplace_back(entry, std::move(window));
+        }
+        return windows;
+    }
+
     ProgramFolderFixture fx;
 };
 
@@ -112,6 +128,44 @@ TEST_F(EveryMenuWindow, OpensLoadsAndClosesWithoutAFailure)
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         fx.context().quitRequested = false;
     }
+}
+
+// A wait label keeps its place in its window whatever it shows: no control
+// moves, and the window keeps its size, while it shows, changes, empties or
+// hides, so a click aimed at a button lands on it.
+TEST_F(EveryMenuWindow, NoControlMovesWhenAWaitLabelShowsChangesOrHides)
+{
+    const QString serial = QStringLiteral("F1E3B297-09A9-4ED9-BBA9-629FCD63C9EF");
+    const std::pair<const char*, std::function<void(WaitLabel*)>> steps[] = {
+        {"shown", [](WaitLabel* label) { showBusy(label); }},
+        {"hidden", [](WaitLabel* label) { label->hide(); }},
+        {"shown with the long text", [](WaitLabel* label) { showBusy(label, hugeTimePleaseWait); }},
+        {"emptied", [](WaitLabel* label) { label->clear(); }},
+        {"shown with a serial", [&](WaitLabel* label) { showBusy(label, serial); }},
+        {"given a text longer than any", [](WaitLabel* label) { showBusy(label, hugeTimePleaseWait.repeated(3)); }},
+        {"hidden again", [](WaitLabel* label) { label->hide(); }},
+    };
+    QStringList withWaitLabels;
+    for (auto& [entry, window] : openEveryWindow()) {
+        SCOPED_TRACE(entry.toStdString());
+        window->show();
+        QApplication::processEvents();
+        const test::Places before = test::placesIn(*window);
+        const QList<WaitLabel*> labels = window->findChildren<WaitLabel*>();
+        if (!labels.isEmpty())
+            withWaitLabels << entry;
+        for (WaitLabel* label : labels)
+            for (const auto& [step, change] : steps) {
+                change(label);
+                QApplication::processEvents();
+                EXPECT_EQ(test::movedBetween(before, test::placesIn(*window)).join(QLatin1Char('\n')).toStdString(), "")
+                    << label->objectName().toStdString() << " " << step;
+            }
+        window->close();
+    }
+    withWaitLabels.sort();
+    EXPECT_EQ(withWaitLabels.join(QLatin1Char(' ')).toStdString(),
+              "Ecbsdata HeldupManual Improcess Rcbs ServerInfo corstatus faccounts xmlfile");
 }
 
 } // namespace

@@ -56,7 +56,7 @@ protected:
         action = new QPushButton(QStringLiteral("&OK"), &window);
         action->setAutoDefault(false);
         print = new QPushButton(QStringLiteral("&P r i n t"), &window);
-        label = new QLabel(&window);
+        label = new WaitLabel(QStringLiteral("Label3"), {}, {processingPleaseWait}, &window);
         for (QWidget* w : std::initializer_list<QWidget*>{first, second, report, action, print, label})
             layout->addWidget(w);
         label->hide();
@@ -72,7 +72,7 @@ protected:
     QPlainTextEdit* report;
     QPushButton* action;
     QPushButton* print;
-    QLabel* label;
+    WaitLabel* label;
     int pressed = 0;
     int printed = 0;
     test::ScriptedPrompter prompter;
@@ -208,8 +208,7 @@ TEST(BusyLabelRoom, AReservedLabelMovesNoButtonWhenItAppears)
     const QString longest = QStringLiteral("This Process will take huge time please wait...");
     QDialog window;
     auto* grid = new QGridLayout(&window);
-    auto* wait = new QLabel(processingPleaseWait, &window);
-    reserveRoom(wait, longest);
+    auto* wait = new WaitLabel(QStringLiteral("Label3"), processingPleaseWait, {longest}, &window);
     auto* solve = new QPushButton(QStringLiteral("Solve"), &window);
     auto* exit = new QPushButton(QStringLiteral("Exit"), &window);
     grid->addWidget(new QLabel(QStringLiteral("Today's Date :"), &window), 0, 0);
