@@ -13,6 +13,11 @@
 
 namespace corvalis {
 
+namespace {
+const QString checking = QStringLiteral("Processing please wait...");
+const QString saving = QStringLiteral("Processing Please wait......");
+} // namespace
+
 ServerDet::ServerDet(AppContext& context, QWidget* parent) : QDialog(parent), context_(context), settings_(context)
 {
     setObjectName(QStringLiteral("ServerDet"));
@@ -27,8 +32,7 @@ ServerDet::ServerDet(AppContext& context, QWidget* parent) : QDialog(parent), co
     maskPasswordBox(t3, QLatin1Char('#'));
     scmd = plainButton(QStringLiteral("&Save"), QStringLiteral("scmd"), this);
     ccmd = plainButton(QStringLiteral("&Exit"), QStringLiteral("ccmd"), this);
-    Label5 = new QLabel(this);
-    Label5->setObjectName(QStringLiteral("Label5"));
+    Label5 = new WaitLabel(QStringLiteral("Label5"), {}, {checking, saving}, this);
     layout->addWidget(Label2, 0, 0);
     layout->addWidget(txt1, 0, 1);
     layout->addWidget(Label4, 1, 0);
@@ -58,7 +62,7 @@ void ServerDet::Form_Load()
 
 void ServerDet::scmd_Click()
 {
-    showBusy(Label5, QStringLiteral("Processing please wait..."));
+    showBusy(Label5, checking);
     ccmd->setEnabled(false);
     {
         BusyPointer busy;
@@ -74,7 +78,7 @@ void ServerDet::scmd_Click()
         }
         ccmd->setEnabled(true);
         scmd->setEnabled(false);
-        showBusy(Label5, QStringLiteral("Processing Please wait......"));
+        showBusy(Label5, saving);
         if (settings_.save(txt1->text(), t3->text())) {
             txt1->setEnabled(false);
             t3->setEnabled(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/server_settings.h"
+#include "ui/windows/busy_label.h"
 
 #include <QDialog>
 
@@ -25,7 +26,7 @@ public:
     QLineEdit* t3 = nullptr;
     QPushButton* scmd = nullptr;
     QPushButton* ccmd = nullptr;
-    QLabel* Label5 = nullptr;
+    WaitLabel* Label5 = nullptr;
 
     void scmd_Click();
     void ccmd_Click();

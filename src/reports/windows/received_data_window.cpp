@@ -21,9 +21,7 @@ Frmrecdrpt::Frmrecdrpt(AppContext& context, QWidget* parent) : QDialog(parent), 
     Label1->setObjectName(QStringLiteral("Label1"));
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label3 = new QLabel(processingPleaseWait, this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    reserveRoom(Label3, processingPleaseWait);
+    Label3 = new WaitLabel(QStringLiteral("Label3"), processingPleaseWait, {}, this);
     CmdView = plainButton(QStringLiteral("OK"), QStringLiteral("CmdView"), this);
     CmdExit = plainButton(QStringLiteral("Exit"), QStringLiteral("CmdExit"), this);
     auto* layout = new QVBoxLayout(this);

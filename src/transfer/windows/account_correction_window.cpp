@@ -27,7 +27,8 @@ FrmCorrectAcNo::FrmCorrectAcNo(AppContext& context, QWidget* parent) : QDialog(p
     Label1->setWordWrap(true);
     Label4 = label(QStringLiteral("Label4"), QStringLiteral("Extracted Date"));
     Label2 = label(QStringLiteral("Label2"), {});
-    Label3 = label(QStringLiteral("Label3"), QStringLiteral("Processing Please wait....."));
+    Label3 = new WaitLabel(QStringLiteral("Label3"), QStringLiteral("Processing Please wait....."),
+                           {QStringLiteral("Processing please wait....")}, this);
     CmdView = plainButton(QStringLiteral("Update A/c No."), QStringLiteral("CmdView"), this);
     CmdExit = plainButton(QStringLiteral("Exit"), QStringLiteral("CmdExit"), this);
     layout->addWidget(Label1, 0, 0, 1, 2);

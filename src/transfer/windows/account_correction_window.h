@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/windows/busy_label.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -22,7 +24,7 @@ public:
 
     QPushButton* CmdExit;
     QPushButton* CmdView;
-    QLabel* Label3;
+    WaitLabel* Label3;
     QLabel* Label2;
     QLabel* Label1;
     QLabel* Label4;

@@ -20,6 +20,10 @@ namespace corvalis {
 
 using transfer::AccountImport;
 
+namespace {
+const QString processing = QStringLiteral("Processing plase wait....");
+} // namespace
+
 Frmovradazod::Frmovradazod(AppContext& context, QWidget* parent) : QDialog(parent), context_(context)
 {
     setObjectName(QStringLiteral("Frmovradazod"));
@@ -44,8 +48,7 @@ Frmovradazod::Frmovradazod(AppContext& context, QWidget* parent) : QDialog(paren
     CmdBrowse1 = plainButton(QStringLiteral("..."), QStringLiteral("CmdBrowse1"), Frame1);
     CmdUploadData1 = plainButton(QStringLiteral("&Ok"), QStringLiteral("CmdUploadData1"), Frame1);
     CmdExit = plainButton(QStringLiteral("Exit"), QStringLiteral("CmdExit"), Frame1);
-    Label3 = new QLabel(QStringLiteral("Processing plase wait...."), this);
-    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3 = new WaitLabel(QStringLiteral("Label3"), processing, {}, this);
     frame->addWidget(OptInsert, 0, 0);
     frame->addWidget(OptAppend, 0, 1);
     frame->addWidget(TxtFilePath1, 1, 0, 1, 2);
@@ -124,7 +127,7 @@ void Frmovradazod::CmdBrowse1_Click()
 
 void Frmovradazod::CmdUploadData1_Click()
 {
-    showBusy(Label3, QStringLiteral("Processing plase wait...."));
+    showBusy(Label3, processing);
     CmdUploadData1->setEnabled(false);
     AccountImport::Outcome outcome;
     {

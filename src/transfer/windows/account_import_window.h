@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/windows/busy_label.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -41,7 +43,7 @@ public:
     QPushButton* CmdBrowse1;
     QPushButton* CmdUploadData1;
     QPushButton* CmdExit;
-    QLabel* Label3;
+    WaitLabel* Label3;
 
 private:
     void toChoosingAnOffice();

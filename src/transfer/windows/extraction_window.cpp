@@ -12,6 +12,11 @@
 
 namespace corvalis {
 
+namespace {
+// The widest message serial, for the room of the one being matched.
+const QString widestSerial = QStringLiteral("DDDDDDDD-DDDD-DDDD-DDDD-DDDDDDDDDDDD");
+} // namespace
+
 FrmWrongcode::FrmWrongcode(AppContext& context, QWidget* parent) : QDialog(parent), context_(context)
 {
     setObjectName(QStringLiteral("FrmWrongcode"));
@@ -30,8 +35,8 @@ FrmWrongcode::FrmWrongcode(AppContext& context, QWidget* parent) : QDialog(paren
                                   "\"Upload processed data\"  in this tool don't process any FTO in Meridal. Also this "
                                   "Option should be used Only Once in a Day. "));
     Label4->setWordWrap(true);
-    Label3 = label(QStringLiteral("Label3"), processingPleaseWait);
-    Label5 = label(QStringLiteral("Label5"), {});
+    Label3 = new WaitLabel(QStringLiteral("Label3"), processingPleaseWait, {hugeTimePleaseWait}, this);
+    Label5 = new WaitLabel(QStringLiteral("Label5"), {}, {widestSerial}, this);
     CmdView = plainButton(QStringLiteral("Exract"), QStringLiteral("CmdView"), this);
     CmdExit = plainButton(QStringLiteral("Exit"), QStringLiteral("CmdExit"), this);
     layout->addWidget(Label1, 0, 0);
@@ -56,7 +61,7 @@ void FrmWrongcode::CmdView_Click()
 {
     CmdExit->setEnabled(false);
     CmdView->setEnabled(false);
-    showBusy(Label3, QStringLiteral("This Process will take huge time please wait..."));
+    showBusy(Label3, hugeTimePleaseWait);
     transfer::Extraction extraction(context_);
     extraction.onMatchingFto = [this](const QString& serial) { showBusy(Label5, serial); };
     {

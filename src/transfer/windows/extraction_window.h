@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/windows/busy_label.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -22,9 +24,9 @@ public:
 
     QPushButton* CmdExit;
     QPushButton* CmdView;
-    QLabel* Label5;
+    WaitLabel* Label5;
     QLabel* Label4;
-    QLabel* Label3;
+    WaitLabel* Label3;
     QLabel* Label2;
     QLabel* Label1;
 

@@ -13,10 +13,6 @@
 
 namespace corvalis {
 
-namespace {
-const QString hugeTime = QStringLiteral("This Process will take huge time please wait...");
-} // namespace
-
 FrmImproper::FrmImproper(AppContext& context, QWidget* parent) : QDialog(parent), context_(context)
 {
     setObjectName(QStringLiteral("FrmImproper"));
@@ -25,11 +21,9 @@ FrmImproper::FrmImproper(AppContext& context, QWidget* parent) : QDialog(parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label3 = new QLabel(processingPleaseWait, this);
-    Label3->setObjectName(QStringLiteral("Label3"));
     // Shown only once Solve is clicked; its place is kept meanwhile, so the
     // click's release still lands on the button.
-    reserveRoom(Label3, hugeTime);
+    Label3 = new WaitLabel(QStringLiteral("Label3"), processingPleaseWait, {hugeTimePleaseWait}, this);
     CmdView = plainButton(QStringLiteral("Solve"), QStringLiteral("CmdView"), this);
     CmdExit = plainButton(QStringLiteral("Exit"), QStringLiteral("CmdExit"), this);
     auto* grid = new QGridLayout(this);
@@ -54,7 +48,7 @@ void FrmImproper::CmdView_Click()
 {
     CmdExit->setEnabled(false);
     CmdView->setEnabled(false);
-    showBusy(Label3, hugeTime);
+    showBusy(Label3, hugeTimePleaseWait);
     // A completed repair ends the program; after a failure (nothing
     // changed) the user can still leave.
     improper::repair(context_);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/windows/busy_label.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -17,7 +19,7 @@ public:
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
+    WaitLabel* Label3 = nullptr;
     QPushButton* CmdView = nullptr;
     QPushButton* CmdExit = nullptr;
 

@@ -62,7 +62,7 @@ FrmUpdatePOname::FrmUpdatePOname(AppContext& context, QWidget* parent) : QDialog
     DTPFrom = datePicker(QStringLiteral("DTPFrom"), unsetDate, this);
     DTPFrom->setMinimumDate(unsetDate);
     CmdOk = plainButton(QStringLiteral("Update"), QStringLiteral("CmdOk"), this);
-    Label7 = label(QString(), QStringLiteral("Label7"), this);
+    Label7 = new WaitLabel(QStringLiteral("Label7"), {}, {processingPleaseWait}, this);
     CmdFinish = plainButton(QStringLiteral("&Exit"), QStringLiteral("CmdFinish"), this);
     TxtFilePath = new QLineEdit(this);
     TxtFilePath->setObjectName(QStringLiteral("TxtFilePath"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/windows/busy_label.h"
+
 #include <QDate>
 #include <QDialog>
 #include <optional>
@@ -33,7 +35,7 @@ public:
     QLabel* Label2 = nullptr;
     QDateEdit* DTPFrom = nullptr;
     QPushButton* CmdOk = nullptr;
-    QLabel* Label7 = nullptr;
+    WaitLabel* Label7 = nullptr;
     QPushButton* CmdFinish = nullptr;
     QLineEdit* TxtFilePath = nullptr;
 

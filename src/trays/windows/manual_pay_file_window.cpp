@@ -32,8 +32,7 @@ Frmxmlfile::Frmxmlfile(AppContext& context, QWidget* parent) : TrayWindow(contex
     DTPFrom = datePicker(QStringLiteral("DTPFrom"), context.clock.today(), this);
     DTPTo = datePicker(QStringLiteral("DTPTo"), context.clock.today(), this);
     DTPxml = datePicker(QStringLiteral("DTPxml"), context.clock.today(), this);
-    Label13 = new QLabel(this);
-    Label13->setObjectName(QStringLiteral("Label13"));
+    Label13 = new WaitLabel(QStringLiteral("Label13"), {}, {processing}, this);
     Label3 = new QLabel(QStringLiteral("Before clicking 'Generate XML' first move all the FTOs to left Side (ie. XML File"
                                        " creation) for which xml file to be generated "),
                         this);

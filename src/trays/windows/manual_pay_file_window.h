@@ -1,6 +1,7 @@
 #pragma once
 
 #include "trays/windows/tray_window.h"
+#include "ui/windows/busy_label.h"
 
 class QDateEdit;
 class QLabel;
@@ -20,7 +21,7 @@ public:
     QDateEdit* DTPFrom = nullptr;
     QDateEdit* DTPTo = nullptr;
     QDateEdit* DTPxml = nullptr;
-    QLabel* Label13 = nullptr;
+    WaitLabel* Label13 = nullptr;
     QLabel* Label3 = nullptr;
     QLabel* Label5 = nullptr;
 

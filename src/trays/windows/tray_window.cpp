@@ -4,6 +4,7 @@
 #include "context/actions.h"
 #include "context/app_context.h"
 #include "ui/list_view_sort.h"
+#include "ui/windows/distinct_cut_delegate.h"
 #include "ui/windows/sort_list_view.h"
 
 #include <QApplication>
@@ -45,13 +46,14 @@ QTreeWidget* trayList(const QString& name, const QString& firstColumn, QWidget* 
     list->header()->setSectionsClickable(true);
     list->header()->setSortIndicatorShown(false);
     // The count, the date and the amount always show; the FTO number takes
-    // what is left, cut in the middle when it must be, where its office and
-    // its own number at the two ends still tell the rows apart.
+    // what is left. Numbers of one office and day share their start and
+    // their end: one cut to fit is cut there, and the digits that tell the
+    // rows apart stay in sight.
     list->header()->setStretchLastSection(false);
     list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int column = 1; column < list->columnCount(); ++column)
         list->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-    list->setTextElideMode(Qt::ElideMiddle);
+    list->setItemDelegateForColumn(0, new DistinctCutDelegate(list, 0));
     return list;
 }
 
@@ -114,6 +116,10 @@ TrayWindow::TrayWindow(AppContext& context, QWidget* parent) : QDialog(parent), 
             [this](int column) { runReportingHandler(context_, [this, column] { LvMasterList_ColumnClick(column); }); });
     connect(LvBackupList->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { runReportingHandler(context_, [this, column] { LvBackupList_ColumnClick(column); }); });
+    // Rows that a refill, a search or a move brings widen the open window
+    // for their numbers, as the opening does.
+    for (QTreeWidget* tray : {LvMasterList, LvBackupList})
+        connect(tray->model(), &QAbstractItemModel::rowsInserted, this, &TrayWindow::widenForTheNumbers);
 }
 
 QGridLayout* TrayWindow::trayGrid()
@@ -134,16 +140,19 @@ QGridLayout* TrayWindow::trayGrid()
     return grid;
 }
 
+QSize TrayWindow::roomOnScreen() const
+{
+    return screen()->availableGeometry().size() - (frameGeometry().size() - size());
+}
+
 void TrayWindow::showEvent(QShowEvent* event)
 {
     // Sized before the dialog places itself, so that it is placed whole on
     // the screen.
     if (!event->spontaneous() && !opened_) {
         opened_ = true;
-        const QRect screen = this->screen()->availableGeometry();
-        const QSize frame = frameGeometry().size() - size();
-        resize(widthForWholeNumbers(screen.width() - frame.width()),
-               std::min(height(), screen.height() - frame.height()));
+        const QSize room = roomOnScreen();
+        resize(widthForWholeNumbers(room.width()), std::min(height(), room.height()));
     }
     QDialog::showEvent(event);
     // Form_Activate: a load that decided against the window closes it here.
@@ -296,6 +305,23 @@ int TrayWindow::widthForWholeNumbers(int room)
     const int shortfall = std::max(nameShortfall(*LvMasterList), nameShortfall(*LvBackupList));
     const int wanted = width() + std::max(0, 2 * shortfall);
     return std::min(wanted, room);
+}
+
+void TrayWindow::widenForTheNumbers()
+{
+    if (!opened_ || !isVisible())
+        return;
+    const int wanted = widthForWholeNumbers(roomOnScreen().width());
+    if (wanted <= width())
+        return;
+    // It grows to the right, and moves left only as far as the screen's
+    // edge asks.
+    const QRect screen = this->screen()->availableGeometry();
+    const int frameWidth = frameGeometry().width() - width();
+    const int left = std::max(screen.left(), std::min(frameGeometry().left(), screen.right() + 1 - wanted - frameWidth));
+    resize(wanted, height());
+    if (left != frameGeometry().left())
+        QWidget::move(left, frameGeometry().top());
 }
 
 void TrayWindow::CmdSend_Click() { move(Direction::Send); }

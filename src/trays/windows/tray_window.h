@@ -65,7 +65,8 @@ public:
 
     // The window width at which both trays show their longest FTO number
     // whole (the present width when they already do), cut to `room`. The
-    // window opens at it with the screen's width as the room.
+    // window opens at it with the screen's width as the room, and widens to
+    // it whenever rows come into a tray.
     int widthForWholeNumbers(int room);
 
 protected:
@@ -91,6 +92,9 @@ protected:
 
 private:
     bool opened_ = false;
+    // The size the window may take, its frame around it, on its screen.
+    QSize roomOnScreen() const;
+    void widenForTheNumbers();
     void sortClicked(QTreeWidget& list, int column);
     void move(Direction direction);
 };

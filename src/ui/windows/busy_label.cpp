@@ -1,51 +1,52 @@
 #include "ui/windows/busy_label.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QLayout>
+#include <QEvent>
 
 namespace corvalis {
 
-namespace {
-// A window does not grow by itself for wrapped text: once a label appears
-// the others would share its height and lose lines. It grows instead, never
-// shrinks.
-void makeRoom(QWidget* window)
+WaitLabel::WaitLabel(const QString& objectName, const QString& caption, std::initializer_list<QString> texts,
+                     QWidget* parent)
+    : QLabel(caption, parent), texts_(texts)
 {
-    QLayout* layout = window->layout();
-    if (!layout || !layout->hasHeightForWidth())
-        return;
-    layout->activate();
-    const int needed = layout->totalHeightForWidth(window->width());
-    if (needed > window->height())
-        window->resize(window->width(), needed);
+    setObjectName(objectName);
+    texts_ << caption;
+    QSizePolicy policy = sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    setSizePolicy(policy);
+    measureRoom();
 }
-} // namespace
 
-void showBusy(QLabel* label, const QString& text)
+void WaitLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        measureRoom();
+}
+
+void WaitLabel::measureRoom()
+{
+    ensurePolished();
+    const QString shown = text();
+    QSize room;
+    for (const QString& candidate : std::as_const(texts_)) {
+        setText(candidate);
+        room = room.expandedTo(QLabel::sizeHint());
+    }
+    setText(shown);
+    room_ = room;
+    updateGeometry();
+}
+
+void showBusy(WaitLabel* label, const QString& text)
 {
     label->setText(text);
     label->show();
-    // A label shown or grown takes its place now, not at the next turn of
-    // the event loop; then only the label is painted, nothing else handled.
-    if (QWidget* parent = label->parentWidget(); parent && parent->layout())
-        parent->layout()->activate();
-    makeRoom(label->window());
+    // Only the label is painted, nothing else handled.
     label->repaint();
 }
 
-void reserveRoom(QLabel* label, const QString& longestText)
-{
-    const QString text = label->text();
-    label->setText(longestText);
-    label->setMinimumSize(label->sizeHint().expandedTo(label->minimumSizeHint()));
-    label->setText(text);
-    QSizePolicy policy = label->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    label->setSizePolicy(policy);
-}
-
-BusyLabel::BusyLabel(QLabel* label, const QString& text) : label_(label) { showBusy(label_, text); }
+BusyLabel::BusyLabel(WaitLabel* label, const QString& text) : label_(label) { showBusy(label_, text); }
 
 BusyLabel::~BusyLabel() { label_->hide(); }
 

@@ -2,48 +2,72 @@
 
 #include "platform/progress.h"
 
+#include <QLabel>
+#include <QSize>
 #include <QString>
-
-class QLabel;
+#include <QStringList>
+#include <initializer_list>
 
 namespace corvalis {
 
-// The words most windows show while they work.
+// The words most windows show while they work, and those of the long tasks.
 inline const QString processingPleaseWait = QStringLiteral("Processing please wait...");
+inline const QString hugeTimePleaseWait = QStringLiteral("This Process will take huge time please wait...");
+
+// A label that tells what a window is busy with. It keeps one place in the
+// window, shown or hidden, empty or full, room enough for the longest of the
+// texts it is made for: showing it, hiding it or changing its text moves
+// nothing, least of all a button under the pointer. The busy helpers below
+// take no other label, so a window cannot show one that pushes its controls.
+class WaitLabel final : public QLabel {
+    Q_OBJECT
+public:
+    // `caption`: the text it holds as the window is made; `texts`: the others
+    // it will show. A text longer than all of them is cut, never given room.
+    WaitLabel(const QString& objectName, const QString& caption, std::initializer_list<QString> texts,
+              QWidget* parent);
+
+    QSize sizeHint() const override { return room_; }
+    QSize minimumSizeHint() const override { return room_; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void measureRoom();
+
+    QStringList texts_;
+    QSize room_;
+};
 
 // Shows `text` in the label and paints it at once: the work that follows
 // runs without the event loop, so a label only updated would stay blank
 // until the work ends.
-void showBusy(QLabel* label, const QString& text = processingPleaseWait);
-
-// The label keeps its place in the window while hidden, room enough for the
-// longest text it will show, so that showing it moves nothing, least of all a
-// button under the pointer.
-void reserveRoom(QLabel* label, const QString& longestText);
+void showBusy(WaitLabel* label, const QString& text = processingPleaseWait);
 
 // Shows the wait label for as long as it lives and hides it again however
 // the work ends: done, refused with a message, or failed.
 class BusyLabel {
 public:
-    explicit BusyLabel(QLabel* label, const QString& text = processingPleaseWait);
+    explicit BusyLabel(WaitLabel* label, const QString& text = processingPleaseWait);
     ~BusyLabel();
     BusyLabel(const BusyLabel&) = delete;
     BusyLabel& operator=(const BusyLabel&) = delete;
 
 private:
-    QLabel* label_;
+    WaitLabel* label_;
 };
 
 // A window's wait label as the progress of the task it runs.
 class LabelProgress final : public Progress {
 public:
-    explicit LabelProgress(QLabel* label) : label_(label) {}
+    explicit LabelProgress(WaitLabel* label) : label_(label) {}
     void show(const QString& text) override { showBusy(label_, text); }
     void clear() override;
     void hide() override;
 
 private:
-    QLabel* label_;
+    WaitLabel* label_;
 };
 
 // The wait pointer for as long as it lives.

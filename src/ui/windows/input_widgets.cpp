@@ -8,13 +8,41 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QTimer>
 
 namespace corvalis {
 
+namespace {
+
+// Tab and Shift+Tab leave the field for the next or the previous control, as
+// the tool's date fields always did; typing, the separator and the arrow keys
+// still move between day, month and year.
+class DateField final : public QDateEdit {
+public:
+    DateField(const QDate& date, QWidget* parent) : QDateEdit(date, parent) {}
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto& key = static_cast<const QKeyEvent&>(*event);
+            const bool tab = key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
+            if (tab && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                // The date edit's own step would go to its next section first.
+                QWidget::focusNextPrevChild(key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier));
+                return true;
+            }
+        }
+        return QDateEdit::event(event);
+    }
+};
+
+} // namespace
+
 QDateEdit* datePicker(const QString& objectName, const QDate& date, QWidget* parent)
 {
-    auto* picker = new QDateEdit(date, parent);
+    auto* picker = new DateField(date, parent);
     picker->setObjectName(objectName);
     picker->setDisplayFormat(sqlvalue::displayDateFormat());
     picker->setCalendarPopup(true);

@@ -14,7 +14,9 @@ namespace corvalis {
 
 class Prompter;
 
-// A date picker showing dd/mm/yyyy, with a calendar to drop down.
+// A date picker showing dd/mm/yyyy, with a calendar to drop down. Tab and
+// Shift+Tab move to the next or previous control of the window; typing and
+// the arrow keys move between day, month and year.
 QDateEdit* datePicker(const QString& objectName, const QDate& date, QWidget* parent);
 
 // A drop-down list the user can only pick from, never type into.

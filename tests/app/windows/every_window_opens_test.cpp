@@ -1,6 +1,7 @@
 // Opens every window of the menu on a seeded head office the way the clerk
 // does, through the frame's menu entry, and closes it again: no window may
-// fail while it loads.
+// fail while it loads. Then the controls every window shares with others:
+// its wait labels and its date fields.
 
 #include "app/main_menu.h"
 #include "app/windows/main_frame.h"
@@ -8,9 +9,15 @@
 #include "db/server_connection.h"
 #include "seed/demo_seeder.h"
 #include "support/fixtures.h"
+#include "support/windows/mouse.h"
+#include "support/windows/places.h"
+#include "ui/windows/busy_label.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -73,7 +80,39 @@ protected:
         return entries;
     }
 
+    // Every window the menu opens, loaded and shown as the clerk sees it; a
+    // window whose Load decided against it is not there.
+    std::vector<std::pair<QString, std::unique_ptr<QDialog>>> openEveryWindow()
+    {
+        std::vector<std::pair<QString, std::unique_ptr<QDialog>>> windows;
+        for (const QString& entry : entriesWithAWindow()) {
+            std::unique_ptr<QDialog> window = taskWindowFor(entry)(fx.context(), nullptr);
+            if (window)
+                windows.emplace_back(entry, std::move(window));
+        }
+        return windows;
+    }
+
     ProgramFolderFixture fx;
+};
+
+// The reasons a widget lost the focus for, in order.
+class FocusOutReasons final : public QObject {
+public:
+    explicit FocusOutReasons(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
+    ~FocusOutReasons() override { widget_->removeEventFilter(this); }
+    std::vector<Qt::FocusReason> reasons;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            reasons.push_back(static_cast<QFocusEvent*>(event)->reason());
+        return false;
+    }
+
+private:
+    QWidget* widget_;
 };
 
 TEST_F(EveryMenuWindow, OpensLoadsAndClosesWithoutAFailure)
@@ -112,6 +151,85 @@ TEST_F(EveryMenuWindow, OpensLoadsAndClosesWithoutAFailure)
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         fx.context().quitRequested = false;
     }
+}
+
+// A wait label keeps its place in its window whatever it shows: no control
+// moves, and the window keeps its size, while it shows, changes, empties or
+// hides, so a click aimed at a button lands on it.
+TEST_F(EveryMenuWindow, NoControlMovesWhenAWaitLabelShowsChangesOrHides)
+{
+    const QString serial = QStringLiteral("F1E3B297-09A9-4ED9-BBA9-629FCD63C9EF");
+    const std::pair<const char*, std::function<void(WaitLabel*)>> steps[] = {
+        {"shown", [](WaitLabel* label) { showBusy(label); }},
+        {"hidden", [](WaitLabel* label) { label->hide(); }},
+        {"shown with the long text", [](WaitLabel* label) { showBusy(label, hugeTimePleaseWait); }},
+        {"emptied", [](WaitLabel* label) { label->clear(); }},
+        {"shown with a serial", [&](WaitLabel* label) { showBusy(label, serial); }},
+        {"given a text longer than any", [](WaitLabel* label) { showBusy(label, hugeTimePleaseWait.repeated(3)); }},
+        {"hidden again", [](WaitLabel* label) { label->hide(); }},
+    };
+    QStringList withWaitLabels;
+    for (auto& [entry, window] : openEveryWindow()) {
+        SCOPED_TRACE(entry.toStdString());
+        window->show();
+        QApplication::processEvents();
+        const test::Places before = test::placesIn(*window);
+        const QList<WaitLabel*> labels = window->findChildren<WaitLabel*>();
+        if (!labels.isEmpty())
+            withWaitLabels << entry;
+        for (WaitLabel* label : labels)
+            for (const auto& [step, change] : steps) {
+                change(label);
+                QApplication::processEvents();
+                EXPECT_EQ(test::movedBetween(before, test::placesIn(*window)).join(QLatin1Char('\n')).toStdString(), "")
+                    << label->objectName().toStdString() << " " << step;
+            }
+        window->close();
+    }
+    withWaitLabels.sort();
+    EXPECT_EQ(withWaitLabels.join(QLatin1Char(' ')).toStdString(),
+              "Ecbsdata HeldupManual Improcess Rcbs ServerInfo corstatus faccounts xmlfile");
+}
+
+// In every date field of every window one Tab moves to the next control and
+// one Shift+Tab to the previous one, from whichever of day, month and year
+// the cursor is in.
+TEST_F(EveryMenuWindow, TabAndShiftTabLeaveEveryDateFieldAtOnce)
+{
+    const std::pair<Qt::KeyboardModifiers, Qt::FocusReason> moves[] = {{Qt::NoModifier, Qt::TabFocusReason},
+                                                                        {Qt::ShiftModifier, Qt::BacktabFocusReason}};
+    QStringList withDateFields;
+    for (auto& [entry, window] : openEveryWindow()) {
+        SCOPED_TRACE(entry.toStdString());
+        test::showActive(window.get());
+        for (QDateEdit* field : window->findChildren<QDateEdit*>()) {
+            // A field the window keeps disabled or hidden for now takes its
+            // keys as it will once it is offered.
+            field->setEnabled(true);
+            field->setVisible(true);
+            withDateFields << entry + QLatin1Char('.') + field->objectName();
+            for (const auto& [modifiers, reason] : moves)
+                for (const QDateTimeEdit::Section section : {QDateTimeEdit::DaySection, QDateTimeEdit::YearSection}) {
+                    // The field left for it may send the focus on as it goes.
+                    for (int tries = 0; tries < 2 && QApplication::focusWidget() != field; ++tries)
+                        field->setFocus(Qt::OtherFocusReason);
+                    ASSERT_EQ(QApplication::focusWidget(), field) << field->objectName().toStdString();
+                    field->setCurrentSection(section);
+                    FocusOutReasons left(field);
+                    QTest::keyClick(field, Qt::Key_Tab, modifiers);
+                    EXPECT_EQ(left.reasons, std::vector<Qt::FocusReason>{reason})
+                        << field->objectName().toStdString() << " left from section " << section;
+                    QApplication::processEvents();
+                }
+        }
+        window->close();
+    }
+    withDateFields.sort();
+    EXPECT_EQ(withDateFields.join(QLatin1Char(' ')).toStdString(),
+              "BOwise.DTPFrom FProcessed.DTPFrom FProcessed.DTPTo FTOJunk.DTPFrom HeldupManual.DTPFrom "
+              "IProcessed.DTPFrom Ledacc.DTPFrom Miss.DTPFrom NIC_data.DTPFrom PFMS_fto.DTPFrom PFMS_fto.DTPTo "
+              "PProcessed.DTPFrom PR.DTPFrom PSR.DTPFrom Regen_FTO.DTPFrom Transay.DTPFrom Transper.DTPFrom "
+              "Transper.DTPTo acsum.DTPFrom pbsnotri.DTPFrom xmlfile.DTPFrom xmlfile.DTPTo xmlfile.DTPxml");
 }
 
 } // namespace

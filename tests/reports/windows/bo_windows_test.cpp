@@ -3,12 +3,15 @@
 #include "reports/windows/bo_ledger_window.h"
 
 #include "app/windows/task_windows.h"
+#include "support/windows/mouse.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace corvalis::test {
 namespace {
@@ -89,6 +92,25 @@ TEST_F(BoWindows, LedgerWindowListsTheDaysBosOnceAndWritesTheSummaryWithNoOption
 
     window->CmdOk_Click();
     expectShown("bosummary.txt");
+}
+
+// As the window's own line says: after entering the date, one Tab moves on,
+// and the day's BOs are offered in the list that takes the focus.
+TEST_F(BoWindows, LedgerWindowOneTabAfterTheTypedDateOffersTheDaysBos)
+{
+    auto window = open<FrmBODetails>("BOwise");
+    ASSERT_TRUE(window);
+    showActive(window.get());
+    ASSERT_EQ(QApplication::focusWidget(), window->DTPFrom);
+
+    // Only the day is typed: the month and the year are today's.
+    QTest::keyClicks(window->DTPFrom, QStringLiteral("03"));
+    ASSERT_EQ(window->DTPFrom->date(), day);
+    QTest::keyClick(window->DTPFrom, Qt::Key_Tab);
+
+    EXPECT_EQ(QApplication::focusWidget(), window->cc4);
+    EXPECT_EQ(window->cc4->currentText(), QStringLiteral("Anand BO"));
+    EXPECT_TRUE(messages().isEmpty());
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "transfer/windows/extraction_window.h"
 #include "transfer/windows/office_mapping_window.h"
 #include "support/windows/keys.h"
+#include "support/windows/mouse.h"
+#include "support/windows/places.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,14 +17,33 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace corvalis {
 namespace {
 
+using test::placeInWindow;
 using test::pressEnter;
 
 class DailyWorkWindows : public test::DailyWorkTest {
 protected:
+    // A workbook of one account mapping for the sub office SO1.
+    static void writeMappingWorkbook(const QString& path)
+    {
+        seed::XlsWorkbook book;
+        auto& sheet = book.addSheet(QStringLiteral("Sheet1"));
+        const QStringList columns = {QStringLiteral("meridal_account_number"), QStringLiteral("Finacle_Account_number"),
+                                     QStringLiteral("Cif_id"), QStringLiteral("Product_name"),
+                                     QStringLiteral("product_type"), QStringLiteral("sol_id"), QStringLiteral("name")};
+        const QVariantList row = {QStringLiteral("38812000SB0000001"), 1000000001.0, QStringLiteral("C1"),
+                                  QStringLiteral("SB"), QStringLiteral("SBGEN"), 38812000.0, QStringLiteral("Asha")};
+        for (int c = 0; c < columns.size(); ++c) {
+            sheet.setCell(0, c, columns[c]);
+            sheet.setCell(1, c, row[c]);
+        }
+        book.save(path);
+    }
+
     // The entry's window as the menu opens it.
     template <class Window>
     std::unique_ptr<Window> opened(QLatin1StringView entry)
@@ -58,6 +79,30 @@ TEST_F(DailyWorkWindows, ExtractionRunsOnceAndLeavesOnlyExit)
     window->CmdExit->click();
     EXPECT_FALSE(context().serverConnection);
     EXPECT_FALSE(window->isVisible());
+}
+
+// The clerk clicks the window's buttons where they are: a wait label that
+// shows while the work runs moves none of them, then or afterwards.
+TEST_F(DailyWorkWindows, ExtractionButtonsStayUnderThePointerWhileAndAfterItWorks)
+{
+    addFto({{QStringLiteral("3880000001")}});
+    auto window = opened<FrmWrongcode>(menu::Ecbsdata);
+    test::showActive(window.get());
+    const test::Places before = test::placesIn(*window);
+    const QRect exit = placeInWindow(*window->CmdExit);
+    QStringList movedAtTheMessage;
+    prompter().onShow = [&](const Message&) {
+        if (movedAtTheMessage.isEmpty() && window->Label3->isVisible())
+            movedAtTheMessage = test::movedBetween(before, test::placesIn(*window));
+    };
+
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, placeInWindow(*window->CmdView).center());
+
+    ASSERT_EQ(prompter().texts().value(0).left(4), QStringLiteral("All "));
+    EXPECT_EQ(movedAtTheMessage.join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(test::movedBetween(before, test::placesIn(*window)).join(QLatin1Char('\n')).toStdString(), "");
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, exit.center());
+    EXPECT_FALSE(window->isVisible()) << "the click where Exit was did not land on Exit";
 }
 
 TEST_F(DailyWorkWindows, CorrectionNumbersTheDayAndLeavesOnlyExit)
@@ -173,19 +218,8 @@ TEST_F(DailyWorkWindows, DeletionFetchesThenDeletesAndReturnsToIdle)
 
 TEST_F(DailyWorkWindows, ImportGoesFromOfficeToFileToRunAndBack)
 {
-    seed::XlsWorkbook book;
-    auto& sheet = book.addSheet(QStringLiteral("Sheet1"));
-    const QStringList columns = {QStringLiteral("meridal_account_number"), QStringLiteral("Finacle_Account_number"),
-                                 QStringLiteral("Cif_id"), QStringLiteral("Product_name"), QStringLiteral("product_type"),
-                                 QStringLiteral("sol_id"), QStringLiteral("name")};
-    const QVariantList row = {QStringLiteral("38812000SB0000001"), 1000000001.0, QStringLiteral("C1"), QStringLiteral("SB"),
-                              QStringLiteral("SBGEN"), 38812000.0, QStringLiteral("Asha")};
-    for (int c = 0; c < columns.size(); ++c) {
-        sheet.setCell(0, c, columns[c]);
-        sheet.setCell(1, c, row[c]);
-    }
     const QString path = env.path(QStringLiteral("map.xls"));
-    book.save(path);
+    writeMappingWorkbook(path);
 
     auto window = opened<Frmovradazod>(menu::faccounts);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Importing Finacle Excel Data "));
@@ -221,6 +255,35 @@ TEST_F(DailyWorkWindows, ImportGoesFromOfficeToFileToRunAndBack)
     EXPECT_FALSE(window->CmdUploadData1->isEnabled());
     EXPECT_TRUE(window->cc3->isEnabled());
     EXPECT_FALSE(window->Label3->isVisible());
+}
+
+TEST_F(DailyWorkWindows, ImportButtonsStayUnderThePointerWhileAndAfterItWorks)
+{
+    const QString path = env.path(QStringLiteral("map.xls"));
+    writeMappingWorkbook(path);
+    auto window = opened<Frmovradazod>(menu::faccounts);
+    test::showActive(window.get());
+    const test::Places before = test::placesIn(*window);
+    const QRect exit = placeInWindow(*window->CmdExit);
+    window->cc3->setCurrentIndex(window->cc3->findData(QStringLiteral("SO1")));
+    pressEnter(window->cc3);
+    window->chooseWorkbook = [path] { return path; };
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, placeInWindow(*window->CmdBrowse1).center());
+    ASSERT_TRUE(window->CmdUploadData1->isEnabled());
+    QStringList movedAtTheMessage;
+    prompter().onShow = [&](const Message&) {
+        if (window->Label3->isVisible())
+            movedAtTheMessage = test::movedBetween(before, test::placesIn(*window));
+    };
+
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, placeInWindow(*window->CmdUploadData1).center());
+
+    ASSERT_EQ(prompter().texts(), QStringList{QStringLiteral("Finacle  data imported Successfully.....")});
+    EXPECT_EQ(movedAtTheMessage.join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(test::movedBetween(before, test::placesIn(*window)).join(QLatin1Char('\n')).toStdString(), "");
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, exit.center());
+    EXPECT_TRUE(window->TxtFilePath1->text().isEmpty());
+    EXPECT_FALSE(window->isVisible()) << "the click where Exit was did not land on Exit";
 }
 
 TEST_F(DailyWorkWindows, ImportWithoutMappedOfficesLeavesOnlyExit)

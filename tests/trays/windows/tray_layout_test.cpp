@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -28,8 +29,8 @@ class TrayLayout : public TraysTest {
 protected:
     TrayLayout()
     {
-        // Enough rows to fill the trays, with large amounts.
-        for (int i = 0; i < 30; ++i) {
+        // More rows than the trays hold, with large amounts.
+        for (int i = 0; i < 50; ++i) {
             seed::FtoSpec spec;
             spec.ftoNumber = longNumber.arg(i, 6, 10, QLatin1Char('0')).mid(5);
             spec.tdate = QDateTime(QDate(2016, 3, 2), QTime(8, 0));
@@ -113,6 +114,35 @@ protected:
         EXPECT_EQ(window.LvBackupList->height(), before + 120);
     }
 
+    // What each row of a tray shows of its FTO number, as painted, the tray
+    // scrolled to bring the row into sight: rows that read alike paint alike.
+    static std::vector<QImage> paintedNumbers(QTreeWidget& list)
+    {
+        list.setCurrentItem(nullptr);
+        std::vector<QImage> painted;
+        for (int i = 0; i < list.topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = list.topLevelItem(i);
+            list.scrollToItem(item);
+            const QRect row = list.visualItemRect(item);
+            const QRect cell(list.header()->sectionViewportPosition(0), row.top(), list.header()->sectionSize(0),
+                             row.height());
+            painted.push_back(list.viewport()->grab(cell).toImage());
+        }
+        return painted;
+    }
+
+    // Every row of the tray shows a number no other row shows.
+    static void expectEveryRowReadsApart(QTreeWidget& list)
+    {
+        SCOPED_TRACE(list.objectName().toStdString());
+        ASSERT_GT(list.topLevelItemCount(), 1);
+        const std::vector<QImage> painted = paintedNumbers(list);
+        for (size_t i = 0; i < painted.size(); ++i)
+            for (size_t j = i + 1; j < painted.size(); ++j)
+                EXPECT_NE(painted[i], painted[j]) << list.topLevelItem(int(i))->text(0).toStdString() << " and "
+                                                  << list.topLevelItem(int(j))->text(0).toStdString() << " read alike";
+    }
+
     static void expectOnScreen(const QWidget& window)
     {
         EXPECT_TRUE(window.screen()->availableGeometry().contains(window.frameGeometry()))
@@ -165,6 +195,45 @@ TEST_F(TrayLayout, GivenRoomTheFtoNumbersShowWholeInEitherTrayBeforeAndAfterAMov
     ASSERT_EQ(window.LvBackupList->topLevelItemCount(), 2);
     EXPECT_TRUE(wholeNameShown(*window.LvBackupList));
     expectEveryColumnInSight(*window.LvBackupList);
+}
+
+// The numbers of one office and day differ only in their middle digits: a
+// fetch widens the window as far as the screen lets it, and what must still
+// be cut is cut where the rows are alike.
+TEST_F(TrayLayout, XmlFileCreationWidensForFetchedNumbersAndEveryRowReadsApart)
+{
+    Frmxmlfile window(context());
+    window.Form_Load();
+    window.DTPFrom->setDate(QDate(2016, 3, 1));
+    open(window);
+    window.resize(640, window.height());
+    window.layout()->activate();
+
+    QTest::mouseClick(window.CmdFetch, Qt::LeftButton);
+
+    ASSERT_EQ(window.LvBackupList->topLevelItemCount(), 49);
+    const int room = window.screen()->availableGeometry().width() - (window.frameGeometry().width() - window.width());
+    EXPECT_EQ(window.width(), room) << "the numbers are wider than the screen allows";
+    ASSERT_FALSE(wholeNameShown(*window.LvBackupList));
+    expectOnScreen(window);
+    expectEveryRowReadsApart(*window.LvBackupList);
+    expectEveryColumnInSight(*window.LvBackupList);
+}
+
+TEST_F(TrayLayout, BackupRestoreRowsReadApartInAScrolledTray)
+{
+    FrmTransfer window(context());
+    window.Form_Load();
+    open(window);
+    QApplication::processEvents();
+    ASSERT_FALSE(wholeNameShown(*window.LvMasterList)) << "the test screen is narrower than the numbers";
+    ASSERT_GT(window.LvMasterList->verticalScrollBar()->maximum(), 0) << "the tray does not scroll";
+    expectEveryRowReadsApart(*window.LvMasterList);
+
+    window.LvMasterList->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    window.LvMasterList->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    QTest::mouseClick(window.CmdSend, Qt::LeftButton);
+    expectEveryRowReadsApart(*window.LvBackupList);
 }
 
 TEST_F(TrayLayout, TheLoginStepWithItsTraysHiddenIsNotWidened)

@@ -23,8 +23,10 @@ TEST(BusyLabelRoom, AWrappedTextKeepsEveryLineWhenTheWaitLabelAppears)
                        "Once in a Day. "),
         &window);
     instruction->setWordWrap(true);
-    auto* wait = new QLabel(&window);
-    auto* progress = new QLabel(&window);
+    const QString serial = QStringLiteral("F1E3B297-09A9-4ED9-BBA9-629FCD63C9EF");
+    auto* wait = new WaitLabel(QStringLiteral("Label3"), processingPleaseWait,
+                               {QStringLiteral("This Process will take huge time please wait...")}, &window);
+    auto* progress = new WaitLabel(QStringLiteral("Label5"), {}, {serial}, &window);
     layout->addWidget(instruction, 0, 0, 1, 2);
     layout->addWidget(wait, 1, 0, 1, 2);
     layout->addWidget(progress, 2, 0, 1, 2);
@@ -36,7 +38,7 @@ TEST(BusyLabelRoom, AWrappedTextKeepsEveryLineWhenTheWaitLabelAppears)
     ASSERT_GE(instruction->height(), instruction->heightForWidth(instruction->width()));
 
     showBusy(wait, QStringLiteral("This Process will take huge time please wait..."));
-    showBusy(progress, QStringLiteral("F1E3B297-09A9-4ED9-BBA9-629FCD63C9EF"));
+    showBusy(progress, serial);
 
     EXPECT_GE(instruction->height(), instruction->heightForWidth(instruction->width()));
     EXPECT_GE(wait->height(), wait->sizeHint().height());

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ protected:
         action = new QPushButton(QStringLiteral("&OK"), &window);
         action->setAutoDefault(false);
         print = new QPushButton(QStringLiteral("&P r i n t"), &window);
-        label = new QLabel(&window);
+        label = new WaitLabel(QStringLiteral("Label3"), {}, {processingPleaseWait}, &window);
         for (QWidget* w : std::initializer_list<QWidget*>{first, second, report, action, print, label})
             layout->addWidget(w);
         label->hide();
@@ -72,7 +73,7 @@ protected:
     QPlainTextEdit* report;
     QPushButton* action;
     QPushButton* print;
-    QLabel* label;
+    WaitLabel* label;
     int pressed = 0;
     int printed = 0;
     test::ScriptedPrompter prompter;
@@ -208,8 +209,7 @@ TEST(BusyLabelRoom, AReservedLabelMovesNoButtonWhenItAppears)
     const QString longest = QStringLiteral("This Process will take huge time please wait...");
     QDialog window;
     auto* grid = new QGridLayout(&window);
-    auto* wait = new QLabel(processingPleaseWait, &window);
-    reserveRoom(wait, longest);
+    auto* wait = new WaitLabel(QStringLiteral("Label3"), processingPleaseWait, {longest}, &window);
     auto* solve = new QPushButton(QStringLiteral("Solve"), &window);
     auto* exit = new QPushButton(QStringLiteral("Exit"), &window);
     grid->addWidget(new QLabel(QStringLiteral("Today's Date :"), &window), 0, 0);
@@ -328,6 +328,61 @@ TEST_F(KitWindow, TheDatePickerShowsDayMonthYear)
     picker->findChild<QLineEdit*>()->setText(QStringLiteral("09/03/2026"));
     press(picker, Qt::Key_Return);
     EXPECT_EQ(seen, QDate(2026, 3, 9));
+}
+
+// Tab leaves a date field for the next control and Shift+Tab for the one
+// before, at once; typing, the separator and the arrow keys still walk its
+// day, month and year.
+TEST_F(KitWindow, TabLeavesADateFieldWhoseKeysStillWalkDayMonthAndYear)
+{
+    QDateEdit* picker = datePicker(QStringLiteral("DTPFrom"), QDate(2026, 12, 5), &window);
+    window.layout()->addWidget(picker);
+    QWidget::setTabOrder(first, picker);
+    QWidget::setTabOrder(picker, second);
+    picker->show();
+    test::showActive(&window);
+
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* reached;
+    };
+    const Case cases[] = {
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, second},
+        {"Shift+Tab", Qt::Key_Tab, Qt::ShiftModifier, first},
+        {"Backtab", Qt::Key_Backtab, Qt::ShiftModifier, first},
+    };
+    for (const Case& c : cases) {
+        // From the day, the month and the year alike.
+        for (const QDateTimeEdit::Section section :
+             {QDateTimeEdit::DaySection, QDateTimeEdit::MonthSection, QDateTimeEdit::YearSection}) {
+            picker->setFocus(Qt::TabFocusReason);
+            picker->setCurrentSection(section);
+            QTest::keyClick(picker, c.key, c.modifiers);
+            EXPECT_EQ(QApplication::focusWidget(), c.reached) << c.name << " from section " << section;
+        }
+    }
+
+    first->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(first, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), picker);
+    QTest::keyClicks(picker, QStringLiteral("09"));
+    EXPECT_EQ(picker->currentSection(), QDateTimeEdit::MonthSection) << "a whole day moves on to the month";
+    QTest::keyClicks(picker, QStringLiteral("3"));
+    EXPECT_EQ(picker->currentSection(), QDateTimeEdit::YearSection) << "a whole month moves on to the year";
+    QTest::keyClicks(picker, QStringLiteral("2027"));
+    QTest::keyClick(picker, Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(picker->currentSection(), QDateTimeEdit::MonthSection) << "Ctrl+Left goes back a part";
+    QTest::keyClick(picker, Qt::Key_Home);
+    EXPECT_EQ(picker->currentSection(), QDateTimeEdit::DaySection);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(picker, Qt::Key_Right);
+    EXPECT_EQ(picker->currentSection(), QDateTimeEdit::MonthSection) << "the arrows walk the text";
+    EXPECT_EQ(QApplication::focusWidget(), picker);
+    QTest::keyClick(picker, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    EXPECT_EQ(picker->date(), QDate(2027, 3, 9));
 }
 
 } // namespace
