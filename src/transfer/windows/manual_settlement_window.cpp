@@ -48,6 +48,9 @@ FrmUpdatePOname::FrmUpdatePOname(AppContext& context, QWidget* parent) : QDialog
     Label1 = label(QStringLiteral("Select Check Box only for Rejected Transactions. Otherwise  click \"UPDATE\"  button "
                                   "without selecting any row for updation"),
                    QStringLiteral("Label1"), this);
+    // Hidden until the first Fetch, which must not push the list and the
+    // buttons below it down.
+    keepPlaceWhenHidden(Label1);
     LvMasterList = new QTreeWidget(this);
     LvMasterList->setObjectName(QStringLiteral("LvMasterList"));
     LvMasterList->setRootIsDecorated(false);

@@ -5,15 +5,20 @@
 
 namespace corvalis {
 
+void keepPlaceWhenHidden(QWidget* control)
+{
+    QSizePolicy policy = control->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    control->setSizePolicy(policy);
+}
+
 WaitLabel::WaitLabel(const QString& objectName, const QString& caption, std::initializer_list<QString> texts,
                      QWidget* parent)
     : QLabel(caption, parent), texts_(texts)
 {
     setObjectName(objectName);
     texts_ << caption;
-    QSizePolicy policy = sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    setSizePolicy(policy);
+    keepPlaceWhenHidden(this);
     measureRoom();
 }
 

@@ -14,6 +14,10 @@ namespace corvalis {
 inline const QString processingPleaseWait = QStringLiteral("Processing please wait...");
 inline const QString hugeTimePleaseWait = QStringLiteral("This Process will take huge time please wait...");
 
+// Keeps a control's place in its window's layout while it is hidden, so
+// that showing it later moves nothing around it.
+void keepPlaceWhenHidden(QWidget* control);
+
 // A label that tells what a window is busy with. It keeps one place in the
 // window, shown or hidden, empty or full, room enough for the longest of the
 // texts it is made for: showing it, hiding it or changing its text moves

@@ -9,6 +9,7 @@
 #include "db/server_connection.h"
 #include "support/windows/mouse.h"
 #include "support/windows/keys.h"
+#include "support/windows/places.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -191,6 +192,28 @@ TEST_F(TtumWindows, ManualSettlementFetchesRejectsAndUpdatesTheFetchedFto)
     EXPECT_EQ(header(a), "P||" + stamp(day) + "|Counter|Ravi Kumar|1");
     EXPECT_EQ(window.LvMasterList->topLevelItemCount(), 0);
     EXPECT_TRUE(window.CCFTO->count() == 0);
+}
+
+TEST_F(TtumWindows, ManualSettlementsFirstFetchMovesNoControl)
+{
+    builder.addFto({.dateUpd = stamp(day)}, {{}, {}});
+    FrmUpdatePOname window(context());
+    window.Form_Load();
+    showActive(&window);
+    ASSERT_FALSE(window.Label1->isVisible());
+    const Places before = placesIn(window);
+
+    // The instruction line appears with the first Fetch; the list, the
+    // buttons and the boxes below it stay where the pointer found them.
+    QTest::mouseClick(window.CmdBrowse, Qt::LeftButton);
+    ASSERT_TRUE(window.Label1->isVisible());
+    ASSERT_EQ(window.LvMasterList->topLevelItemCount(), 2);
+    // The window's own controls, by name; the list's inner parts aside.
+    QStringList movedControls;
+    for (const QString& moved : movedBetween(before, placesIn(window)))
+        if (!moved.startsWith(QLatin1Char('Q')) && !moved.startsWith(QLatin1String("qt_")))
+            movedControls << moved;
+    EXPECT_EQ(movedControls.join(QLatin1Char('\n')).toStdString(), "");
 }
 
 TEST_F(TtumWindows, AFetchThatFindsNothingLeavesNothingToUpdate)
