@@ -362,11 +362,10 @@ void writeFile(const QByteArray& document, const QString& target, const QString&
     const QString partial = target + partialSuffix;
     try {
         encipherData(document, partial, key, cipher::randomSalt());
+    } catch (const FileError& e) {
+        throw RunFailure{cannotWriteMessage(target, e.reason())};
     } catch (const Error& e) {
-        const QString partialPrefix = cannotWriteMessage(partial, QString());
-        const QString reason =
-            e.description().startsWith(partialPrefix) ? e.description().mid(partialPrefix.size()) : e.description();
-        throw RunFailure{cannotWriteMessage(target, reason)};
+        throw RunFailure{cannotWriteMessage(target, e.description())};
     }
 }
 

@@ -55,8 +55,8 @@ extern "C" ssize_t write(int fd, const void* buffer, size_t size)
         return realWrite(fd, buffer, size);
     const auto f = Fault(fault.load());
     if (faultMet.load()) {
-        if (f == Fault::NoSpace || f == Fault::ShortThenNoSpace) {
-            errno = ENOSPC;
+        if (f == Fault::NoSpace || f == Fault::ShortThenNoSpace || f == Fault::QuotaExceeded) {
+            errno = f == Fault::QuotaExceeded ? EDQUOT : ENOSPC;
             return -1;
         }
         return realWrite(fd, buffer, size);
@@ -77,6 +77,9 @@ extern "C" ssize_t write(int fd, const void* buffer, size_t size)
         break;
     case Fault::Interrupted:
         errno = EINTR;
+        return -1;
+    case Fault::QuotaExceeded:
+        errno = EDQUOT;
         return -1;
     }
     return -1;
@@ -116,6 +119,21 @@ extern "C" int unlink(const char* path)
 }
 
 namespace corvalis::test::disk {
+
+const char* reasonOf(Fault f) { return f == Fault::QuotaExceeded ? "Disk quota exceeded" : "No space left on device"; }
+
+std::string nameOf(Fault f)
+{
+    switch (f) {
+    case Fault::NoSpace: return "NoSpace";
+    case Fault::ShortThenNoSpace: return "ShortThenNoSpace";
+    case Fault::ShortThenWhole: return "ShortThenWhole";
+    case Fault::Kill: return "Kill";
+    case Fault::Interrupted: return "Interrupted";
+    case Fault::QuotaExceeded: return "QuotaExceeded";
+    }
+    return "?";
+}
 
 RefusedRemoval::RefusedRemoval(const QString& path)
 {
