@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/syscall.h>
@@ -23,6 +24,7 @@ std::atomic<bool> faultMet{false};
 std::atomic<long> writesLeft{0};
 std::atomic<int> fault{0};
 std::atomic<bool> killAtRename{false};
+std::function<void()> beforeRename;
 char watchedFolder[4096] = {0};
 std::atomic<int> syncFailure{0}; // the errno of the next sync to fail; 0: none
 std::atomic<bool> syncFailed{false};
@@ -102,9 +104,11 @@ extern "C" int rename(const char* from, const char* to)
     static const auto next = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
     const std::size_t length = std::strlen(from);
     constexpr char partial[] = ".moh.partial";
-    if (killAtRename.load() && length >= sizeof partial - 1
-        && std::strcmp(from + length - (sizeof partial - 1), partial) == 0)
+    const bool ofPartial = length >= sizeof partial - 1 && std::strcmp(from + length - (sizeof partial - 1), partial) == 0;
+    if (ofPartial && killAtRename.load())
         raise(SIGKILL);
+    if (ofPartial && beforeRename)
+        beforeRename();
     return next(from, to);
 }
 
@@ -167,6 +171,8 @@ Armed::~Armed() { armed = false; }
 bool Armed::fired() const { return faultMet.load(); }
 
 void killAtPartialRename() { killAtRename = true; }
+
+void beforePartialRename(std::function<void()> hook) { beforeRename = std::move(hook); }
 
 int sweep(const QString& folder, Fault f, const std::function<QString()>& attempt,
           const std::function<void(const QString&)>& afterFault)

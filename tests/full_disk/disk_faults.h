@@ -59,6 +59,8 @@ public:
 
 // Kills the process when a file named "*.moh.partial" is renamed.
 void killAtPartialRename();
+// Runs `hook` when a file named "*.moh.partial" is about to be renamed.
+void beforePartialRename(std::function<void()> hook);
 
 // Runs `attempt` with the n-th write meeting `fault`, for n = 1, 2, ...
 // until a run writes fewer times. `attempt` gives the failure text it met,
