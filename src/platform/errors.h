@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <cerrno>
 #include <stdexcept>
-#include <system_error>
 
 namespace corvalis {
 
@@ -43,12 +41,29 @@ public:
     using SqlError::SqlError;
 };
 
-// Whether a failure was a full disk: a statement's, or a file's, whose
-// message ends with the system's reason, as FileWriter gives it.
+// A file that could not be written (FileWriter): the file, the system's
+// reason, and whether the disk was full (no space left, or the user's
+// quota spent). The description names the file and the reason.
+class FileError : public Error {
+public:
+    FileError(QString path, QString reason, bool diskFull);
+    const QString& path() const { return path_; }
+    const QString& reason() const { return reason_; }
+    bool diskFull() const { return diskFull_; }
+
+private:
+    QString path_;
+    QString reason_;
+    bool diskFull_;
+};
+
+// Whether a failure was a full disk: a statement's or a file's.
 inline bool isDiskFull(const Error& error)
 {
-    static const QString noSpace = QString::fromStdString(std::generic_category().message(ENOSPC));
-    return dynamic_cast<const DiskFull*>(&error) || error.description().endsWith(noSpace);
+    if (dynamic_cast<const DiskFull*>(&error))
+        return true;
+    const auto* file = dynamic_cast<const FileError*>(&error);
+    return file && file->diskFull();
 }
 
 // Thrown after the program has been asked to end: it unwinds the current

@@ -28,7 +28,32 @@ QString reasonOf(const QFileDevice& file)
     return text.isEmpty() || text == QLatin1String("Unknown error") ? QStringLiteral("the file system refused it")
                                                                    : text;
 }
+
+bool isDiskFullCode(int code)
+{
+#ifdef EDQUOT
+    if (code == EDQUOT)
+        return true;
+#endif
+    return code == ENOSPC;
+}
+
+// A call through Qt that fails leaves the system's code in errno, which is
+// cleared first so that an earlier failure is not taken for this one.
+template <typename Call>
+bool succeeds(Call call, int& code)
+{
+    errno = 0;
+    const bool done = call();
+    code = done ? 0 : errno;
+    return done;
+}
 } // namespace
+
+FileError::FileError(QString path, QString reason, bool diskFull)
+    : Error(cannotWriteMessage(path, reason)), path_(std::move(path)), reason_(std::move(reason)), diskFull_(diskFull)
+{
+}
 
 struct FileWriter::Impl {
     explicit Impl(const QString& path) : file(path) {}
@@ -44,8 +69,9 @@ FileWriter::FileWriter(QString path) : impl_(std::make_unique<Impl>(path)), path
 {
     // Unbuffered: Qt's own buffer would take a write that later fails, and
     // its commit() does not always say so.
-    if (!impl_->file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw Error(cannotWriteMessage(path_, reasonOf(impl_->file)));
+    int code = 0;
+    if (!succeeds([&] { return impl_->file.open(QIODevice::WriteOnly | QIODevice::Unbuffered); }, code))
+        throw FileError(path_, reasonOf(impl_->file), isDiskFullCode(code));
 }
 
 FileWriter::~FileWriter()
@@ -56,22 +82,25 @@ FileWriter::~FileWriter()
 
 void FileWriter::setPermissions(QFileDevice::Permissions permissions)
 {
-    if (!impl_->file.setPermissions(permissions))
-        fail(reasonOf(impl_->file));
+    int code = 0;
+    if (!succeeds([&] { return impl_->file.setPermissions(permissions); }, code))
+        fail(reasonOf(impl_->file), code);
 }
 
-void FileWriter::fail(const QString& reason)
+void FileWriter::fail(const QString& reason, int code)
 {
     impl_->file.cancelWriting();
-    throw Error(cannotWriteMessage(path_, reason));
+    throw FileError(path_, reason, isDiskFullCode(code));
 }
+
+void FileWriter::failWithSystemCode(int code) { fail(systemReason(code), code); }
 
 void FileWriter::write(const QByteArray& bytes) { write(bytes.constData(), bytes.size()); }
 
 void FileWriter::write(const char* data, qsizetype size)
 {
     if (finished_ || !impl_->file.isOpen())
-        throw Error(cannotWriteMessage(path_, QStringLiteral("the file is already closed")));
+        throw FileError(path_, QStringLiteral("the file is already closed"), false);
     size_ += size;
     if (buffer_.size() + size < bufferBytes) {
         buffer_.append(data, size);
@@ -98,16 +127,17 @@ void FileWriter::writeOut(const char* data, qsizetype size)
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            fail(systemReason(errno));
+            failWithSystemCode(errno);
         }
         if (written == 0)
-            fail(systemReason(ENOSPC));
+            failWithSystemCode(ENOSPC);
         data += written;
         size -= written;
     }
 #else
-    if (size > 0 && impl_->file.write(data, size) != size)
-        fail(reasonOf(impl_->file));
+    int code = 0;
+    if (size > 0 && !succeeds([&] { return impl_->file.write(data, size) == size; }, code))
+        fail(reasonOf(impl_->file), code);
 #endif
 }
 
@@ -135,8 +165,9 @@ void FileWriter::finish()
     if (finished_)
         return;
     writeBuffered();
-    if (!impl_->file.flush() || impl_->file.error() != QFileDevice::NoError)
-        fail(reasonOf(impl_->file));
+    int code = 0;
+    if (!succeeds([&] { return impl_->file.flush() && impl_->file.error() == QFileDevice::NoError; }, code))
+        fail(reasonOf(impl_->file), code);
 #ifdef Q_OS_UNIX
     // Some file systems (network shares) report a full disk only here.
     // QSaveFile::commit() syncs as well but does not look at the result.
@@ -146,7 +177,7 @@ void FileWriter::finish()
         synced = ::fsync(impl_->file.handle());
     while (synced != 0 && errno == EINTR);
     if (synced != 0 && errno != EINVAL)
-        fail(systemReason(errno));
+        failWithSystemCode(errno);
 #endif
     finished_ = true;
 }
@@ -154,8 +185,9 @@ void FileWriter::finish()
 void FileWriter::commit()
 {
     finish();
-    if (!impl_->file.commit())
-        throw Error(cannotWriteMessage(path_, reasonOf(impl_->file)));
+    int code = 0;
+    if (!succeeds([&] { return impl_->file.commit(); }, code))
+        throw FileError(path_, reasonOf(impl_->file), isDiskFullCode(code));
 }
 
 void writeWholeFile(const QString& path, const QByteArray& bytes)

@@ -13,8 +13,8 @@ namespace corvalis {
 // is checked, and the data is synced to the disk and checked before the file
 // takes the target's name. A writer dropped without
 // commit() leaves an earlier file of that name as it was. A failure throws
-// corvalis::Error naming the file and the system's reason ("No space left on
-// device").
+// FileError (errors.h), which names the file and the system's reason ("No
+// space left on device") and says whether the disk was full.
 class FileWriter {
 public:
     explicit FileWriter(QString path);
@@ -46,7 +46,9 @@ public:
     qint64 size() const { return size_; }
 
 private:
-    [[noreturn]] void fail(const QString& reason);
+    // `code`: the system's error number, 0 when there is none.
+    [[noreturn]] void fail(const QString& reason, int code);
+    [[noreturn]] void failWithSystemCode(int code);
     void writeOut(const char* data, qsizetype size);
     void writeBuffered();
 

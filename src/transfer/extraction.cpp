@@ -4,6 +4,7 @@
 #include "context/app_context.h"
 #include "db/states.h"
 #include "db/tables.h"
+#include "platform/copy_widths.h"
 #include "platform/errors.h"
 #include "platform/sql_values.h"
 #include "platform/table_def.h"
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <algorithm>
 #include <exception>
-#include <map>
 #include <sqlite3.h>
 
 namespace corvalis::transfer {
@@ -89,7 +89,6 @@ private:
     };
     std::optional<DuplicateReferences> writeDuplicateReferencesReport();
     QString duplicateReferencesAdvice(const std::vector<OpenPayment>& firstReference);
-    bool stagedValuesFitTheirColumns();
     std::exception_ptr copyOpenPayments();
     void addPlaceholderAccounts();
     void markExtractedFtos();
@@ -296,28 +295,24 @@ const QString unmatchedRemark = QStringLiteral("Invalid AC Number");
 // The day is bound as every datetime is stored, all of one length.
 const int storedDateTimeLength = int(sqlvalue::dateTime(QDate(2000, 1, 1)).size());
 
-// What the copy puts in one staging column, and the longest text that can
-// be: the declared width of the column it comes from, or the length of a
-// literal or a cut. A value that is only ever null has neither.
+// What the copy puts in one staging column: the expression, and what it
+// comes from (a column of dedaridiz, or a literal or a cut of a length).
 struct StagedValue {
-    QString column;     // of FinacleTrantemp
+    CopiedValue copied;
     QString expression; // over the chosen payment `c` and its mapping `m`; '?' is the day
-    QString fromTable;  // of dedaridiz, with fromColumn
-    QString fromColumn;
-    int length = 0;
 };
 
 StagedValue copiedFrom(const char* column, const char* expression, const TableDef& table, const char* source)
 {
-    return {QString::fromLatin1(column), QString::fromLatin1(expression), table.name, QString::fromLatin1(source), 0};
+    return {{QString::fromLatin1(column), table.name, QString::fromLatin1(source), 0}, QString::fromLatin1(expression)};
 }
 
 StagedValue ofLength(const char* column, const QString& expression, int length)
 {
-    return {QString::fromLatin1(column), expression, {}, {}, length};
+    return {{QString::fromLatin1(column), {}, {}, length}, expression};
 }
 
-StagedValue alwaysNull(const char* column) { return {QString::fromLatin1(column), QStringLiteral("NULL"), {}, {}, 0}; }
+StagedValue alwaysNull(const char* column) { return {{QString::fromLatin1(column), {}, {}, 0}, QStringLiteral("NULL")}; }
 
 // Every staging column, in the table's order.
 const std::vector<StagedValue>& stagedValues()
@@ -351,7 +346,7 @@ QString copyStatement()
     QStringList columns;
     QStringList values;
     for (const StagedValue& value : stagedValues()) {
-        columns << value.column;
+        columns << value.copied.column;
         values << value.expression;
     }
     return QStringLiteral("INSERT INTO dedaridiz.FinacleTrantemp (%1) SELECT %2"
@@ -366,39 +361,16 @@ QString copyStatement()
                             " LEFT JOIN dedaridiz.Finaclemaster m ON m.rowid = c.mapping");
 }
 
-// Whether the site's own catalog declares every staging column that has a
-// width at least as wide as the longest value the copy puts there. A site
-// whose tables are declared otherwise than the tool declares them (an older
-// staging table, which the upgrade never alters; a money-order column
-// declared wider) answers no.
-bool Run::stagedValuesFitTheirColumns()
+// What the copy puts in each staging column, for the site's catalog to be read against.
+const std::vector<CopiedValue>& copiedValues()
 {
-    std::map<QString, std::vector<ColumnInfo>> catalog;
-    const auto declared = [&](const QString& table, const QString& column) -> std::optional<ColumnInfo> {
-        auto [known, added] = catalog.try_emplace(table);
-        if (added)
-            known->second = db_.columns(tables::database, table);
-        for (const ColumnInfo& info : known->second)
-            if (info.name.compare(column, Qt::CaseInsensitive) == 0)
-                return info;
-        return std::nullopt;
-    };
-    for (const StagedValue& value : stagedValues()) {
-        const auto staging = declared(tables::finacleTrantemp().name, value.column);
-        if (!staging)
-            return false;
-        const auto width = declaredWidth(staging->declaredType);
-        if (!width)
-            continue;
-        std::optional<int> longest = value.length;
-        if (!value.fromTable.isEmpty()) {
-            const auto source = declared(value.fromTable, value.fromColumn);
-            longest = source ? declaredWidth(source->declaredType) : std::nullopt;
-        }
-        if (!longest || *longest > *width)
-            return false;
-    }
-    return true;
+    static const std::vector<CopiedValue> values = [] {
+        std::vector<CopiedValue> out;
+        for (const StagedValue& value : stagedValues())
+            out.push_back(value.copied);
+        return out;
+    }();
+    return values;
 }
 
 // Stages the open payments, each matched to its Finacle account as it is
@@ -431,13 +403,8 @@ std::exception_ptr Run::copyOpenPayments()
     };
     Transaction copied(db_);
     try {
-        // Checking each value's width again costs a large copy about a
-        // sixth of its time; it is skipped only where the site's catalog
-        // shows that no value can be too wide for its column.
-        if (stagedValuesFitTheirColumns())
-            db_.skippingChecks(copyAll);
-        else
-            copyAll();
+        copyCheckingWidthsOnlyWhereNeeded(db_, tables::database, tables::finacleTrantemp().name, copiedValues(),
+                                          copyAll);
     } catch (const DatabaseInUse&) {
         throw;
     } catch (const DiskFull&) {

@@ -5,6 +5,7 @@
 #include "db/fto_changes.h"
 #include "db/states.h"
 #include "db/tables.h"
+#include "platform/copy_widths.h"
 #include "platform/parallel_read.h"
 #include "platform/sql_values.h"
 #include "transfer/outcome_writeback.h"
@@ -92,20 +93,43 @@ void post(SqlConnection& c, Source source, const QDate& day, const QString& now)
 
 QString stagingColumns() { return tables::finacleTrantemp().columnNames().join(QStringLiteral(", ")); }
 
+// What the copy puts in each history column: the staging column of its
+// name, or, in the posted select list, the posted state, an empty remark or
+// the time of the posting.
+const std::vector<CopiedValue>& historyValues()
+{
+    static const std::vector<CopiedValue> values = [] {
+        std::vector<CopiedValue> out;
+        for (const QString& column : tables::finacleTrantemp().columnNames()) {
+            int literal = 0;
+            if (column == QLatin1String("Status"))
+                literal = int(states::posted.size());
+            else if (column == QLatin1String("ProcessedDate")) // every datetime is stored in one length
+                literal = int(sqlvalue::dateTime(QDate(2000, 1, 1)).size());
+            out.push_back({column, tables::finacleTrantemp().name, column, literal});
+        }
+        return out;
+    }();
+    return values;
+}
+
 // The staging rows go into the history in the order of its key, which
 // both tables share: each key then lands beside the one before it instead
 // of at a place of its own among the history's. Every read of the history
 // orders its rows by their values, none by the order they went in.
 // `selectList` gives the staging table's columns in order, '?' bound from
-// `binds`. The two tables share one definition, so a staged row already
-// meets every width the history checks; the posted state it may take is
-// within them too.
+// `binds`. The tool declares the two tables alike, but a site's may not be
+// (the upgrade widens the history's columns, never the staging table's):
+// the widths are checked again unless the site's catalog shows no staged
+// value can pass the history's.
 void copyStagingToHistory(SqlConnection& c, const QString& selectList, const QVariantList& binds = {})
 {
-    c.executeSkippingChecks(Sql(QStringLiteral("INSERT INTO dedaridiz.FinacleTransactions (%1) SELECT %2"
-                                               " FROM dedaridiz.FinacleTrantemp ORDER BY ReferenceNo")
-                                    .arg(stagingColumns(), selectList),
-                                binds));
+    const Sql copy(QStringLiteral("INSERT INTO dedaridiz.FinacleTransactions (%1) SELECT %2"
+                                  " FROM dedaridiz.FinacleTrantemp ORDER BY ReferenceNo")
+                       .arg(stagingColumns(), selectList),
+                   binds);
+    copyCheckingWidthsOnlyWhereNeeded(c, tables::database, tables::finacleTransactions().name, historyValues(),
+                                      [&] { c.execute(copy); });
 }
 
 // Whether credits of another day stay staged once the day is posted.

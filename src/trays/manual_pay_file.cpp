@@ -252,11 +252,65 @@ bool placeFile(const QString& from, const QString& target, QString& reason)
 
 const QString manualPaymentTitle = QStringLiteral("FTO Manual Payment");
 
-void createdMessage(AppContext& context, const QString& target)
+// A message of a run, shown once the folder's turn is over, so that no other
+// copy of the tool waits on a message box.
+struct Notice {
+    QString text;
+    QString title;
+    bool failure = false;
+};
+using Notices = std::vector<Notice>;
+
+Notice createdNotice(const QString& target)
 {
-    context.prompter.info(QStringLiteral("File created in the path  %1...").arg(QDir::toNativeSeparators(target)),
-                          manualPaymentTitle);
+    return {QStringLiteral("File created in the path  %1...").arg(QDir::toNativeSeparators(target)),
+            manualPaymentTitle};
 }
+
+Notice failureNotice(const QString& text) { return {text, titles::utility, true}; }
+
+void show(AppContext& context, const Notices& notices)
+{
+    for (const Notice& notice : notices) {
+        if (notice.failure)
+            context.prompter.critical(notice.text, notice.title);
+        else
+            context.prompter.info(notice.text, notice.title);
+    }
+}
+
+// Two copies of the tool on one program folder share its partial files. A
+// run's partial must be seen by no other run between its write and its
+// name: another would take it for a killed run's, and remove it before the
+// commit or put it in place before the run's own rename (which then fails,
+// its file in place). A run that writes, removes or places one holds the
+// folder's turn throughout: the write lock of the local store, the program
+// folder's own database, which the system releases should the run be
+// killed. Runs `work` in the turn and then shows what it noted, also when
+// it failed; false, having run nothing, when another copy kept the turn
+// past the database's wait.
+bool inFolderTurn(AppContext& context, const std::function<void(Notices&)>& work)
+{
+    Notices notices;
+    try {
+        std::optional<Transaction> turn;
+        try {
+            turn.emplace(context.localStore().connection());
+        } catch (const DatabaseInUse&) {
+            return false;
+        }
+        work(notices);
+    } catch (...) {
+        show(context, notices);
+        throw;
+    }
+    show(context, notices);
+    return true;
+}
+
+const QString folderInUse =
+    QStringLiteral("Another copy of the tool is using this program folder (making a manual-payment file, or saving"
+                   " its settings). Nothing was changed: press Generate XML again in a moment.");
 
 // The payments of a document, one text per Table element.
 QSet<QByteArray> tablesOf(const QByteArray& document)
@@ -296,9 +350,7 @@ bool holdsCommittedRows(SqlConnection& c, const QString& partial, const QString&
     return false;
 }
 
-} // namespace
-
-void finishInterruptedFiles(AppContext& context)
+void finishInterruptedFilesInTurn(AppContext& context, Notices& notices)
 {
     const QDir folder(context.programFolder);
     const QString key = context.setting(setting::manualPayFileKey);
@@ -313,16 +365,13 @@ void finishInterruptedFiles(AppContext& context)
         // A file that still cannot take its name waits for the next run.
         QString reason;
         if (placeFile(partial, target, reason))
-            createdMessage(context, target);
+            notices.push_back(createdNotice(target));
         else
-            context.prompter.critical(cannotWriteMessage(target, reason), titles::utility);
+            notices.push_back(failureNotice(cannotWriteMessage(target, reason)));
     }
 }
 
-namespace {
-
-// How a run ended. Its messages are shown once its transaction has ended,
-// so that no other copy of the tool waits on a message box.
+// How a run ended.
 struct RunEnd {
     Outcome outcome = Outcome::Failed;
     QString refusal; // Refused: why
@@ -362,11 +411,10 @@ void writeFile(const QByteArray& document, const QString& target, const QString&
     const QString partial = target + partialSuffix;
     try {
         encipherData(document, partial, key, cipher::randomSalt());
+    } catch (const FileError& e) {
+        throw RunFailure{cannotWriteMessage(target, e.reason())};
     } catch (const Error& e) {
-        const QString partialPrefix = cannotWriteMessage(partial, QString());
-        const QString reason =
-            e.description().startsWith(partialPrefix) ? e.description().mid(partialPrefix.size()) : e.description();
-        throw RunFailure{cannotWriteMessage(target, reason)};
+        throw RunFailure{cannotWriteMessage(target, e.description())};
     }
 }
 
@@ -403,6 +451,43 @@ void run(AppContext& context, const QDate& xmlDate, const std::function<void()>&
     end.partial = end.target + partialSuffix;
     c.execute(Sql("DELETE FROM dedaridiz.te_xmlfile"));
     end.outcome = Outcome::Created;
+}
+
+Outcome generateInTurn(AppContext& context, const QDate& xmlDate, const std::function<void()>& processing,
+                       Notices& notices)
+{
+    finishInterruptedFilesInTurn(context, notices);
+
+    // Read before the run's own handling: a failure here is not the run's.
+    const QString office = officeCode(context.connection());
+    RunEnd end;
+    try {
+        runInTransaction(context, xmlDate, processing, office, end);
+    } catch (const RunFailure& failure) {
+        if (!end.partial.isEmpty())
+            QFile::remove(end.partial);
+        notices.push_back(failureNotice(failure.text));
+        return Outcome::Failed;
+    }
+    if (end.outcome == Outcome::Refused) {
+        notices.push_back({end.refusal, manualPaymentTitle});
+        return end.outcome;
+    }
+    if (end.outcome == Outcome::NoData) {
+        notices.push_back({QStringLiteral("No data available for xml creation..."), QStringLiteral("Export NIC Data")});
+        return end.outcome;
+    }
+    // The rows are committed. Should the file fail to take its name, it
+    // waits under its partial name and the next Generate puts it in place.
+    QString reason;
+    if (!placeFile(end.partial, end.target, reason)) {
+        notices.push_back(failureNotice(cannotWriteMessage(end.target, reason)));
+        return Outcome::Failed;
+    }
+    // Only the enciphered file stays in the folder.
+    QFile::remove(end.target.chopped(3) + QStringLiteral("xml"));
+    notices.push_back(createdNotice(end.target));
+    return Outcome::Created;
 }
 
 } // namespace
@@ -469,39 +554,19 @@ void dropChosenFtosAlreadySent(SqlConnection& c)
 
 Outcome generate(AppContext& context, const QDate& xmlDate, const std::function<void()>& processing)
 {
-    finishInterruptedFiles(context);
+    Outcome outcome = Outcome::Failed;
+    if (!inFolderTurn(context, [&](Notices& notices) { outcome = generateInTurn(context, xmlDate, processing, notices); })) {
+        context.prompter.critical(folderInUse, titles::utility);
+        return Outcome::InUse;
+    }
+    return outcome;
+}
 
-    // Read before the run's own handling: a failure here is not the run's.
-    const QString office = officeCode(context.connection());
-    RunEnd end;
-    try {
-        runInTransaction(context, xmlDate, processing, office, end);
-    } catch (const RunFailure& failure) {
-        if (!end.partial.isEmpty())
-            QFile::remove(end.partial);
-        context.prompter.critical(failure.text, titles::utility);
-        return Outcome::Failed;
-    }
-    if (end.outcome == Outcome::Refused) {
-        context.prompter.info(end.refusal, manualPaymentTitle);
-        return end.outcome;
-    }
-    if (end.outcome == Outcome::NoData) {
-        context.prompter.info(QStringLiteral("No data available for xml creation..."),
-                              QStringLiteral("Export NIC Data"));
-        return end.outcome;
-    }
-    // The rows are committed. Should the file fail to take its name, it
-    // waits under its partial name and the next Generate puts it in place.
-    QString reason;
-    if (!placeFile(end.partial, end.target, reason)) {
-        context.prompter.critical(cannotWriteMessage(end.target, reason), titles::utility);
-        return Outcome::Failed;
-    }
-    // Only the enciphered file stays in the folder.
-    QFile::remove(end.target.chopped(3) + QStringLiteral("xml"));
-    createdMessage(context, end.target);
-    return Outcome::Created;
+void finishInterruptedFiles(AppContext& context)
+{
+    // Another copy making its file in this folder places it itself; a
+    // killed run's file waits for the next Generate.
+    inFolderTurn(context, [&](Notices& notices) { finishInterruptedFilesInTurn(context, notices); });
 }
 
 } // namespace corvalis::manualpay

@@ -48,6 +48,7 @@ enum class Outcome {
     Created,
     NoData,
     Refused, // two chosen FTOs share a payment: the clerk keeps one back and generates again
+    InUse,   // another copy of the tool kept the program folder's turn: nothing changed, the clerk generates again
     Failed,
 };
 
@@ -62,15 +63,20 @@ enum class Outcome {
 // ended between its commit and its file taking its name is finished by the
 // next one. The file is named from Environment's Pocode, "NOcode" when there
 // is no row or the row has no code. `processing` is called once the file is
-// about to be written. Messages go to the prompter once the run's
-// transaction has ended; a failure names the ".moh", the system's reason and
-// the statement that failed, none when the file failed.
+// about to be written. Two copies of the tool on one program folder take
+// turns: the whole run, from finishing an interrupted one to the file taking
+// its name, is one copy's at a time; a copy that waits a few seconds in vain
+// says so and changes nothing. Messages go to the prompter once the run's
+// transaction and its turn have ended; a failure names the ".moh", the
+// system's reason and the statement that failed, none when the file failed.
 Outcome generate(AppContext& context, const QDate& xmlDate, const std::function<void()>& processing = {});
 
 // What generate() does first: a file left under its partial name by a run
 // that ended between its commit and the file taking its name takes that
 // name when its payments are all stored with its date (and says so); any
-// other partial file goes.
+// other partial file goes. Nothing while another copy of the tool has the
+// program folder's turn: its own file is its own to place, and a killed
+// run's waits for the next Generate.
 void finishInterruptedFiles(AppContext& context);
 
 } // namespace manualpay

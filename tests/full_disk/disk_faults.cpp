@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/syscall.h>
@@ -23,6 +24,7 @@ std::atomic<bool> faultMet{false};
 std::atomic<long> writesLeft{0};
 std::atomic<int> fault{0};
 std::atomic<bool> killAtRename{false};
+std::function<void()> beforeRename;
 char watchedFolder[4096] = {0};
 std::atomic<int> syncFailure{0}; // the errno of the next sync to fail; 0: none
 std::atomic<bool> syncFailed{false};
@@ -55,8 +57,8 @@ extern "C" ssize_t write(int fd, const void* buffer, size_t size)
         return realWrite(fd, buffer, size);
     const auto f = Fault(fault.load());
     if (faultMet.load()) {
-        if (f == Fault::NoSpace || f == Fault::ShortThenNoSpace) {
-            errno = ENOSPC;
+        if (f == Fault::NoSpace || f == Fault::ShortThenNoSpace || f == Fault::QuotaExceeded) {
+            errno = f == Fault::QuotaExceeded ? EDQUOT : ENOSPC;
             return -1;
         }
         return realWrite(fd, buffer, size);
@@ -77,6 +79,9 @@ extern "C" ssize_t write(int fd, const void* buffer, size_t size)
         break;
     case Fault::Interrupted:
         errno = EINTR;
+        return -1;
+    case Fault::QuotaExceeded:
+        errno = EDQUOT;
         return -1;
     }
     return -1;
@@ -99,9 +104,11 @@ extern "C" int rename(const char* from, const char* to)
     static const auto next = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
     const std::size_t length = std::strlen(from);
     constexpr char partial[] = ".moh.partial";
-    if (killAtRename.load() && length >= sizeof partial - 1
-        && std::strcmp(from + length - (sizeof partial - 1), partial) == 0)
+    const bool ofPartial = length >= sizeof partial - 1 && std::strcmp(from + length - (sizeof partial - 1), partial) == 0;
+    if (ofPartial && killAtRename.load())
         raise(SIGKILL);
+    if (ofPartial && beforeRename)
+        beforeRename();
     return next(from, to);
 }
 
@@ -116,6 +123,21 @@ extern "C" int unlink(const char* path)
 }
 
 namespace corvalis::test::disk {
+
+const char* reasonOf(Fault f) { return f == Fault::QuotaExceeded ? "Disk quota exceeded" : "No space left on device"; }
+
+std::string nameOf(Fault f)
+{
+    switch (f) {
+    case Fault::NoSpace: return "NoSpace";
+    case Fault::ShortThenNoSpace: return "ShortThenNoSpace";
+    case Fault::ShortThenWhole: return "ShortThenWhole";
+    case Fault::Kill: return "Kill";
+    case Fault::Interrupted: return "Interrupted";
+    case Fault::QuotaExceeded: return "QuotaExceeded";
+    }
+    return "?";
+}
 
 RefusedRemoval::RefusedRemoval(const QString& path)
 {
@@ -149,6 +171,8 @@ Armed::~Armed() { armed = false; }
 bool Armed::fired() const { return faultMet.load(); }
 
 void killAtPartialRename() { killAtRename = true; }
+
+void beforePartialRename(std::function<void()> hook) { beforeRename = std::move(hook); }
 
 int sweep(const QString& folder, Fault f, const std::function<QString()>& attempt,
           const std::function<void(const QString&)>& afterFault)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <string>
 
 // Faults of the disk under a program folder, for the tests of this program
 // only: write(), fsync(), fdatasync(), rename() and unlink() are replaced
@@ -14,7 +15,13 @@ enum class Fault {
     ShortThenWhole,   // the write takes half its bytes, later ones are whole
     Kill,             // the write takes half its bytes and the process is killed
     Interrupted,      // a signal interrupts the write before it takes a byte (EINTR), later ones are whole
+    QuotaExceeded,    // the write fails with EDQUOT (the user's share of the disk is spent), and so does every later one
 };
+
+// The system's reason for a full disk the fault gives.
+const char* reasonOf(Fault fault);
+// The fault's name in a test's name.
+std::string nameOf(Fault fault);
 
 // While it lives, the n-th write to a file of the folder (its databases and
 // their journals aside) meets the fault.
@@ -52,6 +59,8 @@ public:
 
 // Kills the process when a file named "*.moh.partial" is renamed.
 void killAtPartialRename();
+// Runs `hook` when a file named "*.moh.partial" is about to be renamed.
+void beforePartialRename(std::function<void()> hook);
 
 // Runs `attempt` with the n-th write meeting `fault`, for n = 1, 2, ...
 // until a run writes fewer times. `attempt` gives the failure text it met,

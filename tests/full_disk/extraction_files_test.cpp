@@ -1,6 +1,7 @@
-// A full disk while the extraction writes a report: the run says the disk is
-// full and that nothing was done, and leaves the tables and the folder as
-// they were; the clerk only has to extract again.
+// A full disk while the extraction writes a report (no space left, or the
+// user's quota spent): the run says the disk is full and that nothing was
+// done, and leaves the tables and the folder as they were; the clerk only has
+// to extract again.
 
 #include "full_disk/disk_faults.h"
 
@@ -69,7 +70,7 @@ TEST_P(ExtractionFullDisk, SaysTheDiskIsFullAndChangesNothing)
                                                               "the disk, then try again. (The file ")
                                                + QDir::toNativeSeparators(env.path(prefix))))
                     << failure.toStdString();
-                EXPECT_TRUE(failure.contains(QStringLiteral("No space left on device"))) << failure.toStdString();
+                EXPECT_TRUE(failure.contains(QString::fromLatin1(disk::reasonOf(GetParam())))) << failure.toStdString();
                 EXPECT_EQ(snapshot(), before);
                 EXPECT_TRUE(reportFiles(prefix).isEmpty());
                 EXPECT_TRUE(env.windows().reports.isEmpty());
@@ -82,10 +83,9 @@ TEST_P(ExtractionFullDisk, SaysTheDiskIsFullAndChangesNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, ExtractionFullDisk, ::testing::Values(Fault::NoSpace, Fault::ShortThenNoSpace),
-                         [](const ::testing::TestParamInfo<Fault>& p) {
-                             return std::string(p.param == Fault::NoSpace ? "NoSpace" : "ShortThenNoSpace");
-                         });
+INSTANTIATE_TEST_SUITE_P(Faults, ExtractionFullDisk,
+                         ::testing::Values(Fault::NoSpace, Fault::ShortThenNoSpace, Fault::QuotaExceeded),
+                         [](const ::testing::TestParamInfo<Fault>& p) { return disk::nameOf(p.param); });
 
 } // namespace
 } // namespace corvalis::test

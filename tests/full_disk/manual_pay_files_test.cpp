@@ -10,14 +10,19 @@
 #include "trays/trays_fixture.h"
 #include "trays/xml_file_trays.h"
 
+#include "platform/text_file.h"
+
 #include <QRegularExpression>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <optional>
 #include <cstring>
 #include <map>
+#include <poll.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace corvalis::test {
@@ -277,6 +282,127 @@ TEST_F(ManualPayDisk, TheNextGenerateFinishesAKilledRunsCommittedFile)
                   (QStringList{QStringLiteral("File created in the path  %1...")
                                    .arg(QDir::toNativeSeparators(folder.filePath(c.name))),
                                QStringLiteral("No data available for xml creation...")}));
+    }
+}
+
+// A child process stopped at a point of its run: it says it is there and
+// waits until the parent lets it go on.
+class Pause {
+public:
+    Pause()
+    {
+        EXPECT_EQ(pipe(reached_), 0);
+        EXPECT_EQ(pipe(goOn_), 0);
+    }
+    ~Pause()
+    {
+        for (int fd : {reached_[0], reached_[1], goOn_[0], goOn_[1]})
+            close(fd);
+    }
+    Pause(const Pause&) = delete;
+    Pause& operator=(const Pause&) = delete;
+
+    // In the child, the first time only.
+    void here()
+    {
+        if (passed_)
+            return;
+        passed_ = true;
+        char byte = 1;
+        if (::write(reached_[1], &byte, 1) == 1)
+            (void)::read(goOn_[0], &byte, 1);
+    }
+    // In the parent: whether the child got there within ten seconds.
+    bool reached()
+    {
+        pollfd ready{reached_[0], POLLIN, 0};
+        char byte = 0;
+        return poll(&ready, 1, 10000) == 1 && ::read(reached_[0], &byte, 1) == 1;
+    }
+    void goOn()
+    {
+        const char byte = 1;
+        (void)::write(goOn_[1], &byte, 1);
+    }
+
+private:
+    int reached_[2] = {-1, -1};
+    int goOn_[2] = {-1, -1};
+    bool passed_ = false;
+};
+
+int pauseAtCommit(unsigned, void* pause, void*, void* text)
+{
+    if (std::strcmp(static_cast<const char*>(text), "COMMIT") == 0)
+        static_cast<Pause*>(pause)->here();
+    return 0;
+}
+
+enum class PauseAt { Commit, Naming };
+
+// Two clerks on one program folder press Generate XML on the same day: one
+// copy of the tool (A, a child process) stops just before its commit or
+// just before its file takes its name, and the other (B) starts its own run
+// there. Whatever the order, the day's file is whole and in place once, no
+// partial file is left, and each copy's message is true: both files were
+// made.
+TEST_F(ManualPayDisk, TwoCopiesGeneratingAtOnceEachMakeTheFileAndSaySo)
+{
+    struct Case {
+        const char* what;
+        PauseAt at;
+    };
+    const Case cases[] = {
+        {"B starts while A commits", PauseAt::Commit},
+        {"B starts between A's commit and its file taking its name", PauseAt::Naming},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir copy;
+        const QString folder = copyOf(env.folder(), copy);
+        QTemporaryDir messages;
+        const QString aSaid = messages.filePath(QStringLiteral("a.txt"));
+        Pause pause;
+        std::fflush(nullptr);
+        const pid_t a = fork();
+        if (a == 0) {
+            int status = 1;
+            try {
+                ChildRun run(folder);
+                if (c.at == PauseAt::Commit)
+                    sqlite3_trace_v2(run.context.connection().handle(), SQLITE_TRACE_STMT, pauseAtCommit, &pause);
+                else
+                    disk::beforePartialRename([&] { pause.here(); });
+                manualpay::generate(run.context, day);
+                writeTextFile(aSaid, run.prompter.texts());
+                status = 0;
+            } catch (...) {
+            }
+            _exit(status);
+        }
+        EXPECT_TRUE(pause.reached()) << "A never got there";
+        // A goes on while B is under way.
+        std::thread letAGoOn([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            pause.goOn();
+        });
+        ChildRun b(folder);
+        const Outcome bOutcome = manualpay::generate(b.context, day);
+        letAGoOn.join();
+        int status = 0;
+        waitpid(a, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+        const QString copyTarget = QDir(folder).filePath(QFileInfo(target()).fileName());
+        const QString created = QStringLiteral("File created in the path  %1...").arg(QDir::toNativeSeparators(copyTarget));
+        EXPECT_EQ(readTextFile(aSaid), QStringList{created}) << "A";
+        EXPECT_EQ(bOutcome, Outcome::Created);
+        EXPECT_EQ(b.prompter.texts(), QStringList{created}) << "B";
+        QStringList left = QDir(folder).entryList(QDir::Files, QDir::Name);
+        left.removeAll(QStringLiteral("pcode.sqlite"));
+        EXPECT_EQ(left, QStringList{QFileInfo(target()).fileName()}) << "no partial file is left";
+        EXPECT_EQ(referencesIn(copyTarget), (QStringList{"REF00001", "REF00002"}));
+        EXPECT_EQ(referencesOfTheDay(b.context.connection()), (QStringList{"REF00001", "REF00002"}));
     }
 }
 

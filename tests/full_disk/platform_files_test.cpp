@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 
 namespace corvalis::test {
 namespace {
@@ -222,6 +223,50 @@ TEST(FailedSync, RefusesTheFileUnlessItWasOnlyInterrupted)
             EXPECT_TRUE(failure.contains(QDir::toNativeSeparators(file))) << failure.toStdString();
             EXPECT_TRUE(failure.contains(QString::fromLatin1(c.reason))) << failure.toStdString();
             EXPECT_EQ(folderBytes(dir.path()), before) << "the earlier file and nothing else";
+        }
+    }
+}
+
+// A file that cannot be written says which, why, and whether the disk was
+// full: no space left or the user's quota spent, on a write or at the sync
+// (some network shares say so only there), as the system's error number
+// says, whatever words the system uses.
+TEST(FileError, CarriesTheFileTheReasonAndWhetherTheDiskWasFull)
+{
+    struct Case {
+        const char* what;
+        std::optional<Fault> write; // the first write meets it
+        int sync;                   // the sync fails with it; 0: it syncs
+        const char* reason;
+        bool diskFull;
+    };
+    const Case cases[] = {
+        {"no space left, on a write", Fault::NoSpace, 0, "No space left on device", true},
+        {"the quota spent, on a write", Fault::QuotaExceeded, 0, "Disk quota exceeded", true},
+        {"the quota spent, at the sync", std::nullopt, EDQUOT, "Disk quota exceeded", true},
+        {"no space left, at the sync", std::nullopt, ENOSPC, "No space left on device", true},
+        {"the disk failed, at the sync", std::nullopt, EIO, "Input/output error", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("list.txt"));
+        std::optional<disk::Armed> failedWrite;
+        if (c.write)
+            failedWrite.emplace(dir.path(), *c.write, 1);
+        std::optional<disk::FailedSync> failedSync;
+        if (c.sync != 0)
+            failedSync.emplace(dir.path(), c.sync);
+        try {
+            writeWholeFile(path, plainBytes());
+            ADD_FAILURE() << "the file was written";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.path(), path);
+            EXPECT_EQ(e.reason(), QString::fromLatin1(c.reason));
+            EXPECT_EQ(e.diskFull(), c.diskFull);
+            EXPECT_EQ(isDiskFull(e), c.diskFull);
+            EXPECT_EQ(e.description(), QStringLiteral("The file %1 cannot be written: %2")
+                                           .arg(QDir::toNativeSeparators(path), QString::fromLatin1(c.reason)));
         }
     }
 }

@@ -4,6 +4,8 @@
 #include "support/plan_scans.h"
 #include "support/seal_check.h"
 
+#include <tuple>
+
 namespace corvalis::test {
 namespace {
 
@@ -325,6 +327,85 @@ TEST_F(UpdateProcessedTest, AFailedStatementLeavesEveryTableAsItWas)
     EXPECT_TRUE(m.text.contains("INSERT INTO dedaridiz.FinacleTransactions")) << m.text.toStdString();
     EXPECT_TRUE(m.text.endsWith("contact tarnel, brenmoor for solution")) << m.text.toStdString();
     EXPECT_EQ(everything(), before);
+}
+
+// A site whose staging table is declared wider than its history (the
+// upgrade widens the history's columns, never the staging table's), or
+// whose history is declared narrower: a staged value too wide for the
+// history is refused by the history's own check, as the checked copy always
+// refused it, and the posting is undone whole, on a complete run and on one
+// stopped by another day's credits alike.
+struct DeclaredOtherwise {
+    const char* what;
+    const TableDef& table;
+    const char* column;
+    const char* declared;
+    const char* widened; // the staged credit's column that takes the value
+    QString value;
+    const char* refusal; // the history's check that refuses it
+};
+
+void PrintTo(const DeclaredOtherwise& site, std::ostream* out) { *out << site.what; }
+
+class PostingDeclaredOtherwise : public UpdateProcessedTest,
+                                 public ::testing::WithParamInterface<std::tuple<DeclaredOtherwise, bool>> {};
+
+TEST_P(PostingDeclaredOtherwise, ATooWideValueIsRefusedAndNothingIsPosted)
+{
+    const auto& [site, otherDayStaged] = GetParam();
+    rebuildTable(db(), tables::database,
+                 site.table.withColumnType(QString::fromLatin1(site.column), QString::fromLatin1(site.declared)),
+                 tables::indexes());
+    const QString a = builder.addFto({.dateUpd = stamp(day)}, {{}, {}});
+    stageFto(a, {}, "FinacleTrantemp", {"REF00001"});
+    stageFto(a, {.prepared = otherDayStaged ? day.addDays(-1) : day}, "FinacleTrantemp", {"REF00002"});
+    db().execute(Sql(QStringLiteral("UPDATE dedaridiz.FinacleTrantemp SET %1 = ? WHERE ReferenceNo = 'REF00002'")
+                         .arg(QString::fromLatin1(site.widened)),
+                     {site.value}));
+    const QStringList before = everything();
+    answerYesTwice();
+
+    EXPECT_EQ(posting::postDay(context(), Source::Staging, day), Result::Failed);
+
+    const Message& m = prompter().messages().back();
+    EXPECT_EQ(m.title, "Meridal - Utility");
+    EXPECT_TRUE(m.text.startsWith(QString::fromLatin1(site.refusal))) << m.text.toStdString();
+    EXPECT_TRUE(m.text.contains("\nINSERT INTO dedaridiz.FinacleTransactions")) << m.text.toStdString();
+    EXPECT_TRUE(m.text.endsWith("contact tarnel, brenmoor for solution")) << m.text.toStdString();
+    EXPECT_EQ(everything(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sites, PostingDeclaredOtherwise,
+    ::testing::Combine(
+        ::testing::Values(
+            DeclaredOtherwise{"WiderStagingAccount", tables::finacleTrantemp(), "MeridalNo", "varchar(30)", "MeridalNo",
+                              QString(25, QLatin1Char('3')), R"(CHECK constraint failed: length("MeridalNo") <= 20)"},
+            DeclaredOtherwise{"WiderStagingFtoNumber", tables::finacleTrantemp(), "FTONumber", "varchar(40)",
+                              "FTONumber", QStringLiteral("0112261FTO000101_AGAIN_AND_AGAIN"),
+                              R"(CHECK constraint failed: length("FTONumber") <= 21)"},
+            DeclaredOtherwise{"NarrowerHistoryAccount", tables::finacleTransactions(), "MeridalNo", "varchar(15)",
+                              "MeridalNo", QString(18, QLatin1Char('3')),
+                              R"(CHECK constraint failed: length("MeridalNo") <= 15)"}),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<DeclaredOtherwise, bool>>& p) {
+        return std::string(std::get<0>(p.param).what) + (std::get<1>(p.param) ? "_AnotherDayStaged" : "_Complete");
+    });
+
+// The checked copy posts what fits, as the copy without the checks does.
+TEST_F(UpdateProcessedTest, ASiteDeclaredOtherwisePostsWhatFits)
+{
+    rebuildTable(db(), tables::database,
+                 tables::finacleTrantemp().withColumnType(QStringLiteral("MeridalNo"), QStringLiteral("varchar(30)")),
+                 tables::indexes());
+    const QString a = builder.addFto({.dateUpd = stamp(day)}, {{}});
+    stageFto(a, {});
+    db().execute(Sql("UPDATE dedaridiz.FinacleTrantemp SET MeridalNo = ?", {QString(20, QLatin1Char('3'))}));
+    answerYesTwice();
+
+    EXPECT_EQ(posting::postDay(context(), Source::Staging, day), Result::Completed);
+    EXPECT_EQ(db().scalar(Sql("SELECT MeridalNo || '|' || Status FROM dedaridiz.FinacleTransactions")).toString(),
+              QString(20, QLatin1Char('3')) + "|P");
 }
 
 TEST_F(UpdateProcessedTest, TheOfferPrefersTheHistoryAndSaysWhenThereIsNothing)

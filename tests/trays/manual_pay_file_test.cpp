@@ -1,4 +1,5 @@
 #include "context/settings.h"
+#include "platform/file_writer.h"
 #include "support/golden.h"
 #include "trays/file_cipher.h"
 #include "trays/manual_pay_file.h"
@@ -316,6 +317,58 @@ TEST_F(ManualPayFile, ACommitThatFailsLeavesTheEarlierFileAndTheTables)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), earlier);
     EXPECT_EQ(snapshot({QStringLiteral("manual_pay"), QStringLiteral("te_xmlfile")}), tablesBefore);
+}
+
+// Another copy of the tool on the program folder keeps its turn (it makes
+// its own file, or saves its settings) longer than the wait: Generate says
+// so and changes nothing, and the clerk can press it again; the start-up's
+// finishing leaves the partial files alone and says nothing.
+TEST_F(ManualPayFile, WhileAnotherCopyKeepsTheFolderNothingIsDone)
+{
+    chooseTwoFtos();
+    const QString partial = target() + QStringLiteral(".partial");
+    writeWholeFile(partial, "another copy's file, on its way");
+    const QStringList tablesBefore = snapshot({QStringLiteral("manual_pay"), QStringLiteral("te_xmlfile")});
+    const QStringList filesBefore = folderFiles();
+    SecondCopy other(env);
+    Transaction othersTurn(other.context().localStore().connection());
+    context().localStore().connection().execute(Sql("PRAGMA busy_timeout = 50"));
+
+    EXPECT_EQ(manualpay::generate(context(), day), Outcome::InUse);
+    ASSERT_EQ(prompter().messages().size(), 1u);
+    const Message& m = prompter().messages().back();
+    EXPECT_EQ(m.text, QStringLiteral("Another copy of the tool is using this program folder (making a manual-payment"
+                                     " file, or saving its settings). Nothing was changed: press Generate XML again"
+                                     " in a moment."));
+    EXPECT_EQ(m.title, QStringLiteral("Meridal - Utility"));
+    EXPECT_EQ(m.icon, MessageIcon::Critical);
+    EXPECT_EQ(snapshot({QStringLiteral("manual_pay"), QStringLiteral("te_xmlfile")}), tablesBefore);
+    EXPECT_EQ(folderFiles(), filesBefore);
+
+    prompter().clear();
+    manualpay::finishInterruptedFiles(context());
+    EXPECT_EQ(prompter().texts(), QStringList());
+    EXPECT_EQ(folderFiles(), filesBefore);
+}
+
+// The messages of a run, a killed run's file put in place among them, are
+// shown once its turn of the folder is over: no other copy waits on them.
+TEST_F(ManualPayFile, TheMessagesComeOnceTheFolderIsFreeAgain)
+{
+    chooseTwoFtos();
+    ASSERT_EQ(manualpay::generate(context(), day), Outcome::Created);
+    // A run killed just before its file took its name.
+    ASSERT_TRUE(QFile::rename(target(), target() + QStringLiteral(".partial")));
+    int shownInTurn = 0;
+    prompter().clear();
+    prompter().onShow = [&](const Message&) {
+        shownInTurn += sqlite3_get_autocommit(context().localStore().connection().handle()) == 0;
+    };
+    EXPECT_EQ(manualpay::generate(context(), day), Outcome::Created);
+    prompter().onShow = nullptr;
+    EXPECT_EQ(prompter().texts(),
+              QStringList(2, QStringLiteral("File created in the path  %1...").arg(QDir::toNativeSeparators(target()))));
+    EXPECT_EQ(shownInTurn, 0);
 }
 
 TEST_F(ManualPayFile, ALongReasonIsCutSoThatItsMarkFits)

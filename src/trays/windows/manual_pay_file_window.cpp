@@ -187,6 +187,7 @@ void Frmxmlfile::Command1_Click()
         Label13->clear();
         break;
     case manualpay::Outcome::NoData:
+    case manualpay::Outcome::InUse:
     case manualpay::Outcome::Refused: // once one of the two is kept back, Generate goes on
         Command1->setEnabled(true);
         break;
