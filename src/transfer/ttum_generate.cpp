@@ -67,35 +67,39 @@ bool dayHasUnnumberedCredits(SqlConnection& c, const QDate& day)
 // written. The accounts and SOL IDs fit: their columns are no wider than
 // their fields. No amount below zero, no batch's sum is above the day's:
 // the day's sum stands for every batch's without a sort by batch, and a day
-// whose sum is too wide is only looked at twice.
+// whose sum is too wide is only looked at twice. A stored amount that is
+// not whole paise is left to the lines, which refuse it in their words.
 bool amountMayNotFit(SqlConnection& c, const QDate& day)
 {
     // Amounts are held in paise; the field takes 17 characters, "d.dd"
-    // included. The sum is compared as a float, exact this far.
+    // included. The sums are whole paise, exact however wide.
     constexpr qint64 firstTooWide = 10000000000000000LL;
     struct Part {
         bool tooWide = false;
-        double sum = 0;
+        MoneyTotal sum;
     };
     const RowidRanges parts = RowidRanges::of(c, staging, parallelReadParts());
     const std::vector<Part> looked = readPartsInParallel(c, parts.count(), [&](SqlConnection& reader, int part) {
         QVariantList binds{firstTooWide};
         binds << parts.binds(part) << dayBinds(day) << states::staged;
-        const auto row = reader.firstRow(Sql(QStringLiteral("SELECT coalesce(min(Amount) < 0 OR max(Amount) >= ?, 0),"
-                                                            " total(Amount) FROM dedaridiz.FinacleTrantemp WHERE %1"
+        const auto row = reader.firstRow(Sql(QStringLiteral("SELECT coalesce(min(Amount) < 0 OR max(Amount) >= ?"
+                                                            " OR max(typeof(Amount) <> 'integer'), 0),"
+                                                            " exact_sum(iif(typeof(Amount) = 'integer', Amount, NULL))"
+                                                            " FROM dedaridiz.FinacleTrantemp WHERE %1"
                                                             " AND %2 AND Status = ? AND ProcessedDate IS NULL"
                                                             " AND filenumber IS NOT NULL")
                                                  .arg(parts.condition(QStringLiteral("rowid"), part), ofDay),
                                              binds));
-        return row ? Part{row->value(0).toBool(), row->value(1).toDouble()} : Part{};
+        return row ? Part{row->value(0).toBool(), sqlvalue::moneyTotal(row->value(1)).value_or(MoneyTotal())}
+                   : Part{};
     }, onePassCacheKib);
-    double sum = 0;
+    MoneyTotal sum;
     for (const Part& part : looked) {
         if (part.tooWide)
             return true;
         sum += part.sum;
     }
-    return sum >= double(firstTooWide);
+    return sum >= Money::fromPaise(firstTooWide);
 }
 
 // What a run of the files is for: the head office that names them, the

@@ -105,6 +105,27 @@ TEST(TtumFile, ADebitWiderThanItsFieldIsRefusedThoughEveryCreditFits)
     EXPECT_THROW(ttum::fileBytes(ho, day, 4, credits), ttum::FieldTooWide);
 }
 
+// Credits that each fit their field but whose sum passes 64 bits: a sum
+// that wrapped round would give the debit 1.00. The debit carries the
+// exact sum, which no field holds, and is refused naming its batch.
+TEST(TtumFile, ADebitPastSixtyFourBitsIsRefusedNamingTheBatchAndItsExactSum)
+{
+    std::vector<Credit> credits;
+    for (int i = 0; i < 1844; ++i)
+        credits.push_back(credit(QStringLiteral("R%1").arg(i), "1000000001", "12345678", 9999999999999999));
+    // 2^64 + 100 paise in all.
+    credits.push_back(credit("LAST", "1000000001", "12345678", 6744073709553560));
+    try {
+        ttum::fileBytes(ho, day, 4, credits);
+        FAIL() << "a debit of a sum past 64 bits was written";
+    } catch (const ttum::FieldTooWide& refusal) {
+        EXPECT_TRUE(refusal.description().contains(QStringLiteral("the debit of batch 4")))
+            << refusal.description().toStdString();
+        EXPECT_TRUE(refusal.description().contains(QStringLiteral("184467440737095517.16")))
+            << refusal.description().toStdString();
+    }
+}
+
 TEST(TtumFile, FieldsStandAtTheirPositions)
 {
     const QString line = ttum::creditLine(ho, credit("R1", "1000000001", "12345679", 15000));

@@ -226,6 +226,31 @@ TEST_F(TtumGenerateTest, AnAmountTooWideRefusesTheWholeRunNamingItsReference)
     EXPECT_EQ(ttumFilesInFolder(), QStringList{"12345678_dazod_1_111220260000.txt"});
 }
 
+// Every credit of batch 2 fits its field; their sum passes 64 bits, and a
+// sum that wrapped round would have given the batch a debit of 1.00. The
+// whole run is refused naming the batch, and the earlier set stays.
+TEST_F(TtumGenerateTest, ABatchWhoseSumPassesSixtyFourBitsRefusesTheWholeRunNamingTheBatch)
+{
+    stage({.referenceNo = "FINE", .filenumber = 1});
+    {
+        Transaction staging(db());
+        for (int i = 0; i < 1844; ++i)
+            stage({.referenceNo = QStringLiteral("WIDE%1").arg(i, 4, 10, QLatin1Char('0')),
+                   .paise = 9999999999999999, .filenumber = 2});
+        // 2^64 + 100 paise in all.
+        stage({.referenceNo = "WIDELAST", .paise = 6744073709553560, .filenumber = 2});
+        staging.commit();
+    }
+    touch(env.path("12345678_dazod_1_111220260000.txt"), "kept");
+
+    EXPECT_TRUE(ttum::writeTtumFiles(context(), day, midnight).isEmpty());
+    ASSERT_EQ(prompter().texts().size(), 1) << prompter().texts().join('\n').toStdString();
+    EXPECT_EQ(prompter().messages()[0].title, "Info Data");
+    EXPECT_TRUE(prompter().texts()[0].contains("the debit of batch 2")) << prompter().texts()[0].toStdString();
+    EXPECT_EQ(ttumFilesInFolder(), QStringList{"12345678_dazod_1_111220260000.txt"});
+    EXPECT_EQ(contentOf(env.path("12345678_dazod_1_111220260000.txt")), "kept");
+}
+
 TEST_F(TtumGenerateTest, ANegativeAmountRefusesTheWholeRunNamingItsReference)
 {
     stage({.referenceNo = "FINE", .paise = 100000, .filenumber = 1});
