@@ -304,7 +304,8 @@ QStringList removeEarlierFiles(const QString& folder, const QString& hoSolId, co
         if (!isTtumFileName(hoSolId, name) || keep.contains(name))
             continue;
         QFile earlier(dir.filePath(name));
-        if (!earlier.remove())
+        // One already gone is removed all the same.
+        if (!earlier.remove() && earlier.exists())
             left.append(QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(earlier.fileName()),
                                                      earlier.errorString()));
     }
@@ -319,6 +320,54 @@ void warnOfEarlierFilesLeft(AppContext& context, const QStringList& left)
                                              "before uploading: their credits must not reach Finacle twice.")
                                   .arg(left.join(QStringLiteral(", "))),
                               titles::infoData);
+}
+
+// What a run came to, told to the user once the write lock is let go.
+struct Outcome {
+    QString refusal;         // a check or a value that refused the whole run
+    QStringList written;     // the new set, in batch order; none when no batch is left
+    QStringList earlierLeft; // earlier files that could not be removed, each with its reason
+};
+
+// Two copies on one program folder would each remove the other's set, or
+// place a set read before the other's rejection or correction: the whole
+// run, from its first read to the removal of the earlier set, holds the
+// server's write lock. Another copy's run, rejection, correction or
+// posting waits for it, and it for theirs.
+Outcome writeUnderLock(AppContext& context, const QDate& day, const QDateTime& stamp)
+{
+    SqlConnection& c = context.connection();
+    WriteLock lock(c);
+    if (stagedCreditAlreadyPosted(c))
+        return {duplicateMessage};
+    if (dayHasUnnumberedCredits(c, day))
+        return {unnumberedMessage};
+    // The SOL ID names the files; anything but eight digits could name a
+    // file outside the set, or outside the folder.
+    const std::optional<QString> hoSolId = headOfficeSolId(context);
+    if (!hoSolId || !isValidHoSolId(*hoSolId))
+        return {unmappedMessage};
+
+    std::vector<std::unique_ptr<FileWriter>> files;
+    try {
+        if (amountMayNotFit(c, day))
+            streamFiles(c, {*hoSolId, day, stamp, QString()});
+        files = streamFiles(c, {*hoSolId, day, stamp, context.programFolder});
+    } catch (const FieldTooWide& refusal) {
+        return {refusal.description()};
+    }
+    QSet<QString> names;
+    Outcome outcome;
+    for (const auto& file : files) {
+        names.insert(QFileInfo(file->path()).fileName());
+        outcome.written.append(file->path());
+    }
+    placeAll(files);
+    // With no batch left (every credit rejected) the earlier files go all
+    // the same: they hold credits Finacle must not be sent again.
+    outcome.earlierLeft = removeEarlierFiles(context.programFolder, *hoSolId, names);
+    lock.release();
+    return outcome;
 }
 
 } // namespace
@@ -349,52 +398,17 @@ std::optional<QString> headOfficeSolId(AppContext& context)
 
 QStringList writeTtumFiles(AppContext& context, const QDate& day, const QDateTime& stamp)
 {
-    SqlConnection& c = context.connection();
-    if (stagedCreditAlreadyPosted(c)) {
-        context.prompter.info(duplicateMessage, titles::infoData);
+    const Outcome outcome = writeUnderLock(context, day, stamp);
+    if (!outcome.refusal.isEmpty()) {
+        context.prompter.info(outcome.refusal, titles::infoData);
         return {};
     }
-    if (dayHasUnnumberedCredits(c, day)) {
-        context.prompter.info(unnumberedMessage, titles::infoData);
-        return {};
-    }
-    // The SOL ID names the files; anything but eight digits could name a
-    // file outside the set, or outside the folder.
-    const std::optional<QString> hoSolId = headOfficeSolId(context);
-    if (!hoSolId || !isValidHoSolId(*hoSolId)) {
-        context.prompter.info(unmappedMessage, titles::infoData);
-        return {};
-    }
-
-    std::vector<std::unique_ptr<FileWriter>> files;
-    try {
-        if (amountMayNotFit(c, day))
-            streamFiles(c, {*hoSolId, day, stamp, QString()});
-        files = streamFiles(c, {*hoSolId, day, stamp, context.programFolder});
-    } catch (const FieldTooWide& refusal) {
-        context.prompter.info(refusal.description(), titles::infoData);
-        return {};
-    }
-    QSet<QString> names;
-    for (const auto& file : files)
-        names.insert(QFileInfo(file->path()).fileName());
-
-    placeAll(files);
-    // With no batch left (every credit rejected) the earlier files go all
-    // the same: they hold credits Finacle must not be sent again.
-    const QStringList earlierLeft = removeEarlierFiles(context.programFolder, *hoSolId, names);
-    if (files.empty()) {
+    if (outcome.written.isEmpty())
         context.prompter.info(noBatchMessage, titles::infoData);
-        warnOfEarlierFilesLeft(context, earlierLeft);
-        return {};
-    }
-    QStringList written;
-    for (const auto& file : files) {
-        context.prompter.info(createdMessage + QDir::toNativeSeparators(file->path()), titles::infoData);
-        written.append(file->path());
-    }
-    warnOfEarlierFilesLeft(context, earlierLeft);
-    return written;
+    for (const QString& path : outcome.written)
+        context.prompter.info(createdMessage + QDir::toNativeSeparators(path), titles::infoData);
+    warnOfEarlierFilesLeft(context, outcome.earlierLeft);
+    return outcome.written;
 }
 
 } // namespace corvalis::ttum

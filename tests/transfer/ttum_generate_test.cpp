@@ -1,5 +1,6 @@
 #include "transfer/ttum_generate.h"
 
+#include "platform/errors.h"
 #include "support/golden.h"
 #include "ttum_fixture.h"
 
@@ -212,6 +213,25 @@ TEST_F(TtumGenerateTest, RefusalsTouchNoFile)
         EXPECT_EQ(ttumFilesInFolder(), QStringList{"12345678_dazod_1_111220260000.txt"}) << c.what;
         EXPECT_EQ(contentOf(env.path("12345678_dazod_1_111220260000.txt")), "kept") << c.what;
     }
+}
+
+// Another copy is making the files: this one waits a few seconds for it,
+// then says the database is in use, and leaves the folder as it was.
+TEST_F(TtumGenerateTest, ACopyThatMeetsAnothersRunSaysTheDatabaseIsInUseAndChangesNothing)
+{
+    stage({.referenceNo = "R1"});
+    touch(env.path("12345678_dazod_1_111220260000.txt"), "kept");
+    test::SecondCopy other(env);
+    WriteLock othersRun(other.context().connection());
+    try {
+        ttum::writeTtumFiles(context(), day, midnight);
+        ADD_FAILURE() << "the files were written";
+    } catch (const DatabaseInUse& e) {
+        EXPECT_TRUE(e.description().contains("in use by another program")) << e.description().toStdString();
+    }
+    EXPECT_TRUE(prompter().texts().isEmpty());
+    EXPECT_EQ(ttumFilesInFolder(), QStringList{"12345678_dazod_1_111220260000.txt"});
+    EXPECT_EQ(contentOf(env.path("12345678_dazod_1_111220260000.txt")), "kept");
 }
 
 TEST_F(TtumGenerateTest, AnAmountTooWideRefusesTheWholeRunNamingItsReference)

@@ -419,12 +419,6 @@ std::vector<RoadStep> road(const QString& secondWorkbook)
     };
 }
 
-void copyFolder(const QString& from, const QString& to)
-{
-    std::filesystem::remove_all(to.toStdString());
-    std::filesystem::copy(from.toStdString(), to.toStdString(), std::filesystem::copy_options::recursive);
-}
-
 void watch(const QString& folder)
 {
     const QByteArray path = QDir(folder).canonicalPath().toUtf8();

@@ -10,9 +10,18 @@
 #include "support/ttum_reader.h"
 
 #include <QDir>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace corvalis::test {
+
+// A copy of a program folder, its server's databases and all, in place of
+// what `to` held.
+inline void copyFolder(const QString& from, const QString& to)
+{
+    std::filesystem::remove_all(to.toStdString());
+    std::filesystem::copy(from.toStdString(), to.toStdString(), std::filesystem::copy_options::recursive);
+}
 
 // A head office with two sub offices, none of them mapped yet (SO2 never
 // gets a SOL ID), dedaridiz with the money-order and the tool's tables, and
