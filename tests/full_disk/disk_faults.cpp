@@ -25,6 +25,19 @@ std::atomic<int> fault{0};
 std::atomic<bool> killAtRename{false};
 char watchedFolder[4096] = {0};
 char refusedRemoval[4096] = {0};
+std::atomic<bool> syncArmed{false};
+std::atomic<long> syncsLeft{0};
+std::atomic<bool> syncFailed{false};
+char syncFolder[4096] = {0};
+char refusedName[4096] = {0};
+
+bool nameRefused(const char* to)
+{
+    if (refusedName[0] == 0 || std::strcmp(to, refusedName) != 0)
+        return false;
+    errno = EIO;
+    return true;
+}
 
 ssize_t realWrite(int fd, const void* buffer, size_t size) { return syscall(SYS_write, fd, buffer, size); }
 
@@ -71,7 +84,19 @@ extern "C" int rename(const char* from, const char* to)
     if (killAtRename.load() && length >= sizeof partial - 1
         && std::strcmp(from + length - (sizeof partial - 1), partial) == 0)
         raise(SIGKILL);
+    if (nameRefused(to))
+        return -1;
     return next(from, to);
+}
+
+// A file written unnamed takes its name by a link.
+extern "C" int linkat(int fromDir, const char* from, int toDir, const char* to, int flags)
+{
+    static const auto next =
+        reinterpret_cast<int (*)(int, const char*, int, const char*, int)>(dlsym(RTLD_NEXT, "linkat"));
+    if (nameRefused(to))
+        return -1;
+    return next(fromDir, from, toDir, to, flags);
 }
 
 extern "C" int unlink(const char* path)
@@ -84,6 +109,16 @@ extern "C" int unlink(const char* path)
     return next(path);
 }
 
+extern "C" int fsync(int fd)
+{
+    if (syncArmed.load() && corvalis::test::isWatchedFile(fd, syncFolder) && --syncsLeft == 0) {
+        syncFailed = true;
+        errno = EIO;
+        return -1;
+    }
+    return int(syscall(SYS_fsync, fd));
+}
+
 namespace corvalis::test::disk {
 
 RefusedRemoval::RefusedRemoval(const QString& path)
@@ -92,6 +127,13 @@ RefusedRemoval::RefusedRemoval(const QString& path)
 }
 
 RefusedRemoval::~RefusedRemoval() { refusedRemoval[0] = 0; }
+
+RefusedName::RefusedName(const QString& path)
+{
+    std::snprintf(refusedName, sizeof refusedName, "%s", QFile::encodeName(path).constData());
+}
+
+RefusedName::~RefusedName() { refusedName[0] = 0; }
 
 Armed::Armed(const QString& folder, Fault f, long n)
 {
@@ -106,6 +148,19 @@ Armed::Armed(const QString& folder, Fault f, long n)
 Armed::~Armed() { armed = false; }
 
 bool Armed::fired() const { return faultMet.load(); }
+
+FailingSync::FailingSync(const QString& folder, long n)
+{
+    const QByteArray path = QDir(folder).canonicalPath().toUtf8() + '/';
+    std::snprintf(syncFolder, sizeof syncFolder, "%s", path.constData());
+    syncsLeft = n;
+    syncFailed = false;
+    syncArmed = true;
+}
+
+FailingSync::~FailingSync() { syncArmed = false; }
+
+bool FailingSync::fired() const { return syncFailed.load(); }
 
 void killAtPartialRename() { killAtRename = true; }
 

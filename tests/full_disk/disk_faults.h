@@ -4,8 +4,8 @@
 #include <functional>
 
 // Faults of the disk under a program folder, for the tests of this program
-// only: write() and rename() are replaced here, and do nothing unusual until
-// a test arms them.
+// only: write(), fsync(), rename(), linkat() and unlink() are replaced
+// here, and do nothing unusual until a test arms them.
 namespace corvalis::test::disk {
 
 enum class Fault {
@@ -34,6 +34,29 @@ public:
     ~RefusedRemoval();
     RefusedRemoval(const RefusedRemoval&) = delete;
     RefusedRemoval& operator=(const RefusedRemoval&) = delete;
+};
+
+// While it lives, no file can take the name at `path`: a rename or a link
+// there fails with EIO.
+class RefusedName {
+public:
+    explicit RefusedName(const QString& path);
+    ~RefusedName();
+    RefusedName(const RefusedName&) = delete;
+    RefusedName& operator=(const RefusedName&) = delete;
+};
+
+// While it lives, the n-th fsync() of a file of the folder (its databases
+// and their journals aside) fails with EIO: the file is not known to be on
+// the disk.
+class FailingSync {
+public:
+    FailingSync(const QString& folder, long n);
+    ~FailingSync();
+    FailingSync(const FailingSync&) = delete;
+    FailingSync& operator=(const FailingSync&) = delete;
+    // Whether the run reached the n-th fsync().
+    bool fired() const;
 };
 
 // Kills the process when a file named "*.moh.partial" is renamed.

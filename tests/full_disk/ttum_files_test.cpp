@@ -116,6 +116,69 @@ TEST_P(TtumFullDisk, AFailedWriteLeavesTheEarlierSetAndSaysWhy)
     }
 }
 
+// Every file of the set is on the disk before any takes its name: a file
+// that cannot be synced, the first, the last or one between, leaves the
+// earlier set whole, though a new file shares its name.
+TEST_F(TtumFullDisk, AFileThatCannotBeSyncedLeavesTheEarlierSetWhole)
+{
+    for (const char* runs : {"Generate", "Re_Generate"}) {
+        SCOPED_TRACE(runs);
+        plantEarlierFiles();
+        const auto before = folderBytes();
+        const QStringList rowsBefore = stagingRows();
+        const auto run = [&] {
+            return QString::fromLatin1(runs) == QLatin1String("Generate")
+                ? ttum::writeTtumFiles(context(), day, QDateTime(day, QTime(0, 0)))
+                : reject::rewriteTtumFiles(context(), day);
+        };
+        for (long n = 1; n <= 2; ++n) {
+            SCOPED_TRACE("the sync of file " + std::to_string(n));
+            prompter().clear();
+            QString failure;
+            bool fired = false;
+            {
+                disk::FailingSync sync(env.folder(), n);
+                try {
+                    run();
+                } catch (const Error& e) {
+                    failure = e.description();
+                }
+                fired = sync.fired();
+            }
+            EXPECT_TRUE(fired);
+            EXPECT_TRUE(failure.contains(QStringLiteral("12345678_dazod_%1_").arg(n))) << failure.toStdString();
+            EXPECT_TRUE(failure.contains(QStringLiteral("Input/output error"))) << failure.toStdString();
+            EXPECT_EQ(prompter().texts(), QStringList()) << "no file is said to be created";
+            EXPECT_EQ(folderBytes(), before);
+            EXPECT_EQ(stagingRows(), rowsBefore);
+        }
+        for (const QString& name : ttumFilesInFolder())
+            QFile::remove(env.path(name));
+    }
+}
+
+// A file that cannot take its name takes the new files placed before it
+// away again: none is left beside the earlier set.
+TEST_F(TtumFullDisk, AFileThatCannotTakeItsNameLeavesNoNewFileBesideTheEarlierSet)
+{
+    for (const int refused : {1, 2}) {
+        SCOPED_TRACE("file " + std::to_string(refused));
+        plantEarlierFiles();
+        const auto before = folderBytes();
+        const QString name = env.path(QStringLiteral("12345678_dazod_%1_121220261030.txt").arg(refused));
+        prompter().clear();
+        try {
+            disk::RefusedName refusedName(name);
+            reject::rewriteTtumFiles(context(), day);
+            ADD_FAILURE() << "the set was placed";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.description().contains(QDir::toNativeSeparators(name))) << e.description().toStdString();
+        }
+        EXPECT_EQ(prompter().texts(), QStringList());
+        EXPECT_EQ(folderBytes(), before);
+    }
+}
+
 // An earlier file that cannot be removed stays beside the new set: the clerk
 // is told to remove it before the upload.
 TEST_F(TtumFullDisk, AnEarlierFileThatCannotBeRemovedIsNamed)
