@@ -205,6 +205,36 @@ TEST(TtumFile, AFileRefusesAValueTooWideInTheLayoutsWords)
     }
 }
 
+// The lines go to the file 64 KiB at a time, 67 lines of 988 bytes being
+// the first to pass it: a file of just under, just over and twice that
+// many credits holds each credit once, in its order, read back line by
+// line.
+TEST(TtumFile, AFileOfManySharesHoldsEachCreditOnceInItsOrder)
+{
+    for (const int count : {66, 67, 134, 135}) {
+        SCOPED_TRACE(count);
+        std::vector<Credit> credits;
+        QStringList expected;
+        for (int i = 0; i < count; ++i) {
+            const QString account = QStringLiteral("10000%1").arg(i, 5, 10, QLatin1Char('0'));
+            credits.push_back(credit(QStringLiteral("R%1").arg(i), account, "12345678", 100 + i));
+            expected << account + QLatin1Char('|') + Money::fromPaise(100 + i).fixed2();
+        }
+        QByteArray bytes;
+        ttum::FileLines lines(ho, [&](QByteArray& share) { bytes += share; });
+        for (const Credit& c : credits)
+            lines.addCredit(c);
+        lines.finish(day, 1);
+        const test::TtumContent content = test::readTtum(bytes, QStringLiteral("%1 credits").arg(count));
+        QStringList read;
+        for (const test::TtumLine& line : content.credits)
+            read << line.account + QLatin1Char('|') + line.amount;
+        EXPECT_EQ(read, expected);
+        EXPECT_EQ(bytes.size(), qsizetype(count + 1) * (ttum::lineLength + 2));
+        EXPECT_EQ(bytes, ttum::fileBytes(ho, day, 1, credits));
+    }
+}
+
 TEST(TtumFile, AnEmptyBatchIsTheDebitLineAlone)
 {
     const QByteArray bytes = ttum::fileBytes(ho, day, 2, {});
