@@ -11,9 +11,7 @@
 #include "platform/errors.h"
 #include "platform/parallel_read.h"
 #include "transfer/account_correction.h"
-#include "transfer/account_import.h"
 #include "transfer/extraction.h"
-#include "transfer/office_mapping.h"
 #include "transfer/reject_transactions.h"
 #include "transfer/ttum_file.h"
 #include "transfer/ttum_generate.h"
@@ -283,15 +281,9 @@ public:
     // only later, the rest numbered and cut into batches 1 and 2.
     void prepareDay()
     {
-        ASSERT_TRUE(transfer::OfficeMapping(context()).map(QStringLiteral("HO1"), QString::fromLatin1(hoSol)));
-        ASSERT_TRUE(transfer::OfficeMapping(context()).map(QStringLiteral("SO1"), QString::fromLatin1(soSol)));
-        ASSERT_EQ(transfer::AccountImport(context()).run({QStringLiteral("SO1"), QStringLiteral("Vidyanagar SO"),
-                                                          workbook(QStringLiteral("so1.xls"),
-                                                                   {{"38812000SB0000001", "1000000001"},
-                                                                    {"38812000SB0000002", "1000000002"},
-                                                                    {"38812000SB0000003", "1000000003"}}),
-                                                          false}),
-                  transfer::AccountImport::Outcome::Imported);
+        mapOfficesAndImportFirstSheet();
+        if (HasFatalFailure())
+            return;
         addFto({{"SO1", "0000001", 15050}, {"SO1", "0000002", 20000}});
         addFto({{"SO1", "0000003", 30000}, {"SO1", "0000009", 40000}});
         addFto({{"SO1", "0000001", 5000}});
@@ -442,7 +434,7 @@ public:
 
 TEST_F(TtumRace, TwoCopiesLeaveOneWholeSetOfTheCreditsStagedWhenItWasPlaced)
 {
-    prepareDay();
+    ASSERT_NO_FATAL_FAILURE(prepareDay());
     const QString statusOf = QStringLiteral("SELECT ReferenceNo, Status, filenumber FROM dedaridiz.FinacleTrantemp"
                                             " ORDER BY ReferenceNo");
     const Pairing pairings[] = {
@@ -488,7 +480,7 @@ TEST_F(TtumRace, TwoCopiesLeaveOneWholeSetOfTheCreditsStagedWhenItWasPlaced)
 // clerk is not told it could not be.
 TEST_F(TtumRace, AnEarlierFileAlreadyGoneCountsAsRemoved)
 {
-    prepareDay();
+    ASSERT_NO_FATAL_FAILURE(prepareDay());
     std::snprintf(folderPrefix, sizeof folderPrefix, "%s/", QDir::cleanPath(env.folder()).toUtf8().constData());
     std::snprintf(hoSolId, sizeof hoSolId, "%s", hoSol);
     goneBeforeRemoval = true;
