@@ -262,6 +262,7 @@ void SqlConnection::openMainFile(const QString& file, bool create, Access access
     if (!db_.open())
         throw Error(QStringLiteral("Cannot open the database file %1: %2").arg(file, db_.lastError().text()));
     registerChecksumFunction(handle());
+    sqlvalue::registerExactSum(handle());
     // A file that is there but not a database must fail now, not at the first query.
     try {
         scalar(Sql("SELECT count(*) FROM main.sqlite_schema"));
@@ -621,7 +622,7 @@ SqlConnection::AttachGuard SqlConnection::attach(const QString& database, Access
 void SqlConnection::detach(const QString& alias)
 {
     // A database read inside a transaction is held by it until it ends.
-    if (depth_ > 0) {
+    if (depth_ > 0 || writeLocked_) {
         if (!detachAfterTransaction_.contains(alias))
             detachAfterTransaction_.append(alias);
         return;
@@ -716,6 +717,8 @@ int SqlConnection::executeSkippingChecks(const Sql& statement)
 
 void SqlConnection::begin()
 {
+    if (writeLocked_)
+        throw Error(QStringLiteral("No change can be made under a write lock that only reads."));
     if (depth_ == 0)
         execute(Sql("BEGIN IMMEDIATE"));
     else
@@ -786,6 +789,61 @@ void SqlConnection::rollback()
         throw;
     }
     lastStatement_ = failed;
+}
+
+void SqlConnection::beginWriteLock()
+{
+    if (depth_ > 0 || writeLocked_)
+        throw Error(QStringLiteral("A write lock is taken outside any transaction or other write lock."));
+    execute(Sql("BEGIN IMMEDIATE"));
+    try {
+        execute(Sql("PRAGMA query_only = ON"));
+    } catch (const Error&) {
+        execute(Sql("ROLLBACK"));
+        throw;
+    }
+    writeLocked_ = true;
+}
+
+void SqlConnection::endWriteLock()
+{
+    if (!writeLocked_)
+        return;
+    writeLocked_ = false;
+    // The statement built last in the step stays the last one: a failure
+    // told after the lock is let go shows it.
+    const QString last = lastStatement_;
+    try {
+        execute(Sql("PRAGMA query_only = OFF"));
+        // Nothing was written, so nothing is lost: a rollback lets the lock
+        // go without the journal a commit over several databases writes.
+        if (sqlite3_get_autocommit(handle()) == 0)
+            execute(Sql("ROLLBACK"));
+    } catch (const Error&) {
+        abandonFailedCommit();
+        throw;
+    }
+    lastStatement_ = last;
+    detachAfterTransaction();
+}
+
+WriteLock::WriteLock(SqlConnection& connection) : connection_(connection) { connection_.beginWriteLock(); }
+
+WriteLock::~WriteLock()
+{
+    if (!held_)
+        return;
+    try {
+        connection_.endWriteLock();
+    } catch (const Error&) {
+        // The error on its way out is the one to report.
+    }
+}
+
+void WriteLock::release()
+{
+    held_ = false;
+    connection_.endWriteLock();
 }
 
 Transaction::Transaction(SqlConnection& connection) : connection_(connection) { connection_.begin(); }

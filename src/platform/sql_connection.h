@@ -183,7 +183,13 @@ public:
     void begin();
     void commit();
     void rollback();
+    // The transactions open. A write lock is none: nothing is written under
+    // it, so another connection reads just what this one reads.
     int transactionDepth() const { return depth_; }
+
+    // See WriteLock. Taken outside any transaction; none is begun under it.
+    void beginWriteLock();
+    void endWriteLock();
 
 private:
     SqlConnection(ServerFolder server, QString login);
@@ -214,6 +220,7 @@ private:
     std::vector<OpenResult*> openResults_;
     std::unique_ptr<StatementCache> statements_;
     int depth_ = 0;
+    bool writeLocked_ = false;
     int checksSkipped_ = 0;
 };
 
@@ -230,6 +237,27 @@ public:
 private:
     SqlConnection& connection_;
     bool done_ = false;
+};
+
+// Holds the server's write lock over a step that changes nothing in its
+// databases but must not interleave with another copy's change: the TTUM
+// files, read from the staging table and put in the program folder. It is
+// a transaction's lock (BEGIN IMMEDIATE) with every change refused: another
+// copy's change, or its own write lock, waits for it a few seconds, then
+// fails with DatabaseInUse and changes nothing. Reads in parts still run
+// side by side on other connections, which see what this one sees.
+class WriteLock {
+public:
+    explicit WriteLock(SqlConnection& connection);
+    ~WriteLock();
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+    // Lets it go before the end of the object.
+    void release();
+
+private:
+    SqlConnection& connection_;
+    bool held_ = true;
 };
 
 // A list of values handed to one statement as one bound JSON text, read

@@ -4,6 +4,9 @@
 
 #include <QUuid>
 #include <cmath>
+#include <sqlite3.h>
+#include <new>
+#include <type_traits>
 
 namespace corvalis::sqlvalue {
 
@@ -72,6 +75,22 @@ bool isWholeNumber(const QVariant& value)
     }
 }
 
+namespace {
+
+// A whole number of paise from a stored double: an expression over money
+// columns may come back as a real. Nothing for a fraction or a value past
+// the range of an amount.
+std::optional<qint64> wholePaise(double paise)
+{
+    // -2^63 and 2^63 are exact as doubles.
+    constexpr double limit = 9223372036854775808.0;
+    if (std::isfinite(paise) && paise == std::trunc(paise) && paise >= -limit && paise < limit)
+        return qint64(paise);
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<Money> money(const QVariant& stored)
 {
     if (stored.isNull() || !stored.isValid())
@@ -80,17 +99,93 @@ std::optional<Money> money(const QVariant& stored)
         return Money::fromPaise(stored.toLongLong());
     switch (stored.typeId()) {
     case QMetaType::Double:
-    case QMetaType::Float: {
-        // An expression over money columns may come back as a real.
-        const double paise = stored.toDouble();
-        if (std::isfinite(paise) && paise == std::trunc(paise))
-            return Money::fromPaise(std::llround(paise));
+    case QMetaType::Float:
+        if (const auto paise = wholePaise(stored.toDouble()))
+            return Money::fromPaise(*paise);
         break;
-    }
     default:
         break;
     }
     throw Error(QStringLiteral("\"%1\" is not a stored amount.").arg(stored.toString()));
+}
+
+namespace {
+
+// The aggregate's state, made in the memory SQLite keeps for it, which
+// comes zeroed: `any` tells whether it has been made yet.
+struct ExactSum {
+    MoneyTotal total;
+    bool any = false;
+};
+static_assert(std::is_trivially_destructible_v<ExactSum>);
+
+void add(ExactSum* sum, Money amount)
+{
+    if (!sum->any)
+        new (sum) ExactSum{amount, true};
+    else
+        sum->total += amount;
+}
+
+void exactSumStep(sqlite3_context* context, int, sqlite3_value** values)
+{
+    auto* sum = static_cast<ExactSum*>(sqlite3_aggregate_context(context, sizeof(ExactSum)));
+    if (!sum)
+        return sqlite3_result_error_nomem(context);
+    sqlite3_value* value = values[0];
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_NULL:
+        return;
+    case SQLITE_INTEGER:
+        add(sum, Money::fromPaise(sqlite3_value_int64(value)));
+        return;
+    case SQLITE_FLOAT:
+        if (const auto paise = wholePaise(sqlite3_value_double(value))) {
+            add(sum, Money::fromPaise(*paise));
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const QByteArray message = QStringLiteral("\"%1\" is not a stored amount.")
+                                   .arg(QString::fromUtf8(text ? text : ""))
+                                   .toUtf8();
+    sqlite3_result_error(context, message.constData(), int(message.size()));
+}
+
+void exactSumFinal(sqlite3_context* context)
+{
+    const auto* sum = static_cast<ExactSum*>(sqlite3_aggregate_context(context, 0));
+    if (!sum || !sum->any)
+        return sqlite3_result_null(context);
+    if (const auto amount = sum->total.money())
+        return sqlite3_result_int64(context, amount->paise());
+    // Wider than an integer: its paise in decimal, as moneyTotal() reads them.
+    const QByteArray digits = sum->total.paiseText().toLatin1();
+    sqlite3_result_text(context, digits.constData(), int(digits.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+void registerExactSum(sqlite3* db)
+{
+    sqlite3_create_function_v2(db, "exact_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                               exactSumStep, exactSumFinal, nullptr);
+}
+
+std::optional<MoneyTotal> moneyTotal(const QVariant& stored)
+{
+    if (stored.isNull() || !stored.isValid())
+        return std::nullopt;
+    if (stored.typeId() == QMetaType::QString || stored.typeId() == QMetaType::QByteArray) {
+        if (const auto total = MoneyTotal::fromPaiseText(stored.toString()))
+            return total;
+        throw Error(QStringLiteral("\"%1\" is not a stored amount.").arg(stored.toString()));
+    }
+    const std::optional<Money> amount = money(stored);
+    return amount ? std::optional<MoneyTotal>(*amount) : std::nullopt;
 }
 
 QString wholeRupees(const QString& paiseExpression)

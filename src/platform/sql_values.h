@@ -8,6 +8,8 @@
 
 #include "platform/money.h"
 
+struct sqlite3;
+
 // The stored forms every database of the server stand-in shares.
 namespace corvalis::sqlvalue {
 
@@ -38,6 +40,15 @@ bool isWholeNumber(const QVariant& value);
 // corvalis::Error for a value that is no whole number of paise (a text, a
 // fraction), so an amount is never guessed to be rupees.
 std::optional<Money> money(const QVariant& stored);
+
+// exact_sum(amount): the sum of a column of amounts, as sum() gives it
+// while it fits an integer, and past that the decimal text of its paise
+// rather than sum()'s "integer overflow". Nothing for no amount; a value
+// that is no whole number of paise fails the statement, as money() fails.
+// Registered on every connection.
+void registerExactSum(sqlite3* db);
+// What exact_sum() gave, read back whole: nothing for a null.
+std::optional<MoneyTotal> moneyTotal(const QVariant& stored);
 
 // The SQL for an INTEGER paise expression rounded to whole rupees, halves
 // away from zero: Money::wholeRupees done by the server on a whole table.

@@ -102,7 +102,7 @@ std::optional<QDate> dateOf(const QVariant& value)
     return date;
 }
 
-QString amountText(Money amount, AmountForm form)
+QString amountText(const MoneyTotal& amount, AmountForm form)
 {
     switch (form) {
     case AmountForm::Fixed2:
@@ -112,12 +112,21 @@ QString amountText(Money amount, AmountForm form)
     case AmountForm::Plain:
         return amount.plain();
     case AmountForm::Whole:
-        return QString::number(amount.wholeRupees());
+        return amount.wholeRupees();
     }
     return amount.fixed2();
 }
 
-bool holdsAmount(const QVariant& value) { return value.metaType() == QMetaType::fromType<Money>(); }
+bool holdsAmount(const QVariant& value)
+{
+    return value.metaType() == QMetaType::fromType<Money>() || value.metaType() == QMetaType::fromType<MoneyTotal>();
+}
+
+MoneyTotal amountOf(const QVariant& value)
+{
+    return value.metaType() == QMetaType::fromType<Money>() ? MoneyTotal(value.value<Money>())
+                                                           : value.value<MoneyTotal>();
+}
 
 // A field is named by its own name, else by its place in the line.
 QString fieldName(const Column& column, int index)
@@ -135,7 +144,9 @@ ValueTooWide::ValueTooWide(QString field, QString value, int width)
 
 QVariant amount(Money value) { return QVariant::fromValue(value); }
 
-QVariant amount(std::optional<Money> value) { return value ? amount(*value) : QVariant(); }
+QVariant amount(const MoneyTotal& value) { return QVariant::fromValue(value); }
+
+QVariant amount(const std::optional<MoneyTotal>& value) { return value ? amount(*value) : QVariant(); }
 
 Cell Cell::text(QByteArrayView utf8)
 {
@@ -153,11 +164,11 @@ Cell Cell::whole(qint64 number)
     return c;
 }
 
-Cell Cell::amount(Money value)
+Cell Cell::amount(const MoneyTotal& value)
 {
     Cell c;
     c.kind_ = Kind::Amount;
-    c.number_ = value.paise();
+    c.amount_ = value;
     return c;
 }
 
@@ -259,7 +270,7 @@ QString Column::formatted(const QVariant& value) const
         if (!holdsAmount(value))
             throw Error(QStringLiteral("The money column %1 was given \"%2\", not an amount.")
                             .arg(name_.isEmpty() ? QStringLiteral("of a report line") : name_, value.toString()));
-        return amountText(value.value<Money>(), *amountForm_);
+        return amountText(amountOf(value), *amountForm_);
     }
     const QString text = trimBlanks(value.toString());
     switch (format_) {

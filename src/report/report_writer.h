@@ -57,7 +57,9 @@ enum class AmountForm {
 // or a text is refused, so rupees and paise can never be confused. Nothing
 // (a null column) gives a null value.
 QVariant amount(Money value);
-QVariant amount(std::optional<Money> value);
+// A total, printed whole however wide.
+QVariant amount(const MoneyTotal& value);
+QVariant amount(const std::optional<MoneyTotal>& value);
 
 // A value of a line handed over without a QVariant, for reports of hundreds
 // of thousands of lines: nothing, a text as stored (UTF-8), a whole number
@@ -68,7 +70,7 @@ public:
     static Cell null() { return Cell(); }
     static Cell text(QByteArrayView utf8);
     static Cell whole(qint64 number);
-    static Cell amount(Money value);
+    static Cell amount(const MoneyTotal& value);
 
     bool isNull() const { return kind_ == Kind::Null; }
     bool isText() const { return kind_ == Kind::Text; }
@@ -76,14 +78,15 @@ public:
     bool isAmount() const { return kind_ == Kind::Amount; }
     QByteArrayView utf8() const { return utf8_; }
     qint64 number() const { return number_; }
-    Money money() const { return Money::fromPaise(number_); }
+    const MoneyTotal& money() const { return amount_; }
     QVariant toVariant() const;
 
 private:
     enum class Kind { Null, Text, Whole, Amount };
     Kind kind_ = Kind::Null;
     QByteArrayView utf8_;
-    qint64 number_ = 0; // the paise of an amount
+    qint64 number_ = 0;
+    MoneyTotal amount_;
 };
 
 // A value that a fixed-width line refused: its field (the column's name, or
@@ -219,7 +222,7 @@ private:
 // The count and sum of amounts a report or a group prints under its rows.
 struct Tally {
     qint64 count = 0;
-    Money total;
+    MoneyTotal total;
     void add(Money amount)
     {
         ++count;

@@ -138,13 +138,13 @@ const report::LineLayout& detailLine()
 
 QString spaces(int n) { return QString(n, QLatin1Char(' ')); }
 
-QString summaryTotal(qint64 accounts, Money total)
+QString summaryTotal(qint64 accounts, const MoneyTotal& total)
 {
     return QStringLiteral("Total ") + spaces(10) + report::field(QString::number(accounts), 11, report::Align::Right)
         + report::field(total.plain(), 15, report::Align::Right);
 }
 
-QString detailTotal(qint64 lines, Money total)
+QString detailTotal(qint64 lines, const MoneyTotal& total)
 {
     return QStringLiteral("Total ") + spaces(25) + report::field(QString::number(lines), 11) + spaces(10)
         + report::field(total.plain(), 15, report::Align::Right);
@@ -257,15 +257,6 @@ struct PaymentsRead {
     }
 };
 
-// A sum past the 64-bit range fails, as the server's sum() does, rather
-// than wrapping round.
-qint64 addPaise(qint64 sum, qint64 paise)
-{
-    if (__builtin_add_overflow(sum, paise, &sum))
-        throw Error(QStringLiteral("integer overflow"));
-    return sum;
-}
-
 // Both halves' payments of one office range, the current table's read first.
 PaymentsRead readPayments(SqlConnection& db, const std::vector<FtoSerials>& ftos, const sqlvalue::DayRange& inYear,
                           const KeyRanges& offices, int part)
@@ -289,7 +280,7 @@ PaymentsRead readPayments(SqlConnection& db, const std::vector<FtoSerials>& ftos
 struct AccountLines {
     QStringList lines;
     qint64 accounts = 0;
-    Money total;
+    MoneyTotal total;
 };
 
 // An account paid from both halves is still one account of its office; a
@@ -301,15 +292,14 @@ void addOfficeLines(const PaymentsRead& read, AccountLines& range)
         end = read.runEnd(first, false);
         size_t firstRead = first;
         qint64 accounts = 0;
-        qint64 paise = 0;
+        MoneyTotal amount;
         for (size_t i = first; i < end; ++i) {
-            paise = addPaise(paise, p[i].paise);
+            amount += Money::fromPaise(p[i].paise);
             if (!p[i].account.isNull() && (i == first || read.compare(p[i].account, p[i - 1].account) != 0))
                 ++accounts;
             if (p[i].read < p[firstRead].read)
                 firstRead = i;
         }
-        const Money amount = Money::fromPaise(paise);
         range.lines.append(summaryLine().lineOf(
             {read.spelling(p[firstRead].office), report::Cell::whole(accounts), report::Cell::amount(amount)}));
         range.accounts += accounts;
@@ -322,10 +312,9 @@ void addAccountLines(const PaymentsRead& read, AccountLines& range)
     const auto& p = read.payments;
     for (size_t first = 0, end = 0; first < p.size(); first = end) {
         end = read.runEnd(first, true);
-        qint64 paise = 0;
+        MoneyTotal amount;
         for (size_t i = first; i < end; ++i)
-            paise = addPaise(paise, p[i].paise);
-        const Money amount = Money::fromPaise(paise);
+            amount += Money::fromPaise(p[i].paise);
         range.lines.append(detailLine().lineOf({read.spelling(p[first].office), read.spelling(p[first].account),
                                                 report::Cell::whole(qint64(end - first)),
                                                 report::Cell::amount(amount)}));
@@ -376,7 +365,7 @@ AccountReport runAccountReport(AppContext& context, int year, AccountReportKind 
                             summary ? QStringLiteral("accountsummary.txt") : QStringLiteral("accountdetailed.txt"));
     file.setHeader(summary ? summaryHeader(year) : detailHeader(year));
     qint64 accounts = 0;
-    Money total;
+    MoneyTotal total;
     for (const AccountLines& range : ranges) {
         for (const QString& line : range.lines)
             file.addRow(line);

@@ -48,7 +48,7 @@ const report::LineLayout& detailLine()
     return layout;
 }
 
-QString totalLine(int indent, Money total)
+QString totalLine(int indent, const MoneyTotal& total)
 {
     return QString(indent, QLatin1Char(' ')) + report::field(total.fixed2(), 15, report::Align::Right);
 }
@@ -85,7 +85,7 @@ QStringList boSummaryHeader(const QDate& day)
         {QStringLiteral(" Sl.No.|Office Name                              |  Amount Rs.   ")}, report::rule(78));
 }
 
-QStringList boSummaryTotals(Money total)
+QStringList boSummaryTotals(const MoneyTotal& total)
 {
     return report::betweenRules(report::rule(79), {totalLine(46, total)});
 }
@@ -115,7 +115,7 @@ BoReport runFinacleBoDetail(AppContext& context, const QDate& day, const QString
         {QStringLiteral(" Sl.No.|  Fianacle   |  CIF ID   |   Amount     |          Remarks     "),
          QStringLiteral("       |   Number    |           |              | FTO Number and Meridal A/c No.")},
         report::rule(88)));
-    Money total;
+    MoneyTotal total;
     QVariantList binds = dayBounds(day);
     binds << boName;
     // The day's rows are sorted, not read in key order from the whole
@@ -138,12 +138,12 @@ BoReport runFinacleBoSummary(AppContext& context, const QDate& day)
 {
     report::ReportFile file(context.programFolder, QStringLiteral("bosummary.txt"));
     file.setHeader(boSummaryHeader(day));
-    Money total;
+    MoneyTotal total;
     sharedConnection(context).forEachRow(
-        Sql(QStringLiteral("SELECT ") + boSpelling + QStringLiteral(", sum(a.Amount)") + boCreditsOfDay + boGroups,
+        Sql(QStringLiteral("SELECT ") + boSpelling + QStringLiteral(", exact_sum(a.Amount)") + boCreditsOfDay + boGroups,
             dayBounds(day)),
         [&](const Row& r) {
-            const Money amount = sqlvalue::money(r.value(1)).value_or(Money());
+            const MoneyTotal amount = sqlvalue::moneyTotal(r.value(1)).value_or(MoneyTotal());
             file.addRow(boSummaryLine(QStringLiteral("     ") + QString::number(file.nextRowNumber()), r.value(0),
                                       report::amount(amount)));
             total += amount;

@@ -39,7 +39,7 @@ void tellNoBoTransactions(AppContext& context);
 BoReport finishBoReport(AppContext& context, report::ReportFile& file, const QStringList& totals);
 QString boDetailTitle(const QString& boName, const QDate& day);
 QStringList boSummaryHeader(const QDate& day);
-QStringList boSummaryTotals(Money total);
+QStringList boSummaryTotals(const MoneyTotal& total);
 // The summary line of one BO (or 'SO'): `rowText` is the row number as
 // it is printed.
 QString boSummaryLine(const QString& rowText, const QVariant& name, const QVariant& amount);

@@ -85,7 +85,7 @@ BoReport runLedgerBoDetail(AppContext& context, const QDate& day, const QString&
         {QStringLiteral(" Sl.No.|  Account      |  Depositors Name                         |      Amount     "),
          QStringLiteral("       |   Number      |                                          |       Rs.   ")},
         report::rule(88)));
-    Money total;
+    MoneyTotal total;
     // An account without its depositor's row still counts, with no name;
     // one with two such rows counts once, under the first. Meridal's register
     // has no index here: it is read once for the BO's accounts, not once per
@@ -116,14 +116,14 @@ BoReport runLedgerBoSummary(AppContext& context, const QDate& day)
     const Office office = ownOffice(connection);
     report::ReportFile file(context.programFolder, QStringLiteral("bosummary.txt"));
     file.setHeader(boSummaryHeader(day));
-    Money total;
+    MoneyTotal total;
     const auto addLine = [&](const QVariant& name, const QVariant& stored) {
-        const Money amount = sqlvalue::money(stored).value_or(Money());
+        const MoneyTotal amount = sqlvalue::moneyTotal(stored).value_or(MoneyTotal());
         file.addRow(boSummaryLine(rowNumberText(file.nextRowNumber()), name, report::amount(amount)));
         total += amount;
     };
     connection.forEachRow(creditsOfDay(creditOf(office), day,
-                                       QStringLiteral("SELECT ") + boSpelling + QStringLiteral(", sum(l.Amount)")
+                                       QStringLiteral("SELECT ") + boSpelling + QStringLiteral(", exact_sum(l.Amount)")
                                            + toBoAccounts,
                                        boGroups),
                           [&](const Row& r) { addLine(r.value(0), r.value(1)); });
@@ -137,7 +137,7 @@ BoReport runLedgerBoSummary(AppContext& context, const QDate& day)
         : creditOf(Office::Other);
     const auto own = connection.firstRow(creditsOfDay(
         secondPart, day,
-        QStringLiteral("SELECT sum(l.Amount) FROM post.ledger l"
+        QStringLiteral("SELECT exact_sum(l.Amount) FROM post.ledger l"
                        " LEFT JOIN post.bo_details b ON b.acctno = l.acctno AND b.scheme = 'SB'"),
         QStringLiteral(" AND b.acctno IS NULL")));
     if (own && !own->value(0).isNull())

@@ -21,9 +21,9 @@ Sql processedFtoQuery(const QDate& from, const QDate& to, IncompleteOrder order)
 {
     return Sql(QStringLiteral("SELECT f.Tdate, f.FTONumber, f.NumberRecd, f.AmountRecd,"
                               " sum(CASE WHEN w.Flag = 'P' THEN 1 ELSE 0 END),"
-                              " sum(CASE WHEN w.Flag = 'P' THEN w.Amount ELSE 0 END),"
+                              " exact_sum(CASE WHEN w.Flag = 'P' THEN w.Amount ELSE 0 END),"
                               " sum(CASE WHEN w.Flag <> 'P' THEN 1 ELSE 0 END),"
-                              " sum(CASE WHEN w.Flag <> 'P' THEN w.Amount ELSE 0 END), f.DateUpd"
+                              " exact_sum(CASE WHEN w.Flag <> 'P' THEN w.Amount ELSE 0 END), f.DateUpd"
                               " FROM dedaridiz.FilesReceived f"
                               " LEFT JOIN dedaridiz.WorkerRecords w ON w.MsgSerial = f.MsgSerial"
                               " WHERE f.DateUpd >= ? AND f.DateUpd < ? AND %2"
@@ -66,7 +66,7 @@ PeriodReport runFullyProcessedReport(AppContext& context, const QDate& from, con
     report::ReportFile file(context.programFolder, QStringLiteral("Processed.txt"));
     file.setHeader(processedHeader(from, to, order));
     sharedConnection(context).forEachRow(processedFtoQuery(from, to, order), [&](const Row& r) {
-        const auto money = [&](int column) { return report::amount(sqlvalue::money(r.value(column))); };
+        const auto money = [&](int column) { return report::amount(sqlvalue::moneyTotal(r.value(column))); };
         file.addRow(processedLine().line(
             {r.value(0), r.value(1), r.value(2), money(3), r.value(4), money(5), r.value(6), money(7), r.value(8)}));
     });

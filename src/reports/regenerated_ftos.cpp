@@ -140,7 +140,7 @@ void runRegeneratedFtoSummary(AppContext& context, const QDate& asOn)
     // Open re-generated payments of the master tray, grouped per FTO and old
     // FTO number, of FTOs not closed or not yet extracted.
     sharedConnection(context).forEachRow(
-        Sql(QStringLiteral("SELECT f.Tdate, f.FTONumber, %2 AS old, count(w.OldFTONumber), sum(w.Amount)"
+        Sql(QStringLiteral("SELECT f.Tdate, f.FTONumber, %2 AS old, count(w.OldFTONumber), exact_sum(w.Amount)"
                            " FROM dedaridiz.FilesReceived f JOIN dedaridiz.WorkerRecords w ON w.MsgSerial = f.MsgSerial"
                            " WHERE (%4 OR f.DateUpd IS NULL) AND %5 AND %1"
                            " GROUP BY f.MsgSerial, %3 ORDER BY f.FTONumber, %3, f.MsgSerial")
@@ -149,7 +149,7 @@ void runRegeneratedFtoSummary(AppContext& context, const QDate& asOn)
                      states::paymentOpen(QStringLiteral("w")))),
         [&](const Row& r) {
             file.addRow(summaryLine().line(
-                {r.value(0), r.value(1), r.value(2), r.value(3), report::amount(sqlvalue::money(r.value(4)))}));
+                {r.value(0), r.value(1), r.value(2), r.value(3), report::amount(sqlvalue::moneyTotal(r.value(4)))}));
         });
     report::showReport(context, file.commit());
 }

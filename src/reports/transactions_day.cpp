@@ -95,7 +95,7 @@ report::LineLayout transactionLine(TransactionKind kind, int referenceWidth)
     return report::LineLayout(std::move(columns));
 }
 
-QStringList totals(Money total)
+QStringList totals(const MoneyTotal& total)
 {
     return report::betweenRules(report::rule(86), {QString(90, QLatin1Char(' '))
                                                    + report::field(total.fixed2(), 15, report::Align::Right)});
@@ -148,7 +148,7 @@ void writeTransactionsReport(AppContext& context, const TransactionsFilter& filt
     file.setHeader(header);
     file.repeatHeaderEvery(rowsPerPage);
     const report::LineLayout line = transactionLine(filter.kind, referenceWidth);
-    Money total;
+    MoneyTotal total;
     sharedConnection(context).forEachRow(transactionsQuery(filter), [&](const Row& r) {
         const std::optional<Money> amount = sqlvalue::money(r.value(6));
         QVariantList values{r.value(0), r.value(1), r.value(2), r.value(3), r.value(4), r.value(5),

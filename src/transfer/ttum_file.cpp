@@ -44,9 +44,9 @@ QString refusalOf(const QString& owner, const QString& reason)
 // `owner` names the row in the refusal. The amount is the one the line
 // carries: unsigned in the file, so a negative one is refused with the
 // line.
-QString buildLine(const QVariantList& values, Money amount, const QString& owner)
+QString buildLine(const QVariantList& values, const MoneyTotal& amount, const QString& owner)
 {
-    if (amount < Money())
+    if (amount.isNegative())
         throw FieldTooWide(refusalOf(
             owner, QStringLiteral("The amount %1 is below zero, and the amount field carries no sign.")
                        .arg(amount.fixed2())));
@@ -201,7 +201,7 @@ QString creditLine(const QString& hoSolId, const Credit& credit)
                      credit.amount, QStringLiteral("reference number %1").arg(credit.referenceNo.trimmed()));
 }
 
-QString debitLine(const QString& hoSolId, Money sum, const QDate& day, int batch)
+QString debitLine(const QString& hoSolId, const MoneyTotal& sum, const QDate& day, int batch)
 {
     return buildLine({hoSolId + debitAccountSuffix, hoSolId, debitMark, report::amount(sum),
                       debitNarrationPrefix + day.toString(QStringLiteral("ddMMyyyy"))},
@@ -222,7 +222,7 @@ void appendCredit(QByteArray& bytes, const QString& hoSolId, const Credit& credi
     }
 }
 
-void appendDebit(QByteArray& bytes, const QString& hoSolId, Money sum, const QDate& day, int batch)
+void appendDebit(QByteArray& bytes, const QString& hoSolId, const MoneyTotal& sum, const QDate& day, int batch)
 {
     bytes += cp1252::encode(debitLine(hoSolId, sum, day, batch));
     bytes += "\r\n";

@@ -59,10 +59,11 @@ void sortCredits(std::vector<Credit>& credits);
 // the line end. Throw FieldTooWide naming the reference number (or the
 // batch, for the debit) when a value does not fit or an amount is negative.
 QString creditLine(const QString& hoSolId, const Credit& credit);
-QString debitLine(const QString& hoSolId, Money sum, const QDate& day, int batch);
+QString debitLine(const QString& hoSolId, const MoneyTotal& sum, const QDate& day, int batch);
 
 // A file's lines as they are built: each credit in its turn, in file
-// order, then the debit carrying their exact sum; CR LF after every line;
+// order, then the debit carrying their exact sum, however wide (one too
+// wide for its field refuses the debit); CR LF after every line;
 // Windows-1252. The bytes go to `write` a share at a time, so that a large
 // file never sits in memory whole. A credit or debit that does not fit
 // throws FieldTooWide as the line functions above do, adding nothing.
@@ -77,7 +78,7 @@ private:
     QString hoSolId_;
     std::function<void(QByteArray&)> write_;
     QByteArray share_;
-    Money sum_;
+    MoneyTotal sum_;
 };
 
 // The whole file: the credits in their order, then the debit.

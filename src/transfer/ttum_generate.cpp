@@ -67,35 +67,39 @@ bool dayHasUnnumberedCredits(SqlConnection& c, const QDate& day)
 // written. The accounts and SOL IDs fit: their columns are no wider than
 // their fields. No amount below zero, no batch's sum is above the day's:
 // the day's sum stands for every batch's without a sort by batch, and a day
-// whose sum is too wide is only looked at twice.
+// whose sum is too wide is only looked at twice. A stored amount that is
+// not whole paise is left to the lines, which refuse it in their words.
 bool amountMayNotFit(SqlConnection& c, const QDate& day)
 {
     // Amounts are held in paise; the field takes 17 characters, "d.dd"
-    // included. The sum is compared as a float, exact this far.
+    // included. The sums are whole paise, exact however wide.
     constexpr qint64 firstTooWide = 10000000000000000LL;
     struct Part {
         bool tooWide = false;
-        double sum = 0;
+        MoneyTotal sum;
     };
     const RowidRanges parts = RowidRanges::of(c, staging, parallelReadParts());
     const std::vector<Part> looked = readPartsInParallel(c, parts.count(), [&](SqlConnection& reader, int part) {
         QVariantList binds{firstTooWide};
         binds << parts.binds(part) << dayBinds(day) << states::staged;
-        const auto row = reader.firstRow(Sql(QStringLiteral("SELECT coalesce(min(Amount) < 0 OR max(Amount) >= ?, 0),"
-                                                            " total(Amount) FROM dedaridiz.FinacleTrantemp WHERE %1"
+        const auto row = reader.firstRow(Sql(QStringLiteral("SELECT coalesce(min(Amount) < 0 OR max(Amount) >= ?"
+                                                            " OR max(typeof(Amount) <> 'integer'), 0),"
+                                                            " exact_sum(iif(typeof(Amount) = 'integer', Amount, NULL))"
+                                                            " FROM dedaridiz.FinacleTrantemp WHERE %1"
                                                             " AND %2 AND Status = ? AND ProcessedDate IS NULL"
                                                             " AND filenumber IS NOT NULL")
                                                  .arg(parts.condition(QStringLiteral("rowid"), part), ofDay),
                                              binds));
-        return row ? Part{row->value(0).toBool(), row->value(1).toDouble()} : Part{};
+        return row ? Part{row->value(0).toBool(), sqlvalue::moneyTotal(row->value(1)).value_or(MoneyTotal())}
+                   : Part{};
     }, onePassCacheKib);
-    double sum = 0;
+    MoneyTotal sum;
     for (const Part& part : looked) {
         if (part.tooWide)
             return true;
         sum += part.sum;
     }
-    return sum >= double(firstTooWide);
+    return sum >= Money::fromPaise(firstTooWide);
 }
 
 // What a run of the files is for: the head office that names them, the
@@ -300,7 +304,8 @@ QStringList removeEarlierFiles(const QString& folder, const QString& hoSolId, co
         if (!isTtumFileName(hoSolId, name) || keep.contains(name))
             continue;
         QFile earlier(dir.filePath(name));
-        if (!earlier.remove())
+        // One already gone is removed all the same.
+        if (!earlier.remove() && earlier.exists())
             left.append(QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(earlier.fileName()),
                                                      earlier.errorString()));
     }
@@ -315,6 +320,54 @@ void warnOfEarlierFilesLeft(AppContext& context, const QStringList& left)
                                              "before uploading: their credits must not reach Finacle twice.")
                                   .arg(left.join(QStringLiteral(", "))),
                               titles::infoData);
+}
+
+// What a run came to, told to the user once the write lock is let go.
+struct Outcome {
+    QString refusal;         // a check or a value that refused the whole run
+    QStringList written;     // the new set, in batch order; none when no batch is left
+    QStringList earlierLeft; // earlier files that could not be removed, each with its reason
+};
+
+// Two copies on one program folder would each remove the other's set, or
+// place a set read before the other's rejection or correction: the whole
+// run, from its first read to the removal of the earlier set, holds the
+// server's write lock. Another copy's run, rejection, correction or
+// posting waits for it, and it for theirs.
+Outcome writeUnderLock(AppContext& context, const QDate& day, const QDateTime& stamp)
+{
+    SqlConnection& c = context.connection();
+    WriteLock lock(c);
+    if (stagedCreditAlreadyPosted(c))
+        return {duplicateMessage};
+    if (dayHasUnnumberedCredits(c, day))
+        return {unnumberedMessage};
+    // The SOL ID names the files; anything but eight digits could name a
+    // file outside the set, or outside the folder.
+    const std::optional<QString> hoSolId = headOfficeSolId(context);
+    if (!hoSolId || !isValidHoSolId(*hoSolId))
+        return {unmappedMessage};
+
+    std::vector<std::unique_ptr<FileWriter>> files;
+    try {
+        if (amountMayNotFit(c, day))
+            streamFiles(c, {*hoSolId, day, stamp, QString()});
+        files = streamFiles(c, {*hoSolId, day, stamp, context.programFolder});
+    } catch (const FieldTooWide& refusal) {
+        return {refusal.description()};
+    }
+    QSet<QString> names;
+    Outcome outcome;
+    for (const auto& file : files) {
+        names.insert(QFileInfo(file->path()).fileName());
+        outcome.written.append(file->path());
+    }
+    placeAll(files);
+    // With no batch left (every credit rejected) the earlier files go all
+    // the same: they hold credits Finacle must not be sent again.
+    outcome.earlierLeft = removeEarlierFiles(context.programFolder, *hoSolId, names);
+    lock.release();
+    return outcome;
 }
 
 } // namespace
@@ -345,52 +398,17 @@ std::optional<QString> headOfficeSolId(AppContext& context)
 
 QStringList writeTtumFiles(AppContext& context, const QDate& day, const QDateTime& stamp)
 {
-    SqlConnection& c = context.connection();
-    if (stagedCreditAlreadyPosted(c)) {
-        context.prompter.info(duplicateMessage, titles::infoData);
+    const Outcome outcome = writeUnderLock(context, day, stamp);
+    if (!outcome.refusal.isEmpty()) {
+        context.prompter.info(outcome.refusal, titles::infoData);
         return {};
     }
-    if (dayHasUnnumberedCredits(c, day)) {
-        context.prompter.info(unnumberedMessage, titles::infoData);
-        return {};
-    }
-    // The SOL ID names the files; anything but eight digits could name a
-    // file outside the set, or outside the folder.
-    const std::optional<QString> hoSolId = headOfficeSolId(context);
-    if (!hoSolId || !isValidHoSolId(*hoSolId)) {
-        context.prompter.info(unmappedMessage, titles::infoData);
-        return {};
-    }
-
-    std::vector<std::unique_ptr<FileWriter>> files;
-    try {
-        if (amountMayNotFit(c, day))
-            streamFiles(c, {*hoSolId, day, stamp, QString()});
-        files = streamFiles(c, {*hoSolId, day, stamp, context.programFolder});
-    } catch (const FieldTooWide& refusal) {
-        context.prompter.info(refusal.description(), titles::infoData);
-        return {};
-    }
-    QSet<QString> names;
-    for (const auto& file : files)
-        names.insert(QFileInfo(file->path()).fileName());
-
-    placeAll(files);
-    // With no batch left (every credit rejected) the earlier files go all
-    // the same: they hold credits Finacle must not be sent again.
-    const QStringList earlierLeft = removeEarlierFiles(context.programFolder, *hoSolId, names);
-    if (files.empty()) {
+    if (outcome.written.isEmpty())
         context.prompter.info(noBatchMessage, titles::infoData);
-        warnOfEarlierFilesLeft(context, earlierLeft);
-        return {};
-    }
-    QStringList written;
-    for (const auto& file : files) {
-        context.prompter.info(createdMessage + QDir::toNativeSeparators(file->path()), titles::infoData);
-        written.append(file->path());
-    }
-    warnOfEarlierFilesLeft(context, earlierLeft);
-    return written;
+    for (const QString& path : outcome.written)
+        context.prompter.info(createdMessage + QDir::toNativeSeparators(path), titles::infoData);
+    warnOfEarlierFilesLeft(context, outcome.earlierLeft);
+    return outcome.written;
 }
 
 } // namespace corvalis::ttum

@@ -22,7 +22,10 @@ std::vector<QDate> extractionDays(AppContext& context);
 // before a file is touched; each line goes into its file as it is built,
 // and no file of the set takes its name before all are written. The earlier
 // TTUM files are removed only once the new set is in place. A refusal is
-// told to the user and writes nothing. Returns the paths written.
+// told to the user and writes nothing. The whole run holds the server's
+// write lock: a run that meets another copy's run or change waits a few
+// seconds, then fails with DatabaseInUse and changes nothing. The user is
+// told once the lock is let go. Returns the paths written.
 QStringList writeTtumFiles(AppContext& context, const QDate& day, const QDateTime& stamp);
 
 // The head office's SOL ID, trimmed; nothing when no head office is mapped.

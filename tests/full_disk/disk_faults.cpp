@@ -26,10 +26,20 @@ std::atomic<int> fault{0};
 std::atomic<bool> killAtRename{false};
 std::function<void()> beforeRename;
 char watchedFolder[4096] = {0};
-std::atomic<int> syncFailure{0}; // the errno of the next sync to fail; 0: none
+std::atomic<int> syncFailure{0}; // the errno of the sync to fail; 0: none
+std::atomic<long> syncsLeft{0};   // how many syncs of the folder's files until it
 std::atomic<bool> syncFailed{false};
 char syncFolder[4096] = {0};
 char refusedRemoval[4096] = {0};
+char refusedName[4096] = {0};
+
+bool nameRefused(const char* to)
+{
+    if (refusedName[0] == 0 || std::strcmp(to, refusedName) != 0)
+        return false;
+    errno = EIO;
+    return true;
+}
 
 ssize_t realWrite(int fd, const void* buffer, size_t size) { return syscall(SYS_write, fd, buffer, size); }
 
@@ -44,7 +54,7 @@ QByteArray folderPrefix(const QString& folder) { return QDir(folder).canonicalPa
 bool syncFails(int fd)
 {
     const int code = syncFailure.load();
-    if (code == 0 || !corvalis::test::isWatchedFile(fd, syncFolder) || syncFailed.exchange(true))
+    if (code == 0 || !corvalis::test::isWatchedFile(fd, syncFolder) || --syncsLeft != 0 || syncFailed.exchange(true))
         return false;
     errno = code;
     return true;
@@ -109,7 +119,19 @@ extern "C" int rename(const char* from, const char* to)
         raise(SIGKILL);
     if (ofPartial && beforeRename)
         beforeRename();
+    if (nameRefused(to))
+        return -1;
     return next(from, to);
+}
+
+// A file written unnamed takes its name by a link.
+extern "C" int linkat(int fromDir, const char* from, int toDir, const char* to, int flags)
+{
+    static const auto next =
+        reinterpret_cast<int (*)(int, const char*, int, const char*, int)>(dlsym(RTLD_NEXT, "linkat"));
+    if (nameRefused(to))
+        return -1;
+    return next(fromDir, from, toDir, to, flags);
 }
 
 extern "C" int unlink(const char* path)
@@ -146,9 +168,10 @@ RefusedRemoval::RefusedRemoval(const QString& path)
 
 RefusedRemoval::~RefusedRemoval() { refusedRemoval[0] = 0; }
 
-FailedSync::FailedSync(const QString& folder, int code)
+FailedSync::FailedSync(const QString& folder, int code, long n)
 {
     std::snprintf(syncFolder, sizeof syncFolder, "%s", folderPrefix(folder).constData());
+    syncsLeft = n;
     syncFailed = false;
     syncFailure = code;
 }
@@ -156,6 +179,13 @@ FailedSync::FailedSync(const QString& folder, int code)
 FailedSync::~FailedSync() { syncFailure = 0; }
 
 bool FailedSync::fired() const { return syncFailed.load(); }
+
+RefusedName::RefusedName(const QString& path)
+{
+    std::snprintf(refusedName, sizeof refusedName, "%s", QFile::encodeName(path).constData());
+}
+
+RefusedName::~RefusedName() { refusedName[0] = 0; }
 
 Armed::Armed(const QString& folder, Fault f, long n)
 {

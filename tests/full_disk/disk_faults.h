@@ -5,7 +5,8 @@
 #include <string>
 
 // Faults of the disk under a program folder, for the tests of this program
-// only: write(), fsync(), fdatasync(), rename() and unlink() are replaced
+// only: write(), fsync(), fdatasync(), rename(), linkat() and unlink() are
+// replaced
 // here, and do nothing unusual until a test arms them.
 namespace corvalis::test::disk {
 
@@ -35,12 +36,12 @@ public:
     bool fired() const;
 };
 
-// While it lives, the first sync (fsync or fdatasync) of a file of the
-// folder, its databases aside, fails with `code` (EIO, EINTR); later ones
+// While it lives, the n-th sync (fsync or fdatasync) of a file of the
+// folder, its databases aside, fails with `code` (EIO, EINTR); the others
 // sync.
 class FailedSync {
 public:
-    FailedSync(const QString& folder, int code);
+    FailedSync(const QString& folder, int code, long n = 1);
     ~FailedSync();
     FailedSync(const FailedSync&) = delete;
     FailedSync& operator=(const FailedSync&) = delete;
@@ -55,6 +56,16 @@ public:
     ~RefusedRemoval();
     RefusedRemoval(const RefusedRemoval&) = delete;
     RefusedRemoval& operator=(const RefusedRemoval&) = delete;
+};
+
+// While it lives, no file can take the name at `path`: a rename or a link
+// there fails with EIO.
+class RefusedName {
+public:
+    explicit RefusedName(const QString& path);
+    ~RefusedName();
+    RefusedName(const RefusedName&) = delete;
+    RefusedName& operator=(const RefusedName&) = delete;
 };
 
 // Kills the process when a file named "*.moh.partial" is renamed.

@@ -5,10 +5,13 @@
 #include "full_disk/disk_faults.h"
 
 #include "platform/errors.h"
+#include "platform/parallel_read.h"
 #include "transfer/reject_transactions.h"
 #include "transfer/ttum_fixture.h"
 #include "transfer/ttum_generate.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <map>
 
 namespace corvalis::test {
@@ -114,6 +117,69 @@ TEST_P(TtumFullDisk, AFailedWriteLeavesTheEarlierSetAndSaysWhy)
     }
 }
 
+// Every file of the set is on the disk before any takes its name: a file
+// that cannot be synced, the first, the last or one between, leaves the
+// earlier set whole, though a new file shares its name.
+TEST_F(TtumFullDisk, AFileThatCannotBeSyncedLeavesTheEarlierSetWhole)
+{
+    for (const char* runs : {"Generate", "Re_Generate"}) {
+        SCOPED_TRACE(runs);
+        plantEarlierFiles();
+        const auto before = folderBytes();
+        const QStringList rowsBefore = stagingRows();
+        const auto run = [&] {
+            return QString::fromLatin1(runs) == QLatin1String("Generate")
+                ? ttum::writeTtumFiles(context(), day, QDateTime(day, QTime(0, 0)))
+                : reject::rewriteTtumFiles(context(), day);
+        };
+        for (long n = 1; n <= 2; ++n) {
+            SCOPED_TRACE("the sync of file " + std::to_string(n));
+            prompter().clear();
+            QString failure;
+            bool fired = false;
+            {
+                disk::FailedSync sync(env.folder(), EIO, n);
+                try {
+                    run();
+                } catch (const Error& e) {
+                    failure = e.description();
+                }
+                fired = sync.fired();
+            }
+            EXPECT_TRUE(fired);
+            EXPECT_TRUE(failure.contains(QStringLiteral("12345678_dazod_%1_").arg(n))) << failure.toStdString();
+            EXPECT_TRUE(failure.contains(QStringLiteral("Input/output error"))) << failure.toStdString();
+            EXPECT_EQ(prompter().texts(), QStringList()) << "no file is said to be created";
+            EXPECT_EQ(folderBytes(), before);
+            EXPECT_EQ(stagingRows(), rowsBefore);
+        }
+        for (const QString& name : ttumFilesInFolder())
+            QFile::remove(env.path(name));
+    }
+}
+
+// A file that cannot take its name takes the new files placed before it
+// away again: none is left beside the earlier set.
+TEST_F(TtumFullDisk, AFileThatCannotTakeItsNameLeavesNoNewFileBesideTheEarlierSet)
+{
+    for (const int refused : {1, 2}) {
+        SCOPED_TRACE("file " + std::to_string(refused));
+        plantEarlierFiles();
+        const auto before = folderBytes();
+        const QString name = env.path(QStringLiteral("12345678_dazod_%1_121220261030.txt").arg(refused));
+        prompter().clear();
+        try {
+            disk::RefusedName refusedName(name);
+            reject::rewriteTtumFiles(context(), day);
+            ADD_FAILURE() << "the set was placed";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.description().contains(QDir::toNativeSeparators(name))) << e.description().toStdString();
+        }
+        EXPECT_EQ(prompter().texts(), QStringList());
+        EXPECT_EQ(folderBytes(), before);
+    }
+}
+
 // An earlier file that cannot be removed stays beside the new set: the clerk
 // is told to remove it before the upload.
 TEST_F(TtumFullDisk, AnEarlierFileThatCannotBeRemovedIsNamed)
@@ -173,6 +239,52 @@ TEST_F(TtumFullDisk, ARefusalOfALaterBatchComesBeforeAnyWrite)
         EXPECT_TRUE(prompter().texts()[0].contains(QString::fromLatin1(c.named))) << c.what << ": "
                                                                                    << prompter().texts()[0].toStdString();
         EXPECT_TRUE(ttumFilesInFolder().isEmpty()) << c.what;
+    }
+}
+
+// Batch 2's sum is 10^16 paise, one character too wide for the debit:
+// 9999999999999996 and four credits of 1 paise, which a sum of floats
+// leaves at 9999999999999996 (each 1 is half a step, rounded to even).
+// The refusal must still come before batch 1, written first, reaches the
+// disk. The credits stand in one part of the read, or one in each part.
+TEST_F(TtumFullDisk, ADebitOneCharacterTooWideIsRefusedBeforeAnyWrite)
+{
+    const int parts = parallelReadParts();
+    struct Case {
+        const char* what;
+        int rowsPerPart;
+    };
+    const Case cases[] = {{"in one part", 6}, {"a part each", 1}};
+    const qint64 batch2[] = {9999999999999996, 1, 1, 1, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execute(Sql("DELETE FROM dedaridiz.FinacleTrantemp"));
+        // In rowid order: batch 1's credit of 0.00, batch 2's credits, then
+        // credits of 0.00 of batch 2 to fill the parts.
+        const int rows = std::max(c.rowsPerPart * parts, 6);
+        for (int i = 0; i < rows; ++i) {
+            Staged s{QStringLiteral("REF%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("3000000001")};
+            s.filenumber = i == 0 ? 1 : 2;
+            s.paise = i >= 1 && i <= 5 ? batch2[i - 1] : 0;
+            stage(s);
+        }
+        prompter().clear();
+        bool fired = true;
+        {
+            disk::Armed armed(env.folder(), Fault::NoSpace, 1);
+            try {
+                EXPECT_TRUE(ttum::writeTtumFiles(context(), day, QDateTime(day, QTime(0, 0))).isEmpty());
+            } catch (const Error& e) {
+                ADD_FAILURE() << e.description().toStdString();
+            }
+            fired = armed.fired();
+        }
+        EXPECT_FALSE(fired) << "a file was written before the refusal";
+        const QString said = prompter().texts().join(QLatin1Char('\n'));
+        EXPECT_EQ(prompter().texts().size(), 1) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("the debit of batch 2"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("100000000000000.00"))) << said.toStdString();
+        EXPECT_TRUE(ttumFilesInFolder().isEmpty());
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/errors.h"
+#include "platform/parallel_read.h"
 #include "platform/server_catalog.h"
 #include "platform/sql_connection.h"
 #include "support/fixtures.h"
@@ -6,9 +7,12 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
 #include <optional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <thread>
 
 namespace corvalis {
 namespace {
@@ -294,6 +298,84 @@ TEST(LockedFiles, AStatementThatMeetsTheLockChangesNothing)
         run(); // usable again once the other program lets go
         EXPECT_EQ(c.execute(Sql("DELETE FROM dedaridiz.t")), k.inTransaction ? 1 : 0);
     }
+}
+
+// Whether another program could take the write lock of a database file
+// now, without waiting.
+bool writeLockFree(const QString& file)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const bool free = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return free;
+}
+
+// A write lock holds every database the connection may change, and lets
+// nothing be changed under it; reads in parts still run side by side on
+// connections of their own, and see what it sees.
+TEST(WriteLocks, HoldEveryDatabaseWhileReadsInPartsGoOn)
+{
+    ProgramFolderFixture fx;
+    fx.server().createMoneyOrderTables();
+    SqlConnection& c = fx.connect();
+    c.execute(Sql("CREATE TABLE dedaridiz.t (x)"));
+    c.execute(Sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100)"
+                  " INSERT INTO dedaridiz.t (x) SELECT i FROM n"));
+    const QString dedaridiz = fx.server().server().databaseFile(QStringLiteral("dedaridiz"));
+    const QString master = fx.server().server().masterFile();
+    {
+        WriteLock lock(c);
+        EXPECT_FALSE(writeLockFree(dedaridiz));
+        EXPECT_FALSE(writeLockFree(master));
+        EXPECT_EQ(c.transactionDepth(), 0);
+        const auto seen = readPartsInParallel(c, 4, [&](SqlConnection& reader, int) {
+            return std::pair{&reader != &c, reader.scalar(Sql("SELECT sum(x) FROM dedaridiz.t")).toInt()};
+        });
+        for (const auto& [own, sum] : seen) {
+            EXPECT_TRUE(own);
+            EXPECT_EQ(sum, 5050);
+        }
+        EXPECT_TRUE(anyRowInParallel(c, QStringLiteral("dedaridiz.t"), QStringLiteral("x = ?"), {77}));
+        EXPECT_THROW(c.execute(Sql("INSERT INTO dedaridiz.t (x) VALUES (0)")), SqlError);
+        EXPECT_THROW({ Transaction refused(c); }, Error);
+        lock.release();
+        EXPECT_TRUE(writeLockFree(dedaridiz));
+        EXPECT_FALSE(transactionOpen(c));
+    }
+    // Usable as before once it is let go.
+    Transaction transaction(c);
+    c.execute(Sql("INSERT INTO dedaridiz.t (x) VALUES (0)"));
+    transaction.commit();
+    EXPECT_EQ(count(c, "SELECT count(*) FROM dedaridiz.t"), 101);
+}
+
+// Another copy's change meets the lock and waits for it, then goes through.
+TEST(WriteLocks, AnotherCopysChangeWaitsForItThenGoesThrough)
+{
+    ProgramFolderFixture fx;
+    fx.server().createMoneyOrderTables();
+    SqlConnection& c = fx.connect();
+    c.execute(Sql("CREATE TABLE dedaridiz.t (x)"));
+    std::optional<test::ForeignWriteUnderWay> other;
+    std::atomic<bool> started{false};
+    std::thread waiting;
+    {
+        WriteLock lock(c);
+        waiting = std::thread([&] {
+            started = true;
+            other.emplace(fx.server().server().databaseFile(QStringLiteral("dedaridiz")),
+                          "INSERT INTO t (x) VALUES ('other')");
+        });
+        while (!started)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(count(c, "SELECT count(*) FROM dedaridiz.t"), 0);
+    }
+    waiting.join();
+    other->finish();
+    EXPECT_EQ(count(c, "SELECT count(*) FROM dedaridiz.t"), 1);
 }
 
 // A login verified once in a run is not verified again; what the shortcut

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <limits>
+#include <vector>
 
 namespace corvalis {
 namespace {
@@ -32,6 +35,121 @@ TEST(Money, TextForms)
         EXPECT_EQ(m.fixed2(), QString::fromLatin1(c.fixed2)) << c.paise;
         EXPECT_EQ(m.dotted(), QString::fromLatin1(c.dotted)) << c.paise;
         EXPECT_EQ(m.plain(), QString::fromLatin1(c.plain)) << c.paise;
+    }
+}
+
+// A sum or difference that leaves the range is refused, never wrapped
+// round into another amount.
+TEST(Money, ArithmeticPastTheRangeIsRefused)
+{
+    const Money top = Money::fromPaise(std::numeric_limits<qint64>::max());
+    const Money bottom = Money::fromPaise(std::numeric_limits<qint64>::min());
+    EXPECT_EQ((top - Money::fromPaise(1)) + Money::fromPaise(1), top);
+    EXPECT_EQ(bottom + Money::fromPaise(1) - Money::fromPaise(1), bottom);
+    EXPECT_THROW(top + Money::fromPaise(1), MoneyOverflow);
+    EXPECT_THROW(bottom + Money::fromPaise(-1), MoneyOverflow);
+    EXPECT_THROW(bottom - Money::fromPaise(1), MoneyOverflow);
+    EXPECT_THROW(Money() - bottom, MoneyOverflow);
+    Money sum = top;
+    EXPECT_THROW(sum += Money::fromPaise(1), MoneyOverflow);
+    EXPECT_EQ(sum, top);
+}
+
+// A total holds sums past an amount's range exactly and prints them whole,
+// in the forms of an amount.
+TEST(MoneyTotal, SumsPastTheRangeAreExactAndPrintedWhole)
+{
+    struct Case {
+        const char* what;
+        std::vector<qint64> paise;
+        const char* fixed2;
+        const char* dotted;
+        const char* plain;
+        const char* whole;
+        const char* paiseText;
+    };
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    constexpr qint64 bottom = std::numeric_limits<qint64>::min();
+    const Case cases[] = {
+        {"nothing", {}, "0.00", ".00", "0", "0", "0"},
+        {"within the range", {150000, 50}, "1500.50", "1500.50", "1500.5", "1501", "150050"},
+        {"one past the top", {top, 1}, "92233720368547758.08", "92233720368547758.08", "92233720368547758.08",
+         "92233720368547758", "9223372036854775808"},
+        // 2^64 + 100 paise: what a 64-bit sum would print as 1.00.
+        {"round the 64 bits", {top, top, 102}, "184467440737095517.16", "184467440737095517.16",
+         "184467440737095517.16", "184467440737095517", "18446744073709551716"},
+        {"the bottom", {bottom}, "-92233720368547758.08", "-92233720368547758.08", "-92233720368547758.08",
+         "-92233720368547758", "-9223372036854775808"},
+        {"below the bottom", {bottom, bottom, -50}, "-184467440737095516.66", "-184467440737095516.66",
+         "-184467440737095516.66", "-184467440737095517", "-18446744073709551666"},
+        {"below a rupee", {-70, 20}, "-0.50", "-.50", "-0.5", "-1", "-50"},
+    };
+    for (const Case& c : cases) {
+        MoneyTotal total;
+        for (const qint64 paise : c.paise)
+            total += Money::fromPaise(paise);
+        EXPECT_EQ(total.fixed2(), QString::fromLatin1(c.fixed2)) << c.what;
+        EXPECT_EQ(total.dotted(), QString::fromLatin1(c.dotted)) << c.what;
+        EXPECT_EQ(total.plain(), QString::fromLatin1(c.plain)) << c.what;
+        EXPECT_EQ(total.wholeRupees(), QString::fromLatin1(c.whole)) << c.what;
+        EXPECT_EQ(total.paiseText(), QString::fromLatin1(c.paiseText)) << c.what;
+        EXPECT_EQ(MoneyTotal::fromPaiseText(total.paiseText()), total) << c.what;
+    }
+    MoneyTotal past;
+    past += Money::fromPaise(top);
+    EXPECT_EQ(past.money(), Money::fromPaise(top));
+    past += Money::fromPaise(1);
+    EXPECT_FALSE(past.money());
+    EXPECT_GT(past, MoneyTotal(Money::fromPaise(top)));
+    for (const char* bad : {"", "-", "12a", "1.5", " 1"})
+        EXPECT_FALSE(MoneyTotal::fromPaiseText(QString::fromLatin1(bad))) << bad;
+}
+
+// The server's own sum() fails past an integer's range and total() is a
+// float: exact_sum() gives the exact sum, as an integer while it fits.
+TEST(SqlValues, ExactSumOfAmountsIsExactPastAnIntegersRange)
+{
+    QTemporaryDir dir;
+    auto c = SqlConnection::openFile(dir.filePath(QStringLiteral("sums.sqlite")), true);
+    c->execute(Sql("CREATE TABLE amounts (grp INTEGER, paise)"));
+    struct Case {
+        const char* what;
+        QVariantList paise;
+        QVariant sum; // as SQL returns it
+        const char* plain;
+    };
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    const Case cases[] = {
+        {"within the range", {qint64(150000), qint64(50), QVariant()}, qint64(150050), "1500.5"},
+        {"past the top", {top, qint64(1)}, QStringLiteral("9223372036854775808"), "92233720368547758.08"},
+        {"past the top and back", {top, qint64(1), qint64(-1)}, top, "92233720368547758.07"},
+        {"below the bottom", {std::numeric_limits<qint64>::min(), qint64(-5)},
+         QStringLiteral("-9223372036854775813"), "-92233720368547758.13"},
+        {"a real of whole paise", {qint64(5), 10.0}, qint64(15), "0.15"},
+        {"no amount", {QVariant()}, QVariant(), nullptr},
+    };
+    for (int g = 0; g < int(std::size(cases)); ++g)
+        for (const QVariant& paise : cases[g].paise)
+            c->execute(Sql("INSERT INTO amounts VALUES (?, ?)", {g, paise}));
+    for (int g = 0; g < int(std::size(cases)); ++g) {
+        const Case& k = cases[g];
+        const QVariant sum = c->scalar(Sql("SELECT exact_sum(paise) FROM amounts WHERE grp = ?", {g}));
+        EXPECT_EQ(sum.isNull(), k.sum.isNull()) << k.what;
+        EXPECT_EQ(sum.toString(), k.sum.toString()) << k.what;
+        const std::optional<MoneyTotal> read = sqlvalue::moneyTotal(sum);
+        EXPECT_EQ(read ? read->plain() : QString(), k.plain ? QString::fromLatin1(k.plain) : QString()) << k.what;
+    }
+    EXPECT_THROW(c->scalar(Sql("SELECT sum(paise) FROM amounts WHERE grp = 1")), Error);
+    // A value that is no whole number of paise fails the statement.
+    for (const QVariant& bad : {QVariant(10.5), QVariant(QStringLiteral("ten"))}) {
+        c->execute(Sql("INSERT INTO amounts VALUES (99, ?)", {bad}));
+        try {
+            c->scalar(Sql("SELECT exact_sum(paise) FROM amounts WHERE grp = 99"));
+            ADD_FAILURE() << "summed " << bad.toString().toStdString();
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.description().contains(QStringLiteral("is not a stored amount"))) << e.description().toStdString();
+        }
+        c->execute(Sql("DELETE FROM amounts WHERE grp = 99"));
     }
 }
 

@@ -47,6 +47,10 @@ TEST(ReportColumn, PlacesFormatsAndCutsValues)
         {"blanks around are trimmed", Column::left(6), QStringLiteral("  AB  "), "AB    "},
         {"wider than the column: whole, left", Column::left(4), QStringLiteral("ABCDEFG"), "ABCDEFG"},
         {"wider than the column: whole, right", Column::money(4, AmountForm::Fixed2), paise(123456789), "1234567.89"},
+        {"a total past an amount's range: whole", Column::money(4, AmountForm::Plain),
+         report::amount(*MoneyTotal::fromPaiseText(u"18446744073709551716")), "184467440737095517.16"},
+        {"whole rupees of such a total", Column::money(4, AmountForm::Whole),
+         report::amount(*MoneyTotal::fromPaiseText(u"-18446744073709551650")), "-184467440737095517"},
         {"trimmed, then cut", Column::left(6).cut(4), QStringLiteral("  ABCDEFG"), "ABCD  "},
         {"cut, then trimmed", Column::left(6).cutBeforeTrim(4), QStringLiteral("  ABCDEFG"), "AB    "},
         {"cut to 25 of a long name, padded to 27", Column::left(27).cut(25),
@@ -294,7 +298,7 @@ TEST(ReportTally, CountsAndSumsAmounts)
     tally.add(std::optional<Money>()); // a null amount counts its row, adds nothing
     tally.add(Money::fromPaise(25));
     EXPECT_EQ(tally.count, 4);
-    EXPECT_EQ(tally.total.paise(), 150075);
+    EXPECT_EQ(tally.total.money(), Money::fromPaise(150075));
 }
 
 class ReportFileTest : public ::testing::Test {

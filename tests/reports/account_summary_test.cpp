@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Parts, AccountSpellings, ::testing::Values(1, 3));
 // A stored value that is no whole number of paise, or sums past the 64-bit
 // range, stops either report with the reason and writes no file: cut to
 // whole paise or wrapped round, it would print a wrong amount.
-TEST_F(AccountSummary, AnAmountThatIsNoAmountOrASumTooLargeFailsTheReport)
+TEST_F(AccountSummary, AnAmountThatIsNoAmountFailsTheReport)
 {
     struct Case {
         const char* what;
@@ -223,7 +223,6 @@ TEST_F(AccountSummary, AnAmountThatIsNoAmountOrASumTooLargeFailsTheReport)
     const Case cases[] = {
         {"fractional paise", "10.5", "is not a stored amount"},
         {"text", "'ten'", "is not a stored amount"},
-        {"a sum past the range", "9223372036854775000", "integer overflow"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -244,6 +243,37 @@ TEST_F(AccountSummary, AnAmountThatIsNoAmountOrASumTooLargeFailsTheReport)
         EXPECT_FALSE(QFile::exists(file("accountsummary.txt")));
         EXPECT_FALSE(QFile::exists(file("accountdetailed.txt")));
     }
+}
+
+// Sums past the range of an amount, an account's, an office's and the
+// report's, are printed whole: never wrapped round, never refused. Wider
+// than its column, an amount runs on from the count before it.
+TEST_F(AccountSummary, SumsPastTheRangeOfAnAmountArePrintedWhole)
+{
+    constexpr qint64 nearTheTop = 9223372036854775000; // 92233720368547750 rupees
+    const QString f = fto("Sign_AP1_010525FTO_9", stamp(2025, 5, 1));
+    paid(f, "F1", "SO1", "3880000001", nearTheTop, stamp(2025, 5, 2));
+    paid(f, "F2", "SO1", "3880000001", nearTheTop, stamp(2025, 5, 3));
+    paid(f, "F3", "SO2", "3880000009", nearTheTop, stamp(2025, 5, 4));
+    const auto linesOf = [&](const char* name) {
+        QFile report(file(name));
+        EXPECT_TRUE(report.open(QIODevice::ReadOnly)) << name;
+        QStringList lines;
+        for (const QString& line : QString::fromLatin1(report.readAll()).split(QStringLiteral("\r\n")))
+            lines << line.simplified();
+        return lines;
+    };
+
+    ASSERT_EQ(reports::runAccountReport(context(), 2025, AccountReportKind::Summary), AccountReport::Shown);
+    const QStringList summary = linesOf("accountsummary.txt");
+    EXPECT_TRUE(summary.contains("SO1 1184467440737095500")) << summary.join('\n').toStdString();
+    EXPECT_TRUE(summary.contains("SO2 192233720368547750")) << summary.join('\n').toStdString();
+    EXPECT_TRUE(summary.contains("Total 2276701161105643250")) << summary.join('\n').toStdString();
+
+    ASSERT_EQ(reports::runAccountReport(context(), 2025, AccountReportKind::Detailed), AccountReport::Shown);
+    const QStringList detail = linesOf("accountdetailed.txt");
+    EXPECT_TRUE(detail.contains("SO1 3880000001 2184467440737095500")) << detail.join('\n').toStdString();
+    EXPECT_TRUE(detail.contains("Total 2 276701161105643250")) << detail.join('\n').toStdString();
 }
 
 // A payment belongs to its FTO only when their MsgSerials are the same

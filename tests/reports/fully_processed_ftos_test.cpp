@@ -47,6 +47,28 @@ TEST_F(FullyProcessed, ListsTransmittedFtosOfWholeDaysWithTheirCounts)
     EXPECT_TRUE(messages().isEmpty());
 }
 
+// An FTO's accounted and returned sums past the range of an amount are
+// printed whole, where the server's sum() would fail the report. Wider
+// than its column, an amount runs on from the count before it.
+TEST_F(FullyProcessed, SumsPastTheRangeOfAnAmountArePrintedWhole)
+{
+    constexpr qint64 nearTheTop = 9223372036854775000; // 92233720368547750 rupees
+    const QString w = transmittedFto("FTO_W", at(2026, 12, 1), at(2026, 12, 10), 4, 0);
+    addPayment(w, QStringLiteral("W1"), nearTheTop, QStringLiteral("P"));
+    addPayment(w, QStringLiteral("W2"), nearTheTop, QStringLiteral("P"));
+    addPayment(w, QStringLiteral("W3"), nearTheTop, QStringLiteral("I"));
+    addPayment(w, QStringLiteral("W4"), nearTheTop + 1, QStringLiteral("I"));
+
+    ASSERT_EQ(reports::runFullyProcessedReport(context(), QDate(2026, 12, 10), QDate(2026, 12, 10),
+                                               IncompleteOrder::ReceivedDate),
+              PeriodReport::Shown);
+    QStringList lines;
+    for (const QString& line : readTextFile(file("Processed.txt")))
+        lines << line.simplified();
+    EXPECT_TRUE(lines.contains("01/12/2026 FTO_W 4 0 2184467440737095500 2184467440737095500.01 10/12/2026"))
+        << lines.join('\n').toStdString();
+}
+
 TEST_F(FullyProcessed, FromAfterToOrAnEmptyPeriodGivesAMessageAndNoReport)
 {
     writeTextFile(file("Processed.txt"), {QStringLiteral("earlier")});

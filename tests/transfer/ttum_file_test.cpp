@@ -105,6 +105,27 @@ TEST(TtumFile, ADebitWiderThanItsFieldIsRefusedThoughEveryCreditFits)
     EXPECT_THROW(ttum::fileBytes(ho, day, 4, credits), ttum::FieldTooWide);
 }
 
+// Credits that each fit their field but whose sum passes 64 bits: a sum
+// that wrapped round would give the debit 1.00. The debit carries the
+// exact sum, which no field holds, and is refused naming its batch.
+TEST(TtumFile, ADebitPastSixtyFourBitsIsRefusedNamingTheBatchAndItsExactSum)
+{
+    std::vector<Credit> credits;
+    for (int i = 0; i < 1844; ++i)
+        credits.push_back(credit(QStringLiteral("R%1").arg(i), "1000000001", "12345678", 9999999999999999));
+    // 2^64 + 100 paise in all.
+    credits.push_back(credit("LAST", "1000000001", "12345678", 6744073709553560));
+    try {
+        ttum::fileBytes(ho, day, 4, credits);
+        FAIL() << "a debit of a sum past 64 bits was written";
+    } catch (const ttum::FieldTooWide& refusal) {
+        EXPECT_TRUE(refusal.description().contains(QStringLiteral("the debit of batch 4")))
+            << refusal.description().toStdString();
+        EXPECT_TRUE(refusal.description().contains(QStringLiteral("184467440737095517.16")))
+            << refusal.description().toStdString();
+    }
+}
+
 TEST(TtumFile, FieldsStandAtTheirPositions)
 {
     const QString line = ttum::creditLine(ho, credit("R1", "1000000001", "12345679", 15000));
@@ -181,6 +202,36 @@ TEST(TtumFile, AFileRefusesAValueTooWideInTheLayoutsWords)
         }
         EXPECT_FALSE(fileRefusal.isEmpty()) << c.referenceNo.toStdString();
         EXPECT_EQ(fileRefusal, lineRefusal);
+    }
+}
+
+// The lines go to the file 64 KiB at a time, 67 lines of 988 bytes being
+// the first to pass it: a file of just under, just over and twice that
+// many credits holds each credit once, in its order, read back line by
+// line.
+TEST(TtumFile, AFileOfManySharesHoldsEachCreditOnceInItsOrder)
+{
+    for (const int count : {66, 67, 134, 135}) {
+        SCOPED_TRACE(count);
+        std::vector<Credit> credits;
+        QStringList expected;
+        for (int i = 0; i < count; ++i) {
+            const QString account = QStringLiteral("10000%1").arg(i, 5, 10, QLatin1Char('0'));
+            credits.push_back(credit(QStringLiteral("R%1").arg(i), account, "12345678", 100 + i));
+            expected << account + QLatin1Char('|') + Money::fromPaise(100 + i).fixed2();
+        }
+        QByteArray bytes;
+        ttum::FileLines lines(ho, [&](QByteArray& share) { bytes += share; });
+        for (const Credit& c : credits)
+            lines.addCredit(c);
+        lines.finish(day, 1);
+        const test::TtumContent content = test::readTtum(bytes, QStringLiteral("%1 credits").arg(count));
+        QStringList read;
+        for (const test::TtumLine& line : content.credits)
+            read << line.account + QLatin1Char('|') + line.amount;
+        EXPECT_EQ(read, expected);
+        EXPECT_EQ(bytes.size(), qsizetype(count + 1) * (ttum::lineLength + 2));
+        EXPECT_EQ(bytes, ttum::fileBytes(ho, day, 1, credits));
     }
 }
 

@@ -1,6 +1,10 @@
 #include "transfer/ttum_generate.h"
 
+#include "platform/errors.h"
+#include "platform/parallel_read.h"
 #include "support/golden.h"
+#include "transfer/account_correction.h"
+#include "transfer/staging_day.h"
 #include "ttum_fixture.h"
 
 #include <QFile>
@@ -111,6 +115,111 @@ TEST_F(TtumGenerateTest, ManyBatchesComeBackInTheirOrderAndTheEarliestRefusalIsN
     EXPECT_EQ(contentOf(names.last()), before);
 }
 
+// "account|amount" of each credit of the day's batch, in the file's order.
+QStringList stagedCreditsOf(SqlConnection& db, int batch)
+{
+    QStringList out;
+    for (const Row& r : db.rows(Sql("SELECT FinacleNumber, Amount FROM dedaridiz.FinacleTrantemp WHERE filenumber = ?"
+                                    " AND Status = 'E' ORDER BY Sol_ID, FinacleNumber, ReferenceNo",
+                                    {batch})))
+        out << r.value(0).toString() + '|' + Money::fromPaise(r.value(1).toLongLong()).fixed2();
+    return out;
+}
+
+QStringList creditsInFile(const QString& path)
+{
+    QStringList out;
+    for (const TtumLine& line : readTtumFile(path).credits)
+        out << line.account + '|' + line.amount;
+    return out;
+}
+
+// A day of 5,001 credits is numbered into a batch of 5,000 and one of one:
+// each file, written a share at a time, holds each of its credits once,
+// read back line by line.
+TEST_F(TtumGenerateTest, FiveThousandAndOneCreditsAreTwoFilesHoldingEachCreditOnce)
+{
+    {
+        Transaction staging(db());
+        for (int i = 0; i < transfer::creditsPerFile + 1; ++i)
+            stage({.referenceNo = QStringLiteral("R%1").arg(i, 5, 10, QLatin1Char('0')),
+                   .finacleNumber = QStringLiteral("3%1").arg((i * 7919) % 100000, 9, 10, QLatin1Char('0')),
+                   .solId = i % 3 ? "12345678" : "12345679", .paise = 100 + i, .filenumber = QVariant()});
+        staging.commit();
+    }
+    {
+        Transaction numbering(db());
+        EXPECT_EQ(transfer::numberBatches(db(), transfer::StagingDay(day)), 2);
+        numbering.commit();
+    }
+
+    const QStringList written = ttum::writeTtumFiles(context(), day, midnight);
+
+    ASSERT_EQ(written.size(), 2);
+    for (int batch = 1; batch <= 2; ++batch) {
+        const QStringList staged = stagedCreditsOf(db(), batch);
+        EXPECT_EQ(staged.size(), batch == 1 ? transfer::creditsPerFile : 1);
+        EXPECT_EQ(creditsInFile(written[batch - 1]), staged) << batch;
+    }
+}
+
+// One batch more than the parts the day is read in, and one row more: each
+// batch has its file, and the row that refuses the run is found wherever
+// it stands.
+TEST_F(TtumGenerateTest, EveryRowAndBatchIsReadWhicheverPartItFallsIn)
+{
+    const int rows = parallelReadParts() + 1;
+    const auto stageDay = [&](int trigger, const std::function<void(Staged&)>& change) {
+        db().execute(Sql("DELETE FROM dedaridiz.FinacleTrantemp"));
+        db().execute(Sql("DELETE FROM dedaridiz.FinacleTransactions"));
+        for (int i = 0; i < rows; ++i) {
+            Staged s{.referenceNo = QStringLiteral("R%1").arg(i, 2, 10, QLatin1Char('0')),
+                     .finacleNumber = QStringLiteral("20000000%1").arg(i, 2, 10, QLatin1Char('0')),
+                     .paise = 100 + i, .filenumber = i + 1};
+            if (i == trigger)
+                change(s);
+            stage(s);
+        }
+    };
+    stageDay(-1, nullptr);
+    const QStringList written = ttum::writeTtumFiles(context(), day, midnight);
+    ASSERT_EQ(written.size(), rows);
+    for (int batch = 1; batch <= rows; ++batch)
+        EXPECT_EQ(creditsInFile(written[batch - 1]), stagedCreditsOf(db(), batch)) << batch;
+
+    struct Case {
+        const char* what;
+        std::function<void(Staged&)> change;
+        QString said; // the trigger's reference after it, when it ends in "R"
+    };
+    const Case cases[] = {
+        {"a credit without batch number", [](Staged& s) { s.filenumber = QVariant(); },
+         "First use Update A/c Status Option and then retry "},
+        {"a credit already posted",
+         [&](Staged& s) {
+             Staged posted = s;
+             posted.status = "P";
+             posted.processed = stamp(day);
+             stage(posted, "FinacleTransactions");
+         },
+         "Duplicate transactions exists while Generation of TTUM File. Send email to Tarnel, Vossel, Brenmoor "
+         "screenshot of the error and with dedaridiz datababse in zip format for solution "},
+        {"a credit below zero", [](Staged& s) { s.paise = -1; }, "reference number R"},
+    };
+    for (const Case& c : cases) {
+        for (int trigger = 0; trigger < rows; ++trigger) {
+            SCOPED_TRACE(std::string(c.what) + " at row " + std::to_string(trigger));
+            stageDay(trigger, c.change);
+            prompter().clear();
+            EXPECT_TRUE(ttum::writeTtumFiles(context(), day, QDateTime(day, QTime(1, 0))).isEmpty());
+            ASSERT_EQ(prompter().texts().size(), 1);
+            const QString said = c.said.endsWith('R') ? c.said + QStringLiteral("%1").arg(trigger, 2, 10, QLatin1Char('0'))
+                                                        : c.said;
+            EXPECT_TRUE(prompter().texts()[0].contains(said)) << prompter().texts()[0].toStdString();
+        }
+    }
+}
+
 // A batch's lines follow the server's order of its NOCASE columns, the
 // order numbering gave them: ASCII letters folded and nothing else, other
 // characters by their UTF-8 bytes, the shorter of two texts first where one
@@ -214,6 +323,25 @@ TEST_F(TtumGenerateTest, RefusalsTouchNoFile)
     }
 }
 
+// Another copy is making the files: this one waits a few seconds for it,
+// then says the database is in use, and leaves the folder as it was.
+TEST_F(TtumGenerateTest, ACopyThatMeetsAnothersRunSaysTheDatabaseIsInUseAndChangesNothing)
+{
+    stage({.referenceNo = "R1"});
+    touch(env.path("12345678_dazod_1_111220260000.txt"), "kept");
+    test::SecondCopy other(env);
+    WriteLock othersRun(other.context().connection());
+    try {
+        ttum::writeTtumFiles(context(), day, midnight);
+        ADD_FAILURE() << "the files were written";
+    } catch (const DatabaseInUse& e) {
+        EXPECT_TRUE(e.description().contains("in use by another program")) << e.description().toStdString();
+    }
+    EXPECT_TRUE(prompter().texts().isEmpty());
+    EXPECT_EQ(ttumFilesInFolder(), QStringList{"12345678_dazod_1_111220260000.txt"});
+    EXPECT_EQ(contentOf(env.path("12345678_dazod_1_111220260000.txt")), "kept");
+}
+
 TEST_F(TtumGenerateTest, AnAmountTooWideRefusesTheWholeRunNamingItsReference)
 {
     stage({.referenceNo = "FINE", .filenumber = 1});
@@ -224,6 +352,31 @@ TEST_F(TtumGenerateTest, AnAmountTooWideRefusesTheWholeRunNamingItsReference)
     ASSERT_EQ(prompter().messages().size(), 1u);
     EXPECT_TRUE(prompter().texts()[0].contains("HUGE")) << prompter().texts()[0].toStdString();
     EXPECT_EQ(ttumFilesInFolder(), QStringList{"12345678_dazod_1_111220260000.txt"});
+}
+
+// Every credit of batch 2 fits its field; their sum passes 64 bits, and a
+// sum that wrapped round would have given the batch a debit of 1.00. The
+// whole run is refused naming the batch, and the earlier set stays.
+TEST_F(TtumGenerateTest, ABatchWhoseSumPassesSixtyFourBitsRefusesTheWholeRunNamingTheBatch)
+{
+    stage({.referenceNo = "FINE", .filenumber = 1});
+    {
+        Transaction staging(db());
+        for (int i = 0; i < 1844; ++i)
+            stage({.referenceNo = QStringLiteral("WIDE%1").arg(i, 4, 10, QLatin1Char('0')),
+                   .paise = 9999999999999999, .filenumber = 2});
+        // 2^64 + 100 paise in all.
+        stage({.referenceNo = "WIDELAST", .paise = 6744073709553560, .filenumber = 2});
+        staging.commit();
+    }
+    touch(env.path("12345678_dazod_1_111220260000.txt"), "kept");
+
+    EXPECT_TRUE(ttum::writeTtumFiles(context(), day, midnight).isEmpty());
+    ASSERT_EQ(prompter().texts().size(), 1) << prompter().texts().join('\n').toStdString();
+    EXPECT_EQ(prompter().messages()[0].title, "Info Data");
+    EXPECT_TRUE(prompter().texts()[0].contains("the debit of batch 2")) << prompter().texts()[0].toStdString();
+    EXPECT_EQ(ttumFilesInFolder(), QStringList{"12345678_dazod_1_111220260000.txt"});
+    EXPECT_EQ(contentOf(env.path("12345678_dazod_1_111220260000.txt")), "kept");
 }
 
 TEST_F(TtumGenerateTest, ANegativeAmountRefusesTheWholeRunNamingItsReference)

@@ -419,12 +419,6 @@ std::vector<RoadStep> road(const QString& secondWorkbook)
     };
 }
 
-void copyFolder(const QString& from, const QString& to)
-{
-    std::filesystem::remove_all(to.toStdString());
-    std::filesystem::copy(from.toStdString(), to.toStdString(), std::filesystem::copy_options::recursive);
-}
-
 void watch(const QString& folder)
 {
     const QByteArray path = QDir(folder).canonicalPath().toUtf8();
@@ -819,15 +813,9 @@ TEST_F(CrashSweep, EveryFaultLeavesAConsistentFolderAndTheDayFinishesTheSame)
     // The morning: offices mapped and the first sheet imported, FTOs in the
     // tray, one parked in the backup tray, and a manual-payment file of
     // the day already made.
-    ASSERT_TRUE(transfer::OfficeMapping(context()).map(QStringLiteral("HO1"), QString::fromLatin1(hoSol)));
-    ASSERT_TRUE(transfer::OfficeMapping(context()).map(QStringLiteral("SO1"), QString::fromLatin1(soSol)));
-    ASSERT_EQ(transfer::AccountImport(context()).run({QStringLiteral("SO1"), QStringLiteral("Vidyanagar SO"),
-                                                      workbook(QStringLiteral("so1.xls"),
-                                                               {{"38812000SB0000001", "1000000001"},
-                                                                {"38812000SB0000002", "1000000002"},
-                                                                {"38812000SB0000003", "1000000003"}}),
-                                                      false}),
-              transfer::AccountImport::Outcome::Imported);
+    mapOfficesAndImportFirstSheet();
+    if (HasFatalFailure())
+        return;
     const QString second = workbook(QStringLiteral("so1-more.xls"), {{"38812000SB0000009", "1000000009"}});
     addFto({{"SO1", "0000001", 15050}, {"SO1", "0000002", 20000}});
     addFto({{"SO1", "0000003", 30000}, {"SO1", "0000009", 40000}});

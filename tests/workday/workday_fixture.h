@@ -8,11 +8,22 @@
 #include "support/fto_builders.h"
 #include "support/seal_check.h"
 #include "support/ttum_reader.h"
+#include "transfer/account_import.h"
+#include "transfer/office_mapping.h"
 
 #include <QDir>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace corvalis::test {
+
+// A copy of a program folder, its server's databases and all, in place of
+// what `to` held.
+inline void copyFolder(const QString& from, const QString& to)
+{
+    std::filesystem::remove_all(to.toStdString());
+    std::filesystem::copy(from.toStdString(), to.toStdString(), std::filesystem::copy_options::recursive);
+}
 
 // A head office with two sub offices, none of them mapped yet (SO2 never
 // gets a SOL ID), dedaridiz with the money-order and the tool's tables, and
@@ -76,6 +87,21 @@ public:
         const QString path = env.path(file);
         book.save(path);
         return path;
+    }
+
+    // The morning: the head office and SO1 mapped, and the bank's first
+    // sheet of SO1's accounts imported (0000001 to 0000003).
+    void mapOfficesAndImportFirstSheet()
+    {
+        ASSERT_TRUE(transfer::OfficeMapping(context()).map(QStringLiteral("HO1"), QString::fromLatin1(hoSol)));
+        ASSERT_TRUE(transfer::OfficeMapping(context()).map(QStringLiteral("SO1"), QString::fromLatin1(soSol)));
+        ASSERT_EQ(transfer::AccountImport(context()).run({QStringLiteral("SO1"), QStringLiteral("Vidyanagar SO"),
+                                                          workbook(QStringLiteral("so1.xls"),
+                                                                   {{"38812000SB0000001", "1000000001"},
+                                                                    {"38812000SB0000002", "1000000002"},
+                                                                    {"38812000SB0000003", "1000000003"}}),
+                                                          false}),
+                  transfer::AccountImport::Outcome::Imported);
     }
 
     QStringList rows(const QString& query, const QVariantList& binds = {})
