@@ -308,6 +308,61 @@ TEST_F(ExtractionTest, MarksWithTracesElsewhereStopTheRunAndSayWhy)
     }
 }
 
+// A credit in the history keeps an FTO's earlier mark wherever the credit's
+// payment now is; only a credit of the FTO's own serial counts. A mark
+// released leaves the run to the next guard: here the open payment whose
+// reference the history holds.
+TEST_F(ExtractionTest, AHistoryCreditOfTheFtoKeepsItsMarkWhereverTheCreditsPaymentIs)
+{
+    const auto credit = [&](const QString& set) {
+        return [this, set](const QString& reference) {
+            db().execute(Sql(QStringLiteral("UPDATE dedaridiz.FinacleTransactions SET %1 WHERE ReferenceNo = ?").arg(set),
+                             {reference}));
+        };
+    };
+    const auto move = [&](const QString& table) {
+        return [this, table](const QString& reference) { builder.movePayment(reference, table); };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const QString& reference)> change;
+        Outcome outcome;
+    };
+    const std::vector<Case> cases = {
+        {"the credit's payment open", {}, Outcome::HeldUp},
+        {"the credit's payment archived", move(QStringLiteral("WorkerRecords_archive")), Outcome::HeldUp},
+        {"the credit's payment in the backup tray", move(QStringLiteral("WorkerRecordsback")), Outcome::HeldUp},
+        {"the credit's payment gone", move({}), Outcome::HeldUp},
+        {"the credit not posted", credit(QStringLiteral("Status = 'E', ProcessedDate = NULL")), Outcome::HeldUp},
+        {"the credit's serial in small letters", credit(QStringLiteral("Msgserial = lower(Msgserial)")),
+         Outcome::DoubleProcessing},
+        {"the credit of another FTO", credit(QStringLiteral("Msgserial = 'BBBBBBBB-0000-0000-0000-000000000009'")),
+         Outcome::DoubleProcessing},
+        {"no credit", [this](const QString&) { db().execute(Sql("DELETE FROM dedaridiz.FinacleTransactions")); },
+         Outcome::Extracted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"FinacleTransactions", "FinacleTrantemp", "WorkerRecords", "WorkerRecords_archive",
+                                  "WorkerRecordsback", "FilesReceived"})
+            db().execute(Sql(QStringLiteral("DELETE FROM dedaridiz.%1").arg(QLatin1String(table))));
+        prompter().clear();
+        env.windows().reports.clear();
+        const QString serial =
+            addFto({{QStringLiteral("3880000001")}, {QStringLiteral("3880000002")}}, {.dateUpd = yesterday});
+        const QString reference =
+            db().scalar(Sql("SELECT min(ReferenceNo) FROM dedaridiz.WorkerRecords WHERE MsgSerial = ?", {serial}))
+                .toString();
+        stage(QStringLiteral("FinacleTransactions"), reference,
+              {{QStringLiteral("Msgserial"), serial}, {QStringLiteral("Status"), QStringLiteral("P")},
+               {QStringLiteral("PreparedDate"), yesterday}, {QStringLiteral("ProcessedDate"), yesterday}});
+        if (c.change)
+            c.change(reference);
+
+        EXPECT_EQ(extract(), c.outcome);
+    }
+}
+
 TEST_F(ExtractionTest, HeldUpFtosAreListedAndNothingIsExtracted)
 {
     // The redo releases the FTO of the unnumbered credits; the other marked
