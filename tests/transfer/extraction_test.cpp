@@ -240,11 +240,16 @@ TEST_F(ExtractionTest, AnExtractionByAnotherCopyMeanwhileStopsTheRunAndSaysSo)
     EXPECT_TRUE(matched.isEmpty());
 }
 
+// The look for traces reads neither the history nor the payments whole.
 TEST_F(ExtractionTest, StaleMarksWithoutAnyTraceAreReleased)
 {
     const QString serial = addFto({{QStringLiteral("3880000001")}}, {.dateUpd = yesterday});
 
-    EXPECT_EQ(extract(), Outcome::Extracted);
+    const QStringList scans = test::scansDuring(context().connection(),
+                                                {QStringLiteral("FinacleTransactions"), QStringLiteral("WorkerRecords")},
+                                                [&] { EXPECT_EQ(extract(), Outcome::Extracted); });
+
+    EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
 
     EXPECT_EQ(staged(QStringLiteral("Msgserial")), QStringList{serial});
     EXPECT_EQ(dateUpd(serial).toString(), today());
@@ -309,7 +314,8 @@ TEST_F(ExtractionTest, MarksWithTracesElsewhereStopTheRunAndSayWhy)
 }
 
 // A credit in the history keeps an FTO's earlier mark wherever the credit's
-// payment now is; only a credit of the FTO's own serial counts. A mark
+// payment now is; only a credit of the FTO's own serial counts, and a posted
+// one whose payment is in no payments table at all is not found. A mark
 // released leaves the run to the next guard: here the open payment whose
 // reference the history holds.
 TEST_F(ExtractionTest, AHistoryCreditOfTheFtoKeepsItsMarkWhereverTheCreditsPaymentIs)
@@ -332,7 +338,7 @@ TEST_F(ExtractionTest, AHistoryCreditOfTheFtoKeepsItsMarkWhereverTheCreditsPayme
         {"the credit's payment open", {}, Outcome::HeldUp},
         {"the credit's payment archived", move(QStringLiteral("WorkerRecords_archive")), Outcome::HeldUp},
         {"the credit's payment in the backup tray", move(QStringLiteral("WorkerRecordsback")), Outcome::HeldUp},
-        {"the credit's payment gone", move({}), Outcome::HeldUp},
+        {"the credit's payment gone", move({}), Outcome::Extracted},
         {"the credit not posted", credit(QStringLiteral("Status = 'E', ProcessedDate = NULL")), Outcome::HeldUp},
         {"the credit's serial in small letters", credit(QStringLiteral("Msgserial = lower(Msgserial)")),
          Outcome::DoubleProcessing},

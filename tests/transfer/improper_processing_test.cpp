@@ -127,9 +127,11 @@ TEST_F(ImproperTest, ChangedHeadersAreSealedAgainUnlessTransmitted)
 
 // Step 3 takes the untransmitted FTOs whose serial is on a posted credit of
 // the history and that still have a payment open, undated or not yet
-// processed. The credit is looked for wherever its payment now is. An FTO
-// taken loses its extraction date; nothing else in the run clears it here,
-// since an unsealed header is never closed.
+// processed. The credit is looked for wherever its payment now is; a posted
+// credit whose payment is in no payments table at all is not found (the
+// history keeps no index of every credit's serial). An FTO taken loses its
+// extraction date; nothing else in the run clears it here, since an
+// unsealed header is never closed.
 TEST_F(ImproperTest, FtosWithAPostedCreditAndAnOpenPaymentAreTakenWhereverTheCreditsPaymentIs)
 {
     const Pay open{};
@@ -154,7 +156,7 @@ TEST_F(ImproperTest, FtosWithAPostedCreditAndAnOpenPaymentAreTakenWhereverTheCre
         {"the credit's payment open", {open, open}, {}, true},
         {"the credit's payment archived", {open, open}, move("WorkerRecords_archive"), true},
         {"the credit's payment in the backup tray", {open, open}, move("WorkerRecordsback"), true},
-        {"the credit's payment gone", {open, open}, move({}), true},
+        {"the credit's payment gone", {open, open}, move({}), false},
         {"the credit's serial in small letters", {open, open}, credit("Msgserial = lower(Msgserial)"), false},
         {"the credit of another FTO", {open, open},
          credit("Msgserial = 'BBBBBBBB-0000-0000-0000-000000000009'"), false},
@@ -209,18 +211,18 @@ TEST_F(ImproperTest, AFailedStatementInTheMiddleLeavesTheTablesAsTheyWere)
 namespace corvalis::test {
 namespace {
 
-TEST_F(ImproperTest, OpenPaymentsThatFinacleHasAreFoundThroughIndexes)
+// Every statement of the repair, its check of the FTOs with missing
+// outcomes and its look for open payments that Finacle has among them,
+// finds its rows through indexes: none reads the history or the payments.
+TEST_F(ImproperTest, EveryStatementFindsItsRowsThroughIndexes)
 {
     const QString a = builder.addFto({}, {{}, {}});
     stageFto(a, {.status = "P", .prepared = day.addDays(-1), .processed = posted}, "FinacleTransactions");
-    const QStringList scans = scansDuring(context().connection(), {"WorkerRecords", "FinacleTransactions"}, [&] {
+    const QStringList scans = scansDuring(context().connection(),
+                                          {"WorkerRecords", "FinacleTransactions", "FilesReceived"}, [&] {
         EXPECT_THROW(improper::repair(context()), ProgramEnded);
     });
-    QStringList stepFive;
-    for (const QString& scan : scans)
-        if (scan.contains(QLatin1String("DISTINCT t.Msgserial")))
-            stepFive << scan;
-    EXPECT_TRUE(stepFive.isEmpty()) << stepFive.join('\n').toStdString();
+    EXPECT_TRUE(scans.isEmpty()) << scans.join('\n').toStdString();
     EXPECT_EQ(paymentRows(a), (QStringList{"REF00001|P|<null>|" + posted + "|<null>",
                                            "REF00002|P|<null>|" + posted + "|<null>"}));
 }
