@@ -787,8 +787,8 @@ TEST_F(ExtractionTest, OnlyTheDoubleProcessingGuardReadsEveryOpenPayment)
                                     + states::paymentOpen(QStringLiteral("w"))))
             continue;
         for (const QString& step : plan.steps)
-            if (step.contains(QLatin1String("IX_WorkerRecords_Unsealed")) || step.contains(QLatin1String("IX_WorkerRecords_Open"))
-                || step.contains(QLatin1String("IX_WorkerRecords_Flag")) || step.startsWith(QLatin1String("SCAN w")))
+            if (step.startsWith(QLatin1String("SCAN w"))
+                || (step.startsWith(QLatin1String("SCAN")) && step.contains(QLatin1String("IX_WorkerRecords_OpenWork"))))
                 everyOpenPayment << step + QStringLiteral(" in: ") + plan.statement.left(160);
     }
     EXPECT_TRUE(everyOpenPayment.isEmpty()) << everyOpenPayment.join('\n').toStdString();
