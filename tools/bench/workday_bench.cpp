@@ -340,9 +340,17 @@ void settleOnDisk() { ::sync(); }
 // per credit is written and synced; then in one transaction each payment
 // takes its outcome, each credit is copied to the history in key order and
 // the staging table is emptied. The copy is removed afterwards.
-double measurePartsFloor(const QString& site, int payments)
+struct PartsFloor {
+    double staged = 0;
+    double numbered = 0;
+    double written = 0;
+    double posted = 0;
+    double total() const { return staged + numbered + written + posted; }
+};
+
+PartsFloor measurePartsFloor(const QString& site, int payments)
 {
-    double seconds = 0;
+    PartsFloor floor;
     {
         Session session(site);
         SqlConnection& c = session.context.connection();
@@ -359,7 +367,7 @@ double measurePartsFloor(const QString& site, int payments)
                                                " ReferenceNo, pocode, Amount, FTONumber, PreparedDate, Status,"
                                                " ProcessedDate, Remarks, filenumber");
         settleOnDisk();
-        seconds = bench::secondsOf([&] {
+        floor.staged = bench::secondsOf([&] {
             Transaction staged(c);
             c.executeSkippingChecks(
                 Sql(QStringLiteral("INSERT INTO dedaridiz.FinacleTrantemp (%1) SELECT w.WorkerAccount, '7000012345',"
@@ -371,11 +379,17 @@ double measurePartsFloor(const QString& site, int payments)
                         .arg(columns),
                     QVariantList{prepared} + days));
             staged.commit();
+        });
+        floor.numbered = bench::secondsOf([&] {
             Transaction numbered(c);
             c.execute(Sql("UPDATE dedaridiz.FinacleTrantemp SET filenumber = 1 + (rowid - 1) / 5000"));
             numbered.commit();
+        });
+        floor.written = bench::secondsOf([&] {
             writeLines(QDir(site).filePath(QStringLiteral("parts_floor.txt")).toUtf8(),
                        c.scalar(Sql("SELECT count(*) FROM dedaridiz.FinacleTrantemp")).toLongLong());
+        });
+        floor.posted = bench::secondsOf([&] {
             Transaction posting(c);
             c.execute(Sql("UPDATE dedaridiz.WorkerRecords SET (Flag, RejectionReason, ProcessDate, UpdateChk, Formno) ="
                           " (SELECT 'P', '', ?, -2115770153, 1 FROM dedaridiz.FinacleTrantemp t"
@@ -393,7 +407,7 @@ double measurePartsFloor(const QString& site, int payments)
         });
     }
     QDir(site).removeRecursively();
-    return seconds;
+    return floor;
 }
 
 // A site seeded by an earlier build takes this build's indexes, as the
@@ -496,7 +510,7 @@ void measureWorkday(const bench::RunOptions& options)
     const double roadPeak = bench::residentPeakMegabytes();
     printRoad(fullSite, road, options.counts);
     const double full = road.total();
-    const double partsFloor = measurePartsFloor(partsFloorSite, fullSite.payments);
+    const PartsFloor partsFloor = measurePartsFloor(partsFloorSite, fullSite.payments);
     QTemporaryDir floorDir;
     // One sync of a fresh file swings with what else the disk is doing: the
     // floor is the median of three.
@@ -516,10 +530,12 @@ void measureWorkday(const bench::RunOptions& options)
     std::printf("Improper Processing's check: %.3f s (%d FTOs)\n", checks.improper, checks.improperFtos);
     std::printf("extraction's guard for leftover marks: %.3f s\n", checks.guard);
     std::printf("floor: %.2f s\n", floor);
-    std::printf("floor of the Parts' writes: %.2f s\n", partsFloor);
+    std::printf("floor of the Parts' writes: %.2f s\n", partsFloor.total());
+    std::printf("  staged %.2f s, numbered %.2f s, a line per credit %.2f s, posted %.2f s\n", partsFloor.staged,
+                partsFloor.numbered, partsFloor.written, partsFloor.posted);
     std::printf("growth 10x: %.2f\n", full / tenth);
     std::printf("ratio to floor: %.2f\n", full / floor);
-    std::printf("ratio to the Parts' floor: %.2f\n", full / partsFloor);
+    std::printf("ratio to the Parts' floor: %.2f\n", full / partsFloor.total());
 }
 
 // Named to run last, so that its ratio is the run's last line.
