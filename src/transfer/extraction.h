@@ -1,10 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <optional>
-
-class QVariant;
 
 namespace corvalis {
 struct AppContext;

@@ -99,17 +99,18 @@ void flagTransmittedFtos(SqlConnection& c)
 
 QStringList ftosWithMissingOutcomes(SqlConnection& connection)
 {
-    // The payment comes first: a few seeks per FTO, where its credits are
-    // reached through every one of its payments.
+    // The credits are asked about first: for an FTO without any, the
+    // indexes answer and no payment row is read.
     return trimmedFirstColumn(
         connection,
-        Sql(QStringLiteral("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE %1"
+        Sql(QStringLiteral("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE %1 AND %2"
                            " AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial"
-                           "   AND (%2 OR w.ProcessDate IS NULL OR w.Flag = ?))"
-                           " AND %3 ORDER BY f.MsgSerial")
-                .arg(states::ftoNotTransmitted(QStringLiteral("f")), states::paymentOpen(QStringLiteral("w")),
+                           "   AND (%3 OR w.ProcessDate IS NULL OR w.Flag = ?))"
+                           " ORDER BY f.MsgSerial")
+                .arg(states::ftoNotTransmitted(QStringLiteral("f")),
                      states::ftoHasHistoryCredit(QStringLiteral("f.MsgSerial"),
-                                                 QStringLiteral("t.ProcessedDate IS NOT NULL"))),
+                                                 QStringLiteral("t.ProcessedDate IS NOT NULL")),
+                     states::paymentOpen(QStringLiteral("w"))),
             {states::notYetProcessed}));
 }
 
