@@ -194,6 +194,22 @@ TEST(UpgradeSchema, RetiredIndexesGiveWayToTheirReplacements)
     }
 }
 
+// The indexes change in one step: a failure on the way leaves the retired
+// ones where they were, so the statements never meet a table with neither.
+TEST(UpgradeSchema, IndexesChangeInOneStepOrNotAtAll)
+{
+    Site site;
+    SqlConnection& c = site.admin();
+    c.execute(Sql("CREATE INDEX dedaridiz.IX_WorkerRecords_OpenFlag ON WorkerRecords (Flag, UpdateChk) WHERE (Flag IS NULL)"));
+    c.execute(Sql("DROP INDEX dedaridiz.IX_WorkerRecords_OpenWork"));
+    // A table of the new index's name makes its creation fail.
+    c.execute(Sql("CREATE TABLE dedaridiz.IX_WorkerRecords_OpenWork (x)"));
+
+    EXPECT_THROW(createIndexes(c), Error);
+
+    EXPECT_TRUE(c.hasRow(Sql("SELECT 1 FROM dedaridiz.sqlite_schema WHERE name = 'IX_WorkerRecords_OpenFlag'")));
+}
+
 TEST(UpgradeSchema, SecondRunChangesNothingAndAnyRunRewritesTheEnvironmentRow)
 {
     Site site;
