@@ -170,14 +170,29 @@ struct Session {
 };
 
 // Improper Processing's check and the extraction's guard for leftover
-// marks, each timed once as they run.
+// marks, each timed once as they run, at one moment of the day.
 struct Checks {
-    double improper = 0;
+    double improperCheck = 0;
     int improperFtos = 0;
     double guard = 0;
+
+    void measure(SqlConnection& c, const QDate& markedBy)
+    {
+        improperCheck = bench::secondsOf([&] { improperFtos = int(improper::ftosWithMissingOutcomes(c).size()); });
+        guard = bench::secondsOf([&] { transfer::markedFtosLeftTraces(c, sqlvalue::dateTime(markedBy)); });
+    }
 };
 
-Road runRoad(const QString& folder, Checks* checks = nullptr, PlanCheck* plans = nullptr)
+// The two moments: right after the extraction, every FTO of the day marked
+// and every payment of it open with no credit in the history, so that each
+// is looked at whole (the guard never meets this in the tool, where the
+// unnumbered credits come first); and at the next day's start.
+struct DayChecks {
+    Checks extracted;
+    Checks nextStart;
+};
+
+Road runRoad(const QString& folder, DayChecks* checks = nullptr, PlanCheck* plans = nullptr)
 {
     Session session(folder);
     AppContext& context = session.context;
@@ -195,13 +210,9 @@ Road runRoad(const QString& folder, Checks* checks = nullptr, PlanCheck* plans =
                    ? QStringLiteral("%1 credits staged").arg(stagedCount())
                    : QStringLiteral("NOT extracted");
     });
-    // Asked while every FTO of the day carries its mark and every payment of
-    // it is open with no credit in the history: each of them is looked at
-    // whole. Not part of the road.
-    if (checks) {
-        checks->improper = bench::secondsOf([&] { checks->improperFtos = int(improper::ftosWithMissingOutcomes(c).size()); });
-        checks->guard = bench::secondsOf([&] { transfer::markedFtosLeftTraces(c, sqlvalue::dateTime(day)); });
-    }
+    // Not part of the road.
+    if (checks)
+        checks->extracted.measure(c, day);
     // The bank's mappings for half the refused credits arrive, as an import leaves them.
     c.execute(Sql("INSERT INTO dedaridiz.Finaclemaster (Meridal_Account_Number, F_Meridal_Account_Number,"
                   " Finacle_Account_Number, CIF_ID, Product_Name, Product_Type, SOL_ID, HolderName)"
@@ -241,6 +252,8 @@ Road runRoad(const QString& folder, Checks* checks = nullptr, PlanCheck* plans =
         repairAndReportPendingWork(context, menu);
         return QString();
     });
+    if (checks)
+        checks->nextStart.measure(context.connection(), day.addDays(1));
     return road;
 }
 
@@ -505,7 +518,7 @@ void measureWorkday(const bench::RunOptions& options)
     // child carry its parent's peak.
     const double peakBefore = bench::residentPeakMegabytes();
     const bool roadPeakKnown = bench::resetResidentPeak();
-    Checks checks;
+    DayChecks checks;
     const Road road = runRoad(fullSite.road, &checks);
     const double roadPeak = bench::residentPeakMegabytes();
     printRoad(fullSite, road, options.counts);
@@ -527,8 +540,11 @@ void measureWorkday(const bench::RunOptions& options)
     for (const QString& scan : plans.scans)
         std::printf("  scan: %s\n", qPrintable(scan));
     std::printf("road statements that scan a growing table: %lld\n", static_cast<long long>(plans.scans.size()));
-    std::printf("Improper Processing's check: %.3f s (%d FTOs)\n", checks.improper, checks.improperFtos);
-    std::printf("extraction's guard for leftover marks: %.3f s\n", checks.guard);
+    std::printf("Improper Processing's check: %.3f s after the extraction (%d FTOs), %.3f s at the next start (%d FTOs)\n",
+                checks.extracted.improperCheck, checks.extracted.improperFtos, checks.nextStart.improperCheck,
+                checks.nextStart.improperFtos);
+    std::printf("extraction's guard for leftover marks: %.3f s after the extraction, %.3f s at the next start\n",
+                checks.extracted.guard, checks.nextStart.guard);
     std::printf("floor: %.2f s\n", floor);
     std::printf("floor of the Parts' writes: %.2f s\n", partsFloor.total());
     std::printf("  staged %.2f s, numbered %.2f s, a line per credit %.2f s, posted %.2f s\n", partsFloor.staged,
