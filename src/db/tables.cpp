@@ -192,11 +192,7 @@ const std::vector<IndexDef>& indexes()
     static const std::vector<IndexDef> list = {
         {QStringLiteral("IX_FilesReceived_DateUpd"), QStringLiteral("FilesReceived"), {QStringLiteral("DateUpd")}},
         {QStringLiteral("IX_FilesReceived_FTONumber"), QStringLiteral("FilesReceived"), {QStringLiteral("FTONumber")}},
-        // Headers by transmission, then serial: the FTOs not transmitted among
-        // a list of serials are found by one look each, so that a statement
-        // starting from them reads none of the others.
-        {QStringLiteral("IX_FilesReceived_MsgSerial2Serial"), QStringLiteral("FilesReceived"),
-         {QStringLiteral("MsgSerial2"), QStringLiteral("MsgSerial")}},
+        {QStringLiteral("IX_FilesReceived_MsgSerial2"), QStringLiteral("FilesReceived"), {QStringLiteral("MsgSerial2")}},
         // An FTO's payments, with their references: neither ever changes, so
         // writing an outcome, a number or a seal leaves this index alone, and
         // the references lead to the FTO's credits by the history's key.
@@ -278,10 +274,7 @@ const QStringList& retiredIndexes()
         QStringLiteral("IX_WorkerRecords_Unnumbered"), QStringLiteral("IX_WorkerRecords_Unsealed"),
         // Every credit's serial: each posting extended it at a place of its
         // own per FTO. An FTO's credits are found through its payments.
-        QStringLiteral("IX_FinacleTransactions_Msgserial"),
-        // The headers by transmission alone: a statement joining the
-        // untransmitted FTOs to a list of serials then read every one of them.
-        QStringLiteral("IX_FilesReceived_MsgSerial2")};
+        QStringLiteral("IX_FinacleTransactions_Msgserial")};
     return list;
 }
 

@@ -139,26 +139,6 @@ TEST(StartupPlans, EveryPartialIndexServesTheStatementsOfItsState)
         }
     }
 }
-// The open payments of a list of FTOs, as the extraction copies them a
-// hundred FTOs at a time: each FTO of the list is found by one look, and
-// the other FTOs not yet transmitted are not read for each list.
-TEST(StartupPlans, TheOpenPaymentsOfAListOfFtosAreFoundFromTheList)
-{
-    test::ProgramFolderFixture env;
-    SqlConnection& db = withEveryTableAndIndex(env);
-    const QString w = QStringLiteral("w");
-    const QStringList plan = plancheck::planOf(
-        db, Sql(QStringLiteral("SELECT w.ReferenceNo FROM dedaridiz.WorkerRecords w"
-                               " JOIN dedaridiz.FilesReceived f ON f.MsgSerial = w.MsgSerial"
-                               " WHERE %1 AND %2 AND %3 AND %4 AND w.MsgSerial IN (SELECT value FROM json_each(?))")
-                    .arg(states::paymentUnnumbered(w), states::paymentOpen(w), states::paymentUnsealed(w),
-                         states::ftoNotTransmitted(QStringLiteral("f"))),
-                {QVariant()}));
-    for (const QString& step : plan)
-        EXPECT_FALSE(step.endsWith(QStringLiteral("(MsgSerial2=?)")) || step.startsWith(QStringLiteral("SCAN f")))
-            << plan.join(QLatin1Char('\n')).toStdString();
-}
-
 // Each index that is not partial is kept for a statement of the tool that
 // finds its rows through it; an index no statement needs only costs every
 // write of its table. The statements are written as the tool writes them.
@@ -174,7 +154,7 @@ TEST(StartupPlans, EveryIndexServesAStatementOfTheTool)
         {QStringLiteral("IX_FilesReceived_FTONumber"),
          QStringLiteral("SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE %1")
              .arg(textkey::matches(QStringLiteral("FTONumber"), QStringLiteral("?")))},
-        {QStringLiteral("IX_FilesReceived_MsgSerial2Serial"),
+        {QStringLiteral("IX_FilesReceived_MsgSerial2"),
          QStringLiteral("UPDATE dedaridiz.FilesReceived SET DateUpd = NULL WHERE %1 AND UpdChk IS NULL AND DateUpd <= ?")
              .arg(states::ftoNotTransmitted())},
         {QStringLiteral("IX_WorkerRecords_MsgSerialReference"),

@@ -203,7 +203,7 @@ TEST_F(IncompleteReport, ReadsTheUntransmittedFtosThroughTheirIndexAndEveryPayme
             if (plan.statement.startsWith(QLatin1String(start)))
                 steps[QString::fromLatin1(start)] << plan.steps;
     EXPECT_EQ(steps[QStringLiteral("SELECT f.rowid")],
-              QStringList{QStringLiteral("SEARCH f USING INDEX IX_FilesReceived_MsgSerial2Serial (MsgSerial2=?)")});
+              QStringList{QStringLiteral("SEARCH f USING INDEX IX_FilesReceived_MsgSerial2 (MsgSerial2=?)")});
     EXPECT_EQ(steps[QStringLiteral("SELECT w.MsgSerial")], QStringList{QStringLiteral("SCAN w")});
     const QStringList reported = steps[QStringLiteral("WITH reported")];
     EXPECT_TRUE(reported.contains(QStringLiteral("SEARCH f USING INTEGER PRIMARY KEY (rowid=?)")))
