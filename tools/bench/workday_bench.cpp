@@ -324,6 +324,7 @@ struct RoadSite {
     QString road;
     int payments = 0;
     double seeding = -1; // seconds, or -1 when an earlier run seeded it
+    QString seeded;      // the site as seeded, when it is kept apart from the road's copy
 };
 
 const QString sizeFile = QStringLiteral("payments.txt");
@@ -446,7 +447,7 @@ RoadSite prepareSite(const QString& folder, int payments, bool kept, bool reuse)
         return {folder, payments, seconds};
     }
     const QString seeded = QDir(folder).filePath(QStringLiteral("seeded"));
-    RoadSite site{QDir(folder).filePath(QStringLiteral("road")), payments};
+    RoadSite site{QDir(folder).filePath(QStringLiteral("road")), payments, -1, seeded};
     if (reuse) {
         // The size file is written last: without it the seeding never finished.
         site.payments = seededSize(folder);
@@ -509,10 +510,15 @@ void measureWorkday(const bench::RunOptions& options)
     PlanCheck plans;
     const double tenth = runRoad(tenthSite.road, nullptr, &plans).total();
     const RoadSite fullSite = prepareSite(sizeFolder("full"), asked, kept, options.reuse);
-    // The site as seeded, for the floor of the day's writes.
+    // The floor of the day's writes runs on a copy of the site as seeded. A
+    // kept site is copied once the road is done and its own copy removed, so
+    // that a large site stands on the disk twice at most; otherwise the road
+    // runs on the seeded site itself, which is copied first.
     const QString partsFloorSite = QDir(folder).filePath(QStringLiteral("parts_floor"));
-    copyFolder(fullSite.road, partsFloorSite);
-    settleOnDisk();
+    if (fullSite.seeded.isEmpty()) {
+        copyFolder(fullSite.road, partsFloorSite);
+        settleOnDisk();
+    }
     // The road's own peak, apart from the seeding and the tenth before it.
     // Peaks are read from this image's own figures: the usage figures of a
     // child carry its parent's peak.
@@ -523,6 +529,11 @@ void measureWorkday(const bench::RunOptions& options)
     const double roadPeak = bench::residentPeakMegabytes();
     printRoad(fullSite, road, options.counts);
     const double full = road.total();
+    if (!fullSite.seeded.isEmpty()) {
+        QDir(fullSite.road).removeRecursively();
+        copyFolder(fullSite.seeded, partsFloorSite);
+        settleOnDisk();
+    }
     const PartsFloor partsFloor = measurePartsFloor(partsFloorSite, fullSite.payments);
     QTemporaryDir floorDir;
     // One sync of a fresh file swings with what else the disk is doing: the
