@@ -144,12 +144,9 @@ TEST_F(JunkAccounts, TheCandidatesAreReadFromTheOpenPayments)
 {
     const QString open = addFto({.ftoNumber = QStringLiteral("GJ3806001_011226FTO_000555")});
     addPayment(open, QStringLiteral("JR01"), 10000, {}, {.workerAccount = QStringLiteral("38800000012")});
-    QStringList first;
-    for (const test::StatementPlan& plan : test::plansDuring(
-             context().connection(), [&] { reports::runJunkAccountReport(context(), QDate(2026, 12, 12)); }))
-        if (plan.statement.startsWith(QLatin1String("SELECT w.rowid")) && !plan.steps.isEmpty())
-            first << plan.steps.front();
-    EXPECT_EQ(first, QStringList{QStringLiteral("SCAN w USING INDEX IX_WorkerRecords_OpenWork")});
+    EXPECT_EQ(test::firstStepsOf(context().connection(), QStringLiteral("SELECT w.rowid"),
+                                 [&] { reports::runJunkAccountReport(context(), QDate(2026, 12, 12)); }),
+              QStringList{QStringLiteral("SCAN w USING INDEX IX_WorkerRecords_OpenWork")});
 }
 
 TEST_F(JunkAccounts, NoJunkShowsAnEmptyListAndStillResealsThePlaceholders)

@@ -131,12 +131,9 @@ TEST_F(RegeneratedFtos, SummaryStartsFromTheOpenPayments)
 {
     const QString g1 = addFto({.ftoNumber = QStringLiteral("FTO_G1"), .tdate = at(2026, 12, 1)});
     regenerated(g1, "S1", 10000, "OLD_FTO_1", "R1");
-    QStringList first;
-    for (const test::StatementPlan& plan : test::plansDuring(
-             context().connection(), [&] { reports::runRegeneratedFtoSummary(context(), QDate(2026, 12, 12)); }))
-        if (plan.statement.startsWith(QLatin1String("SELECT f.Tdate")) && !plan.steps.isEmpty())
-            first << plan.steps.front();
-    EXPECT_EQ(first, QStringList{QStringLiteral("SCAN w USING INDEX IX_WorkerRecords_OpenWork")});
+    EXPECT_EQ(test::firstStepsOf(context().connection(), QStringLiteral("SELECT f.Tdate"),
+                                 [&] { reports::runRegeneratedFtoSummary(context(), QDate(2026, 12, 12)); }),
+              QStringList{QStringLiteral("SCAN w USING INDEX IX_WorkerRecords_OpenWork")});
 }
 
 // Old FTO numbers group without regard to case and trailing blanks; one
