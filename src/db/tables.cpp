@@ -193,17 +193,17 @@ const std::vector<IndexDef>& indexes()
         {QStringLiteral("IX_FilesReceived_DateUpd"), QStringLiteral("FilesReceived"), {QStringLiteral("DateUpd")}},
         {QStringLiteral("IX_FilesReceived_FTONumber"), QStringLiteral("FilesReceived"), {QStringLiteral("FTONumber")}},
         {QStringLiteral("IX_FilesReceived_MsgSerial2"), QStringLiteral("FilesReceived"), {QStringLiteral("MsgSerial2")}},
-        // Covers the per-FTO counts of payments by outcome, number and seal.
-        {QStringLiteral("IX_WorkerRecords_MsgSerialState"), QStringLiteral("WorkerRecords"),
-         {QStringLiteral("MsgSerial"), QStringLiteral("Flag"), QStringLiteral("Formno"), QStringLiteral("UpdateChk")}},
-        // The open work, which stays small while the history grows: open
-        // payments (the flag first, so that a join starts from them rather
-        // than from every FTO of theirs), payments of FTOs not yet closed,
-        // headers without a flag, credits not yet posted.
-        {QStringLiteral("IX_WorkerRecords_OpenFlag"), QStringLiteral("WorkerRecords"),
-         {QStringLiteral("Flag"), QStringLiteral("UpdateChk")}, states::paymentOpen()},
-        {QStringLiteral("IX_WorkerRecords_Unnumbered"), QStringLiteral("WorkerRecords"), {QStringLiteral("MsgSerial")},
-         states::paymentUnnumbered()},
+        // An FTO's payments, with their references: neither ever changes, so
+        // writing an outcome, a number or a seal leaves this index alone, and
+        // the references lead to the FTO's credits by the history's key.
+        {QStringLiteral("IX_WorkerRecords_MsgSerialReference"), QStringLiteral("WorkerRecords"),
+         {QStringLiteral("MsgSerial"), QStringLiteral("ReferenceNo")}},
+        // The open work, which stays small while the history grows: payments
+        // without an outcome, a form number or a seal, by FTO (a payment leaves
+        // it once its last one closes), headers without a flag, credits not
+        // yet posted.
+        {QStringLiteral("IX_WorkerRecords_OpenWork"), QStringLiteral("WorkerRecords"), {QStringLiteral("MsgSerial")},
+         states::paymentOpenWork()},
         // Headers without a flag, whatever their MsgSerial2.
         {QStringLiteral("IX_FilesReceived_FlagOpen"), QStringLiteral("FilesReceived"), {QStringLiteral("Flag")},
          states::ftoUnflagged()},
@@ -217,11 +217,6 @@ const std::vector<IndexDef>& indexes()
          {QStringLiteral("ProcessDate"), QStringLiteral("pocode")}, states::paymentDated()},
         {QStringLiteral("IX_WorkerRecords_archive_ProcessedOffice"), QStringLiteral("WorkerRecords_archive"),
          {QStringLiteral("ProcessDate"), QStringLiteral("pocode")}},
-        // Unsealed payments are the open work among a growing history; only
-        // they are indexed, so sealing one removes its entry rather than
-        // placing a new one among a million.
-        {QStringLiteral("IX_WorkerRecords_Unsealed"), QStringLiteral("WorkerRecords"), {QStringLiteral("UpdateChk")},
-         states::paymentUnsealed()},
         {QStringLiteral("IX_WorkerRecordsback_MsgSerial"), QStringLiteral("WorkerRecordsback"), {QStringLiteral("MsgSerial")}},
         {QStringLiteral("IX_FilesReceived_archive_MsgSerial"), QStringLiteral("FilesReceived_archive"), {QStringLiteral("MsgSerial")}},
         {QStringLiteral("IX_WorkerRecords_archive_MsgSerial"), QStringLiteral("WorkerRecords_archive"), {QStringLiteral("MsgSerial")}},
@@ -232,7 +227,6 @@ const std::vector<IndexDef>& indexes()
         // can serve: the staged ('E') or refused credits among the history.
         // Posted credits enter it in rowid order at its end.
         {QStringLiteral("IX_FinacleTransactions_Status"), QStringLiteral("FinacleTransactions"), {QStringLiteral("Status")}},
-        {QStringLiteral("IX_FinacleTransactions_Msgserial"), QStringLiteral("FinacleTransactions"), {QStringLiteral("Msgserial")}},
         {QStringLiteral("IX_FinacleTrantemp_Msgserial"), QStringLiteral("FinacleTrantemp"), {QStringLiteral("Msgserial")}},
         {QStringLiteral("IX_FinacleTransactions_Unposted"), QStringLiteral("FinacleTransactions"),
          {QStringLiteral("Msgserial"), QStringLiteral("PreparedDate")}, states::creditUnposted()},
@@ -272,7 +266,15 @@ const QStringList& retiredIndexes()
         QStringLiteral("IX_FinacleTransactions_MeridalNo"), QStringLiteral("IX_FinacleTransactions_FinacleNumber"),
         // The processing date and office of every payment, the open ones'
         // null dates included.
-        QStringLiteral("IX_WorkerRecords_ProcessedOffice")};
+        QStringLiteral("IX_WorkerRecords_ProcessedOffice"),
+        // The payments by FTO with their outcome, number and seal, which
+        // each posting rewrote at a place of its own per FTO; and the three
+        // indexes of the open work apart, each rewritten as its state closed.
+        QStringLiteral("IX_WorkerRecords_MsgSerialState"), QStringLiteral("IX_WorkerRecords_OpenFlag"),
+        QStringLiteral("IX_WorkerRecords_Unnumbered"), QStringLiteral("IX_WorkerRecords_Unsealed"),
+        // Every credit's serial: each posting extended it at a place of its
+        // own per FTO. An FTO's credits are found through its payments.
+        QStringLiteral("IX_FinacleTransactions_Msgserial")};
     return list;
 }
 

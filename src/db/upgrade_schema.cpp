@@ -220,6 +220,9 @@ void rewriteEnvironment(SqlConnection& connection, const OwnOffice& office, int 
 
 void createIndexes(SqlConnection& connection)
 {
+    // In one step: a site never stands with an index retired and its
+    // replacement not yet made, where a growing table would be read whole.
+    Transaction transaction(connection);
     for (const QString& name : tables::retiredIndexes())
         connection.execute(Sql(QStringLiteral("DROP INDEX IF EXISTS %1.%2").arg(quoteIdentifier(db()), quoteIdentifier(name))));
     for (const IndexDef& index : tables::indexes()) {
@@ -231,6 +234,7 @@ void createIndexes(SqlConnection& connection)
         if (complete)
             connection.execute(Sql(index.createSql(db())));
     }
+    transaction.commit();
 }
 
 void fillPoinfoFromMeridal(SqlConnection& connection)

@@ -28,9 +28,9 @@ void UpgradeSchema(AppContext& context);
 void fillPoinfoFromMeridal(SqlConnection& connection);
 
 // Makes the indexes of the tool's layout that a table lacks (a database
-// upgraded by an older release of the tool has only the older ones). An
-// index that exists is left as it is, so on an up-to-date database this
-// only reads the catalog.
+// upgraded by an older release of the tool has only the older ones) and
+// drops the retired ones, all in one transaction. An index that exists is
+// left as it is, so on an up-to-date database this only reads the catalog.
 void createIndexes(SqlConnection& connection);
 
 } // namespace corvalis

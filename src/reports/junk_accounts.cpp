@@ -46,16 +46,19 @@ struct JunkPayment {
 
 // The open payments of untransmitted FTOs whose account may be junk; an
 // account of at most 10 digits alone never is, so those stay on the server.
+// The open payments lead, few beside the FTOs not yet transmitted, each
+// joined to its FTO by the key; they are then sorted (the + keeps the index
+// of every payment's reference from being read whole for its order).
 const Sql& candidateQuery()
 {
     static const Sql query(
         QStringLiteral(
             "SELECT w.rowid, w.ReferenceNo, w.WorkerAccount, f.FTONumber, w.TransDate, w.WorkerName, w.Poname, w.Amount"
-            " FROM dedaridiz.FilesReceived f JOIN dedaridiz.WorkerRecords w ON w.MsgSerial = f.MsgSerial"
+            " FROM dedaridiz.WorkerRecords w CROSS JOIN dedaridiz.FilesReceived f ON f.MsgSerial = w.MsgSerial"
             " WHERE %1 AND %2"
             " AND (w.WorkerAccount IS NULL OR w.WorkerAccount = '' OR length(w.WorkerAccount) > 10"
             " OR w.WorkerAccount GLOB '*[^0-9]*')"
-            " ORDER BY w.ReferenceNo, w.MsgSerial, w.rowid")
+            " ORDER BY +w.ReferenceNo, w.MsgSerial, w.rowid")
             .arg(states::ftoNotTransmitted(QStringLiteral("f")), states::paymentOpen(QStringLiteral("w"))));
     return query;
 }

@@ -138,10 +138,11 @@ void runRegeneratedFtoSummary(AppContext& context, const QDate& asOn)
          QStringLiteral("           |                                                                     |                                          | Nos  |    Amount |"),
          report::rule(145)});
     // Open re-generated payments of the master tray, grouped per FTO and old
-    // FTO number, of FTOs not closed or not yet extracted.
+    // FTO number, of FTOs not closed or not yet extracted. The open payments
+    // lead, few beside those FTOs, each joined to its FTO by the key.
     sharedConnection(context).forEachRow(
         Sql(QStringLiteral("SELECT f.Tdate, f.FTONumber, %2 AS old, count(w.OldFTONumber), exact_sum(w.Amount)"
-                           " FROM dedaridiz.FilesReceived f JOIN dedaridiz.WorkerRecords w ON w.MsgSerial = f.MsgSerial"
+                           " FROM dedaridiz.WorkerRecords w CROSS JOIN dedaridiz.FilesReceived f ON f.MsgSerial = w.MsgSerial"
                            " WHERE (%4 OR f.DateUpd IS NULL) AND %5 AND %1"
                            " GROUP BY f.MsgSerial, %3 ORDER BY f.FTONumber, %3, f.MsgSerial")
                 .arg(regenerated, textkey::spelling(QStringLiteral("w.OldFTONumber")),

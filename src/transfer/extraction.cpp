@@ -175,12 +175,7 @@ std::optional<Extraction::Outcome> Run::settleEarlierMarks(bool redoConfirmed)
                        today))) {
         return Extraction::Outcome::EarlierWorkPending;
     }
-    const bool traces = db_.hasRow(Sql(
-        QStringLiteral("SELECT 1 WHERE EXISTS (SELECT 1 FROM dedaridiz.FinacleTransactions WHERE Msgserial IN %1)"
-                       " OR EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords WHERE Flag IS NOT NULL AND MsgSerial IN %1)")
-            .arg(marked),
-        {day_.midnight(), day_.midnight()}));
-    if (!traces)
+    if (!markedFtosLeftTraces(db_, day_.midnight()))
         db_.execute(Sql(QStringLiteral("UPDATE dedaridiz.FilesReceived SET DateUpd = NULL WHERE ") + markedFtos, today));
     return std::nullopt;
 }
@@ -589,6 +584,16 @@ std::optional<QString> nothingExtractedBecause(const Error& e)
 }
 
 } // namespace
+
+bool markedFtosLeftTraces(SqlConnection& connection, const QVariant& midnight)
+{
+    return connection.hasRow(Sql(
+        QStringLiteral("SELECT 1 WHERE EXISTS (SELECT 1 FROM dedaridiz.FilesReceived m WHERE %1 AND %2)"
+                       " OR EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords WHERE Flag IS NOT NULL AND MsgSerial IN"
+                       " (SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE %1))")
+            .arg(markedFtos, states::ftoHasHistoryCredit(QStringLiteral("m.MsgSerial"))),
+        {midnight, midnight}));
+}
 
 Extraction::Outcome Extraction::run()
 {

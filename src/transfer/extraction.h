@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <optional>
 
 namespace corvalis {
 struct AppContext;
+class SqlConnection;
 }
 
 namespace corvalis::transfer {
@@ -43,5 +45,10 @@ private:
     Outcome extract();
     AppContext& context_;
 };
+
+// Whether the FTOs that carry an extraction mark of `midnight` or earlier,
+// and no seal, left work elsewhere: a credit in the history or a payment
+// with an outcome. The extraction releases marks that left none.
+bool markedFtosLeftTraces(SqlConnection& connection, const QVariant& midnight);
 
 } // namespace corvalis::transfer

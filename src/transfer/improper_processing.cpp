@@ -25,15 +25,7 @@ void dropStagingRowsAlreadyInHistory(SqlConnection& c)
 
 void completeFtosWithMissingOutcomes(SqlConnection& c, const QString& salt)
 {
-    const QStringList serials = trimmedFirstColumn(
-        c, Sql(QStringLiteral("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE %1"
-                              " AND EXISTS (SELECT 1 FROM dedaridiz.FinacleTransactions t WHERE t.Msgserial = f.MsgSerial"
-                              "   AND t.ProcessedDate IS NOT NULL)"
-                              " AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial"
-                              "   AND (%2 OR w.ProcessDate IS NULL OR w.Flag = ?))"
-                              " ORDER BY f.MsgSerial")
-                   .arg(states::ftoNotTransmitted(QStringLiteral("f")), states::paymentOpen(QStringLiteral("w"))),
-               {states::notYetProcessed}));
+    const QStringList serials = ftosWithMissingOutcomes(c);
     if (serials.isEmpty())
         return;
     const QString list = boundList(serials);
@@ -104,6 +96,23 @@ void flagTransmittedFtos(SqlConnection& c)
 }
 
 } // namespace
+
+QStringList ftosWithMissingOutcomes(SqlConnection& connection)
+{
+    // The credits are asked about first: for an FTO without any, the
+    // indexes answer and no payment row is read.
+    return trimmedFirstColumn(
+        connection,
+        Sql(QStringLiteral("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE %1 AND %2"
+                           " AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial"
+                           "   AND (%3 OR w.ProcessDate IS NULL OR w.Flag = ?))"
+                           " ORDER BY f.MsgSerial")
+                .arg(states::ftoNotTransmitted(QStringLiteral("f")),
+                     states::ftoHasHistoryCredit(QStringLiteral("f.MsgSerial"),
+                                                 QStringLiteral("t.ProcessedDate IS NOT NULL")),
+                     states::paymentOpen(QStringLiteral("w"))),
+            {states::notYetProcessed}));
+}
 
 bool repair(AppContext& context)
 {

@@ -87,54 +87,56 @@ TEST(StartupPlans, EveryPartialIndexServesTheStatementsOfItsState)
     const QString w = QStringLiteral("w");
     const QString f = QStringLiteral("f");
     const QString t = QStringLiteral("t");
-    // Each statement holds "%1" where the INDEXED BY clause follows its table.
-    const std::map<QString, QString> statements = {
-        {QStringLiteral("IX_WorkerRecords_OpenFlag"),
-         QStringLiteral("UPDATE dedaridiz.WorkerRecords %1 SET UpdateChk = NULL WHERE %2 AND UpdateChk IS NOT NULL").arg(QStringLiteral("%1"), states::paymentOpen())},
-        {QStringLiteral("IX_WorkerRecords_Unnumbered"),
-         QStringLiteral("UPDATE dedaridiz.WorkerRecords %1 SET Formno = 1 WHERE %2 AND UpdateChk IS NOT NULL AND Flag <> 'E'"
-                        " AND EXISTS (SELECT 1 FROM dedaridiz.FilesReceived f WHERE f.MsgSerial = WorkerRecords.MsgSerial AND %3)")
-             .arg(QStringLiteral("%1"), states::paymentUnnumbered(), states::ftoTransmitted(f))},
+    // Each statement holds "%1" where the INDEXED BY clause follows its
+    // table. An index that holds several states has a statement for each.
+    const std::map<QString, QStringList> statements = {
+        {QStringLiteral("IX_WorkerRecords_OpenWork"),
+         {QStringLiteral("UPDATE dedaridiz.WorkerRecords %1 SET UpdateChk = NULL WHERE %2 AND UpdateChk IS NOT NULL")
+              .arg(QStringLiteral("%1"), states::paymentOpen()),
+          QStringLiteral("UPDATE dedaridiz.WorkerRecords %1 SET Formno = 1 WHERE %2 AND UpdateChk IS NOT NULL AND Flag <> 'E'"
+                         " AND EXISTS (SELECT 1 FROM dedaridiz.FilesReceived f WHERE f.MsgSerial = WorkerRecords.MsgSerial AND %3)")
+              .arg(QStringLiteral("%1"), states::paymentUnnumbered(), states::ftoTransmitted(f)),
+          QStringLiteral("SELECT MsgSerial FROM dedaridiz.WorkerRecords w %1 WHERE %2 AND %3")
+              .arg(QStringLiteral("%1"), states::paymentHasOutcome(w), states::paymentUnsealed(w))}},
         {QStringLiteral("IX_FilesReceived_FlagOpen"),
-         QStringLiteral("SELECT 1 FROM dedaridiz.FilesReceived f %1 WHERE %2 LIMIT 1").arg(QStringLiteral("%1"), states::ftoUnflagged(f))},
-        {QStringLiteral("IX_WorkerRecords_Unsealed"),
-         QStringLiteral("SELECT MsgSerial FROM dedaridiz.WorkerRecords w %1 WHERE %2 AND %3")
-             .arg(QStringLiteral("%1"), states::paymentHasOutcome(w), states::paymentUnsealed(w))},
+         {QStringLiteral("SELECT 1 FROM dedaridiz.FilesReceived f %1 WHERE %2 LIMIT 1").arg(QStringLiteral("%1"), states::ftoUnflagged(f))}},
         {QStringLiteral("IX_FinacleTransactions_Unposted"),
-         QStringLiteral("SELECT count(*) FROM dedaridiz.FinacleTransactions t %1 WHERE %2").arg(QStringLiteral("%1"), states::creditUnposted(t))},
+         {QStringLiteral("SELECT count(*) FROM dedaridiz.FinacleTransactions t %1 WHERE %2").arg(QStringLiteral("%1"), states::creditUnposted(t))}},
         // The reports ask for a range of days, which implies a date.
         {QStringLiteral("IX_WorkerRecords_Processed"),
-         QStringLiteral("SELECT w.pocode FROM dedaridiz.WorkerRecords w %1 WHERE w.ProcessDate >= '2025-04-01 00:00:00'"
-                        " AND w.ProcessDate < '2026-04-01 00:00:00'")},
+         {QStringLiteral("SELECT w.pocode FROM dedaridiz.WorkerRecords w %1 WHERE w.ProcessDate >= '2025-04-01 00:00:00'"
+                         " AND w.ProcessDate < '2026-04-01 00:00:00'")}},
         {QStringLiteral("IX_FinacleTransactions_Unmatched"),
-         QStringLiteral("SELECT rtrim(t.MeridalNo), min(t.Sol_ID) FROM dedaridiz.FinacleTransactions t %1 WHERE %2"
-                        " GROUP BY rtrim(t.MeridalNo)")
-             .arg(QStringLiteral("%1"), states::creditUnmatched(t))},
+         {QStringLiteral("SELECT rtrim(t.MeridalNo), min(t.Sol_ID) FROM dedaridiz.FinacleTransactions t %1 WHERE %2"
+                         " GROUP BY rtrim(t.MeridalNo)")
+              .arg(QStringLiteral("%1"), states::creditUnmatched(t))}},
         {QStringLiteral("IX_Finaclemaster_NoOldAccount"),
-         QStringLiteral("DELETE FROM dedaridiz.Finaclemaster %1 WHERE %2").arg(QStringLiteral("%1"), states::mappingWithoutOldAccount())},
+         {QStringLiteral("DELETE FROM dedaridiz.Finaclemaster %1 WHERE %2").arg(QStringLiteral("%1"), states::mappingWithoutOldAccount())}},
         {QStringLiteral("IX_Finaclemaster_Swapped"),
-         QStringLiteral("DELETE FROM dedaridiz.Finaclemaster %1 WHERE %2").arg(QStringLiteral("%1"), states::mappingSwapped())},
+         {QStringLiteral("DELETE FROM dedaridiz.Finaclemaster %1 WHERE %2").arg(QStringLiteral("%1"), states::mappingSwapped())}},
     };
     for (const IndexDef& index : tables::indexes()) {
         if (index.where.isEmpty())
             continue;
-        const auto statement = statements.find(index.name);
-        if (statement == statements.end()) {
+        const auto found = statements.find(index.name);
+        if (found == statements.end()) {
             ADD_FAILURE() << index.name.toStdString() << " has no statement of its state here";
             continue;
         }
-        const QString sql = statement->second.arg(QStringLiteral("INDEXED BY ") + index.name);
-        QStringList plan;
-        try {
-            db.forEachRow(Sql(QStringLiteral("EXPLAIN QUERY PLAN ") + sql),
-                          [&](const Row& row) { plan << row.value(3).toString(); });
-        } catch (const Error& e) {
-            ADD_FAILURE() << index.name.toStdString() << " cannot serve " << sql.toStdString() << ": "
-                          << e.description().toStdString();
-            continue;
+        for (const QString& statement : found->second) {
+            const QString sql = statement.arg(QStringLiteral("INDEXED BY ") + index.name);
+            QStringList plan;
+            try {
+                db.forEachRow(Sql(QStringLiteral("EXPLAIN QUERY PLAN ") + sql),
+                              [&](const Row& row) { plan << row.value(3).toString(); });
+            } catch (const Error& e) {
+                ADD_FAILURE() << index.name.toStdString() << " cannot serve " << sql.toStdString() << ": "
+                              << e.description().toStdString();
+                continue;
+            }
+            EXPECT_TRUE(plan.join(QLatin1Char('\n')).contains(QStringLiteral("INDEX ") + index.name))
+                << sql.toStdString() << "\n" << plan.join(QLatin1Char('\n')).toStdString();
         }
-        EXPECT_TRUE(plan.join(QLatin1Char('\n')).contains(QStringLiteral("INDEX ") + index.name))
-            << sql.toStdString() << "\n" << plan.join(QLatin1Char('\n')).toStdString();
     }
 }
 // Each index that is not partial is kept for a statement of the tool that
@@ -155,7 +157,7 @@ TEST(StartupPlans, EveryIndexServesAStatementOfTheTool)
         {QStringLiteral("IX_FilesReceived_MsgSerial2"),
          QStringLiteral("UPDATE dedaridiz.FilesReceived SET DateUpd = NULL WHERE %1 AND UpdChk IS NULL AND DateUpd <= ?")
              .arg(states::ftoNotTransmitted())},
-        {QStringLiteral("IX_WorkerRecords_MsgSerialState"),
+        {QStringLiteral("IX_WorkerRecords_MsgSerialReference"),
          QStringLiteral("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE f.MsgSerial = ? AND %1")
              .arg(states::everyPaymentOf(QStringLiteral("f"), states::paymentHasOutcome(QStringLiteral("w"))))},
         {QStringLiteral("IX_WorkerRecords_ReferenceNo"),
@@ -190,10 +192,6 @@ TEST(StartupPlans, EveryIndexServesAStatementOfTheTool)
                         " GROUP BY filenumber ORDER BY filenumber")},
         {QStringLiteral("IX_FinacleTransactions_Status"),
          QStringLiteral("SELECT 1 FROM dedaridiz.FinacleTransactions WHERE Status IN (?, ?)")},
-        {QStringLiteral("IX_FinacleTransactions_Msgserial"),
-         QStringLiteral("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE %1 AND EXISTS (SELECT 1"
-                        " FROM dedaridiz.FinacleTransactions t WHERE t.Msgserial = f.MsgSerial AND t.ProcessedDate IS NOT NULL)")
-             .arg(states::ftoNotTransmitted(QStringLiteral("f")))},
         {QStringLiteral("IX_FinacleTrantemp_Msgserial"),
          QStringLiteral("SELECT 1 FROM dedaridiz.FinacleTrantemp WHERE Msgserial IN (SELECT MsgSerial FROM"
                         " dedaridiz.FilesReceived WHERE %1 AND UpdChk IS NULL AND DateUpd <= ?) LIMIT 1")
@@ -205,7 +203,7 @@ TEST(StartupPlans, EveryIndexServesAStatementOfTheTool)
          QStringLiteral("SELECT 1 FROM dedaridiz.Finaclemaster m WHERE m.F_Meridal_Account_Number = ?")},
         // Open payments of FTOs not transmitted: from the few open payments
         // to their FTO, never from every untransmitted FTO to its payments.
-        {QStringLiteral("IX_WorkerRecords_OpenFlag"),
+        {QStringLiteral("IX_WorkerRecords_OpenWork"),
          QStringLiteral("SELECT w.rowid FROM dedaridiz.FilesReceived f JOIN dedaridiz.WorkerRecords w"
                         " ON w.MsgSerial = f.MsgSerial WHERE %1 AND %2 AND length(w.WorkerAccount) > 10")
              .arg(states::ftoNotTransmitted(QStringLiteral("f")), states::paymentOpen(QStringLiteral("w")))},

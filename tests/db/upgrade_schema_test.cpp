@@ -129,9 +129,9 @@ TEST(UpgradeSchema, RetiredIndexesGiveWayToTheirReplacements)
         const char* query;
     };
     const Case cases[] = {
-        {"every payment's seal, now the unsealed payments alone", "IX_WorkerRecords_UpdateChk",
-         "CREATE INDEX dedaridiz.IX_WorkerRecords_UpdateChk ON WorkerRecords (UpdateChk)", "IX_WorkerRecords_Unsealed",
-         "SELECT ReferenceNo FROM dedaridiz.WorkerRecords WHERE UpdateChk IS NULL"},
+        {"every payment's seal, now the unsealed payments among the open work", "IX_WorkerRecords_UpdateChk",
+         "CREATE INDEX dedaridiz.IX_WorkerRecords_UpdateChk ON WorkerRecords (UpdateChk)", "IX_WorkerRecords_OpenWork",
+         "SELECT ReferenceNo FROM dedaridiz.WorkerRecords WHERE (UpdateChk IS NULL)"},
         {"the processing date, now with the office beside it", "IX_WorkerRecords_ProcessDate",
          "CREATE INDEX dedaridiz.IX_WorkerRecords_ProcessDate ON WorkerRecords (ProcessDate)",
          "IX_WorkerRecords_Processed",
@@ -141,12 +141,25 @@ TEST(UpgradeSchema, RetiredIndexesGiveWayToTheirReplacements)
          "CREATE INDEX dedaridiz.IX_WorkerRecords_ProcessedOffice ON WorkerRecords (ProcessDate, pocode)",
          "IX_WorkerRecords_Processed",
          "SELECT ReferenceNo FROM dedaridiz.WorkerRecords WHERE ProcessDate >= '2025-04-01' AND ProcessDate < '2026-04-01'"},
-        {"the flag of every payment, now the open payments alone", "IX_WorkerRecords_Flag",
-         "CREATE INDEX dedaridiz.IX_WorkerRecords_Flag ON WorkerRecords (Flag)", "IX_WorkerRecords_OpenFlag",
-         "SELECT ReferenceNo FROM dedaridiz.WorkerRecords WHERE Flag IS NULL AND UpdateChk IS NOT NULL"},
-        {"the open payments by their seal, now by their flag first", "IX_WorkerRecords_Open",
+        {"the flag of every payment, now the open payments among the open work", "IX_WorkerRecords_Flag",
+         "CREATE INDEX dedaridiz.IX_WorkerRecords_Flag ON WorkerRecords (Flag)", "IX_WorkerRecords_OpenWork",
+         "SELECT ReferenceNo FROM dedaridiz.WorkerRecords WHERE (Flag IS NULL) AND UpdateChk IS NOT NULL"},
+        {"the open payments by their seal, now among the open work by FTO", "IX_WorkerRecords_Open",
          "CREATE INDEX dedaridiz.IX_WorkerRecords_Open ON WorkerRecords (UpdateChk) WHERE (Flag IS NULL)",
-         "IX_WorkerRecords_OpenFlag", "SELECT ReferenceNo FROM dedaridiz.WorkerRecords WHERE (Flag IS NULL)"},
+         "IX_WorkerRecords_OpenWork", "SELECT ReferenceNo FROM dedaridiz.WorkerRecords WHERE (Flag IS NULL)"},
+        {"the open payments by their flag, now among the open work by FTO", "IX_WorkerRecords_OpenFlag",
+         "CREATE INDEX dedaridiz.IX_WorkerRecords_OpenFlag ON WorkerRecords (Flag, UpdateChk) WHERE (Flag IS NULL)",
+         "IX_WorkerRecords_OpenWork", "SELECT ReferenceNo FROM dedaridiz.WorkerRecords WHERE (Flag IS NULL) AND MsgSerial = 'A'"},
+        {"the unnumbered payments apart, now among the open work", "IX_WorkerRecords_Unnumbered",
+         "CREATE INDEX dedaridiz.IX_WorkerRecords_Unnumbered ON WorkerRecords (MsgSerial) WHERE (Formno IS NULL)",
+         "IX_WorkerRecords_OpenWork", "SELECT ReferenceNo FROM dedaridiz.WorkerRecords WHERE (Formno IS NULL) AND MsgSerial = 'A'"},
+        {"the unsealed payments apart, now among the open work", "IX_WorkerRecords_Unsealed",
+         "CREATE INDEX dedaridiz.IX_WorkerRecords_Unsealed ON WorkerRecords (UpdateChk) WHERE (UpdateChk IS NULL)",
+         "IX_WorkerRecords_OpenWork", "SELECT ReferenceNo FROM dedaridiz.WorkerRecords WHERE (UpdateChk IS NULL)"},
+        {"the payments by FTO with their state, now with their reference", "IX_WorkerRecords_MsgSerialState",
+         "CREATE INDEX dedaridiz.IX_WorkerRecords_MsgSerialState ON WorkerRecords (MsgSerial, Flag, Formno, UpdateChk)",
+         "IX_WorkerRecords_MsgSerialReference",
+         "SELECT ReferenceNo FROM dedaridiz.WorkerRecords WHERE MsgSerial = 'A'"},
         {"the unflagged headers by MsgSerial2, now by their flag", "IX_FilesReceived_Unflagged",
          "CREATE INDEX dedaridiz.IX_FilesReceived_Unflagged ON FilesReceived (MsgSerial2) WHERE (Flag IS NULL)",
          "IX_FilesReceived_FlagOpen",
@@ -157,8 +170,12 @@ TEST(UpgradeSchema, RetiredIndexesGiveWayToTheirReplacements)
          "SELECT MeridalNo FROM dedaridiz.FinacleTransactions WHERE FinacleNumber IS NULL"},
         {"the Meridal account of every credit, which no statement asks for", "IX_FinacleTransactions_MeridalNo",
          "CREATE INDEX dedaridiz.IX_FinacleTransactions_MeridalNo ON FinacleTransactions (MeridalNo)",
-         "IX_FinacleTransactions_Msgserial",
-         "SELECT MeridalNo FROM dedaridiz.FinacleTransactions WHERE Msgserial = 'A'"},
+         "IX_FinacleTransactions_Unposted",
+         "SELECT MeridalNo FROM dedaridiz.FinacleTransactions WHERE Msgserial = 'A' AND (Status = 'E' OR ProcessedDate IS NULL)"},
+        {"every credit's serial, now an FTO's credits through its payments", "IX_FinacleTransactions_Msgserial",
+         "CREATE INDEX dedaridiz.IX_FinacleTransactions_Msgserial ON FinacleTransactions (Msgserial)",
+         "IX_WorkerRecords_MsgSerialReference",
+         "SELECT ReferenceNo FROM dedaridiz.WorkerRecords WHERE MsgSerial = 'A'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,6 +192,22 @@ TEST(UpgradeSchema, RetiredIndexesGiveWayToTheirReplacements)
         EXPECT_TRUE(plan.front().contains(QStringLiteral("INDEX ") + QLatin1String(c.replacement)))
             << plan.front().toStdString();
     }
+}
+
+// The indexes change in one step: a failure on the way leaves the retired
+// ones where they were, so the statements never meet a table with neither.
+TEST(UpgradeSchema, IndexesChangeInOneStepOrNotAtAll)
+{
+    Site site;
+    SqlConnection& c = site.admin();
+    c.execute(Sql("CREATE INDEX dedaridiz.IX_WorkerRecords_OpenFlag ON WorkerRecords (Flag, UpdateChk) WHERE (Flag IS NULL)"));
+    c.execute(Sql("DROP INDEX dedaridiz.IX_WorkerRecords_OpenWork"));
+    // A table of the new index's name makes its creation fail.
+    c.execute(Sql("CREATE TABLE dedaridiz.IX_WorkerRecords_OpenWork (x)"));
+
+    EXPECT_THROW(createIndexes(c), Error);
+
+    EXPECT_TRUE(c.hasRow(Sql("SELECT 1 FROM dedaridiz.sqlite_schema WHERE name = 'IX_WorkerRecords_OpenFlag'")));
 }
 
 TEST(UpgradeSchema, SecondRunChangesNothingAndAnyRunRewritesTheEnvironmentRow)
@@ -365,7 +398,7 @@ TEST(UpgradeSchema, OldCompositeKeyMovesToTheReferenceOrStaysWhenReferencesRepea
         t.upgrade();
         EXPECT_EQ(t.admin().primaryKeyColumns(db, text("FinacleTransactions")), QStringList{text("ReferenceNo")});
         EXPECT_EQ(t.admin().scalar(Sql("SELECT count(*) FROM dedaridiz.FinacleTransactions")).toInt(), 2);
-        EXPECT_TRUE(t.admin().hasRow(Sql("SELECT 1 FROM dedaridiz.sqlite_schema WHERE name = 'IX_FinacleTransactions_Msgserial'")));
+        EXPECT_TRUE(t.admin().hasRow(Sql("SELECT 1 FROM dedaridiz.sqlite_schema WHERE name = 'IX_FinacleTransactions_Unposted'")));
     }
     {
         SCOPED_TRACE("references repeated");

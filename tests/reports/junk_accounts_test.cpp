@@ -1,6 +1,7 @@
 #include "reports/junk_accounts.h"
 
 #include "reports_fixture.h"
+#include "support/plan_scans.h"
 #include "support/seal_check.h"
 
 namespace corvalis {
@@ -134,6 +135,18 @@ TEST_F(JunkAccounts, ListsReplacesAndResealsExactlyTheJunkOpenPaymentsOfUntransm
     EXPECT_EQ(recordSeal("JR04").toInt(), 0);
     EXPECT_EQ(db().scalar(Sql("SELECT WorkerAccount FROM dedaridiz.WorkerRecordsback WHERE ReferenceNo = 'JB01'")),
               QVariant(QStringLiteral("ABC")));
+}
+
+// The open payments lead to their FTOs, never every FTO not yet transmitted
+// to its payments: those FTOs are many more on a site whose FTOs wait long
+// for their transmission.
+TEST_F(JunkAccounts, TheCandidatesAreReadFromTheOpenPayments)
+{
+    const QString open = addFto({.ftoNumber = QStringLiteral("GJ3806001_011226FTO_000555")});
+    addPayment(open, QStringLiteral("JR01"), 10000, {}, {.workerAccount = QStringLiteral("38800000012")});
+    EXPECT_EQ(test::firstStepsOf(context().connection(), QStringLiteral("SELECT w.rowid"),
+                                 [&] { reports::runJunkAccountReport(context(), QDate(2026, 12, 12)); }),
+              QStringList{QStringLiteral("SCAN w USING INDEX IX_WorkerRecords_OpenWork")});
 }
 
 TEST_F(JunkAccounts, NoJunkShowsAnEmptyListAndStillResealsThePlaceholders)

@@ -1,6 +1,7 @@
 #include "reports/regenerated_ftos.h"
 
 #include "reports_fixture.h"
+#include "support/plan_scans.h"
 
 namespace corvalis {
 namespace {
@@ -118,6 +119,18 @@ TEST_F(RegeneratedFtos, SummaryCountsOpenRegeneratedPaymentsPerFtoAndOldFto)
     test::expectMatchesGolden(file("RegeneratedFTOs.txt"), QStringLiteral("RegeneratedFTOs.txt"));
     expectShown("RegeneratedFTOs.txt");
     EXPECT_FALSE(db().tableExists(QStringLiteral("dedaridiz"), QStringLiteral("refto")));
+}
+
+// The open payments lead to their FTOs, never every FTO not yet closed to
+// its payments: those FTOs are many more on a site whose FTOs wait long
+// for their transmission.
+TEST_F(RegeneratedFtos, SummaryStartsFromTheOpenPayments)
+{
+    const QString g1 = addFto({.ftoNumber = QStringLiteral("FTO_G1"), .tdate = at(2026, 12, 1)});
+    regenerated(g1, "S1", 10000, "OLD_FTO_1", "R1");
+    EXPECT_EQ(test::firstStepsOf(context().connection(), QStringLiteral("SELECT f.Tdate"),
+                                 [&] { reports::runRegeneratedFtoSummary(context(), QDate(2026, 12, 12)); }),
+              QStringList{QStringLiteral("SCAN w USING INDEX IX_WorkerRecords_OpenWork")});
 }
 
 // Old FTO numbers group without regard to case and trailing blanks; one

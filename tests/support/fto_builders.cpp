@@ -100,6 +100,17 @@ void FtoBuilder::sendToBackupTray(const QString& serial)
     db().execute(Sql("DELETE FROM dedaridiz.FilesReceived WHERE MsgSerial = ?", {serial}));
 }
 
+void FtoBuilder::movePayment(const QString& reference, const QString& table)
+{
+    const QString payments = tables::workerRecords().columnNames().join(QStringLiteral(", "));
+    if (!table.isEmpty())
+        db().execute(Sql(QStringLiteral("INSERT INTO dedaridiz.%1 (%2) SELECT %2 FROM dedaridiz.WorkerRecords"
+                                        " WHERE ReferenceNo = ?")
+                             .arg(table, payments),
+                         {reference}));
+    db().execute(Sql("DELETE FROM dedaridiz.WorkerRecords WHERE ReferenceNo = ?", {reference}));
+}
+
 void FtoBuilder::stageCredits(const QString& serial, const QString& preparedDate, const QString& status,
                               const QVariant& processedDate)
 {

@@ -83,6 +83,10 @@ public:
     void seal(const QString& serial);
     // Moves an FTO, header and payments, into the backup tray.
     void sendToBackupTray(const QString& serial);
+    // Moves one payment, found by its reference, into `table`
+    // (WorkerRecords_archive or WorkerRecordsback), or deletes it when
+    // `table` is empty; its FTO's header stays where it is.
+    void movePayment(const QString& reference, const QString& table);
     // One credit of FinacleTransactions for each payment of the FTO.
     void stageCredits(const QString& serial, const QString& preparedDate, const QString& status,
                       const QVariant& processedDate);

@@ -65,4 +65,15 @@ inline std::vector<StatementPlan> plansDuring(SqlConnection& connection, const s
     return plans;
 }
 
+// The first step of the plan of each statement `work` runs that starts with
+// `start`: where the statement begins to read.
+inline QStringList firstStepsOf(SqlConnection& connection, const QString& start, const std::function<void()>& work)
+{
+    QStringList first;
+    for (const StatementPlan& plan : plansDuring(connection, work))
+        if (plan.statement.startsWith(start) && !plan.steps.isEmpty())
+            first << plan.steps.front();
+    return first;
+}
+
 } // namespace corvalis::test

@@ -132,7 +132,7 @@ protected:
 public:
     ProgramFolderFixture env;
 
-private:
+protected:
     FtoBuilder builder{env.server(), env.context().setting(setting::sealSalt),
                        {.ftoNumber = QStringLiteral("GJ3806001_0112261FTO%1"), .poname = QStringLiteral("Office"),
                         .account = {}}};

@@ -247,11 +247,16 @@ TEST_F(ExtractionTest, AnExtractionByAnotherCopyMeanwhileStopsTheRunAndSaysSo)
     EXPECT_TRUE(matched.isEmpty());
 }
 
+// The look for traces reads neither the history nor the payments whole.
 TEST_F(ExtractionTest, StaleMarksWithoutAnyTraceAreReleased)
 {
     const QString serial = addFto({{QStringLiteral("3880000001")}}, {.dateUpd = yesterday});
 
-    EXPECT_EQ(extract(), Outcome::Extracted);
+    const QStringList scans = test::scansDuring(context().connection(),
+                                                {QStringLiteral("FinacleTransactions"), QStringLiteral("WorkerRecords")},
+                                                [&] { EXPECT_EQ(extract(), Outcome::Extracted); });
+
+    EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
 
     EXPECT_EQ(staged(QStringLiteral("Msgserial")), QStringList{serial});
     EXPECT_EQ(dateUpd(serial).toString(), today());
@@ -312,6 +317,62 @@ TEST_F(ExtractionTest, MarksWithTracesElsewhereStopTheRunAndSayWhy)
             EXPECT_TRUE(env.windows().reports.isEmpty());
         }
         EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// A credit in the history keeps an FTO's earlier mark wherever the credit's
+// payment now is; only a credit of the FTO's own serial counts, and a posted
+// one whose payment is in no payments table at all is not found. A mark
+// released leaves the run to the next guard: here the open payment whose
+// reference the history holds.
+TEST_F(ExtractionTest, AHistoryCreditOfTheFtoKeepsItsMarkWhereverTheCreditsPaymentIs)
+{
+    const auto credit = [&](const QString& set) {
+        return [this, set](const QString& reference) {
+            db().execute(Sql(QStringLiteral("UPDATE dedaridiz.FinacleTransactions SET %1 WHERE ReferenceNo = ?").arg(set),
+                             {reference}));
+        };
+    };
+    const auto move = [&](const QString& table) {
+        return [this, table](const QString& reference) { builder.movePayment(reference, table); };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const QString& reference)> change;
+        Outcome outcome;
+    };
+    const std::vector<Case> cases = {
+        {"the credit's payment open", {}, Outcome::HeldUp},
+        {"the credit's payment archived", move(QStringLiteral("WorkerRecords_archive")), Outcome::HeldUp},
+        {"the credit's payment in the backup tray", move(QStringLiteral("WorkerRecordsback")), Outcome::HeldUp},
+        {"the credit's payment gone", move({}), Outcome::Extracted},
+        {"the credit not posted", credit(QStringLiteral("Status = 'E', ProcessedDate = NULL")), Outcome::HeldUp},
+        {"the credit's serial in small letters", credit(QStringLiteral("Msgserial = lower(Msgserial)")),
+         Outcome::DoubleProcessing},
+        {"the credit of another FTO", credit(QStringLiteral("Msgserial = 'BBBBBBBB-0000-0000-0000-000000000009'")),
+         Outcome::DoubleProcessing},
+        {"no credit", [this](const QString&) { db().execute(Sql("DELETE FROM dedaridiz.FinacleTransactions")); },
+         Outcome::Extracted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"FinacleTransactions", "FinacleTrantemp", "WorkerRecords", "WorkerRecords_archive",
+                                  "WorkerRecordsback", "FilesReceived"})
+            db().execute(Sql(QStringLiteral("DELETE FROM dedaridiz.%1").arg(QLatin1String(table))));
+        prompter().clear();
+        env.windows().reports.clear();
+        const QString serial =
+            addFto({{QStringLiteral("3880000001")}, {QStringLiteral("3880000002")}}, {.dateUpd = yesterday});
+        const QString reference =
+            db().scalar(Sql("SELECT min(ReferenceNo) FROM dedaridiz.WorkerRecords WHERE MsgSerial = ?", {serial}))
+                .toString();
+        stage(QStringLiteral("FinacleTransactions"), reference,
+              {{QStringLiteral("Msgserial"), serial}, {QStringLiteral("Status"), QStringLiteral("P")},
+               {QStringLiteral("PreparedDate"), yesterday}, {QStringLiteral("ProcessedDate"), yesterday}});
+        if (c.change)
+            c.change(reference);
+
+        EXPECT_EQ(extract(), c.outcome);
     }
 }
 
@@ -950,8 +1011,8 @@ TEST_F(ExtractionTest, OnlyTheDoubleProcessingGuardReadsEveryOpenPayment)
                                     + states::paymentOpen(QStringLiteral("w"))))
             continue;
         for (const QString& step : plan.steps)
-            if (step.contains(QLatin1String("IX_WorkerRecords_Unsealed")) || step.contains(QLatin1String("IX_WorkerRecords_Open"))
-                || step.contains(QLatin1String("IX_WorkerRecords_Flag")) || step.startsWith(QLatin1String("SCAN w")))
+            if (step.startsWith(QLatin1String("SCAN w"))
+                || (step.startsWith(QLatin1String("SCAN")) && step.contains(QLatin1String("IX_WorkerRecords_OpenWork"))))
                 everyOpenPayment << step + QStringLiteral(" in: ") + plan.statement.left(160);
     }
     EXPECT_TRUE(everyOpenPayment.isEmpty()) << everyOpenPayment.join('\n').toStdString();

@@ -125,6 +125,65 @@ TEST_F(ImproperTest, ChangedHeadersAreSealedAgainUnlessTransmitted)
     EXPECT_TRUE(builder.ftoSealFresh(u));
 }
 
+// Step 3 takes the untransmitted FTOs whose serial is on a posted credit of
+// the history and that still have a payment open, undated or not yet
+// processed. The credit is looked for wherever its payment now is; a posted
+// credit whose payment is in no payments table at all is not found (the
+// history keeps no index of every credit's serial). An FTO taken loses its
+// extraction date; nothing else in the run clears it here, since an
+// unsealed header is never closed.
+TEST_F(ImproperTest, FtosWithAPostedCreditAndAnOpenPaymentAreTakenWhereverTheCreditsPaymentIs)
+{
+    const Pay open{};
+    const Pay settled{.flag = "P", .processDate = posted};
+    const auto credit = [&](const QString& set) {
+        return [this, set](const QString&, const QString& reference) {
+            db().execute(Sql(QStringLiteral("UPDATE dedaridiz.FinacleTransactions SET %1 WHERE ReferenceNo = ?").arg(set),
+                             {reference}));
+        };
+    };
+    const auto move = [&](const QString& table) {
+        return [this, table](const QString&, const QString& reference) { builder.movePayment(reference, table); };
+    };
+    struct Case {
+        const char* name;
+        std::vector<Pay> payments; // the first one's credit is posted
+        std::function<void(const QString& serial, const QString& reference)> change;
+        bool taken;
+        QVariant msgSerial2 = {};
+    };
+    const std::vector<Case> cases = {
+        {"the credit's payment open", {open, open}, {}, true},
+        {"the credit's payment archived", {open, open}, move("WorkerRecords_archive"), true},
+        {"the credit's payment in the backup tray", {open, open}, move("WorkerRecordsback"), true},
+        {"the credit's payment gone", {open, open}, move({}), false},
+        {"the credit's serial in small letters", {open, open}, credit("Msgserial = lower(Msgserial)"), false},
+        {"the credit of another FTO", {open, open},
+         credit("Msgserial = 'BBBBBBBB-0000-0000-0000-000000000009'"), false},
+        {"the credit not posted", {open, open}, credit("Status = 'E', ProcessedDate = NULL"), false},
+        {"every payment settled and dated", {settled, settled}, {}, false},
+        {"a payment settled without a date", {settled, {.flag = "P"}}, {}, true},
+        {"a payment not yet processed", {settled, {.flag = "E", .processDate = posted}}, {}, true},
+        {"the FTO transmitted", {open, open}, {}, false, transmitted},
+    };
+    std::vector<QString> serials;
+    for (const Case& c : cases) {
+        const QString serial =
+            builder.addFto({.dateUpd = stamp(day.addDays(-1)), .msgSerial2 = c.msgSerial2}, c.payments);
+        const QString reference = builder.payments(serial, "ReferenceNo")[0].value(0).toString();
+        stageFto(serial, {.status = "P", .prepared = day.addDays(-1), .processed = posted}, "FinacleTransactions",
+                 {reference});
+        if (c.change)
+            c.change(serial, reference);
+        serials.push_back(serial);
+    }
+
+    runExpectingTheEnd();
+
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(builder.fto(serials[i], "DateUpd").value(0).isNull(), cases[i].taken) << cases[i].name;
+}
+
 TEST_F(ImproperTest, AFailedStatementInTheMiddleLeavesTheTablesAsTheyWere)
 {
     const QString a = builder.addFto({.dateUpd = stamp(day.addDays(-1))}, {{}, {}});
@@ -152,18 +211,18 @@ TEST_F(ImproperTest, AFailedStatementInTheMiddleLeavesTheTablesAsTheyWere)
 namespace corvalis::test {
 namespace {
 
-TEST_F(ImproperTest, OpenPaymentsThatFinacleHasAreFoundThroughIndexes)
+// Every statement of the repair, its check of the FTOs with missing
+// outcomes and its look for open payments that Finacle has among them,
+// finds its rows through indexes: none reads the history or the payments.
+TEST_F(ImproperTest, EveryStatementFindsItsRowsThroughIndexes)
 {
     const QString a = builder.addFto({}, {{}, {}});
     stageFto(a, {.status = "P", .prepared = day.addDays(-1), .processed = posted}, "FinacleTransactions");
-    const QStringList scans = scansDuring(context().connection(), {"WorkerRecords", "FinacleTransactions"}, [&] {
+    const QStringList scans = scansDuring(context().connection(),
+                                          {"WorkerRecords", "FinacleTransactions", "FilesReceived"}, [&] {
         EXPECT_THROW(improper::repair(context()), ProgramEnded);
     });
-    QStringList stepFive;
-    for (const QString& scan : scans)
-        if (scan.contains(QLatin1String("DISTINCT t.Msgserial")))
-            stepFive << scan;
-    EXPECT_TRUE(stepFive.isEmpty()) << stepFive.join('\n').toStdString();
+    EXPECT_TRUE(scans.isEmpty()) << scans.join('\n').toStdString();
     EXPECT_EQ(paymentRows(a), (QStringList{"REF00001|P|<null>|" + posted + "|<null>",
                                            "REF00002|P|<null>|" + posted + "|<null>"}));
 }

@@ -119,6 +119,8 @@ bool runApart(const RunOptions& options, const QString& name)
                   << options.programFolder;
     if (options.payments > 0)
         arguments << QStringLiteral("--payments") << QString::number(options.payments);
+    if (options.counts)
+        arguments << QStringLiteral("--counts");
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(apart, QStringLiteral("1"));

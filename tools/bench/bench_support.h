@@ -63,6 +63,7 @@ struct RunOptions {
     long long payments = 0; // --payments N: 0 for each measurement's default
     QString only;           // --only NAME: run the measurements whose name contains it
     bool reuse = false;     // --reuse DIR: the road again on the sites an earlier run left in DIR
+    bool counts = false;    // --counts: each step of the road's processor time and bytes written too
 };
 const RunOptions& runOptions();
 

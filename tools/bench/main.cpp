@@ -14,7 +14,7 @@
 
 namespace {
 const char* const usage =
-    "Usage: corvalis-bench [--program-folder DIR | --reuse DIR] [--payments N] [--only NAME]\n"
+    "Usage: corvalis-bench [--program-folder DIR | --reuse DIR] [--payments N] [--only NAME] [--counts]\n"
     "                      [google benchmark's --benchmark_... options]\n"
     "\n"
     "  --program-folder DIR  Keep each measurement's site and files in a folder of its own\n"
@@ -26,6 +26,9 @@ const char* const usage =
     "                        open payments, default 100000; its history is ten times that).\n"
     "  --only NAME           Run only the measurements whose name contains NAME; the\n"
     "                        google benchmarks are chosen with --benchmark_filter=REGEX.\n"
+    "  --counts              Each step of the working day's road also with the processor\n"
+    "                        time and the bytes written it took, steadier than seconds on\n"
+    "                        a machine busy with other work.\n"
     "  --help                This text, then google benchmark's own options.\n"
     "\n";
 
@@ -52,6 +55,8 @@ corvalis::bench::RunOptions takeRunOptions(int& argc, char** argv)
             options.payments = std::atoll(argv[++i]);
         else if (!std::strcmp(argv[i], "--only") && takesValue(argv[i], i, argc))
             options.only = QString::fromLocal8Bit(argv[++i]);
+        else if (!std::strcmp(argv[i], "--counts"))
+            options.counts = true;
         else {
             if (!std::strcmp(argv[i], "--help"))
                 std::fputs(usage, stdout);

@@ -2,8 +2,12 @@
 // themselves with scripted answers: extraction, correction and numbering,
 // the TTUM files, a rejection and the rewrite, Update Processed Data and the
 // next start's checks and repairs. It is measured at the given size and at a
-// tenth of it, against a floor: what the same number of rows costs to insert
-// into SQLite and to write as lines of a file at all.
+// tenth of it, against two floors: what the same number of rows costs to
+// insert into SQLite and to write as lines of a file at all, and what the
+// writes the day's work must make cost on a copy of the same site with the
+// tables' keys alone. The plans of the smaller road's statements are checked
+// for scans of the growing tables, and Improper Processing's check and the
+// extraction's guard for leftover marks are timed beside the road.
 // Default: 100,000 open payments in 2,000 FTOs over 40 offices, 100,000
 // mappings, a history of 1,000,000 credits; --payments N scales all of them.
 // With --program-folder DIR both sites are kept under DIR/workday, and
@@ -13,11 +17,15 @@
 #include "bench/bench_support.h"
 #include "bench/days_work.h"
 #include "platform/errors.h"
+#include "plan_check/plan_check.h"
 #include "context/app_context.h"
 #include "context/menu_state.h"
 #include "db/server_connection.h"
+#include "db/upgrade_schema.h"
+#include "platform/sql_values.h"
 #include "transfer/account_correction.h"
 #include "transfer/extraction.h"
+#include "transfer/improper_processing.h"
 #include "transfer/reject_transactions.h"
 #include "transfer/ttum_generate.h"
 #include "transfer/update_processed.h"
@@ -31,6 +39,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -46,7 +55,33 @@ struct Step {
     double seconds = 0;
     qint64 rows = 0;
     QString note;
+    // What the step cost this process whatever else the machine did: its
+    // processor time, and the bytes it handed to write().
+    double cpuSeconds = 0;
+    double writtenMegabytes = 0;
 };
+
+struct Effort {
+    double cpuSeconds = 0;
+    qint64 writtenBytes = 0;
+};
+
+// The process's processor time and the bytes it has written so far (0 where
+// the system does not say).
+Effort effortSoFar()
+{
+    Effort effort;
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) == 0)
+        effort.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (io.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : io.readAll().split('\n'))
+            if (line.startsWith("wchar:"))
+                effort.writtenBytes = line.mid(6).trimmed().toLongLong();
+    return effort;
+}
 
 struct Road {
     std::vector<Step> steps;
@@ -67,57 +102,134 @@ qint64 linesIn(const QStringList& files)
     return bytes / ttumLineBytes;
 }
 
-// Runs one step, counting the rows its statements changed.
-Step runStep(AppContext& context, const char* name, const std::function<QString()>& work)
+// The statements of a step whose plans scan a growing table, once each.
+struct PlanCheck {
+    QStringList scans;
+    QStringList statements;
+    static int record(unsigned, void* check, void* statement, void*)
+    {
+        if (char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement))) {
+            static_cast<PlanCheck*>(check)->statements.append(QString::fromUtf8(sql));
+            sqlite3_free(sql);
+        }
+        return 0;
+    }
+};
+
+const QStringList growingTables = {QStringLiteral("WorkerRecords"), QStringLiteral("FinacleTransactions"),
+                                   QStringLiteral("FilesReceived"), QStringLiteral("WorkerRecords_archive"),
+                                   QStringLiteral("FilesReceived_archive")};
+
+// Runs one step, counting the rows its statements changed; with `plans`,
+// the plans of its statements are checked as the step ends.
+Step runStep(AppContext& context, const char* name, const std::function<QString()>& work, PlanCheck* plans = nullptr)
 {
     Step step{name};
     sqlite3* db = context.connection().handle();
+    if (plans) {
+        plans->statements.clear();
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &PlanCheck::record, plans);
+    }
     const sqlite3_int64 before = sqlite3_total_changes64(db);
+    const Effort effortBefore = effortSoFar();
     step.seconds = bench::secondsOf([&] { step.note = work(); });
+    const Effort effortAfter = effortSoFar();
+    step.cpuSeconds = effortAfter.cpuSeconds - effortBefore.cpuSeconds;
+    step.writtenMegabytes = double(effortAfter.writtenBytes - effortBefore.writtenBytes) / (1024.0 * 1024.0);
     // A step may open a new connection; its changes are then its own count.
     sqlite3* after = context.connection().handle();
     step.rows = after == db ? sqlite3_total_changes64(db) - before : sqlite3_total_changes64(after);
+    if (plans && after == db) {
+        sqlite3_trace_v2(db, 0, nullptr, nullptr);
+        const plancheck::Scans found = plancheck::scansOf(context.connection(), plans->statements, growingTables);
+        for (const plancheck::Scan& scan : found.scans)
+            plans->scans << QStringLiteral("%1: %2 in: %3").arg(QLatin1String(name), scan.step, scan.statement.left(200));
+    } else if (plans) {
+        plans->scans << QStringLiteral("%1: not checked, the step opened a connection of its own").arg(QLatin1String(name));
+    }
     return step;
 }
 
-Road runRoad(const QString& folder)
-{
-    FixedClock clock(QDateTime(day, QTime(9, 30)));
-    FixedLocaleInfo locale(QStringLiteral("dd/MM/yyyy"), QStringLiteral("bench"));
+// The tool on a site, as a clerk runs it: a fixed clock, every question
+// answered Yes, no windows.
+struct Session {
+    explicit Session(const QString& folder)
+        : clock(QDateTime(day, QTime(9, 30))), locale(QStringLiteral("dd/MM/yyyy"), QStringLiteral("bench")),
+          context(folder, clock, prompter, locale, windows, QDir(folder).filePath(QStringLiteral("bench.key")))
+    {
+        context.serverName = bench::serverName;
+        context.saPassword = bench::password;
+        context.loggedInUser = QStringLiteral("Bench Clerk");
+        ConnectServer(context);
+    }
+    FixedClock clock;
+    FixedLocaleInfo locale;
     bench::YesPrompter prompter;
     bench::NoWindows windows;
-    AppContext context(folder, clock, prompter, locale, windows, QDir(folder).filePath(QStringLiteral("bench.key")));
-    context.serverName = bench::serverName;
-    context.saPassword = bench::password;
-    context.loggedInUser = QStringLiteral("Bench Clerk");
-    ConnectServer(context);
+    AppContext context;
+};
+
+// Improper Processing's check and the extraction's guard for leftover
+// marks, each timed once as they run, at one moment of the day.
+struct Checks {
+    double improperCheck = 0;
+    int improperFtos = 0;
+    double guard = 0;
+
+    void measure(SqlConnection& c, const QDate& markedBy)
+    {
+        improperCheck = bench::secondsOf([&] { improperFtos = int(improper::ftosWithMissingOutcomes(c).size()); });
+        guard = bench::secondsOf([&] { transfer::markedFtosLeftTraces(c, sqlvalue::dateTime(markedBy)); });
+    }
+};
+
+// The two moments: right after the extraction, every FTO of the day marked
+// and every payment of it open with no credit in the history, so that each
+// is looked at whole (the guard never meets this in the tool, where the
+// unnumbered credits come first); and at the next day's start.
+struct DayChecks {
+    Checks extracted;
+    Checks nextStart;
+};
+
+Road runRoad(const QString& folder, DayChecks* checks = nullptr, PlanCheck* plans = nullptr)
+{
+    Session session(folder);
+    AppContext& context = session.context;
+    FixedClock& clock = session.clock;
     SqlConnection& c = context.connection();
     const auto stagedCount = [&] { return c.scalar(Sql("SELECT count(*) FROM dedaridiz.FinacleTrantemp")).toLongLong(); };
 
     Road road;
-    road.steps.push_back(runStep(context, "extraction", [&] {
+    const auto step = [&](const char* name, const std::function<QString()>& work) {
+        road.steps.push_back(runStep(context, name, work, plans));
+    };
+    step("extraction", [&] {
         const auto outcome = transfer::Extraction(context).run();
         return outcome == transfer::Extraction::Outcome::Extracted
                    ? QStringLiteral("%1 credits staged").arg(stagedCount())
                    : QStringLiteral("NOT extracted");
-    }));
+    });
+    // Not part of the road.
+    if (checks)
+        checks->extracted.measure(c, day);
     // The bank's mappings for half the refused credits arrive, as an import leaves them.
     c.execute(Sql("INSERT INTO dedaridiz.Finaclemaster (Meridal_Account_Number, F_Meridal_Account_Number,"
                   " Finacle_Account_Number, CIF_ID, Product_Name, Product_Type, SOL_ID, HolderName)"
                   " SELECT t.MeridalNo, t.Sol_ID || 'SB' || t.MeridalNo, printf('6%09d', t.rowid), 'C2', 'SB', 'SBGEN',"
                   " t.Sol_ID, 'Holder' FROM dedaridiz.FinacleTrantemp t WHERE t.Status = 'I' AND t.rowid % 2 = 0"));
-    road.steps.push_back(runStep(context, "correction and numbering", [&] {
+    step("correction and numbering", [&] {
         return transfer::AccountCorrection(context).run() == transfer::AccountCorrection::Outcome::Completed
                    ? QString()
                    : QStringLiteral("NOT completed");
-    }));
+    });
     clock.set(QDateTime(day, QTime(10, 0)));
-    road.steps.push_back(runStep(context, "TTUM files", [&] {
+    step("TTUM files", [&] {
         const QStringList files = ttum::writeTtumFiles(context, day, clock.now());
         return QStringLiteral("%1 files, %2 lines").arg(files.size()).arg(linesIn(files));
-    }));
+    });
     clock.set(QDateTime(day, QTime(14, 0)));
-    road.steps.push_back(runStep(context, "rejection and rewrite", [&] {
+    step("rejection and rewrite", [&] {
         const QString number =
             c.scalar(Sql("SELECT FinacleNumber FROM dedaridiz.FinacleTrantemp WHERE Status = 'E' ORDER BY ReferenceNo"
                          " LIMIT 1"))
@@ -127,20 +239,35 @@ Road runRoad(const QString& folder)
         const int refused = reject::rejectNumber(context, day, number, reject::reasons().first());
         const QStringList files = reject::rewriteTtumFiles(context, day);
         return QStringLiteral("%1 credits refused, %2 files, %3 lines").arg(refused).arg(files.size()).arg(linesIn(files));
-    }));
+    });
     clock.set(QDateTime(day, QTime(17, 0)));
-    road.steps.push_back(runStep(context, "Update Processed Data", [&] {
+    step("Update Processed Data", [&] {
         return posting::postDay(context, posting::Source::Staging, day) == posting::Result::Completed
                    ? QString()
                    : QStringLiteral("NOT completed");
-    }));
+    });
     clock.set(QDateTime(day.addDays(1), QTime(9, 0)));
-    road.steps.push_back(runStep(context, "next start's checks and repairs", [&] {
+    step("next start's checks and repairs", [&] {
         MenuState menu;
         repairAndReportPendingWork(context, menu);
         return QString();
-    }));
+    });
+    if (checks)
+        checks->nextStart.measure(context.connection(), day.addDays(1));
     return road;
+}
+
+// `count` TTUM-width lines written to a file, then synced.
+void writeLines(const QByteArray& path, qint64 count)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QByteArray line(ttumLineBytes - 2, ' ');
+    line.append("\r\n");
+    for (qint64 i = 0; i < count; ++i)
+        if (::write(fd, line.constData(), std::size_t(line.size())) < 0)
+            break;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 // The least the road could cost: a row per payment of a staging row's width
@@ -186,15 +313,7 @@ double measureFloor(const QString& folder, int payments)
         sqlite3_finalize(insert);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(db);
-
-        const int fd = ::open(linesPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        QByteArray line(ttumLineBytes - 2, ' ');
-        line.append("\r\n");
-        for (int i = 0; i < payments; ++i)
-            if (::write(fd, line.constData(), std::size_t(line.size())) < 0)
-                break;
-        ::fsync(fd);
-        ::close(fd);
+        writeLines(linesPath, payments);
     });
 }
 
@@ -205,6 +324,7 @@ struct RoadSite {
     QString road;
     int payments = 0;
     double seeding = -1; // seconds, or -1 when an earlier run seeded it
+    QString seeded;      // the site as seeded, when it is kept apart from the road's copy
 };
 
 const QString sizeFile = QStringLiteral("payments.txt");
@@ -226,6 +346,92 @@ void copyFolder(const QString& from, const QString& to)
 // commit would then pay for putting the whole site on disk.
 void settleOnDisk() { ::sync(); }
 
+// The least the writes the day's work must make could cost: on `site`, a
+// copy of the road's site as seeded, through the tool's own connection (its
+// journal, syncs and cache) and with the tables' keys but no other index.
+// Each of the day's payments, the last `payments` the seeder wrote, is
+// staged as a credit, then numbered, a transaction each; a TTUM-width line
+// per credit is written and synced; then in one transaction each payment
+// takes its outcome, each credit is copied to the history in key order and
+// the staging table is emptied. The copy is removed afterwards.
+struct PartsFloor {
+    double staged = 0;
+    double numbered = 0;
+    double written = 0;
+    double posted = 0;
+    double total() const { return staged + numbered + written + posted; }
+};
+
+PartsFloor measurePartsFloor(const QString& site, int payments)
+{
+    PartsFloor floor;
+    {
+        Session session(site);
+        SqlConnection& c = session.context.connection();
+        QStringList indexes;
+        c.forEachRow(Sql("SELECT name FROM dedaridiz.sqlite_schema WHERE type = 'index' AND sql IS NOT NULL"),
+                     [&](const Row& row) { indexes << row.value(0).toString(); });
+        for (const QString& index : indexes)
+            c.execute(Sql(QStringLiteral("DROP INDEX dedaridiz.%1").arg(quoteIdentifier(index))));
+        const qint64 last = c.scalar(Sql("SELECT max(rowid) FROM dedaridiz.WorkerRecords")).toLongLong();
+        const QVariantList days{last - payments + 1, last};
+        const QString prepared = sqlvalue::dateTime(day);
+        const QString posted = sqlvalue::dateTime(QDateTime(day, QTime(17, 0)));
+        const QString columns = QStringLiteral("MeridalNo, FinacleNumber, CIF_ID, Sol_ID, TransDate, Msgserial,"
+                                               " ReferenceNo, pocode, Amount, FTONumber, PreparedDate, Status,"
+                                               " ProcessedDate, Remarks, filenumber");
+        settleOnDisk();
+        floor.staged = bench::secondsOf([&] {
+            Transaction staged(c);
+            c.executeSkippingChecks(
+                Sql(QStringLiteral("INSERT INTO dedaridiz.FinacleTrantemp (%1) SELECT w.WorkerAccount, '7000012345',"
+                                   " 'C1', p.Sol_id, w.TransDate, w.MsgSerial, w.ReferenceNo, w.pocode, w.Amount,"
+                                   " substr(f.FTONumber, 18, 21), ?, 'E', NULL, NULL, NULL"
+                                   " FROM dedaridiz.WorkerRecords w"
+                                   " JOIN dedaridiz.FilesReceived f ON f.MsgSerial = w.MsgSerial"
+                                   " JOIN dedaridiz.Poinfo p ON p.Pocode = w.pocode WHERE w.rowid BETWEEN ? AND ?")
+                        .arg(columns),
+                    QVariantList{prepared} + days));
+            staged.commit();
+        });
+        floor.numbered = bench::secondsOf([&] {
+            Transaction numbered(c);
+            c.execute(Sql("UPDATE dedaridiz.FinacleTrantemp SET filenumber = 1 + (rowid - 1) / 5000"));
+            numbered.commit();
+        });
+        floor.written = bench::secondsOf([&] {
+            writeLines(QDir(site).filePath(QStringLiteral("parts_floor.txt")).toUtf8(),
+                       c.scalar(Sql("SELECT count(*) FROM dedaridiz.FinacleTrantemp")).toLongLong());
+        });
+        floor.posted = bench::secondsOf([&] {
+            Transaction posting(c);
+            c.execute(Sql("UPDATE dedaridiz.WorkerRecords SET (Flag, RejectionReason, ProcessDate, UpdateChk, Formno) ="
+                          " (SELECT 'P', '', ?, -2115770153, 1 FROM dedaridiz.FinacleTrantemp t"
+                          " WHERE t.ReferenceNo = WorkerRecords.ReferenceNo) WHERE rowid BETWEEN ? AND ?",
+                          QVariantList{posted} + days));
+            c.executeSkippingChecks(
+                Sql(QStringLiteral("INSERT INTO dedaridiz.FinacleTransactions (%1) SELECT MeridalNo, FinacleNumber,"
+                                   " CIF_ID, Sol_ID, TransDate, Msgserial, ReferenceNo, pocode, Amount, FTONumber,"
+                                   " PreparedDate, 'P', ?, '', filenumber FROM dedaridiz.FinacleTrantemp"
+                                   " ORDER BY ReferenceNo")
+                        .arg(columns),
+                    {posted}));
+            c.execute(Sql("DELETE FROM dedaridiz.FinacleTrantemp"));
+            posting.commit();
+        });
+    }
+    QDir(site).removeRecursively();
+    return floor;
+}
+
+// A site seeded by an earlier build takes this build's indexes, as the
+// tool's start-up gives them to an existing site.
+void bringIndexesUpToDate(const QString& folder)
+{
+    Session session(folder);
+    createIndexes(session.context.connection());
+}
+
 int seededSize(const QString& folder)
 {
     QFile file(QDir(folder).filePath(sizeFile));
@@ -241,7 +447,7 @@ RoadSite prepareSite(const QString& folder, int payments, bool kept, bool reuse)
         return {folder, payments, seconds};
     }
     const QString seeded = QDir(folder).filePath(QStringLiteral("seeded"));
-    RoadSite site{QDir(folder).filePath(QStringLiteral("road")), payments};
+    RoadSite site{QDir(folder).filePath(QStringLiteral("road")), payments, -1, seeded};
     if (reuse) {
         // The size file is written last: without it the seeding never finished.
         site.payments = seededSize(folder);
@@ -261,11 +467,12 @@ RoadSite prepareSite(const QString& folder, int payments, bool kept, bool reuse)
             throw Error(QStringLiteral("Cannot write %1.").arg(QDir::toNativeSeparators(size.fileName())));
     }
     copyFolder(seeded, site.road);
+    bringIndexesUpToDate(site.road);
     settleOnDisk();
     return site;
 }
 
-void printRoad(const RoadSite& site, const Road& road)
+void printRoad(const RoadSite& site, const Road& road, bool counts)
 {
     if (site.seeding >= 0)
         std::printf("workday: seeded %d open payments in %d FTOs over %d offices, %d mappings, %d history credits in"
@@ -275,9 +482,12 @@ void printRoad(const RoadSite& site, const Road& road)
     else
         std::printf("workday: the site seeded before, %d open payments, %d history credits\n", site.payments,
                     site.payments * historyPerPayment);
-    for (const Step& s : road.steps)
+    for (const Step& s : road.steps) {
         std::printf("%s: %.2f s, %lld rows%s\n", s.name, s.seconds, static_cast<long long>(s.rows),
                     s.note.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + s.note + QStringLiteral(")")));
+        if (counts)
+            std::printf("  processor %.2f s, written %.1f MB\n", s.cpuSeconds, s.writtenMegabytes);
+    }
     std::printf("road: %.2f s\n", road.total());
 }
 
@@ -295,17 +505,36 @@ void measureWorkday(const bench::RunOptions& options)
         return path;
     };
     const RoadSite tenthSite = prepareSite(sizeFolder("tenth"), asked / 10, kept, options.reuse);
-    const double tenth = runRoad(tenthSite.road).total();
+    // The plans are checked on the smaller site, whose road then times a
+    // statement trace too.
+    PlanCheck plans;
+    const double tenth = runRoad(tenthSite.road, nullptr, &plans).total();
     const RoadSite fullSite = prepareSite(sizeFolder("full"), asked, kept, options.reuse);
+    // The floor of the day's writes runs on a copy of the site as seeded. A
+    // kept site is copied once the road is done and its own copy removed, so
+    // that a large site stands on the disk twice at most; otherwise the road
+    // runs on the seeded site itself, which is copied first.
+    const QString partsFloorSite = QDir(folder).filePath(QStringLiteral("parts_floor"));
+    if (fullSite.seeded.isEmpty()) {
+        copyFolder(fullSite.road, partsFloorSite);
+        settleOnDisk();
+    }
     // The road's own peak, apart from the seeding and the tenth before it.
     // Peaks are read from this image's own figures: the usage figures of a
     // child carry its parent's peak.
     const double peakBefore = bench::residentPeakMegabytes();
     const bool roadPeakKnown = bench::resetResidentPeak();
-    const Road road = runRoad(fullSite.road);
+    DayChecks checks;
+    const Road road = runRoad(fullSite.road, &checks);
     const double roadPeak = bench::residentPeakMegabytes();
-    printRoad(fullSite, road);
+    printRoad(fullSite, road, options.counts);
     const double full = road.total();
+    if (!fullSite.seeded.isEmpty()) {
+        QDir(fullSite.road).removeRecursively();
+        copyFolder(fullSite.seeded, partsFloorSite);
+        settleOnDisk();
+    }
+    const PartsFloor partsFloor = measurePartsFloor(partsFloorSite, fullSite.payments);
     QTemporaryDir floorDir;
     // One sync of a fresh file swings with what else the disk is doing: the
     // floor is the median of three.
@@ -319,9 +548,21 @@ void measureWorkday(const bench::RunOptions& options)
         std::printf("road peak memory: %.0f MB\n", roadPeak);
     else
         std::printf("road peak memory: not known (the peak could not be reset)\n");
+    for (const QString& scan : plans.scans)
+        std::printf("  scan: %s\n", qPrintable(scan));
+    std::printf("road statements that scan a growing table: %lld\n", static_cast<long long>(plans.scans.size()));
+    std::printf("Improper Processing's check: %.3f s after the extraction (%d FTOs), %.3f s at the next start (%d FTOs)\n",
+                checks.extracted.improperCheck, checks.extracted.improperFtos, checks.nextStart.improperCheck,
+                checks.nextStart.improperFtos);
+    std::printf("extraction's guard for leftover marks: %.3f s after the extraction, %.3f s at the next start\n",
+                checks.extracted.guard, checks.nextStart.guard);
     std::printf("floor: %.2f s\n", floor);
+    std::printf("floor of the Parts' writes: %.2f s\n", partsFloor.total());
+    std::printf("  staged %.2f s, numbered %.2f s, a line per credit %.2f s, posted %.2f s\n", partsFloor.staged,
+                partsFloor.numbered, partsFloor.written, partsFloor.posted);
     std::printf("growth 10x: %.2f\n", full / tenth);
     std::printf("ratio to floor: %.2f\n", full / floor);
+    std::printf("ratio to the Parts' floor: %.2f\n", full / partsFloor.total());
 }
 
 // Named to run last, so that its ratio is the run's last line.
