@@ -45,9 +45,16 @@ QString paymentUnsealed(const QString& w) { return QStringLiteral("(%1UpdateChk 
 
 QString paymentDated(const QString& w) { return QStringLiteral("(%1ProcessDate IS NOT NULL)").arg(of(w)); }
 
+QString paymentOutcomeMissing(const QString& w)
+{
+    return QStringLiteral("(%1 OR %2ProcessDate IS NULL OR %2Flag = '%3')").arg(paymentOpen(w), of(w), notYetProcessed);
+}
+
+// The outcome's condition stays whole, one branch of the OR, so that a
+// statement asking it as a whole is planned through the index too.
 QString paymentOpenWork(const QString& w)
 {
-    return QStringLiteral("(%1 OR %2 OR %3)").arg(paymentOpen(w), paymentUnnumbered(w), paymentUnsealed(w));
+    return QStringLiteral("(%1 OR %2 OR %3)").arg(paymentOutcomeMissing(w), paymentUnnumbered(w), paymentUnsealed(w));
 }
 
 QString creditUnposted(const QString& t)
@@ -59,27 +66,8 @@ QString creditUnmatched(const QString& t) { return QStringLiteral("(%1FinacleNum
 QString ftoHasHistoryCredit(const QString& serial, const QString& creditCondition)
 {
     const QString also = creditCondition.isEmpty() ? QString() : QStringLiteral(" AND ") + creditCondition;
-    const auto throughPayments = [&](const QString& payments) {
-        return QStringLiteral("EXISTS (SELECT 1 FROM %1 p JOIN dedaridiz.FinacleTransactions t"
-                              " ON t.ReferenceNo = p.ReferenceNo WHERE p.MsgSerial = %2 AND t.Msgserial = %2%3)")
-            .arg(payments, serial, also);
-    };
-    // The unposted credits first: one look in their own index. An FTO of the
-    // master tray is then asked first whether the history holds any key
-    // between its payments' first and last reference, which its index
-    // gives at once: an FTO none of whose payments went to Finacle is then
-    // passed by one look, and only one that may have credits is asked about
-    // each payment.
-    const QStringList ways{
-        QStringLiteral("EXISTS (SELECT 1 FROM dedaridiz.FinacleTransactions t WHERE t.Msgserial = %1 AND %2%3)")
-            .arg(serial, creditUnposted(QStringLiteral("t")), also),
-        QStringLiteral("(EXISTS (SELECT 1 FROM dedaridiz.FinacleTransactions r WHERE r.ReferenceNo BETWEEN"
-                       " (SELECT min(q.ReferenceNo) FROM %1 q WHERE q.MsgSerial = %2)"
-                       " AND (SELECT max(q.ReferenceNo) FROM %1 q WHERE q.MsgSerial = %2)) AND %3)")
-            .arg(paymentTable, serial, throughPayments(paymentTable)),
-        throughPayments(QStringLiteral("dedaridiz.WorkerRecords_archive")),
-        throughPayments(QStringLiteral("dedaridiz.WorkerRecordsback"))};
-    return QStringLiteral("(") + ways.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+    return QStringLiteral("EXISTS (SELECT 1 FROM dedaridiz.FinacleTransactions t WHERE t.Msgserial = %1%2)")
+        .arg(serial, also);
 }
 
 QString mappingWithoutOldAccount()

@@ -50,10 +50,12 @@ QString paymentUnnumbered(const QString& w = {});
 QString paymentUnsealed(const QString& w = {});
 // A payment with its processing date; a range of dates implies it.
 QString paymentDated(const QString& w = {});
-// A payment with work still open: no outcome, no form number or no
-// WorkerSeal. One partial index of the payments holds these three states, so
-// that a payment leaves it once, when its last one closes; SQLite plans a
-// statement that asks any one of them through it.
+// A payment whose outcome is missing: open, undated, or not yet processed.
+QString paymentOutcomeMissing(const QString& w = {});
+// A payment with work still open: its outcome missing, no form number or no
+// WorkerSeal. One partial index of the payments holds these states, so that
+// a payment leaves it once, when its last one closes; SQLite plans a
+// statement that asks any one of them (the outcome's as a whole) through it.
 QString paymentOpenWork(const QString& w = {});
 
 // A credit Finacle has not posted yet: still to be credited, or without its
@@ -64,12 +66,8 @@ QString creditUnmatched(const QString& t = {});
 
 // The FTO whose serial is `serial` (a column of the statement, such as
 // "f.MsgSerial") has a credit in the history that meets `creditCondition`
-// (over the alias t; empty: any credit). The history keeps no index of every
-// credit's serial, which each posting would have to extend at a place of its
-// own for each FTO: a credit still unposted is found by its serial, a posted
-// one through the FTO's payments, wherever they are now (the master tray,
-// the archive, the backup tray), and the history's key. A posted credit whose
-// payment is in none of them is not found.
+// (over the alias t; empty: any credit). Found by the credit's own serial,
+// whatever became of its payment since.
 QString ftoHasHistoryCredit(const QString& serial, const QString& creditCondition = {});
 
 // Account mappings the start-up drops: without an old account, and with the

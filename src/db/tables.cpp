@@ -227,6 +227,10 @@ const std::vector<IndexDef>& indexes()
         // can serve: the staged ('E') or refused credits among the history.
         // Posted credits enter it in rowid order at its end.
         {QStringLiteral("IX_FinacleTransactions_Status"), QStringLiteral("FinacleTransactions"), {QStringLiteral("Status")}},
+        // Every credit's serial, which each posting extends at a place of its
+        // own per FTO: Improper Processing and the extraction must find an
+        // FTO's credits even where the money-order side removed a payment.
+        {QStringLiteral("IX_FinacleTransactions_Msgserial"), QStringLiteral("FinacleTransactions"), {QStringLiteral("Msgserial")}},
         {QStringLiteral("IX_FinacleTrantemp_Msgserial"), QStringLiteral("FinacleTrantemp"), {QStringLiteral("Msgserial")}},
         {QStringLiteral("IX_FinacleTransactions_Unposted"), QStringLiteral("FinacleTransactions"),
          {QStringLiteral("Msgserial"), QStringLiteral("PreparedDate")}, states::creditUnposted()},
@@ -271,10 +275,7 @@ const QStringList& retiredIndexes()
         // each posting rewrote at a place of its own per FTO; and the three
         // indexes of the open work apart, each rewritten as its state closed.
         QStringLiteral("IX_WorkerRecords_MsgSerialState"), QStringLiteral("IX_WorkerRecords_OpenFlag"),
-        QStringLiteral("IX_WorkerRecords_Unnumbered"), QStringLiteral("IX_WorkerRecords_Unsealed"),
-        // Every credit's serial: each posting extended it at a place of its
-        // own per FTO. An FTO's credits are found through its payments.
-        QStringLiteral("IX_FinacleTransactions_Msgserial")};
+        QStringLiteral("IX_WorkerRecords_Unnumbered"), QStringLiteral("IX_WorkerRecords_Unsealed")};
     return list;
 }
 

@@ -99,19 +99,17 @@ void flagTransmittedFtos(SqlConnection& c)
 
 QStringList ftosWithMissingOutcomes(SqlConnection& connection)
 {
-    // The credits are asked about first: for an FTO without any, the
-    // indexes answer and no payment row is read.
+    // The payments are asked first, through the index of the open work: an
+    // FTO that is closed has none there, and its credits are not looked at.
     return trimmedFirstColumn(
         connection,
-        Sql(QStringLiteral("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE %1 AND %2"
-                           " AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial"
-                           "   AND (%3 OR w.ProcessDate IS NULL OR w.Flag = ?))"
-                           " ORDER BY f.MsgSerial")
+        Sql(QStringLiteral("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE %1"
+                           " AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial AND %2)"
+                           " AND %3 ORDER BY f.MsgSerial")
                 .arg(states::ftoNotTransmitted(QStringLiteral("f")),
+                     states::paymentOutcomeMissing(QStringLiteral("w")),
                      states::ftoHasHistoryCredit(QStringLiteral("f.MsgSerial"),
-                                                 QStringLiteral("t.ProcessedDate IS NOT NULL")),
-                     states::paymentOpen(QStringLiteral("w"))),
-            {states::notYetProcessed}));
+                                                 QStringLiteral("t.ProcessedDate IS NOT NULL")))));
 }
 
 bool repair(AppContext& context)

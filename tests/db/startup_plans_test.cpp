@@ -97,7 +97,9 @@ TEST(StartupPlans, EveryPartialIndexServesTheStatementsOfItsState)
                          " AND EXISTS (SELECT 1 FROM dedaridiz.FilesReceived f WHERE f.MsgSerial = WorkerRecords.MsgSerial AND %3)")
               .arg(QStringLiteral("%1"), states::paymentUnnumbered(), states::ftoTransmitted(f)),
           QStringLiteral("SELECT MsgSerial FROM dedaridiz.WorkerRecords w %1 WHERE %2 AND %3")
-              .arg(QStringLiteral("%1"), states::paymentHasOutcome(w), states::paymentUnsealed(w))}},
+              .arg(QStringLiteral("%1"), states::paymentHasOutcome(w), states::paymentUnsealed(w)),
+          QStringLiteral("SELECT 1 FROM dedaridiz.WorkerRecords w %1 WHERE w.MsgSerial = 'A' AND %2")
+              .arg(QStringLiteral("%1"), states::paymentOutcomeMissing(w))}},
         {QStringLiteral("IX_FilesReceived_FlagOpen"),
          {QStringLiteral("SELECT 1 FROM dedaridiz.FilesReceived f %1 WHERE %2 LIMIT 1").arg(QStringLiteral("%1"), states::ftoUnflagged(f))}},
         {QStringLiteral("IX_FinacleTransactions_Unposted"),
@@ -192,6 +194,11 @@ TEST(StartupPlans, EveryIndexServesAStatementOfTheTool)
                         " GROUP BY filenumber ORDER BY filenumber")},
         {QStringLiteral("IX_FinacleTransactions_Status"),
          QStringLiteral("SELECT 1 FROM dedaridiz.FinacleTransactions WHERE Status IN (?, ?)")},
+        // An FTO's posted credits, whatever became of its payments.
+        {QStringLiteral("IX_FinacleTransactions_Msgserial"),
+         QStringLiteral("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE f.MsgSerial IN (SELECT value FROM"
+                        " json_each(?)) AND %1")
+             .arg(states::ftoHasHistoryCredit(QStringLiteral("f.MsgSerial"), QStringLiteral("t.ProcessedDate IS NOT NULL")))},
         {QStringLiteral("IX_FinacleTrantemp_Msgserial"),
          QStringLiteral("SELECT 1 FROM dedaridiz.FinacleTrantemp WHERE Msgserial IN (SELECT MsgSerial FROM"
                         " dedaridiz.FilesReceived WHERE %1 AND UpdChk IS NULL AND DateUpd <= ?) LIMIT 1")

@@ -172,10 +172,6 @@ TEST(UpgradeSchema, RetiredIndexesGiveWayToTheirReplacements)
          "CREATE INDEX dedaridiz.IX_FinacleTransactions_MeridalNo ON FinacleTransactions (MeridalNo)",
          "IX_FinacleTransactions_Unposted",
          "SELECT MeridalNo FROM dedaridiz.FinacleTransactions WHERE Msgserial = 'A' AND (Status = 'E' OR ProcessedDate IS NULL)"},
-        {"every credit's serial, now an FTO's credits through its payments", "IX_FinacleTransactions_Msgserial",
-         "CREATE INDEX dedaridiz.IX_FinacleTransactions_Msgserial ON FinacleTransactions (Msgserial)",
-         "IX_WorkerRecords_MsgSerialReference",
-         "SELECT ReferenceNo FROM dedaridiz.WorkerRecords WHERE MsgSerial = 'A'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -321,9 +321,8 @@ TEST_F(ExtractionTest, MarksWithTracesElsewhereStopTheRunAndSayWhy)
 }
 
 // A credit in the history keeps an FTO's earlier mark wherever the credit's
-// payment now is; only a credit of the FTO's own serial counts, and a posted
-// one whose payment is in no payments table at all is not found. A mark
-// released leaves the run to the next guard: here the open payment whose
+// payment now is, or in no payments table at all; only a credit of the
+// FTO's own serial counts. A mark released leaves the run to the next guard: here the open payment whose
 // reference the history holds.
 TEST_F(ExtractionTest, AHistoryCreditOfTheFtoKeepsItsMarkWhereverTheCreditsPaymentIs)
 {
@@ -345,7 +344,7 @@ TEST_F(ExtractionTest, AHistoryCreditOfTheFtoKeepsItsMarkWhereverTheCreditsPayme
         {"the credit's payment open", {}, Outcome::HeldUp},
         {"the credit's payment archived", move(QStringLiteral("WorkerRecords_archive")), Outcome::HeldUp},
         {"the credit's payment in the backup tray", move(QStringLiteral("WorkerRecordsback")), Outcome::HeldUp},
-        {"the credit's payment gone", move({}), Outcome::Extracted},
+        {"the credit's payment gone", move({}), Outcome::HeldUp},
         {"the credit not posted", credit(QStringLiteral("Status = 'E', ProcessedDate = NULL")), Outcome::HeldUp},
         {"the credit's serial in small letters", credit(QStringLiteral("Msgserial = lower(Msgserial)")),
          Outcome::DoubleProcessing},

@@ -127,9 +127,8 @@ TEST_F(ImproperTest, ChangedHeadersAreSealedAgainUnlessTransmitted)
 
 // Step 3 takes the untransmitted FTOs whose serial is on a posted credit of
 // the history and that still have a payment open, undated or not yet
-// processed. The credit is looked for wherever its payment now is; a posted
-// credit whose payment is in no payments table at all is not found (the
-// history keeps no index of every credit's serial). An FTO taken loses its
+// processed. The credit counts wherever its payment now is, in no payments
+// table at all too. An FTO taken loses its
 // extraction date; nothing else in the run clears it here, since an
 // unsealed header is never closed.
 TEST_F(ImproperTest, FtosWithAPostedCreditAndAnOpenPaymentAreTakenWhereverTheCreditsPaymentIs)
@@ -156,7 +155,7 @@ TEST_F(ImproperTest, FtosWithAPostedCreditAndAnOpenPaymentAreTakenWhereverTheCre
         {"the credit's payment open", {open, open}, {}, true},
         {"the credit's payment archived", {open, open}, move("WorkerRecords_archive"), true},
         {"the credit's payment in the backup tray", {open, open}, move("WorkerRecordsback"), true},
-        {"the credit's payment gone", {open, open}, move({}), false},
+        {"the credit's payment gone", {open, open}, move({}), true},
         {"the credit's serial in small letters", {open, open}, credit("Msgserial = lower(Msgserial)"), false},
         {"the credit of another FTO", {open, open},
          credit("Msgserial = 'BBBBBBBB-0000-0000-0000-000000000009'"), false},
