@@ -193,17 +193,18 @@ const std::vector<IndexDef>& indexes()
         {QStringLiteral("IX_FilesReceived_DateUpd"), QStringLiteral("FilesReceived"), {QStringLiteral("DateUpd")}},
         {QStringLiteral("IX_FilesReceived_FTONumber"), QStringLiteral("FilesReceived"), {QStringLiteral("FTONumber")}},
         {QStringLiteral("IX_FilesReceived_MsgSerial2"), QStringLiteral("FilesReceived"), {QStringLiteral("MsgSerial2")}},
-        // An FTO's payments, with their references: neither ever changes, so
-        // writing an outcome, a number or a seal leaves this index alone, and
-        // the references lead to the FTO's credits by the history's key.
-        {QStringLiteral("IX_WorkerRecords_MsgSerialReference"), QStringLiteral("WorkerRecords"),
-         {QStringLiteral("MsgSerial"), QStringLiteral("ReferenceNo")}},
+        // An FTO's payments by their outcome: whether any of an FTO's has one
+        // is one look. A posting moves each entry only within its FTO's
+        // place, a page it has just read.
+        {QStringLiteral("IX_WorkerRecords_MsgSerialFlag"), QStringLiteral("WorkerRecords"),
+         {QStringLiteral("MsgSerial"), QStringLiteral("Flag")}},
         // The open work, which stays small while the history grows: payments
-        // without an outcome, a form number or a seal, by FTO (a payment leaves
-        // it once its last one closes), headers without a flag, credits not
-        // yet posted.
-        {QStringLiteral("IX_WorkerRecords_OpenWork"), QStringLiteral("WorkerRecords"), {QStringLiteral("MsgSerial")},
-         states::paymentOpenWork()},
+        // whose outcome is missing, or without a form number or a seal, by FTO
+        // (a payment leaves it once its last one closes), with what tells an
+        // outcome missing without reading the payment; headers without a
+        // flag, credits not yet posted.
+        {QStringLiteral("IX_WorkerRecords_OpenWork"), QStringLiteral("WorkerRecords"),
+         {QStringLiteral("MsgSerial"), QStringLiteral("Flag"), QStringLiteral("ProcessDate")}, states::paymentOpenWork()},
         // Headers without a flag, whatever their MsgSerial2.
         {QStringLiteral("IX_FilesReceived_FlagOpen"), QStringLiteral("FilesReceived"), {QStringLiteral("Flag")},
          states::ftoUnflagged()},

@@ -587,12 +587,16 @@ std::optional<QString> nothingExtractedBecause(const Error& e)
 
 bool markedFtosLeftTraces(SqlConnection& connection, const QVariant& midnight)
 {
+    // In serial order, so that the looks into the indexes keyed by serial
+    // go forward through them.
     return connection.hasRow(Sql(
-        QStringLiteral("SELECT 1 WHERE EXISTS (SELECT 1 FROM dedaridiz.FilesReceived m WHERE %1 AND %2)"
-                       " OR EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords WHERE Flag IS NOT NULL AND MsgSerial IN"
-                       " (SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE %1))")
-            .arg(markedFtos, states::ftoHasHistoryCredit(QStringLiteral("m.MsgSerial"))),
-        {midnight, midnight}));
+        QStringLiteral("WITH marked AS MATERIALIZED (SELECT MsgSerial FROM dedaridiz.FilesReceived WHERE %1"
+                       " ORDER BY MsgSerial)"
+                       " SELECT 1 FROM marked m WHERE %2 OR EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w"
+                       " WHERE w.MsgSerial = m.MsgSerial AND %3) LIMIT 1")
+            .arg(markedFtos, states::ftoHasHistoryCredit(QStringLiteral("m.MsgSerial")),
+                 states::paymentHasOutcome(QStringLiteral("w"))),
+        {midnight}));
 }
 
 Extraction::Outcome Extraction::run()

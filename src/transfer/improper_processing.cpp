@@ -99,16 +99,20 @@ void flagTransmittedFtos(SqlConnection& c)
 
 QStringList ftosWithMissingOutcomes(SqlConnection& connection)
 {
-    // The payments are asked first, through the index of the open work: an
-    // FTO that is closed has none there, and its credits are not looked at.
+    // The FTOs are taken in serial order, so that the looks into the two
+    // indexes keyed by serial go forward through them, and the payments are
+    // asked first, through the index of the open work, which answers alone:
+    // an FTO that is closed has none there, and its credits are not looked at.
     return trimmedFirstColumn(
         connection,
-        Sql(QStringLiteral("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE %1"
-                           " AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = f.MsgSerial AND %2)"
-                           " AND %3 ORDER BY f.MsgSerial")
+        Sql(QStringLiteral("WITH untransmitted AS MATERIALIZED (SELECT f.MsgSerial FROM dedaridiz.FilesReceived f"
+                           " WHERE %1 ORDER BY f.MsgSerial)"
+                           " SELECT u.MsgSerial FROM untransmitted u"
+                           " WHERE EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w WHERE w.MsgSerial = u.MsgSerial AND %2)"
+                           " AND %3 ORDER BY u.MsgSerial")
                 .arg(states::ftoNotTransmitted(QStringLiteral("f")),
                      states::paymentOutcomeMissing(QStringLiteral("w")),
-                     states::ftoHasHistoryCredit(QStringLiteral("f.MsgSerial"),
+                     states::ftoHasHistoryCredit(QStringLiteral("u.MsgSerial"),
                                                  QStringLiteral("t.ProcessedDate IS NOT NULL")))));
 }
 

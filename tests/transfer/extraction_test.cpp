@@ -375,6 +375,24 @@ TEST_F(ExtractionTest, AHistoryCreditOfTheFtoKeepsItsMarkWhereverTheCreditsPayme
     }
 }
 
+// The guard for leftover marks looks at every marked FTO, every FTO of a day
+// when a day's credits went missing: each one's credits and payments with
+// an outcome are asked of indexes by serial, without reading a payment.
+TEST_F(ExtractionTest, TheGuardForLeftoverMarksAsksEachFtoOfIndexesThatAnswerAlone)
+{
+    addFto({{QStringLiteral("3880000001")}, {QStringLiteral("3880000002")}}, {.dateUpd = yesterday});
+    QStringList steps;
+    for (const test::StatementPlan& plan : test::plansDuring(context().connection(), [&] {
+             EXPECT_FALSE(transfer::markedFtosLeftTraces(context().connection(), yesterday));
+         }))
+        steps << plan.steps;
+    EXPECT_TRUE(steps.contains(QStringLiteral("SEARCH t USING COVERING INDEX IX_FinacleTransactions_Msgserial (Msgserial=?)")))
+        << steps.join('\n').toStdString();
+    EXPECT_TRUE(steps.contains(
+        QStringLiteral("SEARCH w USING COVERING INDEX IX_WorkerRecords_MsgSerialFlag (MsgSerial=? AND Flag>?)")))
+        << steps.join('\n').toStdString();
+}
+
 TEST_F(ExtractionTest, HeldUpFtosAreListedAndNothingIsExtracted)
 {
     // The redo releases the FTO of the unnumbered credits; the other marked

@@ -226,5 +226,23 @@ TEST_F(ImproperTest, EveryStatementFindsItsRowsThroughIndexes)
                                            "REF00002|P|<null>|" + posted + "|<null>"}));
 }
 
+// The check looks at every untransmitted FTO, which right after an
+// extraction is every FTO of the day: each one's payments and credits are
+// asked of indexes that answer alone, without reading a payment.
+TEST_F(ImproperTest, TheCheckAsksEachFtoOfIndexesThatAnswerAlone)
+{
+    const QString a = builder.addFto({}, {{}, {}});
+    stageFto(a, {.status = "P", .prepared = day.addDays(-1), .processed = posted}, "FinacleTransactions");
+    QStringList steps;
+    for (const StatementPlan& plan :
+         plansDuring(context().connection(), [&] { EXPECT_EQ(improper::ftosWithMissingOutcomes(context().connection()),
+                                                                QStringList{a}); }))
+        steps << plan.steps;
+    EXPECT_TRUE(steps.contains(QStringLiteral("SEARCH w USING COVERING INDEX IX_WorkerRecords_OpenWork (MsgSerial=?)")))
+        << steps.join('\n').toStdString();
+    EXPECT_TRUE(steps.contains(QStringLiteral("SEARCH t USING INDEX IX_FinacleTransactions_Msgserial (Msgserial=?)")))
+        << steps.join('\n').toStdString();
+}
+
 } // namespace
 } // namespace corvalis::test
