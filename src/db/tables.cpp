@@ -193,11 +193,12 @@ const std::vector<IndexDef>& indexes()
         {QStringLiteral("IX_FilesReceived_DateUpd"), QStringLiteral("FilesReceived"), {QStringLiteral("DateUpd")}},
         {QStringLiteral("IX_FilesReceived_FTONumber"), QStringLiteral("FilesReceived"), {QStringLiteral("FTONumber")}},
         {QStringLiteral("IX_FilesReceived_MsgSerial2"), QStringLiteral("FilesReceived"), {QStringLiteral("MsgSerial2")}},
-        // An FTO's payments by their outcome: whether any of an FTO's has one
-        // is one look. A posting moves each entry only within its FTO's
-        // place, a page it has just read.
-        {QStringLiteral("IX_WorkerRecords_MsgSerialFlag"), QStringLiteral("WorkerRecords"),
-         {QStringLiteral("MsgSerial"), QStringLiteral("Flag")}},
+        // An FTO's payments, with their references: neither ever changes, so
+        // writing an outcome, a number or a seal leaves this index alone. (With
+        // the outcome beside the serial instead, a posting moved an entry per
+        // payment, in the payments' order rather than the index's.)
+        {QStringLiteral("IX_WorkerRecords_MsgSerialReference"), QStringLiteral("WorkerRecords"),
+         {QStringLiteral("MsgSerial"), QStringLiteral("ReferenceNo")}},
         // The open work, which stays small while the history grows: payments
         // whose outcome is missing, or without a form number or a seal, by FTO
         // (a payment leaves it once its last one closes), with what tells an

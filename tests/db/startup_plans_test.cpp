@@ -159,7 +159,7 @@ TEST(StartupPlans, EveryIndexServesAStatementOfTheTool)
         {QStringLiteral("IX_FilesReceived_MsgSerial2"),
          QStringLiteral("UPDATE dedaridiz.FilesReceived SET DateUpd = NULL WHERE %1 AND UpdChk IS NULL AND DateUpd <= ?")
              .arg(states::ftoNotTransmitted())},
-        {QStringLiteral("IX_WorkerRecords_MsgSerialFlag"),
+        {QStringLiteral("IX_WorkerRecords_MsgSerialReference"),
          QStringLiteral("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE f.MsgSerial = ? AND %1")
              .arg(states::everyPaymentOf(QStringLiteral("f"), states::paymentHasOutcome(QStringLiteral("w"))))},
         {QStringLiteral("IX_WorkerRecords_ReferenceNo"),

@@ -209,7 +209,7 @@ TEST_F(IncompleteReport, ReadsTheUntransmittedFtosThroughTheirIndexAndEveryPayme
     EXPECT_TRUE(reported.contains(QStringLiteral("SEARCH f USING INTEGER PRIMARY KEY (rowid=?)")))
         << reported.join('\n').toStdString();
     EXPECT_TRUE(reported.contains(
-        QStringLiteral("SEARCH w USING INDEX IX_WorkerRecords_MsgSerialFlag (MsgSerial=?) LEFT-JOIN")))
+        QStringLiteral("SEARCH w USING INDEX IX_WorkerRecords_MsgSerialReference (MsgSerial=?) LEFT-JOIN")))
         << reported.join('\n').toStdString();
 }
 
@@ -232,7 +232,7 @@ TEST_F(IncompleteReport, LooksUpEachFtosPaymentsWhenTheyAreFewOfAllPayments)
             steps << plan.steps;
         else
             EXPECT_FALSE(plan.steps.contains(QStringLiteral("SCAN w"))) << plan.statement.toStdString();
-    EXPECT_TRUE(steps.contains(QStringLiteral("SEARCH w USING INDEX IX_WorkerRecords_MsgSerialFlag (MsgSerial=?)")))
+    EXPECT_TRUE(steps.contains(QStringLiteral("SEARCH w USING INDEX IX_WorkerRecords_MsgSerialReference (MsgSerial=?)")))
         << steps.join('\n').toStdString();
 }
 

@@ -376,9 +376,9 @@ TEST_F(ExtractionTest, AHistoryCreditOfTheFtoKeepsItsMarkWhereverTheCreditsPayme
 }
 
 // The guard for leftover marks looks at every marked FTO, every FTO of a day
-// when a day's credits went missing: each one's credits and payments with
-// an outcome are asked of indexes by serial, without reading a payment.
-TEST_F(ExtractionTest, TheGuardForLeftoverMarksAsksEachFtoOfIndexesThatAnswerAlone)
+// when a day's credits went missing: each one's credits and payments are
+// found through indexes by serial, the credits without reading one.
+TEST_F(ExtractionTest, TheGuardForLeftoverMarksFindsEachFtosCreditsAndPaymentsByItsSerial)
 {
     addFto({{QStringLiteral("3880000001")}, {QStringLiteral("3880000002")}}, {.dateUpd = yesterday});
     QStringList steps;
@@ -389,7 +389,7 @@ TEST_F(ExtractionTest, TheGuardForLeftoverMarksAsksEachFtoOfIndexesThatAnswerAlo
     EXPECT_TRUE(steps.contains(QStringLiteral("SEARCH t USING COVERING INDEX IX_FinacleTransactions_Msgserial (Msgserial=?)")))
         << steps.join('\n').toStdString();
     EXPECT_TRUE(steps.contains(
-        QStringLiteral("SEARCH w USING COVERING INDEX IX_WorkerRecords_MsgSerialFlag (MsgSerial=? AND Flag>?)")))
+        QStringLiteral("SEARCH w USING INDEX IX_WorkerRecords_MsgSerialReference (MsgSerial=?)")))
         << steps.join('\n').toStdString();
 }
 
