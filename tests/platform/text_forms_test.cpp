@@ -103,6 +103,12 @@ TEST(MoneyTotal, SumsPastTheRangeAreExactAndPrintedWhole)
     EXPECT_GT(past, MoneyTotal(Money::fromPaise(top)));
     for (const char* bad : {"", "-", "12a", "1.5", " 1"})
         EXPECT_FALSE(MoneyTotal::fromPaiseText(QString::fromLatin1(bad))) << bad;
+    // 36 digits are read, one more is no total an aggregate could give.
+    const QString widest(36, QLatin1Char('9'));
+    EXPECT_EQ(MoneyTotal::fromPaiseText(widest).value_or(MoneyTotal()).paiseText(), widest);
+    EXPECT_EQ(MoneyTotal::fromPaiseText(QLatin1Char('-') + widest).value_or(MoneyTotal()).paiseText(),
+              QLatin1Char('-') + widest);
+    EXPECT_FALSE(MoneyTotal::fromPaiseText(widest + QLatin1Char('9')));
 }
 
 // The server's own sum() fails past an integer's range and total() is a
