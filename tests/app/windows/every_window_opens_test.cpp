@@ -9,12 +9,14 @@
 #include "db/server_connection.h"
 #include "seed/demo_seeder.h"
 #include "support/fixtures.h"
+#include "support/windows/keys.h"
 #include "support/windows/mouse.h"
 #include "support/windows/places.h"
 #include "ui/windows/busy_label.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QTest>
@@ -216,7 +218,7 @@ TEST_F(EveryMenuWindow, TabAndShiftTabLeaveEveryDateFieldAtOnce)
                     ASSERT_EQ(QApplication::focusWidget(), field) << field->objectName().toStdString();
                     field->setCurrentSection(section);
                     FocusOutReasons left(field);
-                    QTest::keyClick(field, Qt::Key_Tab, modifiers);
+                    test::press(Qt::Key_Tab, {}, modifiers);
                     EXPECT_EQ(left.reasons, std::vector<Qt::FocusReason>{reason})
                         << field->objectName().toStdString() << " left from section " << section;
                     QApplication::processEvents();
@@ -230,6 +232,36 @@ TEST_F(EveryMenuWindow, TabAndShiftTabLeaveEveryDateFieldAtOnce)
               "IProcessed.DTPFrom Ledacc.DTPFrom Miss.DTPFrom NIC_data.DTPFrom PFMS_fto.DTPFrom PFMS_fto.DTPTo "
               "PProcessed.DTPFrom PR.DTPFrom PSR.DTPFrom Regen_FTO.DTPFrom Transay.DTPFrom Transper.DTPFrom "
               "Transper.DTPTo acsum.DTPFrom pbsnotri.DTPFrom xmlfile.DTPFrom xmlfile.DTPTo xmlfile.DTPxml");
+}
+
+// An editable pick list holds the focus itself and hands the keys typed in
+// it to its line edit: Enter typed where the focus is reaches the window's
+// check of every such list, which refuses a blank box.
+TEST_F(EveryMenuWindow, EnterInEveryEditablePickListReachesItsCheck)
+{
+    QStringList said;
+    for (auto& [entry, window] : openEveryWindow()) {
+        SCOPED_TRACE(entry.toStdString());
+        test::showActive(window.get());
+        for (QComboBox* list : window->findChildren<QComboBox*>()) {
+            if (!list->isEditable())
+                continue;
+            list->setEnabled(true);
+            list->setVisible(true);
+            fx.prompter().clear();
+            test::focusOn(list);
+            list->setEditText(QString());
+            test::pressEnter();
+            QApplication::processEvents();
+            said << entry + QLatin1Char('.') + list->objectName() + QStringLiteral(": ")
+                        + fx.prompter().texts().join(QLatin1Char('|'));
+        }
+        window->close();
+    }
+    said.sort();
+    EXPECT_EQ(said.join(QLatin1Char('\n')).toStdString(),
+              "DoubleRecd.cc4: FTO Details should not be blank...\n"
+              "HeldupManual.CCFTO: FTO Number should not be blank...");
 }
 
 } // namespace

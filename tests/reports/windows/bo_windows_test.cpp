@@ -3,6 +3,7 @@
 #include "reports/windows/bo_ledger_window.h"
 
 #include "app/windows/task_windows.h"
+#include "support/windows/keys.h"
 #include "support/windows/mouse.h"
 
 #include <QApplication>
@@ -104,9 +105,9 @@ TEST_F(BoWindows, LedgerWindowOneTabAfterTheTypedDateOffersTheDaysBos)
     ASSERT_EQ(QApplication::focusWidget(), window->DTPFrom);
 
     // Only the day is typed: the month and the year are today's.
-    QTest::keyClicks(window->DTPFrom, QStringLiteral("03"));
+    test::type(QStringLiteral("03"));
     ASSERT_EQ(window->DTPFrom->date(), day);
-    QTest::keyClick(window->DTPFrom, Qt::Key_Tab);
+    test::press(Qt::Key_Tab);
 
     EXPECT_EQ(QApplication::focusWidget(), window->cc4);
     EXPECT_EQ(window->cc4->currentText(), QStringLiteral("Anand BO"));

@@ -23,7 +23,7 @@ namespace corvalis {
 namespace {
 
 using test::placeInWindow;
-using test::pressEnter;
+using test::pressEnterIn;
 
 class DailyWorkWindows : public test::DailyWorkTest {
 protected:
@@ -67,7 +67,7 @@ TEST_F(DailyWorkWindows, ExtractionRunsOnceAndLeavesOnlyExit)
     EXPECT_TRUE(window->CmdView->isEnabled());
 
     window->CmdView->setFocus();
-    pressEnter(window->CmdView);
+    pressEnterIn(window->CmdView);
 
     EXPECT_EQ(prompter().texts().value(0).left(4), QStringLiteral("All "));
     EXPECT_FALSE(window->CmdView->isEnabled());
@@ -140,27 +140,27 @@ TEST_F(MappingWindow, TheHeadOfficeFirstThenItsSolIdByEnter)
     EXPECT_FALSE(window->CmdView->isEnabled());
 
     window->cc3->setCurrentIndex(window->cc3->findData(QStringLiteral("SO1")));
-    pressEnter(window->cc3);
+    pressEnterIn(window->cc3);
     EXPECT_EQ(prompter().texts(), QStringList{QStringLiteral("First Map the HO and then map SOs...")});
     EXPECT_FALSE(window->Txt_Solid->isEnabled());
     EXPECT_TRUE(window->Label2->text().isEmpty());
 
     window->cc3->setCurrentIndex(window->cc3->findData(QStringLiteral("HO1")));
-    pressEnter(window->cc3);
+    pressEnterIn(window->cc3);
     EXPECT_TRUE(window->Txt_Solid->isEnabled());
     EXPECT_EQ(window->Label2->text(), QStringLiteral("HO1"));
     EXPECT_EQ(window->Label5->text(), QStringLiteral("POST"));
 
     prompter().clear();
     window->Txt_Solid->setText(QStringLiteral("3880010"));
-    pressEnter(window->Txt_Solid);
+    pressEnterIn(window->Txt_Solid);
     EXPECT_EQ(prompter().texts(), QStringList{QStringLiteral("SOL ID should be Eight Characters ...")});
 
     window->Txt_Solid->setText(QStringLiteral(" 38800100 "));
-    pressEnter(window->Txt_Solid);
+    pressEnterIn(window->Txt_Solid);
     EXPECT_TRUE(window->CmdView->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), window->CmdView);
-    pressEnter(window->CmdView);
+    pressEnterIn(window->CmdView);
 
     EXPECT_EQ(prompter().texts().last(), QStringLiteral("Updated Sucessfully.."));
     EXPECT_EQ(column("SELECT Sol_id, Status FROM dedaridiz.Poinfo WHERE Pocode = 'HO1'"),
@@ -191,9 +191,9 @@ TEST_F(DailyWorkWindows, DeletionFetchesThenDeletesAndReturnsToIdle)
 
     window->Txt_ac_be->setFocus();
     window->Txt_ac_be->setText(QStringLiteral(" 3880000001 "));
-    pressEnter(window->Txt_ac_be);
+    pressEnterIn(window->Txt_ac_be);
     EXPECT_EQ(QApplication::focusWidget(), window->CmdOk);
-    pressEnter(window->CmdOk);
+    pressEnterIn(window->CmdOk);
 
     EXPECT_EQ(window->Text1->text(), QStringLiteral("1000000001"));
     EXPECT_EQ(window->Text2->text(), QString::fromLatin1(soSol));
@@ -230,7 +230,7 @@ TEST_F(DailyWorkWindows, ImportGoesFromOfficeToFileToRunAndBack)
     EXPECT_FALSE(window->Label3->isVisible());
 
     window->cc3->setCurrentIndex(window->cc3->findData(QStringLiteral("SO1")));
-    pressEnter(window->cc3);
+    pressEnterIn(window->cc3);
     EXPECT_TRUE(window->OptAppend->isChecked());
     EXPECT_TRUE(window->OptInsert->isEnabled());
     EXPECT_TRUE(window->CmdBrowse1->isEnabled());
@@ -245,7 +245,7 @@ TEST_F(DailyWorkWindows, ImportGoesFromOfficeToFileToRunAndBack)
     EXPECT_FALSE(window->CmdBrowse1->isEnabled());
     EXPECT_TRUE(window->CmdUploadData1->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), window->CmdUploadData1);
-    pressEnter(window->CmdUploadData1);
+    pressEnterIn(window->CmdUploadData1);
 
     EXPECT_EQ(prompter().texts(), QStringList{QStringLiteral("Finacle  data imported Successfully.....")});
     EXPECT_EQ(column("SELECT Finacle_Account_Number FROM dedaridiz.Finaclemaster"), QStringList{QStringLiteral("1000000001")});
@@ -266,7 +266,7 @@ TEST_F(DailyWorkWindows, ImportButtonsStayUnderThePointerWhileAndAfterItWorks)
     const test::Places before = test::placesIn(*window);
     const QRect exit = placeInWindow(*window->CmdExit);
     window->cc3->setCurrentIndex(window->cc3->findData(QStringLiteral("SO1")));
-    pressEnter(window->cc3);
+    pressEnterIn(window->cc3);
     window->chooseWorkbook = [path] { return path; };
     QTest::mouseClick(window.get(), Qt::LeftButton, {}, placeInWindow(*window->CmdBrowse1).center());
     ASSERT_TRUE(window->CmdUploadData1->isEnabled());

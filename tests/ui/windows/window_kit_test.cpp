@@ -24,7 +24,7 @@
 namespace corvalis {
 namespace {
 
-using test::press;
+using test::pressIn;
 
 // Counts the paint events a widget receives.
 class PaintCounter final : public QObject {
@@ -82,17 +82,20 @@ protected:
 TEST_F(KitWindow, EnterOnAFocusedButtonPressesItOnce)
 {
     action->setFocus();
-    press(action, Qt::Key_Return);
+    pressIn(action, Qt::Key_Return);
     EXPECT_EQ(pressed, 1);
-    press(action, Qt::Key_Enter);
+    pressIn(action, Qt::Key_Enter);
     EXPECT_EQ(pressed, 2);
     EXPECT_TRUE(window.isVisible());
     print->setFocus();
-    press(print, Qt::Key_Return);
+    pressIn(print, Qt::Key_Return);
     EXPECT_EQ(printed, 1);
     EXPECT_EQ(pressed, 2);
+    // A button disabled under the focus hands it on; Enter goes there.
+    action->setFocus();
     action->setEnabled(false);
-    press(action, Qt::Key_Return);
+    ASSERT_NE(QApplication::focusWidget(), action);
+    test::press(Qt::Key_Return);
     EXPECT_EQ(pressed, 2);
 }
 
@@ -100,7 +103,7 @@ TEST_F(KitWindow, EnterInATextPressesNoButton)
 {
     report->setFocus();
     for (QWidget* field : std::initializer_list<QWidget*>{report, first, &window})
-        press(field, Qt::Key_Return);
+        pressIn(field, Qt::Key_Return);
     EXPECT_EQ(printed, 0);
     EXPECT_EQ(pressed, 0);
     EXPECT_TRUE(window.isVisible());
@@ -110,7 +113,7 @@ TEST_F(KitWindow, EnterInATextPressesNoButton)
 TEST_F(KitWindow, EscClosesNoWindow)
 {
     for (QWidget* target : std::initializer_list<QWidget*>{first, report, action, &window})
-        press(target, Qt::Key_Escape);
+        pressIn(target, Qt::Key_Escape);
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(pressed, 0);
 }
@@ -142,10 +145,10 @@ TEST(KeyPolicy, AWindowThatHandlesEnterItselfStillGetsIt)
     window.show();
     QApplication::processEvents();
     search->setFocus();
-    press(search, Qt::Key_Return);
+    pressIn(search, Qt::Key_Return);
     EXPECT_EQ(window.focusWidget(), display);
     EXPECT_EQ(displayed, 0);
-    press(display, Qt::Key_Return);
+    pressIn(display, Qt::Key_Return);
     EXPECT_EQ(displayed, 1);
     EXPECT_EQ(window.focusWidget(), display);
 }
@@ -154,12 +157,12 @@ TEST_F(KitWindow, EnterMovesTheFocusAlongTheFieldsToTheButton)
 {
     keys::enterMovesFocusAlong({first, second, action});
     first->setFocus();
-    press(first, Qt::Key_Return);
+    pressIn(first, Qt::Key_Return);
     EXPECT_EQ(window.focusWidget(), second);
-    press(second, Qt::Key_Enter);
+    pressIn(second, Qt::Key_Enter);
     EXPECT_EQ(window.focusWidget(), action);
     EXPECT_EQ(pressed, 0);
-    press(action, Qt::Key_Return);
+    pressIn(action, Qt::Key_Return);
     EXPECT_EQ(pressed, 1);
 }
 
@@ -243,18 +246,47 @@ TEST_F(KitWindow, APickListIsPickOnlyAndChecksItsChoiceOnEnter)
     list->show();
 
     action->setFocus();
-    press(list, Qt::Key_Return);
+    pressIn(list, Qt::Key_Return);
     EXPECT_EQ(chosen, 0);
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("No File Name is selected...")});
     EXPECT_EQ(window.focusWidget(), list);
 
     list->addItems({QStringLiteral("11/12/2026"), QStringLiteral("12/12/2026")});
     list->setCurrentIndex(1);
-    press(list, Qt::Key_Enter);
+    pressIn(list, Qt::Key_Enter);
     EXPECT_EQ(chosen, 1);
     EXPECT_EQ(prompter.texts().size(), 1);
     EXPECT_EQ(window.focusWidget(), action);
     EXPECT_EQ(pressed, 0);
+}
+
+// An editable pick list holds the focus and hands the keys typed in it
+// straight to its line edit: every key rule, whether set on the list or on
+// its line edit, runs for the keys typed where the focus is.
+TEST_F(KitWindow, KeyRulesOfAnEditablePickListRunForTheKeysTypedInIt)
+{
+    for (const bool onTheLineEdit : {false, true}) {
+        SCOPED_TRACE(onTheLineEdit ? "set on the line edit" : "set on the list");
+        auto* list = new QComboBox(&window);
+        list->setEditable(true);
+        window.layout()->addWidget(list);
+        list->show();
+        QWidget* field = onTheLineEdit ? static_cast<QWidget*>(list->lineEdit()) : list;
+        int entered = 0;
+        int downs = 0;
+        int others = 0;
+        keys::onEnter(field, [&] { ++entered; });
+        keys::onKeyDown(field, [&] { ++downs; });
+        keys::onOtherCharacter(field, [&] { ++others; });
+
+        test::typeIn(list, QStringLiteral("gPo"));
+        EXPECT_EQ(list->currentText(), QStringLiteral("gPo"));
+        test::pressEnter();
+        EXPECT_EQ(entered, 1);
+        EXPECT_EQ(others, 3);
+        EXPECT_EQ(downs, 4);
+        delete list;
+    }
 }
 
 // Fields react to the user's own moves only: the focus that comes back from a
@@ -323,10 +355,10 @@ TEST_F(KitWindow, TheDatePickerShowsDayMonthYear)
     // A date typed and confirmed with Enter is the one the action reads.
     QDate seen;
     keys::onEnter(picker, [&] { seen = picker->date(); });
-    picker->setFocus();
+    picker->show();
     picker->setKeyboardTracking(false);
     picker->findChild<QLineEdit*>()->setText(QStringLiteral("09/03/2026"));
-    press(picker, Qt::Key_Return);
+    pressIn(picker, Qt::Key_Return);
     EXPECT_EQ(seen, QDate(2026, 3, 9));
 }
 
