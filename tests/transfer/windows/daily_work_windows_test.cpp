@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include <QTest>
 
 namespace corvalis {
@@ -214,6 +215,92 @@ TEST_F(DailyWorkWindows, DeletionFetchesThenDeletesAndReturnsToIdle)
     EXPECT_FALSE(window->Command1->isEnabled());
     EXPECT_TRUE(window->CmdOk->isEnabled());
     EXPECT_TRUE(window->Option1->isEnabled());
+}
+
+// The deletion takes every mapping of the number typed: all of them, and how
+// many, are in the window before the questions, and go after two Yes. Keys
+// as the clerk types them, the buttons clicked where they are.
+TEST_F(DailyWorkWindows, DeletionShowsEveryMappingThatWillGoBeforeTheQuestions)
+{
+    const QString so = QString::fromLatin1(soSol);
+    const QString ho = QString::fromLatin1(hoSol);
+    addMapping(QStringLiteral("4000003"), QStringLiteral("3619999998"), so);
+    addMapping(QStringLiteral("4000003"), QStringLiteral("1619999997"), ho);
+    addMapping(QStringLiteral("40000031"), QStringLiteral("2619999996"), ho);
+    struct Case {
+        const char* name;
+        QRadioButton* FrmLedger1::*option;
+        const char* typed;
+        QStringList header;
+        QStringList rows;
+        QString count;
+        QStringList left;
+    };
+    const Case cases[] = {
+        {"by the Finacle number", &FrmLedger1::Option1, "2619999996",
+         {QStringLiteral("Meridal No."), QStringLiteral("SOLID")}, {QStringLiteral("40000031 ") + ho},
+         QStringLiteral("1 mapping of this number will be deleted"),
+         {QStringLiteral("1619999997"), QStringLiteral("3619999998")}},
+        {"by the old number", &FrmLedger1::Option2, " 4000003 ",
+         {QStringLiteral("Finacle Number"), QStringLiteral("SOLID")},
+         {QStringLiteral("1619999997 ") + ho, QStringLiteral("3619999998 ") + so},
+         QStringLiteral("2 mappings of this number will be deleted"), {}},
+    };
+    auto window = opened<FrmLedger1>(menu::Dacc);
+    test::showActive(window.get());
+    QApplication::processEvents();
+    const test::Places idle = test::placesIn(*window);
+    const auto shownRows = [&] {
+        QStringList rows;
+        for (int i = 0; i < window->LvMappings->topLevelItemCount(); ++i)
+            rows << window->LvMappings->topLevelItem(i)->text(0) + QLatin1Char(' ')
+                        + window->LvMappings->topLevelItem(i)->text(1);
+        return rows;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(window->LvMappings->topLevelItemCount(), 0);
+        EXPECT_TRUE(window->LblCount->text().isEmpty());
+        QRadioButton* option = (*window).*c.option;
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
+        ASSERT_TRUE(option->isChecked());
+        test::clickInto(window->Txt_ac_be);
+        test::type(QString::fromLatin1(c.typed));
+        test::pressEnter();
+        ASSERT_EQ(QApplication::focusWidget(), window->CmdOk);
+        test::pressEnter();
+
+        QStringList header;
+        for (int column = 0; column < window->LvMappings->columnCount(); ++column)
+            header << window->LvMappings->headerItem()->text(column);
+        EXPECT_EQ(header, c.header);
+        EXPECT_EQ(shownRows(), c.rows);
+        EXPECT_EQ(window->LblCount->text(), c.count);
+        QApplication::processEvents();
+        EXPECT_EQ(test::movedBetween(idle, test::placesIn(*window)).join(QLatin1Char('\n')).toStdString(), "");
+
+        QStringList rowsAtTheQuestion;
+        QString countAtTheQuestion;
+        prompter().onShow = [&](const Message& message) {
+            if (message.buttons == MessageButtons::YesNo && rowsAtTheQuestion.isEmpty()) {
+                rowsAtTheQuestion = shownRows();
+                countAtTheQuestion = window->LblCount->text();
+            }
+        };
+        prompter().answer(MessageAnswer::Yes);
+        prompter().answer(MessageAnswer::Yes);
+        QTest::mouseClick(window->Command1, Qt::LeftButton);
+        prompter().onShow = nullptr;
+
+        EXPECT_EQ(rowsAtTheQuestion, c.rows);
+        EXPECT_EQ(countAtTheQuestion, c.count);
+        EXPECT_EQ(prompter().texts().last(), QStringLiteral("Account Number deleted Successfully"));
+        EXPECT_EQ(column("SELECT Finacle_Account_Number FROM dedaridiz.Finaclemaster ORDER BY 1"), c.left);
+        EXPECT_EQ(window->LvMappings->topLevelItemCount(), 0);
+        EXPECT_TRUE(window->LblCount->text().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), window->Txt_ac_be);
+        prompter().clear();
+    }
 }
 
 TEST_F(DailyWorkWindows, ImportGoesFromOfficeToFileToRunAndBack)
