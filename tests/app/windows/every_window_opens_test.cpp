@@ -234,6 +234,34 @@ TEST_F(EveryMenuWindow, TabAndShiftTabLeaveEveryDateFieldAtOnce)
               "Transper.DTPTo acsum.DTPFrom pbsnotri.DTPFrom xmlfile.DTPFrom xmlfile.DTPTo xmlfile.DTPxml");
 }
 
+// Every date field of every window takes a date as the clerk types it, with
+// the separators or without, then Tab.
+TEST_F(EveryMenuWindow, EveryDateFieldTakesTheDateTyped)
+{
+    const std::pair<const char*, QDate> typings[] = {{"05/11/2025", QDate(2025, 11, 5)},
+                                                     {"30112025", QDate(2025, 11, 30)}};
+    for (auto& [entry, window] : openEveryWindow()) {
+        SCOPED_TRACE(entry.toStdString());
+        test::showActive(window.get());
+        for (QDateEdit* field : window->findChildren<QDateEdit*>()) {
+            field->setEnabled(true);
+            field->setVisible(true);
+            for (const auto& [typed, date] : typings) {
+                // The field left for it may send the focus on as it goes.
+                for (int tries = 0; tries < 2 && QApplication::focusWidget() != field; ++tries)
+                    field->setFocus(Qt::TabFocusReason);
+                ASSERT_EQ(QApplication::focusWidget(), field) << field->objectName().toStdString();
+                test::type(QString::fromLatin1(typed));
+                test::press(Qt::Key_Tab);
+                EXPECT_EQ(field->date().toString(Qt::ISODate).toStdString(), date.toString(Qt::ISODate).toStdString())
+                    << field->objectName().toStdString() << " typed " << typed;
+                QApplication::processEvents();
+            }
+        }
+        window->close();
+    }
+}
+
 // An editable pick list holds the focus itself and hands the keys typed in
 // it to its line edit: Enter typed where the focus is reaches the window's
 // check of every such list, which refuses a blank box.

@@ -362,6 +362,102 @@ TEST_F(KitWindow, TheDatePickerShowsDayMonthYear)
     EXPECT_EQ(seen, QDate(2026, 3, 9));
 }
 
+// A date typed as a clerk types it, from the day the field holds, then Tab:
+// the field takes the date typed, with or without separators. A part that
+// can take no further digit moves on by itself; a separator typed right
+// after such a move is that move, not a second one. A field whose latest
+// date is today (the period pickers) takes every earlier date typed, though
+// the day typed first, under today's month, would be past today.
+TEST_F(KitWindow, ADateTypedThenTabIsTheDateTyped)
+{
+    QDateEdit* picker = datePicker(QStringLiteral("DTPFrom"), QDate(2026, 12, 5), &window);
+    window.layout()->addWidget(picker);
+    QWidget::setTabOrder(first, picker);
+    QWidget::setTabOrder(picker, second);
+    picker->show();
+    test::showActive(&window);
+
+    const QDate today(2026, 12, 12);
+    struct Case {
+        const char* typed;
+        QDate date;
+        QDate latest = {};
+    };
+    const Case cases[] = {
+        {"05/11/2025", QDate(2025, 11, 5)}, // two day digits, then the separator
+        {"30/11/2026", QDate(2026, 11, 30)},
+        {"12/10/2027", QDate(2027, 10, 12)},
+        {"31/12/2025", QDate(2025, 12, 31)},
+        {"05112025", QDate(2025, 11, 5)}, // no separators
+        {"30112026", QDate(2026, 11, 30)},
+        {"0903/2027", QDate(2027, 3, 9)}, // one separator of two
+        {"09/032027", QDate(2027, 3, 9)},
+        {"5/11/2025", QDate(2025, 11, 5)}, // one digit that no second can follow
+        {"3/11/2025", QDate(2025, 11, 3)}, // one digit that a second could follow
+        {"1/1/2027", QDate(2027, 1, 1)},
+        {"05/3/2027", QDate(2027, 3, 5)}, // a month of one digit, 3 to 9
+        {"05/1/2027", QDate(2027, 1, 5)}, // and of 1
+        {"5/3/2027", QDate(2027, 3, 5)},
+        {"28/02/2027", QDate(2027, 2, 28)},
+        {"09", QDate(2026, 12, 9)}, // the day alone: month and year stay
+        {"09/04", QDate(2026, 4, 9)},
+        {"09/04/", QDate(2026, 4, 9)},
+        {"3-11-2025", QDate(2025, 11, 3)}, // other separators
+        {"05-11-2025", QDate(2025, 11, 5)},
+        {"1.1.2027", QDate(2027, 1, 1)},
+        {"1 1 2027", QDate(2027, 1, 1)},
+        // Today the latest date: the field starts at today, 12/12/2026.
+        {"30/11/2026", QDate(2026, 11, 30), today},
+        {"30112026", QDate(2026, 11, 30), today},
+        {"31/10/2025", QDate(2025, 10, 31), today},
+        {"13", today, today}, // past the latest date: the latest
+        {"15/12/2026", today, today},
+        {"05/11/2027", today, today},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        picker->clearMaximumDate();
+        picker->setDate(c.latest.isValid() ? c.latest : QDate(2026, 12, 5));
+        if (c.latest.isValid())
+            picker->setMaximumDate(c.latest);
+        test::focusOn(first);
+        test::press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), picker);
+        test::type(QString::fromLatin1(c.typed));
+        test::press(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), second);
+        EXPECT_EQ(picker->date().toString(Qt::ISODate).toStdString(), c.date.toString(Qt::ISODate).toStdString());
+        if (c.latest.isValid())
+            EXPECT_EQ(picker->maximumDate(), c.latest) << "the latest date is kept";
+    }
+}
+
+// Enter takes the date typed as Tab does: the action on Enter reads it, and
+// within the field's latest date.
+TEST_F(KitWindow, EnterTakesTheDateTypedWithinTheLatestDate)
+{
+    QDateEdit* picker = datePicker(QStringLiteral("DTPFrom"), QDate(2026, 12, 12), &window);
+    window.layout()->addWidget(picker);
+    picker->setMaximumDate(QDate(2026, 12, 12));
+    picker->show();
+    QDate seen;
+    keys::onEnter(picker, [&] { seen = picker->date(); });
+    const std::pair<const char*, QDate> cases[] = {{"30/11/2026", QDate(2026, 11, 30)},
+                                                   {"05112025", QDate(2025, 11, 5)},
+                                                   {"25/12/2026", QDate(2026, 12, 12)}};
+    for (const auto& [typed, date] : cases) {
+        SCOPED_TRACE(typed);
+        picker->setDate(QDate(2026, 12, 12));
+        test::focusOn(first);
+        test::focusOn(picker);
+        picker->setSelectedSection(QDateTimeEdit::DaySection);
+        test::type(QString::fromLatin1(typed));
+        test::pressEnter();
+        EXPECT_EQ(seen.toString(Qt::ISODate).toStdString(), date.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(picker->maximumDate(), QDate(2026, 12, 12));
+    }
+}
+
 // Tab leaves a date field for the next control and Shift+Tab for the one
 // before, at once; typing, the separator and the arrow keys still walk its
 // day, month and year.
