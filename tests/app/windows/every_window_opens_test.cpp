@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace corvalis {
@@ -93,6 +94,32 @@ protected:
                 windows.emplace_back(entry, std::move(window));
         }
         return windows;
+    }
+
+    // Visits every date field of every window, the window shown and active.
+    // A field the window keeps disabled or hidden for now takes its keys as
+    // it will once it is offered.
+    void forEveryDateField(const std::function<void(const QString& entry, QDateEdit* field)>& visit)
+    {
+        for (auto& [entry, window] : openEveryWindow()) {
+            SCOPED_TRACE(entry.toStdString());
+            test::showActive(window.get());
+            for (QDateEdit* field : window->findChildren<QDateEdit*>()) {
+                field->setEnabled(true);
+                field->setVisible(true);
+                visit(entry, field);
+            }
+            window->close();
+        }
+    }
+
+    // Puts the focus in a field for `reason`; the field left for it may send
+    // the focus on as it goes, so it is tried twice.
+    static bool arrivedIn(QWidget* field, Qt::FocusReason reason)
+    {
+        for (int tries = 0; tries < 2 && QApplication::focusWidget() != field; ++tries)
+            field->setFocus(reason);
+        return QApplication::focusWidget() == field;
     }
 
     ProgramFolderFixture fx;
@@ -201,31 +228,19 @@ TEST_F(EveryMenuWindow, TabAndShiftTabLeaveEveryDateFieldAtOnce)
     const std::pair<Qt::KeyboardModifiers, Qt::FocusReason> moves[] = {{Qt::NoModifier, Qt::TabFocusReason},
                                                                         {Qt::ShiftModifier, Qt::BacktabFocusReason}};
     QStringList withDateFields;
-    for (auto& [entry, window] : openEveryWindow()) {
-        SCOPED_TRACE(entry.toStdString());
-        test::showActive(window.get());
-        for (QDateEdit* field : window->findChildren<QDateEdit*>()) {
-            // A field the window keeps disabled or hidden for now takes its
-            // keys as it will once it is offered.
-            field->setEnabled(true);
-            field->setVisible(true);
-            withDateFields << entry + QLatin1Char('.') + field->objectName();
-            for (const auto& [modifiers, reason] : moves)
-                for (const QDateTimeEdit::Section section : {QDateTimeEdit::DaySection, QDateTimeEdit::YearSection}) {
-                    // The field left for it may send the focus on as it goes.
-                    for (int tries = 0; tries < 2 && QApplication::focusWidget() != field; ++tries)
-                        field->setFocus(Qt::OtherFocusReason);
-                    ASSERT_EQ(QApplication::focusWidget(), field) << field->objectName().toStdString();
-                    field->setCurrentSection(section);
-                    FocusOutReasons left(field);
-                    test::press(Qt::Key_Tab, {}, modifiers);
-                    EXPECT_EQ(left.reasons, std::vector<Qt::FocusReason>{reason})
-                        << field->objectName().toStdString() << " left from section " << section;
-                    QApplication::processEvents();
-                }
-        }
-        window->close();
-    }
+    forEveryDateField([&](const QString& entry, QDateEdit* field) {
+        withDateFields << entry + QLatin1Char('.') + field->objectName();
+        for (const auto& [modifiers, reason] : moves)
+            for (const QDateTimeEdit::Section section : {QDateTimeEdit::DaySection, QDateTimeEdit::YearSection}) {
+                ASSERT_TRUE(arrivedIn(field, Qt::OtherFocusReason)) << field->objectName().toStdString();
+                field->setCurrentSection(section);
+                FocusOutReasons left(field);
+                test::press(Qt::Key_Tab, {}, modifiers);
+                EXPECT_EQ(left.reasons, std::vector<Qt::FocusReason>{reason})
+                    << field->objectName().toStdString() << " left from section " << section;
+                QApplication::processEvents();
+            }
+    });
     withDateFields.sort();
     EXPECT_EQ(withDateFields.join(QLatin1Char(' ')).toStdString(),
               "BOwise.DTPFrom FProcessed.DTPFrom FProcessed.DTPTo FTOJunk.DTPFrom HeldupManual.DTPFrom "
@@ -240,26 +255,16 @@ TEST_F(EveryMenuWindow, EveryDateFieldTakesTheDateTyped)
 {
     const std::pair<const char*, QDate> typings[] = {{"05/11/2025", QDate(2025, 11, 5)},
                                                      {"30112025", QDate(2025, 11, 30)}};
-    for (auto& [entry, window] : openEveryWindow()) {
-        SCOPED_TRACE(entry.toStdString());
-        test::showActive(window.get());
-        for (QDateEdit* field : window->findChildren<QDateEdit*>()) {
-            field->setEnabled(true);
-            field->setVisible(true);
-            for (const auto& [typed, date] : typings) {
-                // The field left for it may send the focus on as it goes.
-                for (int tries = 0; tries < 2 && QApplication::focusWidget() != field; ++tries)
-                    field->setFocus(Qt::TabFocusReason);
-                ASSERT_EQ(QApplication::focusWidget(), field) << field->objectName().toStdString();
-                test::type(QString::fromLatin1(typed));
-                test::press(Qt::Key_Tab);
-                EXPECT_EQ(field->date().toString(Qt::ISODate).toStdString(), date.toString(Qt::ISODate).toStdString())
-                    << field->objectName().toStdString() << " typed " << typed;
-                QApplication::processEvents();
-            }
+    forEveryDateField([&](const QString&, QDateEdit* field) {
+        for (const auto& [typed, date] : typings) {
+            ASSERT_TRUE(arrivedIn(field, Qt::TabFocusReason)) << field->objectName().toStdString();
+            test::type(QString::fromLatin1(typed));
+            test::press(Qt::Key_Tab);
+            EXPECT_EQ(field->date().toString(Qt::ISODate).toStdString(), date.toString(Qt::ISODate).toStdString())
+                << field->objectName().toStdString() << " typed " << typed;
+            QApplication::processEvents();
         }
-        window->close();
-    }
+    });
 }
 
 // An editable pick list holds the focus itself and hands the keys typed in

@@ -57,7 +57,6 @@ TEST_F(DoubleReceiptKeys, EnterInTheBoxChecksItThenOffersOk)
         EXPECT_EQ(window.CmdOk->isEnabled(), c.offered);
         EXPECT_EQ(QApplication::focusWidget(), c.offered ? static_cast<QWidget*>(window.CmdOk) : window.cc4);
     }
-    // A second Enter, on OK, runs the report.
     EXPECT_TRUE(window.isVisible());
 }
 

@@ -67,6 +67,19 @@ protected:
         QApplication::processEvents();
     }
 
+    // A date picker shown between the two fields in the order of Tab, in the
+    // active window.
+    QDateEdit* datePickerBetweenTheFields(const QDate& date)
+    {
+        QDateEdit* picker = datePicker(QStringLiteral("DTPFrom"), date, &window);
+        window.layout()->addWidget(picker);
+        QWidget::setTabOrder(first, picker);
+        QWidget::setTabOrder(picker, second);
+        picker->show();
+        test::showActive(&window);
+        return picker;
+    }
+
     QDialog window;
     QLineEdit* first;
     QLineEdit* second;
@@ -370,12 +383,7 @@ TEST_F(KitWindow, TheDatePickerShowsDayMonthYear)
 // the day typed first, under today's month, would be past today.
 TEST_F(KitWindow, ADateTypedThenTabIsTheDateTyped)
 {
-    QDateEdit* picker = datePicker(QStringLiteral("DTPFrom"), QDate(2026, 12, 5), &window);
-    window.layout()->addWidget(picker);
-    QWidget::setTabOrder(first, picker);
-    QWidget::setTabOrder(picker, second);
-    picker->show();
-    test::showActive(&window);
+    QDateEdit* picker = datePickerBetweenTheFields(QDate(2026, 12, 5));
 
     const QDate today(2026, 12, 12);
     struct Case {
@@ -463,12 +471,7 @@ TEST_F(KitWindow, EnterTakesTheDateTypedWithinTheLatestDate)
 // day, month and year.
 TEST_F(KitWindow, TabLeavesADateFieldWhoseKeysStillWalkDayMonthAndYear)
 {
-    QDateEdit* picker = datePicker(QStringLiteral("DTPFrom"), QDate(2026, 12, 5), &window);
-    window.layout()->addWidget(picker);
-    QWidget::setTabOrder(first, picker);
-    QWidget::setTabOrder(picker, second);
-    picker->show();
-    test::showActive(&window);
+    QDateEdit* picker = datePickerBetweenTheFields(QDate(2026, 12, 5));
 
     struct Case {
         const char* name;
