@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <filesystem>
 #include <optional>
 
 namespace corvalis::manualpay {
@@ -240,14 +239,12 @@ QByteArray documentOf(const std::vector<Row>& rows)
 // among the date's, not compared with them all.
 const QString partialSuffix = QStringLiteral(".partial");
 
-// Replaces `target` by `from` in one step: the earlier file stays until the new one is in place.
-bool placeFile(const QString& from, const QString& target, QString& reason)
+// A file that is not, or no longer, the clerk's: one that stays is only
+// looked at again by the next run.
+void removeQuietly(const QString& path)
 {
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
-                            std::filesystem::path(QFile::encodeName(target).toStdString()), error);
-    reason = QString::fromStdString(error.message());
-    return !error;
+    QString reason;
+    removeFile(path, reason);
 }
 
 const QString manualPaymentTitle = QStringLiteral("FTO Manual Payment");
@@ -359,12 +356,12 @@ void finishInterruptedFilesInTurn(AppContext& context, Notices& notices)
         const QString partial = folder.filePath(name);
         const QString target = partial.chopped(partialSuffix.size());
         if (!holdsCommittedRows(context.connection(), partial, target, key)) {
-            QFile::remove(partial);
+            removeQuietly(partial);
             continue;
         }
         // A file that still cannot take its name waits for the next run.
         QString reason;
-        if (placeFile(partial, target, reason))
+        if (renameReplacing(partial, target, reason))
             notices.push_back(createdNotice(target));
         else
             notices.push_back(failureNotice(cannotWriteMessage(target, reason)));
@@ -465,7 +462,7 @@ Outcome generateInTurn(AppContext& context, const QDate& xmlDate, const std::fun
         runInTransaction(context, xmlDate, processing, office, end);
     } catch (const RunFailure& failure) {
         if (!end.partial.isEmpty())
-            QFile::remove(end.partial);
+            removeQuietly(end.partial);
         notices.push_back(failureNotice(failure.text));
         return Outcome::Failed;
     }
@@ -480,12 +477,12 @@ Outcome generateInTurn(AppContext& context, const QDate& xmlDate, const std::fun
     // The rows are committed. Should the file fail to take its name, it
     // waits under its partial name and the next Generate puts it in place.
     QString reason;
-    if (!placeFile(end.partial, end.target, reason)) {
+    if (!renameReplacing(end.partial, end.target, reason)) {
         notices.push_back(failureNotice(cannotWriteMessage(end.target, reason)));
         return Outcome::Failed;
     }
     // Only the enciphered file stays in the folder.
-    QFile::remove(end.target.chopped(3) + QStringLiteral("xml"));
+    removeQuietly(end.target.chopped(3) + QStringLiteral("xml"));
     notices.push_back(createdNotice(end.target));
     return Outcome::Created;
 }
