@@ -310,16 +310,12 @@ TEST_F(DemoWalk, EveryReportHasRowsToShow)
                     .contains(ftoPrefix));
     for (const FtoSearch search : {FtoSearch::ByBankStatement, FtoSearch::ByPfmsBankStatement})
         EXPECT_TRUE(shown([&] { EXPECT_TRUE(runFtoStatusReport(context(), search, statementNumber)); }).contains(statementNumber));
-    EXPECT_TRUE(shown([&] {
-                    EXPECT_EQ(runPfmsDetailsReport(context(), today.addDays(-30), today, PfmsOrder::ReceivedDate),
-                              PfmsOutcome::Shown);
-                }).contains(statementNumber));
+    EXPECT_TRUE(shown([&] { runPfmsDetailsReport(context(), today.addDays(-30), today, PfmsOrder::ReceivedDate); })
+                    .contains(statementNumber));
 
     // Closed FTOs: fully processed, and the one short of a payment.
-    EXPECT_TRUE(shown([&] {
-                    EXPECT_EQ(runFullyProcessedReport(context(), today.addDays(-30), today, IncompleteOrder::ReceivedDate),
-                              PeriodReport::Shown);
-                }).contains(ftoPrefix));
+    EXPECT_TRUE(shown([&] { runFullyProcessedReport(context(), today.addDays(-30), today, IncompleteOrder::ReceivedDate); })
+                    .contains(ftoPrefix));
     EXPECT_TRUE(shown([&] { runIncompleteFtoReport(context(), IncompleteOrder::ReceivedDate, today); }).contains(ftoPrefix));
     fx.prompter().clear();
 

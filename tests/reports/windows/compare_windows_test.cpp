@@ -1,5 +1,4 @@
 #include "reports/compare_fixture.h"
-#include "reports/pfms_details.h"
 #include "reports/web_site_imports.h"
 #include "reports/windows/web_site_compare_window.h"
 #include "reports/windows/double_receipts_window.h"
@@ -10,6 +9,7 @@
 
 #include "seed/xls_writer.h"
 #include "support/windows/keys.h"
+#include "support/windows/mouse.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -179,22 +179,24 @@ TEST_F(CompareWindows, DoubleReceiptWindowOffersAndChecksTheNumber)
     EXPECT_FALSE(window.isVisible());
 }
 
-TEST_F(CompareWindows, PfmsWindowRefusesFromAfterTo)
+// From after To is no refusal: the report is empty, shown, and the window
+// closes as after any report.
+TEST_F(CompareWindows, PfmsWindowShowsFromAfterToAsAnEmptyReportAndCloses)
 {
+    header(QStringLiteral("FTO1-D1-C1-OV1"), at(2026, 12, 3), 1, 100);
+    db().execute(Sql("UPDATE dedaridiz.FilesReceived SET DrBBan = '123'"));
     FrmPFMS window(context());
     window.Form_Load();
-    window.show();
+    showActive(&window);
     EXPECT_TRUE(window.Option1->isChecked());
     window.DTPFrom->setDate(QDate(2026, 12, 1));
     pressEnter(window.DTPFrom);
     EXPECT_EQ(window.DTPTo->date(), QDate(2026, 12, 1));
     window.DTPFrom->setDate(QDate(2026, 12, 5));
-    window.CmdOk_Click();
-    EXPECT_EQ(messages(), QStringList({reports::pfmsFromAfterToMessage}));
-    EXPECT_TRUE(window.isVisible());
-    window.DTPTo->setDate(QDate(2026, 12, 10));
-    window.CmdOk_Click();
+    QTest::mouseClick(window.CmdOk, Qt::LeftButton);
+    EXPECT_TRUE(messages().isEmpty());
     expectShown("PFMS_details.txt");
+    EXPECT_EQ(QFile(file("PFMS_details.txt")).size(), 0);
     EXPECT_FALSE(window.isVisible());
 }
 
