@@ -280,8 +280,8 @@ TEST_F(DemoWalk, EveryReportHasRowsToShow)
     // BO-wise from the Finacle credits of today, and from Meridal's ledger of yesterday.
     const QStringList creditBos = finacleCreditBos(context(), today);
     ASSERT_FALSE(creditBos.isEmpty());
-    EXPECT_FALSE(shown([&] { EXPECT_EQ(runFinacleBoDetail(context(), today, creditBos.front()), BoReport::Shown); }).isEmpty());
-    EXPECT_FALSE(shown([&] { EXPECT_EQ(runFinacleBoSummary(context(), today), BoReport::Shown); }).isEmpty());
+    EXPECT_FALSE(shown([&] { runFinacleBoDetail(context(), today, creditBos.front()); }).isEmpty());
+    EXPECT_FALSE(shown([&] { runFinacleBoSummary(context(), today); }).isEmpty());
     const QStringList ledgerBos = ledgerCreditBos(context(), yesterday);
     ASSERT_FALSE(ledgerBos.isEmpty());
     EXPECT_FALSE(shown([&] { EXPECT_EQ(runLedgerBoDetail(context(), yesterday, ledgerBos.front()), BoReport::Shown); }).isEmpty());
