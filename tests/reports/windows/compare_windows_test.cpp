@@ -160,22 +160,34 @@ TEST_F(CompareWindows, DoubleReceiptWindowOffersAndChecksTheNumber)
     FrmDuplicateFTORecd window(context());
     window.Form_Load();
     window.show();
-    ASSERT_EQ(window.cc4->count(), 1);
+    ASSERT_EQ(window.cc4->count(), 2) << "each unprocessed copy";
     EXPECT_EQ(window.cc4->currentText(), QStringLiteral("GPO-9"));
 
     window.cc4->setEditText(QStringLiteral("  "));
     pressEnter(window.cc4->lineEdit());
     EXPECT_EQ(messages().last(), QStringLiteral("FTO Details should not be blank..."));
 
-    window.cc4->setEditText(QStringLiteral("GPO-404"));
-    window.CmdOk_Click();
-    EXPECT_EQ(messages().last(), noSuchDoubleFto);
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(env.windows().reports.isEmpty());
-
     window.cc4->setEditText(QStringLiteral("GPO-9"));
     window.CmdOk_Click();
     expectShown("DoubleFTORecd.txt");
+    EXPECT_FALSE(window.isVisible());
+}
+
+// A typed number that matches no FTO received: no report, no message, and
+// the window closes; an earlier report stays as it was.
+TEST_F(CompareWindows, DoubleReceiptWindowClosesWithoutAReportForANumberMatchingNothing)
+{
+    header(QStringLiteral("GPO-9"), at(2026, 12, 1), 1, 100);
+    header(QStringLiteral("GPO-9"), at(2026, 12, 2), 1, 100);
+    writeTextFile(file("DoubleFTORecd.txt"), {QStringLiteral("earlier")});
+    FrmDuplicateFTORecd window(context());
+    window.Form_Load();
+    showActive(&window);
+    window.cc4->setEditText(QStringLiteral("GPO-404"));
+    QTest::mouseClick(window.CmdOk, Qt::LeftButton);
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_TRUE(env.windows().reports.isEmpty());
+    EXPECT_EQ(readTextFile(file("DoubleFTORecd.txt")), QStringList{QStringLiteral("earlier")});
     EXPECT_FALSE(window.isVisible());
 }
 
