@@ -155,10 +155,7 @@ TEST_F(BoCredits, AReportWithoutCreditsIsEmptiedAndShownWithoutAMessage)
         env.windows().reports.clear();
         c.run();
         EXPECT_TRUE(messages().isEmpty());
-        expectShown(c.file);
-        QFile written(file(c.file));
-        ASSERT_TRUE(written.exists());
-        EXPECT_EQ(written.size(), 0) << "no heading and no totals";
+        expectShownEmpty(c.file);
     }
 }
 

@@ -89,10 +89,7 @@ TEST_F(FullyProcessed, FromAfterToOrAnEmptyPeriodEmptiesTheFileAndShowsIt)
         env.windows().reports.clear();
         reports::runFullyProcessedReport(context(), c.from, c.to, IncompleteOrder::FtoNumber);
         EXPECT_TRUE(messages().isEmpty());
-        expectShown("Processed.txt");
-        QFile written(file("Processed.txt"));
-        ASSERT_TRUE(written.exists());
-        EXPECT_EQ(written.size(), 0);
+        expectShownEmpty("Processed.txt");
     }
 }
 

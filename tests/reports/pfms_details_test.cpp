@@ -105,10 +105,7 @@ TEST_F(PfmsDetails, NoPfmsFtoInThePeriodOrFromAfterToGivesAnEmptyFile)
         env.windows().reports.clear();
         reports::runPfmsDetailsReport(context(), c.from, c.to, reports::PfmsOrder::ProcessedDate);
         EXPECT_TRUE(messages().isEmpty());
-        expectShown("PFMS_details.txt");
-        QFile written(file("PFMS_details.txt"));
-        ASSERT_TRUE(written.exists());
-        EXPECT_EQ(written.size(), 0);
+        expectShownEmpty("PFMS_details.txt");
     }
 }
 

@@ -111,8 +111,7 @@ TEST_F(BoWindows, AReportWithoutCreditsAtOkClosesEachWindowAsItsOwnRuleSays)
         db().execute(Sql("DELETE FROM dedaridiz.FinacleTransactions"));
         QTest::mouseClick(window->CmdOk, Qt::LeftButton);
         EXPECT_TRUE(messages().isEmpty());
-        expectShown("bodetailed.txt");
-        EXPECT_EQ(QFile(file("bodetailed.txt")).size(), 0);
+        expectShownEmpty("bodetailed.txt");
         EXPECT_FALSE(window->isVisible());
     }
     {

@@ -207,8 +207,7 @@ TEST_F(CompareWindows, PfmsWindowShowsFromAfterToAsAnEmptyReportAndCloses)
     window.DTPFrom->setDate(QDate(2026, 12, 5));
     QTest::mouseClick(window.CmdOk, Qt::LeftButton);
     EXPECT_TRUE(messages().isEmpty());
-    expectShown("PFMS_details.txt");
-    EXPECT_EQ(QFile(file("PFMS_details.txt")).size(), 0);
+    expectShownEmpty("PFMS_details.txt");
     EXPECT_FALSE(window.isVisible());
 }
 

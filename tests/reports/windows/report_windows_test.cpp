@@ -288,8 +288,7 @@ TEST_F(ReportWindows, FullyProcessedWindowShowsAnEmptyPeriodEmptyAndCloses)
         window.DTPTo->setDate(to);
         QTest::mouseClick(window.CmdOk, Qt::LeftButton);
         EXPECT_TRUE(messages().isEmpty());
-        expectShown("Processed.txt");
-        EXPECT_EQ(QFile(file("Processed.txt")).size(), 0);
+        expectShownEmpty("Processed.txt");
         EXPECT_FALSE(window.isVisible());
     }
 }
