@@ -61,15 +61,10 @@ void tellNoBoTransactions(AppContext& context)
                           QStringLiteral("Export NIC Data"));
 }
 
-BoReport finishBoReport(AppContext& context, report::ReportFile& file, const QStringList& totals)
+void finishBoReport(AppContext& context, report::ReportFile& file, const QStringList& totals)
 {
-    if (!file.hasRows()) {
-        tellNoBoTransactions(context);
-        return BoReport::NoRows;
-    }
     file.addTotals(totals);
     report::showReport(context, file.commit());
-    return BoReport::Shown;
 }
 
 QString boDetailTitle(const QString& boName, const QDate& day)
@@ -107,7 +102,7 @@ QStringList finacleCreditBos(AppContext& context, const QDate& day)
     return names;
 }
 
-BoReport runFinacleBoDetail(AppContext& context, const QDate& day, const QString& boName)
+void runFinacleBoDetail(AppContext& context, const QDate& day, const QString& boName)
 {
     report::ReportFile file(context.programFolder, QStringLiteral("bodetailed.txt"));
     file.setHeader(report::headers::threeBlankLines(
@@ -131,10 +126,10 @@ BoReport runFinacleBoDetail(AppContext& context, const QDate& day, const QString
                         + detailLine().line({r.value(0), r.value(1), report::amount(amount), r.value(3)}));
             total += amount;
         });
-    return finishBoReport(context, file, report::betweenRules(report::rule(86), {totalLine(32, total)}));
+    finishBoReport(context, file, report::betweenRules(report::rule(86), {totalLine(32, total)}));
 }
 
-BoReport runFinacleBoSummary(AppContext& context, const QDate& day)
+void runFinacleBoSummary(AppContext& context, const QDate& day)
 {
     report::ReportFile file(context.programFolder, QStringLiteral("bosummary.txt"));
     file.setHeader(boSummaryHeader(day));
@@ -148,7 +143,7 @@ BoReport runFinacleBoSummary(AppContext& context, const QDate& day)
                                       report::amount(amount)));
             total += amount;
         });
-    return finishBoReport(context, file, boSummaryTotals(total));
+    finishBoReport(context, file, boSummaryTotals(total));
 }
 
 } // namespace corvalis::reports

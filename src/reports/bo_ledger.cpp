@@ -106,8 +106,11 @@ BoReport runLedgerBoDetail(AppContext& context, const QDate& day, const QString&
             file.addRow(detailLine().line({r.value(0), r.value(2), report::amount(amount)}, file.nextRowNumber()));
             total += amount;
         });
-    return finishBoReport(context, file, report::betweenRules(
+    if (!file.hasRows())
+        return BoReport::NoRows;
+    finishBoReport(context, file, report::betweenRules(
         report::rule(86), {QString(24, QLatin1Char(' ')) + report::field(total.fixed2(), 15, report::Align::Right)}));
+    return BoReport::Shown;
 }
 
 BoReport runLedgerBoSummary(AppContext& context, const QDate& day)
@@ -142,7 +145,10 @@ BoReport runLedgerBoSummary(AppContext& context, const QDate& day)
         QStringLiteral(" AND b.acctno IS NULL")));
     if (own && !own->value(0).isNull())
         addLine(QStringLiteral("SO"), own->value(0));
-    return finishBoReport(context, file, boSummaryTotals(total));
+    if (!file.hasRows())
+        return BoReport::NoRows;
+    finishBoReport(context, file, boSummaryTotals(total));
+    return BoReport::Shown;
 }
 
 } // namespace corvalis::reports

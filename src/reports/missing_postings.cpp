@@ -242,7 +242,8 @@ QString MissingPostings::ftoWise()
                     line.line({office.office.poname, credit.account, credit.name, report::amount(credit.amount)}));
                 tally.add(credit.amount);
             }
-        report.endGroup(totals(tally, ruleLine));
+        // An FTO's block gets its totals only when its missing credits add up to more than nothing.
+        report.endGroup(tally.total > MoneyTotal() ? totals(tally, ruleLine) : QStringList());
     }
     return report.commit();
 }

@@ -150,15 +150,22 @@ TEST_F(BoLedger, ABoIsOneWhateverTheCaseAndTrailingBlanksOfItsName)
     }
 }
 
-TEST_F(BoLedger, NoCreditGivesAMessageAndNoReport)
+// A report without a credit writes nothing, shows nothing and says
+// nothing: an earlier file of its name stays as it was.
+TEST_F(BoLedger, NoCreditWritesNothingShowsNothingAndSaysNothing)
 {
     ownOffice("H");
+    const QStringList earlier{QStringLiteral("earlier")};
+    writeTextFile(file("bodetailed.txt"), earlier);
+    writeTextFile(file("bosummary.txt"), earlier);
+    // Borsad BO has only a second-part credit, which a head office does not count.
     EXPECT_EQ(reports::runLedgerBoDetail(context(), day, QStringLiteral("Borsad BO")), reports::BoReport::NoRows);
-    db().execute(Sql("DELETE FROM post.ledger"));
-    EXPECT_EQ(reports::runLedgerBoSummary(context(), day), reports::BoReport::NoRows);
-    EXPECT_FALSE(QFile::exists(file("bodetailed.txt")));
-    EXPECT_FALSE(QFile::exists(file("bosummary.txt")));
-    EXPECT_EQ(messages(), QStringList(2, QStringLiteral("No Transactions is avaialble for this date...")));
+    EXPECT_EQ(reports::runLedgerBoDetail(context(), QDate(2026, 12, 5), QStringLiteral("Anand BO")),
+              reports::BoReport::NoRows);
+    EXPECT_EQ(reports::runLedgerBoSummary(context(), QDate(2026, 12, 5)), reports::BoReport::NoRows);
+    EXPECT_EQ(readTextFile(file("bodetailed.txt")), earlier);
+    EXPECT_EQ(readTextFile(file("bosummary.txt")), earlier);
+    EXPECT_TRUE(messages().isEmpty());
     EXPECT_TRUE(env.windows().reports.isEmpty());
 }
 

@@ -2,6 +2,7 @@
 
 #include "compare_fixture.h"
 #include "platform/errors.h"
+#include "report/report_writer.h"
 
 namespace corvalis {
 namespace {
@@ -117,18 +118,40 @@ TEST_F(MissingPostings, EveryCreditPostedWritesNothingForItsFto)
     EXPECT_EQ(readTextFile(file("Diff_FTOwise.txt")), QStringList());
 }
 
-TEST_F(MissingPostings, BlockOfCreditsAddingUpToNothingGetsItsTotals)
+// An FTO's block gets its totals only when its missing credits add up to
+// more than nothing; an office's block gets them whatever they add up to.
+TEST_F(MissingPostings, AnFtosBlockGetsItsTotalsOnlyAboveNothing)
 {
+    struct Case {
+        const char* what;
+        reports::MissingPostingsGrouping grouping;
+        const char* name;
+        qint64 paise;
+        QStringList closing; // the lines after the data line
+    };
+    const QString ftoRule = report::rule(92);
+    const QString officeRule = report::rule(77);
+    const Case cases[] = {
+        {"FTO-wise, adding up to nothing", reports::MissingPostingsGrouping::FtoWise, "Diff_FTOwise.txt", 0, {}},
+        {"FTO-wise, one paisa", reports::MissingPostingsGrouping::FtoWise, "Diff_FTOwise.txt", 1,
+         {ftoRule, QStringLiteral("   No. of Accounts : 1 for Rs. 0.01"), ftoRule}},
+        {"office-wise, adding up to nothing", reports::MissingPostingsGrouping::Officewise, "Diff_pocodewise.txt", 0,
+         {officeRule, QStringLiteral("   No. of Accounts : 1 for Rs. 0.00"), officeRule}},
+    };
     office(QStringLiteral("SO1"), QStringLiteral("Vidyanagar SO"), QStringLiteral("so1"));
     const QString one = closedOn(QStringLiteral("FTO-0"), stamp(2026, 12, 3));
-    paid(one, "R01", 0, "Nothing Paid", "3880000011");
-    reports::runMissingPostingsReport(context(), day, reports::MissingPostingsGrouping::FtoWise);
-    const QStringList lines = readTextFile(file("Diff_FTOwise.txt"));
-    ASSERT_EQ(lines.size(), 10);
-    EXPECT_EQ(lines.at(6), QStringLiteral("Vidyanagar SO").leftJustified(22) + QStringLiteral("3880000011").rightJustified(14)
-                               + QStringLiteral("  ") + QStringLiteral("Nothing Paid").leftJustified(37)
-                               + QStringLiteral("0").rightJustified(12));
-    EXPECT_EQ(lines.at(8), QStringLiteral("   No. of Accounts : 1 for Rs. 0.00"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execute(Sql("DELETE FROM dedaridiz.WorkerRecords"));
+        paid(one, "R01", c.paise, "Nothing Paid", "3880000011");
+        reports::runMissingPostingsReport(context(), day, c.grouping);
+        const QStringList lines = readTextFile(file(c.name));
+        ASSERT_EQ(lines.size(), 7 + c.closing.size());
+        EXPECT_TRUE(lines.at(6).endsWith(QStringLiteral("Nothing Paid").leftJustified(37)
+                                         + (c.paise ? QStringLiteral("0.01") : QStringLiteral("0")).rightJustified(12)))
+            << lines.at(6).toStdString();
+        EXPECT_EQ(lines.mid(7), c.closing);
+    }
 }
 
 // An office code is one office whatever its case and trailing blanks: its

@@ -78,29 +78,35 @@ TEST_F(PfmsDetails, ListsThePeriodsPfmsFtosSplitInEitherOrder)
     } cases[] = {{reports::PfmsOrder::ReceivedDate, "PFMS_details_datewise.txt"},
                  {reports::PfmsOrder::FtoNumber, "PFMS_details_ftowise.txt"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(reports::runPfmsDetailsReport(context(), QDate(2026, 12, 1), QDate(2026, 12, 3), c.order),
-                  reports::PfmsOutcome::Shown);
+        reports::runPfmsDetailsReport(context(), QDate(2026, 12, 1), QDate(2026, 12, 3), c.order);
         test::expectMatchesGolden(file("PFMS_details.txt"), QString::fromLatin1(c.golden));
         expectShown("PFMS_details.txt");
     }
 }
 
-TEST_F(PfmsDetails, FromAfterToWritesNothing)
+// A period without a PFMS FTO received in it, From after To among them,
+// leaves "PFMS_details.txt" empty (no heading) in place of the earlier
+// report and shows it.
+TEST_F(PfmsDetails, NoPfmsFtoInThePeriodOrFromAfterToGivesAnEmptyFile)
 {
     buildPfms();
-    EXPECT_EQ(reports::runPfmsDetailsReport(context(), QDate(2026, 12, 3), QDate(2026, 12, 1),
-                                            reports::PfmsOrder::ReceivedDate),
-              reports::PfmsOutcome::FromAfterTo);
-    EXPECT_FALSE(QFile::exists(file("PFMS_details.txt")));
-    EXPECT_TRUE(env.windows().reports.isEmpty());
-}
-
-TEST_F(PfmsDetails, NoPfmsFtoInThePeriodGivesAnEmptyFile)
-{
-    buildPfms();
-    reports::runPfmsDetailsReport(context(), QDate(2026, 12, 10), QDate(2026, 12, 11), reports::PfmsOrder::ProcessedDate);
-    EXPECT_EQ(readTextFile(file("PFMS_details.txt")), QStringList());
-    expectShown("PFMS_details.txt");
+    struct Case {
+        const char* what;
+        QDate from, to;
+    };
+    const Case cases[] = {
+        {"a period without PFMS FTOs", QDate(2026, 12, 10), QDate(2026, 12, 11)},
+        {"From after To, FTOs received between them", QDate(2026, 12, 3), QDate(2026, 12, 1)},
+        {"From after To by one day, FTOs received on To", QDate(2026, 12, 2), QDate(2026, 12, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeTextFile(file("PFMS_details.txt"), {QStringLiteral("earlier")});
+        env.windows().reports.clear();
+        reports::runPfmsDetailsReport(context(), c.from, c.to, reports::PfmsOrder::ProcessedDate);
+        EXPECT_TRUE(messages().isEmpty());
+        expectShownEmpty("PFMS_details.txt");
+    }
 }
 
 TEST(PfmsOrderWords, KnownWords)
