@@ -60,6 +60,17 @@ protected:
         env.server().addLedgerPosting(QStringLiteral("post"), QString::fromLatin1(account), paise, lotdate,
                                       QString::fromLatin1(remarks), QString::fromLatin1(type), QString::fromLatin1(pocode));
     }
+    // The summary's first line: one BO (or 'SO') and its sum.
+    static QString firstSummaryLine(const char* name, const char* sum)
+    {
+        return QStringLiteral("      1  ") + QString::fromLatin1(name).leftJustified(37)
+            + QString::fromLatin1(sum).rightJustified(15);
+    }
+    void emptyMeridalTables()
+    {
+        for (const char* table : {"ledger", "bo_details", "indexreg"})
+            db().execute(Sql(QStringLiteral("DELETE FROM post.%1").arg(QLatin1String(table))));
+    }
     void ownOffice(const char* category)
     {
         db().execute(Sql("DELETE FROM post.default_po_name"));
@@ -190,8 +201,7 @@ TEST_F(BoLedger, MeridalsTextsCompareWithoutCaseOrTrailingBlanks)
     for (const Case& c : cases) [&] {
         SCOPED_TRACE(c.what);
         ownOffice(c.category);
-        for (const char* table : {"ledger", "bo_details", "indexreg"})
-            db().execute(Sql(QStringLiteral("DELETE FROM post.%1").arg(QLatin1String(table))));
+        emptyMeridalTables();
         bo(c.boAccount, "Kheda BO", c.scheme);
         depositor(c.depositorAccount, "Kanu Desai");
         post(c.ledgerAccount, 100000, at(3, 10, 0, 0), c.remarks, c.type, c.pocode);
@@ -210,14 +220,13 @@ TEST_F(BoLedger, MeridalsTextsCompareWithoutCaseOrTrailingBlanks)
         ASSERT_EQ(reports::runLedgerBoSummary(context(), day), reports::BoReport::Shown);
         lines = readTextFile(file("bosummary.txt"));
         ASSERT_EQ(lines.size(), 11);
-        EXPECT_EQ(lines[7], QStringLiteral("      1  ") + QStringLiteral("Kheda BO").leftJustified(37)
-                                + QStringLiteral("1000").rightJustified(15));
+        EXPECT_EQ(lines[7], firstSummaryLine("Kheda BO", "1000"));
     }();
 }
 
 // The office's own second-part credits (to no BO) are found however the
-// ledger spells their remarks and kind, and a credit to a BO account stored
-// with a trailing blank is no credit to no BO.
+// ledger spells their remarks and kind, and a credit to a BO's account
+// stored with a trailing blank is the BO's, not the office's own.
 TEST_F(BoLedger, TheOfficesOwnShareComparesMeridalsTextsAsTheServerDid)
 {
     struct Case {
@@ -227,29 +236,26 @@ TEST_F(BoLedger, TheOfficesOwnShareComparesMeridalsTextsAsTheServerDid)
         const char* remarks;
         const char* type;
         const char* boAccount;
-        QStringList bodyLines;
+        QString firstLine;
     };
-    const QString kheda = QStringLiteral("      1  ") + QStringLiteral("Kheda BO").leftJustified(37)
-        + QStringLiteral("1000").rightJustified(15);
-    const QString so = QStringLiteral("      1  ") + QStringLiteral("SO").leftJustified(37)
-        + QStringLiteral("1000").rightJustified(15);
+    const QString kheda = firstSummaryLine("Kheda BO", "1000");
+    const QString so = firstSummaryLine("SO", "1000");
     const Case cases[] = {
-        {"remarks with a trailing blank", "H", "X1", "DAZOD - Credit Part2 ", "DN", "K1", {so}},
-        {"kind with a trailing blank", "H", "X1", "DAZOD - Credit Part2", "DN ", "K1", {so}},
-        {"remarks without the code end in a blank", "S", "X1", "SO22DAZOD - Credit Part2 ", "DN", "K1", {so}},
-        {"a BO account spelt with a trailing blank", "S", "K1 ", "DAZOD - Credit Part2", "DN", "k1", {kheda}},
+        {"remarks with a trailing blank", "H", "X1", "DAZOD - Credit Part2 ", "DN", "K1", so},
+        {"kind with a trailing blank", "H", "X1", "DAZOD - Credit Part2", "DN ", "K1", so},
+        {"remarks without the code end in a blank", "S", "X1", "SO22DAZOD - Credit Part2 ", "DN", "K1", so},
+        {"a BO account spelt with a trailing blank", "S", "K1 ", "DAZOD - Credit Part2", "DN", "k1", kheda},
     };
     for (const Case& c : cases) [&] {
         SCOPED_TRACE(c.what);
         ownOffice(c.category);
-        for (const char* table : {"ledger", "bo_details"})
-            db().execute(Sql(QStringLiteral("DELETE FROM post.%1").arg(QLatin1String(table))));
+        emptyMeridalTables();
         bo(c.boAccount, "Kheda BO");
         post(c.ledgerAccount, 100000, at(3, 10, 0, 0), c.remarks, c.type, "SO22");
         ASSERT_EQ(reports::runLedgerBoSummary(context(), day), reports::BoReport::Shown);
         const QStringList lines = readTextFile(file("bosummary.txt"));
         ASSERT_EQ(lines.size(), 11);
-        EXPECT_EQ(lines.mid(7, 1), c.bodyLines);
+        EXPECT_EQ(lines[7], c.firstLine);
         EXPECT_EQ(lines[9], QString(46, QLatin1Char(' ')) + QStringLiteral("1000.00").rightJustified(15));
     }();
 }
