@@ -13,14 +13,14 @@ using report::Column;
 
 namespace {
 
-// A posted credit of the day to a BO's savings account; the name is
-// compared as the server compares text, trailing blanks aside. The day's
-// few thousand credits are found by their date alone: the unary + keeps the
-// planner from walking the BO accounts' whole history by account or every
-// posted credit by status instead.
-const QString boCreditsOfDay = QStringLiteral(
-    " FROM dedaridiz.FinacleTransactions a JOIN post.bo_details b ON +a.MeridalNo = b.acctno AND b.scheme = 'SB'"
-    " WHERE +a.Status = 'P' AND a.ProcessedDate >= ? AND a.ProcessedDate < ?");
+// A posted credit of the day to a BO's savings account; accounts and names
+// are compared as the server compares text, case and trailing blanks aside.
+// The day's few thousand credits are found by their date alone: the unary +
+// keeps the planner from walking every posted credit by status instead.
+const QString boCreditsOfDay =
+    QStringLiteral(" FROM dedaridiz.FinacleTransactions a JOIN bo b ON b.acctno = %1"
+                   " WHERE +a.Status = 'P' AND a.ProcessedDate >= ? AND a.ProcessedDate < ?")
+        .arg(textkey::key(QStringLiteral("a.MeridalNo")));
 
 // One line per BO however its name is spelt in its accounts' rows.
 const QString boSpelling = textkey::spelling(QStringLiteral("b.branch_name"));
@@ -54,6 +54,13 @@ QString totalLine(int indent, const MoneyTotal& total)
 }
 
 } // namespace
+
+QString withBoSavingsAccounts()
+{
+    return QStringLiteral("WITH bo AS MATERIALIZED (SELECT %1 AS acctno, branch_name FROM post.bo_details"
+                          " WHERE %2 = 'SB') ")
+        .arg(textkey::keyColumn(QStringLiteral("acctno")), textkey::key(QStringLiteral("scheme")));
+}
 
 void tellNoBoTransactions(AppContext& context)
 {
@@ -97,7 +104,8 @@ QStringList finacleCreditBos(AppContext& context, const QDate& day)
 {
     QStringList names;
     sharedConnection(context).forEachRow(
-        Sql(QStringLiteral("SELECT ") + boSpelling + boCreditsOfDay + boGroups, dayBounds(day)),
+        Sql(withBoSavingsAccounts() + QStringLiteral("SELECT ") + boSpelling + boCreditsOfDay + boGroups,
+            dayBounds(day)),
         [&](const Row& r) { names << r.value(0).toString().trimmed(); });
     return names;
 }
@@ -116,7 +124,8 @@ void runFinacleBoDetail(AppContext& context, const QDate& day, const QString& bo
     // The day's rows are sorted, not read in key order from the whole
     // history: hence the unary + on the key (it keeps the column's collation).
     sharedConnection(context).forEachRow(
-        Sql(QStringLiteral("SELECT a.FinacleNumber, a.CIF_ID, a.Amount, rtrim(a.FTONumber) || '-' || a.MeridalNo")
+        Sql(withBoSavingsAccounts()
+                + QStringLiteral("SELECT a.FinacleNumber, a.CIF_ID, a.Amount, rtrim(a.FTONumber) || '-' || a.MeridalNo")
                 + boCreditsOfDay
                 + ofBo + QStringLiteral(" ORDER BY +a.ReferenceNo, a.rowid"),
             binds),
@@ -135,7 +144,8 @@ void runFinacleBoSummary(AppContext& context, const QDate& day)
     file.setHeader(boSummaryHeader(day));
     MoneyTotal total;
     sharedConnection(context).forEachRow(
-        Sql(QStringLiteral("SELECT ") + boSpelling + QStringLiteral(", exact_sum(a.Amount)") + boCreditsOfDay + boGroups,
+        Sql(withBoSavingsAccounts() + QStringLiteral("SELECT ") + boSpelling + QStringLiteral(", exact_sum(a.Amount)")
+                + boCreditsOfDay + boGroups,
             dayBounds(day)),
         [&](const Row& r) {
             const MoneyTotal amount = sqlvalue::moneyTotal(r.value(1)).value_or(MoneyTotal());

@@ -30,6 +30,14 @@ void runFinacleBoDetail(AppContext& context, const QDate& day, const QString& bo
 // and shows it, empty without such a credit.
 void runFinacleBoSummary(AppContext& context, const QDate& day);
 
+// The WITH clause that makes Meridal's BO savings accounts the common table
+// expression `bo` (more may follow it after a comma): `acctno` keyed as
+// textkey::keyColumn keys it, `branch_name` as stored.
+// Meridal's register has no index and a join on keys could use none: the
+// planner indexes this table for the join instead of reading the register
+// once for every credit.
+QString withBoSavingsAccounts();
+
 // What both BO-wise reports share: the listing's no-credits message, their
 // ending, the detail title, the summary's heading block, data line and totals.
 void tellNoBoTransactions(AppContext& context);

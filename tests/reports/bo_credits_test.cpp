@@ -2,6 +2,7 @@
 
 #include "bo_spellings.h"
 #include "reports_fixture.h"
+#include "support/plan_scans.h"
 
 namespace corvalis {
 namespace {
@@ -121,6 +122,62 @@ TEST_F(BoCredits, ABoIsOneWhateverTheCaseAndTrailingBlanksOfItsName)
         ASSERT_EQ(lines.size(), 15) << typed;
         EXPECT_EQ(lines[13], QString(32, QLatin1Char(' ')) + QStringLiteral("105.00").rightJustified(15)) << typed;
     }
+}
+
+// Meridal's BO register is compared as the server compared it: an account
+// or a scheme spelt with trailing blanks or in another case is the same, and
+// the credit of 1,000.00 counts for its BO in the list, the detail and the
+// summary.
+TEST_F(BoCredits, MeridalsAccountsAndSchemesCompareWithoutCaseOrTrailingBlanks)
+{
+    const struct {
+        const char* what;
+        const char* boAccount;
+        const char* scheme;
+        const char* credited;
+    } cases[] = {
+        {"BO account with a trailing blank", "K1 ", "SB", "K1"},
+        {"BO account with trailing blanks", "K1   ", "SB", "K1"},
+        {"BO account in another case", "k1", "SB", "K1"},
+        {"scheme with a trailing blank", "K1", "SB ", "K1"},
+        {"scheme in another case", "K1", "sb", "K1"},
+        {"credited account with a trailing blank", "K1", "SB", "K1 "},
+    };
+    // Each case runs whole: a failed assertion ends only its own lambda.
+    for (const auto& c : cases) [&] {
+        SCOPED_TRACE(c.what);
+        db().execute(Sql("DELETE FROM post.bo_details"));
+        db().execute(Sql("DELETE FROM dedaridiz.FinacleTransactions"));
+        bo(c.boAccount, "Kheda BO", c.scheme);
+        credit("REF1", c.credited, "1000000001", "C001", 100000, "FTO_1", at(3, 10, 0, 0));
+
+        EXPECT_EQ(reports::finacleCreditBos(context(), day), QStringList{QStringLiteral("Kheda BO")});
+
+        reports::runFinacleBoDetail(context(), day, QStringLiteral("Kheda BO"));
+        QStringList lines = readTextFile(file("bodetailed.txt"));
+        ASSERT_EQ(lines.size(), 12);
+        EXPECT_EQ(lines[10], QString(32, QLatin1Char(' ')) + QStringLiteral("1000.00").rightJustified(15));
+
+        reports::runFinacleBoSummary(context(), day);
+        lines = readTextFile(file("bosummary.txt"));
+        ASSERT_EQ(lines.size(), 11);
+        EXPECT_EQ(lines[7], QStringLiteral("     1  ") + QStringLiteral("Kheda BO").leftJustified(37)
+                                + QStringLiteral("1000").rightJustified(15));
+    }();
+}
+
+// Keyed on Meridal's texts, the day's credits are still found by their
+// date through the index, not by reading every Finacle credit.
+TEST_F(BoCredits, TheDaysCreditsAreFoundThroughTheirDatesIndex)
+{
+    creditsAroundTheDay();
+    const QStringList scans =
+        test::scansDuring(context().connection(), {QStringLiteral("FinacleTransactions")}, [&] {
+            reports::finacleCreditBos(context(), day);
+            reports::runFinacleBoDetail(context(), day, QStringLiteral("Anand BO"));
+            reports::runFinacleBoSummary(context(), day);
+        });
+    EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
 }
 
 // The list is read when an option is chosen; should the credits be gone by

@@ -46,7 +46,7 @@ TEST_F(FullyProcessed, ListsTransmittedFtosOfWholeDaysWithTheirCounts)
 
 // An FTO's accounted and returned sums past the range of an amount are
 // printed whole, where the server's sum() would fail the report. Wider
-// than its column, an amount runs on from the count before it.
+// than its column, an amount keeps one blank after the count before it.
 TEST_F(FullyProcessed, SumsPastTheRangeOfAnAmountArePrintedWhole)
 {
     constexpr qint64 nearTheTop = 9223372036854775000; // 92233720368547750 rupees
@@ -60,7 +60,7 @@ TEST_F(FullyProcessed, SumsPastTheRangeOfAnAmountArePrintedWhole)
     QStringList lines;
     for (const QString& line : readTextFile(file("Processed.txt")))
         lines << line.simplified();
-    EXPECT_TRUE(lines.contains("01/12/2026 FTO_W 4 0 2184467440737095500 2184467440737095500.01 10/12/2026"))
+    EXPECT_TRUE(lines.contains("01/12/2026 FTO_W 4 0 2 184467440737095500 2 184467440737095500.01 10/12/2026"))
         << lines.join('\n').toStdString();
 }
 

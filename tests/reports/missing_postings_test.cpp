@@ -175,6 +175,46 @@ TEST_F(MissingPostings, AnOfficeCodeWithTrailingBlanksIsTheSameOffice)
     EXPECT_EQ(lines.filter(QStringLiteral("   No. of Accounts : 2 for Rs. 300.00")).size(), 1);
 }
 
+// The ledger's accounts and kinds are Meridal's texts, compared as the
+// server compared them: a posting spelt with trailing blanks or in another
+// case is the credit's posting, and the credit is not missing. Only the
+// credit whose posting is one paisa short is listed.
+TEST_F(MissingPostings, LedgerTextsCompareWithoutCaseOrTrailingBlanks)
+{
+    office(QStringLiteral("SO1"), QStringLiteral("Vidyanagar SO"), QStringLiteral("so1"));
+    const QString one = closedOn(QStringLiteral("FTO-1"), stamp(2026, 12, 3));
+    const struct {
+        const char* what;
+        const char* paidTo;
+        const char* postedTo;
+        const char* remarks;
+        const char* type;
+    } cases[] = {
+        {"account with a trailing blank", "3880000011", "3880000011 ", "DAZOD wages", "DN"},
+        {"account with trailing blanks", "3880000012", "3880000012   ", "DAZOD wages", "DN"},
+        {"account in another case", "388000001A", "388000001a", "DAZOD wages", "DN"},
+        {"kind with a trailing blank", "3880000013", "3880000013", "DAZOD wages", "DN "},
+        {"kind in another case", "3880000014", "3880000014", "DAZOD wages", "dn"},
+        {"remarks in another case", "3880000015", "3880000015", "dazod wages", "DN"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QByteArray reference = QByteArray("R") + QByteArray::number(++n);
+        paid(one, reference.constData(), 279200, c.what, c.paidTo);
+        posting("so1", c.postedTo, 279200, at(2026, 12, 3, 11, 0), c.remarks, c.type);
+    }
+    paid(one, "R99", 453700, "Short Posting", "3880000019");
+    posting("so1", "3880000019 ", 453699, at(2026, 12, 3, 11, 0));
+
+    reports::runMissingPostingsReport(context(), day, reports::MissingPostingsGrouping::Officewise);
+    const QStringList lines = readTextFile(file("Diff_pocodewise.txt"));
+    ASSERT_EQ(lines.size(), 10) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines.at(6), QStringLiteral("3880000019").rightJustified(14) + QStringLiteral("  ")
+                               + QStringLiteral("Short Posting").leftJustified(37)
+                               + QStringLiteral("4537").rightJustified(12));
+    EXPECT_EQ(lines.at(8), QStringLiteral("   No. of Accounts : 1 for Rs. 4537.00"));
+}
+
 // An office whose ledger cannot be read fails the report: a report without
 // its credits would read as if they were posted.
 TEST_F(MissingPostings, AMissingLedgerDatabaseOrTableFailsTheReport)

@@ -84,6 +84,20 @@ TEST_F(PfmsDetails, ListsThePeriodsPfmsFtosSplitInEitherOrder)
     }
 }
 
+// A part, an amount or a debit detail wider than its column is printed
+// whole, one blank before the next column: a PFMS code of nine characters
+// no longer reads as one word with the bank code.
+TEST_F(PfmsDetails, ValuesWiderThanTheirColumnsKeepOneBlankBeforeTheNext)
+{
+    pfms("88888888-8888-8888-8888-888888888888", "FTO8-D8-C8-OV8", at(2026, 12, 1, 9, 0), 150000, "123456789012",
+         "KADZ00001", "SBIN0040277", "Gram Panchayat");
+    pfms("99999999-9999-9999-9999-999999999999", "FTO9-DEBITPFMS00000001-CREDITPFMS0000001-OVRACODE000001",
+         at(2026, 12, 2), 12345678901234567, "12345678901234567890", "SBIN0", "SBIN0040277", "Block Office",
+         stamp(2026, 12, 5));
+    reports::runPfmsDetailsReport(context(), QDate(2026, 12, 1), QDate(2026, 12, 2), reports::PfmsOrder::ReceivedDate);
+    test::expectMatchesGolden(file("PFMS_details.txt"), QStringLiteral("PFMS_details_overwide.txt"));
+}
+
 // A period without a PFMS FTO received in it, From after To among them,
 // leaves "PFMS_details.txt" empty (no heading) in place of the earlier
 // report and shows it.
