@@ -8,12 +8,16 @@
 #include "db/server_connection.h"
 #include "db/sql_logins.h"
 #include "platform/errors.h"
+#include "transfer/ttum_generate.h"
 #include "trays/manual_pay_file.h"
 
 namespace corvalis {
 
 void repairAndReportPendingWork(AppContext& context, MenuState& menu)
 {
+    // TTUM files a run was placing when the program stopped: one set of
+    // them, before anyone uploads the folder.
+    ttum::finishInterruptedPlacing(context);
     // A manual-payment file whose rows were committed just before the
     // program stopped takes its name now, before anyone sends it again.
     manualpay::finishInterruptedFiles(context);

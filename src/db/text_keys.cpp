@@ -4,6 +4,11 @@ namespace corvalis::textkey {
 
 QString key(const QString& expression) { return QStringLiteral("rtrim(%1, ' ') COLLATE NOCASE").arg(expression); }
 
+QString keyColumn(const QString& expression)
+{
+    return QStringLiteral("CAST(rtrim(%1, ' ') AS TEXT) COLLATE NOCASE").arg(expression);
+}
+
 QString spelling(const QString& expression) { return QStringLiteral("min(rtrim(%1, ' '))").arg(expression); }
 
 QString matches(const QString& column, const QString& value)

@@ -14,6 +14,12 @@ namespace corvalis::textkey {
 // column's NOCASE, hence the explicit collation.
 QString key(const QString& expression);
 
+// key(expression) as a column of a table the statement makes itself (a
+// MATERIALIZED common table expression): with text affinity, so that the
+// planner can index that column for a join on the key. Meridal's tables have
+// no index of their own on the texts they are joined by.
+QString keyColumn(const QString& expression);
+
 // The spelling shown for the values that share one key: the smallest of
 // them (code point order), without its trailing blanks. An aggregate, for a
 // statement grouped by key(expression).

@@ -3,8 +3,10 @@
 #include "platform/errors.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
+#include <filesystem>
 #include <system_error>
 
 #ifdef Q_OS_UNIX
@@ -182,12 +184,14 @@ void FileWriter::finish()
     finished_ = true;
 }
 
-void FileWriter::commit()
+void FileWriter::commit(FolderSync folderSync)
 {
     finish();
     int code = 0;
     if (!succeeds([&] { return impl_->file.commit(); }, code))
         throw FileError(path_, reasonOf(impl_->file), isDiskFullCode(code));
+    if (folderSync == FolderSync::Now)
+        syncFolder(folderOf(path_));
 }
 
 void writeWholeFile(const QString& path, const QByteArray& bytes)
@@ -195,6 +199,70 @@ void writeWholeFile(const QString& path, const QByteArray& bytes)
     FileWriter writer(path);
     writer.write(bytes);
     writer.commit();
+}
+
+QString folderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
+
+void syncFolder(const QString& folder)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(folder);
+    int fd = -1;
+    do
+        fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        throw FileError(folder, systemReason(errno), false);
+    int synced = 0;
+    do
+        synced = ::fsync(fd);
+    while (synced != 0 && errno == EINTR);
+    const int code = synced == 0 ? 0 : errno;
+    ::close(fd);
+    // Some file systems do not sync a folder and say so; their entries are
+    // as durable as they will ever be.
+    if (code != 0 && code != EINVAL && code != EBADF)
+        throw FileError(folder, systemReason(code), isDiskFullCode(code));
+#else
+    Q_UNUSED(folder);
+#endif
+}
+
+namespace {
+// The system's reason of a failed folder sync, for the callers that say
+// why rather than throw.
+bool folderSynced(const QString& folder, QString& reason)
+{
+    try {
+        syncFolder(folder);
+        return true;
+    } catch (const FileError& e) {
+        reason = e.reason();
+        return false;
+    }
+}
+} // namespace
+
+bool renameReplacing(const QString& from, const QString& to, QString& reason, FolderSync folderSync)
+{
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
+                            std::filesystem::path(QFile::encodeName(to).toStdString()), error);
+    if (error) {
+        reason = QString::fromStdString(error.message());
+        return false;
+    }
+    return folderSync == FolderSync::ByCaller || folderSynced(folderOf(to), reason);
+}
+
+bool removeFile(const QString& path, QString& reason, FolderSync folderSync)
+{
+    QFile file(path);
+    if (!file.remove() && file.exists()) {
+        reason = file.errorString();
+        return false;
+    }
+    return folderSync == FolderSync::ByCaller || folderSynced(folderOf(path), reason);
 }
 
 } // namespace corvalis

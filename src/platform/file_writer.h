@@ -7,6 +7,12 @@
 
 namespace corvalis {
 
+// Who syncs a folder once one of its files has taken or lost a name.
+enum class FolderSync {
+    Now,      // the call that changed the name
+    ByCaller, // the caller, once for the set of files it names together
+};
+
 // Every file the tool writes goes through here, so that it is whole or not
 // there at all. The bytes go to a temporary file beside the target (unnamed
 // where the file system allows, so a killed run leaves nothing); every write
@@ -39,8 +45,9 @@ public:
     // but has not taken its name. Lets a set of files be written whole before
     // any of them replaces an earlier one.
     void finish();
-    // finish(), then the file takes its name, replacing an earlier one.
-    void commit();
+    // finish(), then the file takes its name, replacing an earlier one; with
+    // the folder synced, the name survives a power cut.
+    void commit(FolderSync folderSync = FolderSync::Now);
 
     const QString& path() const { return path_; }
     qint64 size() const { return size_; }
@@ -65,5 +72,22 @@ QString cannotWriteMessage(const QString& path, const QString& reason);
 
 // Writes the bytes as a whole file through FileWriter.
 void writeWholeFile(const QString& path, const QByteArray& bytes);
+
+// A file's name, given or taken away, is an entry of its folder, which
+// reaches the disk only when the folder itself is synced: until then a power
+// cut can bring a removed file back or lose a new name. Throws FileError
+// naming the folder. A file system that cannot sync a folder is taken at its
+// word.
+void syncFolder(const QString& folder);
+// The folder the file at `path` is an entry of.
+QString folderOf(const QString& path);
+
+// Gives the file at `from` the name `to` in one step, replacing a file of
+// that name, then syncs the folder. A failure gives the system's reason.
+bool renameReplacing(const QString& from, const QString& to, QString& reason,
+                     FolderSync folderSync = FolderSync::Now);
+// Removes the file at `path` and syncs its folder. A file already gone is
+// removed all the same. A failure gives the system's reason.
+bool removeFile(const QString& path, QString& reason, FolderSync folderSync = FolderSync::Now);
 
 } // namespace corvalis

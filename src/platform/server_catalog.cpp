@@ -1,6 +1,7 @@
 #include "platform/server_catalog.h"
 
 #include "platform/errors.h"
+#include "platform/file_writer.h"
 #include "platform/sql_connection.h"
 
 #include <QDir>
@@ -271,9 +272,10 @@ void restoreDatabase(const ServerFolder& server, const QString& database, const 
     QFile::remove(staged);
     if (!QFile::copy(sourceFile, staged))
         throw Error(QStringLiteral("Cannot copy %1 to %2.").arg(sourceFile, target));
-    QFile::remove(target);
-    if (!QFile::rename(staged, target))
-        throw Error(QStringLiteral("Cannot restore database %1.").arg(database));
+    // The earlier database stays until the copy takes its name in one step.
+    QString reason;
+    if (!renameReplacing(staged, target, reason))
+        throw Error(QStringLiteral("Cannot restore database %1: %2").arg(database, reason));
 }
 
 } // namespace server_admin

@@ -263,6 +263,7 @@ void SqlConnection::openMainFile(const QString& file, bool create, Access access
         throw Error(QStringLiteral("Cannot open the database file %1: %2").arg(file, db_.lastError().text()));
     registerChecksumFunction(handle());
     sqlvalue::registerExactSum(handle());
+    sqlvalue::registerGuid(handle());
     // A file that is there but not a database must fail now, not at the first query.
     try {
         scalar(Sql("SELECT count(*) FROM main.sqlite_schema"));

@@ -44,6 +44,27 @@ QString guid(const QString& anyForm)
 
 QString newGuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
 
+namespace {
+
+void guidFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    if (sqlite3_value_type(values[0]) == SQLITE_NULL)
+        return sqlite3_result_null(context);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    const QByteArray stored = guid(QString::fromUtf8(text, sqlite3_value_bytes(values[0]))).toLatin1();
+    if (stored.isEmpty())
+        return sqlite3_result_null(context);
+    sqlite3_result_text(context, stored.constData(), int(stored.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+void registerGuid(sqlite3* db)
+{
+    sqlite3_create_function_v2(db, "guid", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, guidFunction, nullptr,
+                               nullptr, nullptr);
+}
+
 QString rightTrimmed(const QString& value)
 {
     qsizetype end = value.size();

@@ -29,6 +29,10 @@ DayRange dayRange(const QDate& day);
 // string for text that is not a GUID.
 QString guid(const QString& anyForm);
 QString newGuid();
+// guid(text) in SQL: the text as guid() stores it, null for text that is no
+// GUID, so that a serial read from a list compares as an identifier (case,
+// braces and surrounding blanks aside). Registered on every connection.
+void registerGuid(sqlite3* db);
 
 // char(n) values are stored without trailing blanks.
 QString rightTrimmed(const QString& value);

@@ -349,18 +349,32 @@ QString LineLayout::build(const Values& values, qint64 rowNumber) const
     QString out;
     out.reserve(width());
     auto next = values.begin();
+    // A value wider than its field is printed whole, and one blank keeps it
+    // from the text it grows towards: a left-aligned value from the next
+    // field's, a right-aligned one from the previous field's. A field that
+    // begins or ends with a blank already keeps them apart.
+    bool apartFromNext = false;
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         const Column& column = columns_[i];
         const Value value = column.takesValue() ? *next++
                             : column.isRowNumber() ? rowNumberAs(static_cast<const Value*>(nullptr), rowNumber)
                                                    : Value();
         const QString text = column.content(value);
-        if (fixedWidth_ && text.size() > column.width())
+        const bool overWide = column.isPadded() && text.size() > column.width();
+        if (fixedWidth_ && overWide)
             throw ValueTooWide(fieldName(column, int(i)), text, column.width());
+        const qsizetype start = out.size();
         if (column.isPadded())
             column.appendPadded(out, text);
         else
             out += text;
+        if (out.size() > start && (apartFromNext || (overWide && column.align() == Align::Right))) {
+            if (start > 0 && out.at(start - 1) != QLatin1Char(' ') && out.at(start) != QLatin1Char(' '))
+                out.insert(start, QLatin1Char(' '));
+            apartFromNext = false;
+        }
+        if (overWide && column.align() == Align::Left)
+            apartFromNext = true;
     }
     return out;
 }

@@ -25,7 +25,8 @@ enum class Align { Left, Right };
 
 // A value placed in a fixed-width column: left-aligned text is padded on the
 // right, right-aligned numbers on the left. A value wider than its column is
-// printed whole, never cut.
+// printed whole, never cut. Fields side by side go through a LineLayout,
+// which keeps an over-wide value one blank apart from its neighbour.
 QString field(const QString& value, int width, Align align = Align::Left);
 // The same field added at the end of a line being built.
 void appendField(QString& line, QStringView value, int width, Align align = Align::Left);
@@ -107,7 +108,8 @@ private:
 
 // One column of a data line. Values are trimmed of blanks, formatted, cut
 // where the report says so, and padded to the width; a value wider than its
-// width is printed whole, unless the line is strict (LineLayout::fixedWidth).
+// width is printed whole, one blank apart from the field it grows into,
+// unless the line is strict (LineLayout::fixedWidth), which refuses it.
 // A gap or a literal takes no value of the row; a row-number column takes
 // the record's number from the writer.
 class Column {
@@ -136,6 +138,7 @@ public:
     bool isRowNumber() const { return kind_ == Kind::RowNumber; }
     bool isPadded() const { return width_ > 0 || kind_ == Kind::Fixed; }
     int width() const { return width_; }
+    Align align() const { return align_; }
     const QString& name() const { return name_; }
 
     // The value's text before padding (the literal of a gap or a literal).

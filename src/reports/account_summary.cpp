@@ -136,18 +136,18 @@ const report::LineLayout& detailLine()
     return layout;
 }
 
-QString spaces(int n) { return QString(n, QLatin1Char(' ')); }
-
+// "Total " and 10 blanks fill the office's 16 characters of a data line.
 QString summaryTotal(qint64 accounts, const MoneyTotal& total)
 {
-    return QStringLiteral("Total ") + spaces(10) + report::field(QString::number(accounts), 11, report::Align::Right)
-        + report::field(total.plain(), 15, report::Align::Right);
+    return summaryLine().line({QStringLiteral("Total"), accounts, report::amount(total)});
 }
 
 QString detailTotal(qint64 lines, const MoneyTotal& total)
 {
-    return QStringLiteral("Total ") + spaces(25) + report::field(QString::number(lines), 11) + spaces(10)
-        + report::field(total.plain(), 15, report::Align::Right);
+    static const report::LineLayout layout{Column::literal(QStringLiteral("Total ")), Column::blanks(25),
+                                           Column::left(11, Format::Count), Column::blanks(10),
+                                           Column::money(15, AmountForm::Plain)};
+    return layout.line({lines, report::amount(total)});
 }
 
 } // namespace

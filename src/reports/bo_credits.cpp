@@ -13,14 +13,14 @@ using report::Column;
 
 namespace {
 
-// A posted credit of the day to a BO's savings account; the name is
-// compared as the server compares text, trailing blanks aside. The day's
-// few thousand credits are found by their date alone: the unary + keeps the
-// planner from walking the BO accounts' whole history by account or every
-// posted credit by status instead.
-const QString boCreditsOfDay = QStringLiteral(
-    " FROM dedaridiz.FinacleTransactions a JOIN post.bo_details b ON +a.MeridalNo = b.acctno AND b.scheme = 'SB'"
-    " WHERE +a.Status = 'P' AND a.ProcessedDate >= ? AND a.ProcessedDate < ?");
+// A posted credit of the day to a BO's savings account; accounts and names
+// are compared as the server compares text, case and trailing blanks aside.
+// The day's few thousand credits are found by their date alone: the unary +
+// keeps the planner from walking every posted credit by status instead.
+const QString boCreditsOfDay =
+    QStringLiteral(" FROM dedaridiz.FinacleTransactions a JOIN bo b ON b.acctno = %1"
+                   " WHERE +a.Status = 'P' AND a.ProcessedDate >= ? AND a.ProcessedDate < ?")
+        .arg(textkey::key(QStringLiteral("a.MeridalNo")));
 
 // One line per BO however its name is spelt in its accounts' rows.
 const QString boSpelling = textkey::spelling(QStringLiteral("b.branch_name"));
@@ -55,21 +55,23 @@ QString totalLine(int indent, const MoneyTotal& total)
 
 } // namespace
 
+QString withBoSavingsAccounts()
+{
+    return QStringLiteral("WITH bo AS MATERIALIZED (SELECT %1 AS acctno, branch_name FROM post.bo_details"
+                          " WHERE %2 = 'SB') ")
+        .arg(textkey::keyColumn(QStringLiteral("acctno")), textkey::key(QStringLiteral("scheme")));
+}
+
 void tellNoBoTransactions(AppContext& context)
 {
     context.prompter.info(QStringLiteral("No Transactions is avaialble for this date..."),
                           QStringLiteral("Export NIC Data"));
 }
 
-BoReport finishBoReport(AppContext& context, report::ReportFile& file, const QStringList& totals)
+void finishBoReport(AppContext& context, report::ReportFile& file, const QStringList& totals)
 {
-    if (!file.hasRows()) {
-        tellNoBoTransactions(context);
-        return BoReport::NoRows;
-    }
     file.addTotals(totals);
     report::showReport(context, file.commit());
-    return BoReport::Shown;
 }
 
 QString boDetailTitle(const QString& boName, const QDate& day)
@@ -102,12 +104,13 @@ QStringList finacleCreditBos(AppContext& context, const QDate& day)
 {
     QStringList names;
     sharedConnection(context).forEachRow(
-        Sql(QStringLiteral("SELECT ") + boSpelling + boCreditsOfDay + boGroups, dayBounds(day)),
+        Sql(withBoSavingsAccounts() + QStringLiteral("SELECT ") + boSpelling + boCreditsOfDay + boGroups,
+            dayBounds(day)),
         [&](const Row& r) { names << r.value(0).toString().trimmed(); });
     return names;
 }
 
-BoReport runFinacleBoDetail(AppContext& context, const QDate& day, const QString& boName)
+void runFinacleBoDetail(AppContext& context, const QDate& day, const QString& boName)
 {
     report::ReportFile file(context.programFolder, QStringLiteral("bodetailed.txt"));
     file.setHeader(report::headers::threeBlankLines(
@@ -121,7 +124,8 @@ BoReport runFinacleBoDetail(AppContext& context, const QDate& day, const QString
     // The day's rows are sorted, not read in key order from the whole
     // history: hence the unary + on the key (it keeps the column's collation).
     sharedConnection(context).forEachRow(
-        Sql(QStringLiteral("SELECT a.FinacleNumber, a.CIF_ID, a.Amount, rtrim(a.FTONumber) || '-' || a.MeridalNo")
+        Sql(withBoSavingsAccounts()
+                + QStringLiteral("SELECT a.FinacleNumber, a.CIF_ID, a.Amount, rtrim(a.FTONumber) || '-' || a.MeridalNo")
                 + boCreditsOfDay
                 + ofBo + QStringLiteral(" ORDER BY +a.ReferenceNo, a.rowid"),
             binds),
@@ -131,16 +135,17 @@ BoReport runFinacleBoDetail(AppContext& context, const QDate& day, const QString
                         + detailLine().line({r.value(0), r.value(1), report::amount(amount), r.value(3)}));
             total += amount;
         });
-    return finishBoReport(context, file, report::betweenRules(report::rule(86), {totalLine(32, total)}));
+    finishBoReport(context, file, report::betweenRules(report::rule(86), {totalLine(32, total)}));
 }
 
-BoReport runFinacleBoSummary(AppContext& context, const QDate& day)
+void runFinacleBoSummary(AppContext& context, const QDate& day)
 {
     report::ReportFile file(context.programFolder, QStringLiteral("bosummary.txt"));
     file.setHeader(boSummaryHeader(day));
     MoneyTotal total;
     sharedConnection(context).forEachRow(
-        Sql(QStringLiteral("SELECT ") + boSpelling + QStringLiteral(", exact_sum(a.Amount)") + boCreditsOfDay + boGroups,
+        Sql(withBoSavingsAccounts() + QStringLiteral("SELECT ") + boSpelling + QStringLiteral(", exact_sum(a.Amount)")
+                + boCreditsOfDay + boGroups,
             dayBounds(day)),
         [&](const Row& r) {
             const MoneyTotal amount = sqlvalue::moneyTotal(r.value(1)).value_or(MoneyTotal());
@@ -148,7 +153,7 @@ BoReport runFinacleBoSummary(AppContext& context, const QDate& day)
                                       report::amount(amount)));
             total += amount;
         });
-    return finishBoReport(context, file, boSummaryTotals(total));
+    finishBoReport(context, file, boSummaryTotals(total));
 }
 
 } // namespace corvalis::reports

@@ -27,14 +27,28 @@ Office ownOffice(SqlConnection& connection)
     return row->value(2).toString().trimmed() == QLatin1String("H") ? Office::Head : Office::Other;
 }
 
+// Ledger rows `l` whose remarks (or what `remarks` makes of them) and kind
+// are the ones given, as the server compared Meridal's texts: without regard
+// to case or trailing blanks.
+QString postingIs(const QString& remarks, const QString& text, const QString& kind)
+{
+    return QStringLiteral("%1 = '%2' AND %3 = '%4'")
+        .arg(textkey::key(remarks), text, textkey::key(QStringLiteral("l.transtype")), kind);
+}
+
+// The remarks without the office's code, which the server's replace() found
+// whatever its case: both are lowered, as the result is compared without
+// regard to case anyway.
+const QString remarksWithoutCode = QStringLiteral("replace(lower(l.remarks), lower(rtrim(l.pocode)), '')");
+
 // Which ledger rows `l` are the credits: a head office's own postings; any
 // other office's second-part postings, which may carry its code inside the
 // remarks. The one test for the list, the detail and the summary alike.
 QString creditOf(Office office)
 {
     return office == Office::Head
-        ? QStringLiteral("l.remarks = 'DAZOD - Credit' AND l.transtype = 'DP'")
-        : QStringLiteral("replace(l.remarks, rtrim(l.pocode), '') = 'DAZOD - Credit Part2' AND l.transtype = 'DN'");
+        ? postingIs(QStringLiteral("l.remarks"), QStringLiteral("DAZOD - Credit"), QStringLiteral("DP"))
+        : postingIs(remarksWithoutCode, QStringLiteral("DAZOD - Credit Part2"), QStringLiteral("DN"));
 }
 
 // The ledger rows of the day that pass `credit`; binds the day's bounds.
@@ -47,8 +61,8 @@ Sql creditsOfDay(const QString& credit, const QDate& day, const QString& before,
     return Sql(before + QStringLiteral(" WHERE l.lotdate >= ? AND l.lotdate < ? AND ") + credit + after, binds);
 }
 
-const QString toBoAccounts =
-    QStringLiteral(" FROM post.ledger l JOIN post.bo_details b ON b.acctno = l.acctno AND b.scheme = 'SB'");
+const QString ofBoAccount = QStringLiteral(" bo b ON b.acctno = ") + textkey::key(QStringLiteral("l.acctno"));
+const QString toBoAccounts = QStringLiteral(" FROM post.ledger l JOIN") + ofBoAccount;
 
 // One line per BO however its name is spelt in its accounts' rows.
 const QString boSpelling = textkey::spelling(QStringLiteral("b.branch_name"));
@@ -70,7 +84,9 @@ QStringList ledgerCreditBos(AppContext& context, const QDate& day)
     SqlConnection& connection = sharedConnection(context);
     QStringList names;
     connection.forEachRow(creditsOfDay(creditOf(ownOffice(connection)), day,
-                                       QStringLiteral("SELECT ") + boSpelling + toBoAccounts, boGroups),
+                                       withBoSavingsAccounts() + QStringLiteral("SELECT ") + boSpelling
+                                           + toBoAccounts,
+                                       boGroups),
                           [&](const Row& r) { names << r.value(0).toString().trimmed(); });
     return names;
 }
@@ -92,22 +108,28 @@ BoReport runLedgerBoDetail(AppContext& context, const QDate& day, const QString&
     // credit.
     connection.forEachRow(
         creditsOfDay(creditOf(office), day,
-                     QStringLiteral("WITH credits AS MATERIALIZED (SELECT l.rowid AS entry, l.acctno, l.Amount")
+                     withBoSavingsAccounts()
+                         + QStringLiteral(", credits AS MATERIALIZED (SELECT l.rowid AS entry, l.acctno, b.acctno AS"
+                                          " account, l.Amount")
                          + toBoAccounts,
                      QStringLiteral(" AND %1 = rtrim(?, ' ')),").arg(textkey::key(QStringLiteral("b.branch_name")))
                          + QStringLiteral(
-                                    " depositors AS (SELECT i.acctno, i.name1, min(i.rowid) FROM post.indexreg i"
-                                    "  WHERE i.acctno IN (SELECT acctno FROM credits) GROUP BY i.acctno)"
+                                    " depositors AS (SELECT %1 AS account, i.name1, min(i.rowid) FROM post.indexreg i"
+                                    "  WHERE %1 IN (SELECT account FROM credits) GROUP BY %1)"
                                     " SELECT c.acctno, c.Amount, d.name1 FROM credits c"
-                                    " LEFT JOIN depositors d ON d.acctno = c.acctno ORDER BY c.acctno, c.entry"),
+                                    " LEFT JOIN depositors d ON d.account = c.account ORDER BY c.account, c.entry")
+                               .arg(textkey::keyColumn(QStringLiteral("i.acctno"))),
                      {boName}),
         [&](const Row& r) {
             const Money amount = sqlvalue::money(r.value(1)).value_or(Money());
             file.addRow(detailLine().line({r.value(0), r.value(2), report::amount(amount)}, file.nextRowNumber()));
             total += amount;
         });
-    return finishBoReport(context, file, report::betweenRules(
+    if (!file.hasRows())
+        return BoReport::NoRows;
+    finishBoReport(context, file, report::betweenRules(
         report::rule(86), {QString(24, QLatin1Char(' ')) + report::field(total.fixed2(), 15, report::Align::Right)}));
+    return BoReport::Shown;
 }
 
 BoReport runLedgerBoSummary(AppContext& context, const QDate& day)
@@ -123,8 +145,8 @@ BoReport runLedgerBoSummary(AppContext& context, const QDate& day)
         total += amount;
     };
     connection.forEachRow(creditsOfDay(creditOf(office), day,
-                                       QStringLiteral("SELECT ") + boSpelling + QStringLiteral(", exact_sum(l.Amount)")
-                                           + toBoAccounts,
+                                       withBoSavingsAccounts() + QStringLiteral("SELECT ") + boSpelling
+                                           + QStringLiteral(", exact_sum(l.Amount)") + toBoAccounts,
                                        boGroups),
                           [&](const Row& r) { addLine(r.value(0), r.value(1)); });
     // The office's own share: the second-part credits to accounts of no BO,
@@ -133,16 +155,19 @@ BoReport runLedgerBoSummary(AppContext& context, const QDate& day)
     // join, so that the BO list is indexed once for the query rather than
     // read through for every credit.
     const QString secondPart = office == Office::Head
-        ? QStringLiteral("l.remarks = 'DAZOD - Credit Part2' AND l.transtype = 'DN'")
+        ? postingIs(QStringLiteral("l.remarks"), QStringLiteral("DAZOD - Credit Part2"), QStringLiteral("DN"))
         : creditOf(Office::Other);
-    const auto own = connection.firstRow(creditsOfDay(
-        secondPart, day,
-        QStringLiteral("SELECT exact_sum(l.Amount) FROM post.ledger l"
-                       " LEFT JOIN post.bo_details b ON b.acctno = l.acctno AND b.scheme = 'SB'"),
-        QStringLiteral(" AND b.acctno IS NULL")));
+    const auto own = connection.firstRow(
+        creditsOfDay(secondPart, day,
+                     withBoSavingsAccounts() + QStringLiteral("SELECT exact_sum(l.Amount) FROM post.ledger l LEFT JOIN")
+                         + ofBoAccount,
+                     QStringLiteral(" AND b.acctno IS NULL")));
     if (own && !own->value(0).isNull())
         addLine(QStringLiteral("SO"), own->value(0));
-    return finishBoReport(context, file, boSummaryTotals(total));
+    if (!file.hasRows())
+        return BoReport::NoRows;
+    finishBoReport(context, file, boSummaryTotals(total));
+    return BoReport::Shown;
 }
 
 } // namespace corvalis::reports

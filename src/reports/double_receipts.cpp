@@ -25,27 +25,40 @@ const QString wholeKey = textkey::key(QStringLiteral("FTONumber"));
 const QString isSign = QStringLiteral("substr(FTONumber, 1, 4) = 'Sign' COLLATE NOCASE");
 const QString isGpo = QStringLiteral("substr(FTONumber, 1, 3) = 'GPO' COLLATE NOCASE");
 
+// The three header tables' rows that pass `where`, one SELECT each joined
+// by UNION ALL, in the order archive, live, backup tray; each row carries
+// its table's place in that order as `place`.
 QString allHeaders(const QString& columns, const QString& where)
 {
     QStringList selects;
-    for (const QString& table : headerTables)
-        selects << QStringLiteral("SELECT %1 FROM dedaridiz.%2 WHERE %3").arg(columns, table, where);
+    for (qsizetype place = 0; place < headerTables.size(); ++place)
+        selects << QStringLiteral("SELECT %1, %2 AS place FROM dedaridiz.%3 WHERE %4")
+                       .arg(columns)
+                       .arg(place + 1)
+                       .arg(headerTables.at(place), where);
     return selects.join(QStringLiteral(" UNION ALL "));
 }
 
+// The unprocessed live FTOs received twice: the 'Sign' numbers, then the
+// 'GPO' numbers, each in the order the headers were received, every such
+// row once; an FTO with two unprocessed copies is offered twice.
 Sql offeredQuery()
 {
-    return Sql(QStringLiteral("SELECT %6 FROM dedaridiz.FilesReceived WHERE %8 AND ("
-                              "(%1 AND %2 IN (SELECT k FROM (%3) GROUP BY k HAVING count(*) > 1))"
-                              " OR (%4 AND %7 IN (SELECT k FROM (%5) GROUP BY k HAVING count(*) > 1)))"
-                              " GROUP BY %7 ORDER BY %7")
-                   .arg(isSign, signKey, allHeaders(signKey + QStringLiteral(" AS k"), isSign), isGpo,
-                        allHeaders(wholeKey + QStringLiteral(" AS k"), isGpo), textkey::spelling(QStringLiteral("FTONumber")),
-                        wholeKey, states::ftoUnflagged()));
+    const QString repeated = QStringLiteral(
+        "SELECT %1 AS part, rowid AS entry, FTONumber FROM dedaridiz.FilesReceived WHERE %2 AND %3 AND %4 IN"
+        " (SELECT k FROM (%5) GROUP BY k HAVING count(*) > 1)");
+    return Sql(QStringLiteral("SELECT FTONumber FROM (%1 UNION ALL %2) ORDER BY part, entry")
+                   .arg(repeated.arg(QStringLiteral("1"), states::ftoUnflagged(), isSign, signKey,
+                                     allHeaders(signKey + QStringLiteral(" AS k"), isSign)),
+                        repeated.arg(QStringLiteral("2"), states::ftoUnflagged(), isGpo, wholeKey,
+                                     allHeaders(wholeKey + QStringLiteral(" AS k"), isGpo))));
 }
 
 bool isSignNumber(const QString& number) { return number.left(4).compare(QLatin1String("Sign"), Qt::CaseInsensitive) == 0; }
 
+// Ordered by the processed date's text dd/mm/yyyy, descending, as the
+// report prints it (so the day of the month decides first); never processed
+// comes last.
 Sql copiesQuery(const QString& ftoNumber)
 {
     const bool sign = isSignNumber(ftoNumber);
@@ -53,7 +66,7 @@ Sql copiesQuery(const QString& ftoNumber)
                                : textkey::matches(QStringLiteral("FTONumber"), QStringLiteral("?"));
     const QVariantList one = sign ? QVariantList{ftoNumber} : textkey::matchBinds(ftoNumber);
     return Sql(QStringLiteral("SELECT FTONumber, Tdate, NumberRecd, AmountRecd, DateUpd, Flag FROM (%1)"
-                              " ORDER BY DateUpd DESC, Tdate DESC, FTONumber, MsgSerial")
+                              " ORDER BY coalesce(strftime('%d/%m/%Y', DateUpd), '') DESC, place, MsgSerial")
                    .arg(allHeaders(QStringLiteral("FTONumber, Tdate, NumberRecd, AmountRecd, DateUpd, Flag, MsgSerial"),
                                    where)),
                one + one + one);
@@ -96,6 +109,7 @@ DoubleReceiptOutcome runDoubleReceiptReport(AppContext& context, const QString& 
         report.addRow(copyLine().line({r.value(0), r.value(1), r.value(2), report::amount(sqlvalue::money(r.value(3))),
                                        r.value(4), r.value(5)}));
     });
+    // A number that matches nothing writes nothing and shows nothing.
     if (!report.hasRows())
         return DoubleReceiptOutcome::NotFound;
     report::showReport(context, report.commit());

@@ -12,16 +12,18 @@ namespace reports {
 // FTOs the money-order service delivered more than once and still waiting
 // for processing: a number beginning "Sign" repeats in its first 50
 // characters, one beginning "GPO" repeats whole, over the live, archived
-// and backup headers together. Each unprocessed live FTO is offered once,
-// by number.
+// and backup headers together. Each unprocessed live copy is offered by its
+// number, trimmed: the "Sign" numbers, then the "GPO" numbers, each in the
+// order the headers were received; a number with two such copies comes twice.
 QStringList doubleReceivedFtos(AppContext& context);
 
 enum class DoubleReceiptOutcome { Shown, NotFound };
 
 // Lists every copy received of the FTO `ftoNumber` (live, archived or in the
-// backup tray), found by the same key that finds a double receipt, newest
-// processing first, in "DoubleFTORecd.txt", and shows it. A number that
-// matches no header writes nothing and returns NotFound. Failures throw
+// backup tray), found by the same key that finds a double receipt, in
+// "DoubleFTORecd.txt", ordered by the text dd/mm/yyyy of its processed date
+// descending (never processed last), and shows it. A number that matches no
+// header writes nothing, shows nothing and returns NotFound. Failures throw
 // corvalis::Error.
 DoubleReceiptOutcome runDoubleReceiptReport(AppContext& context, const QString& ftoNumber);
 

@@ -3,7 +3,6 @@
 #include "context/app_context.h"
 #include "db/states.h"
 #include "platform/sql_values.h"
-#include "reports/pfms_details.h"
 #include "reports/report_support.h"
 #include "report/report_writer.h"
 
@@ -57,12 +56,10 @@ QStringList processedHeader(const QDate& from, const QDate& to, IncompleteOrder 
 
 } // namespace
 
-PeriodReport runFullyProcessedReport(AppContext& context, const QDate& from, const QDate& to, IncompleteOrder order)
+void runFullyProcessedReport(AppContext& context, const QDate& from, const QDate& to, IncompleteOrder order)
 {
-    if (from > to) {
-        context.prompter.info(pfmsFromAfterToMessage, titles::message);
-        return PeriodReport::FromAfterTo;
-    }
+    // A From date after the To date leaves no moment between the bounds:
+    // the report is empty, as for a period without such an FTO.
     report::ReportFile file(context.programFolder, QStringLiteral("Processed.txt"));
     file.setHeader(processedHeader(from, to, order));
     sharedConnection(context).forEachRow(processedFtoQuery(from, to, order), [&](const Row& r) {
@@ -70,14 +67,7 @@ PeriodReport runFullyProcessedReport(AppContext& context, const QDate& from, con
         file.addRow(processedLine().line(
             {r.value(0), r.value(1), r.value(2), money(3), r.value(4), money(5), r.value(6), money(7), r.value(8)}));
     });
-    if (!file.hasRows()) {
-        // Nothing is written: an earlier file is not shown as if it were this period's.
-        context.prompter.info(QStringLiteral("No FTOs processed during this period..."),
-                              QStringLiteral("Export NIC Data"));
-        return PeriodReport::NoRows;
-    }
     report::showReport(context, file.commit());
-    return PeriodReport::Shown;
 }
 
 } // namespace corvalis::reports

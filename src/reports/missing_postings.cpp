@@ -167,17 +167,22 @@ std::optional<OfficeCredits> MissingPostings::compare(const QString& pocode, con
     if (!connection_.tableExists(ledger.alias(), QStringLiteral("ledger")))
         throw Error(QStringLiteral("The ledger database \"%1\" of office %2 (%3) has no table \"ledger\".")
                         .arg(office->dbname, office->pocode, office->poname));
-    const QVariantList binds{serials.at(0), pocode, serials.at(1), pocode, range_.from, range_.until};
+    const QVariantList binds{range_.from, range_.until, serials.at(0), pocode, serials.at(1), pocode};
     OfficeCredits result{*office, {}};
+    // The ledger's accounts and kinds are Meridal's texts, compared as the
+    // server compared them (trailing blanks and case aside); the day's
+    // postings are taken once, keyed, so that the join can be indexed.
     connection_.forEachRow(
-        Sql(QStringLiteral("SELECT a.WorkerAccount, a.WorkerName, a.Amount, a.MsgSerial FROM (%1) a"
-                           " LEFT JOIN (SELECT acctno, Amount FROM %2.ledger WHERE lotdate >= ? AND lotdate < ?"
-                           " AND transtype = 'DN' AND substr(remarks, 1, 5) = 'DAZOD' COLLATE NOCASE) b"
-                           " ON a.WorkerAccount = b.acctno AND a.Amount = b.Amount"
+        Sql(QStringLiteral("WITH b AS MATERIALIZED (SELECT %3 AS acctno, Amount FROM %2.ledger"
+                           " WHERE lotdate >= ? AND lotdate < ? AND %4 = 'DN'"
+                           " AND substr(remarks, 1, 5) = 'DAZOD' COLLATE NOCASE)"
+                           " SELECT a.WorkerAccount, a.WorkerName, a.Amount, a.MsgSerial FROM (%1) a"
+                           " LEFT JOIN b ON a.WorkerAccount = b.acctno AND a.Amount = b.Amount"
                            " WHERE b.acctno IS NULL ORDER BY a.WorkerAccount, a.ReferenceNo, a.MsgSerial")
                 .arg(paidCredits(QStringLiteral("w.WorkerAccount, w.WorkerName, w.Amount, w.ReferenceNo, w.MsgSerial"),
                                  true),
-                     quoteIdentifier(ledger.alias())),
+                     quoteIdentifier(ledger.alias()), textkey::keyColumn(QStringLiteral("acctno")),
+                     textkey::key(QStringLiteral("transtype"))),
             binds),
         [&](const Row& r) {
             result.credits.push_back({r.value(0), r.value(1), sqlvalue::money(r.value(2)), r.value(3).toString()});
@@ -242,7 +247,8 @@ QString MissingPostings::ftoWise()
                     line.line({office.office.poname, credit.account, credit.name, report::amount(credit.amount)}));
                 tally.add(credit.amount);
             }
-        report.endGroup(totals(tally, ruleLine));
+        // An FTO's block gets its totals only when its missing credits add up to more than nothing.
+        report.endGroup(tally.total > MoneyTotal() ? totals(tally, ruleLine) : QStringList());
     }
     return report.commit();
 }

@@ -30,11 +30,13 @@ QString receivedAnywhere(const QString& condition)
     return QStringLiteral("(") + tests.join(QStringLiteral(" OR ")) + QStringLiteral(")");
 }
 
+// The site lists a serial in whatever form it likes; the server compared it
+// with the stored serial as an identifier.
 Sql ovraNotReceived()
 {
     return Sql(QStringLiteral("SELECT o.Tdate, o.FTONumber FROM dedaridiz.Ftoovracompare o WHERE NOT %1 ORDER BY o.rowid")
                    .arg(receivedAnywhere(textkey::matches(QStringLiteral("f.FTONumber"), QStringLiteral("trim(o.FTONumber)"))
-                                         + QStringLiteral(" AND f.MsgSerial = trim(o.MessageSerial)"))));
+                                         + QStringLiteral(" AND f.MsgSerial = guid(o.MessageSerial)"))));
 }
 
 // One FTO of the scheme site's list.

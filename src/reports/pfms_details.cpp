@@ -87,10 +87,10 @@ PfmsNumber splitPfmsNumber(const QString& ftoNumber)
     return number;
 }
 
-PfmsOutcome runPfmsDetailsReport(AppContext& context, const QDate& from, const QDate& to, PfmsOrder order)
+void runPfmsDetailsReport(AppContext& context, const QDate& from, const QDate& to, PfmsOrder order)
 {
-    if (from > to)
-        return PfmsOutcome::FromAfterTo;
+    // A From date after the To date leaves no moment between the bounds:
+    // the report is empty, as for a period without PFMS FTOs.
     SqlConnection& connection = sharedConnection(context);
     report::ReportFile report(context.programFolder, QStringLiteral("PFMS_details.txt"));
     report.setHeader(pfmsHeader(from, to, order));
@@ -102,7 +102,6 @@ PfmsOutcome runPfmsDetailsReport(AppContext& context, const QDate& from, const Q
                                            r.value(5), r.value(6), r.value(7), r.value(8)}));
     });
     report::showReport(context, report.commit());
-    return PfmsOutcome::Shown;
 }
 
 } // namespace corvalis::reports

@@ -22,16 +22,12 @@ struct PfmsNumber {
 };
 PfmsNumber splitPfmsNumber(const QString& ftoNumber);
 
-enum class PfmsOutcome { Shown, FromAfterTo };
-
 // Lists the PFMS FTOs (a debit bank account given) received from the first
 // moment of `from` to the end of `to` in "PFMS_details.txt", their numbers
-// split into parts, and shows it. From after To writes nothing. Changes no
-// data; failures throw corvalis::Error.
-PfmsOutcome runPfmsDetailsReport(AppContext& context, const QDate& from, const QDate& to, PfmsOrder order);
-
-// What the window says when From is after To.
-inline const QString pfmsFromAfterToMessage = QStringLiteral("From date should not be greater than To date...");
+// split into parts, and shows it. A period without one, From after To among
+// them, gives the file emptied and shown empty. Changes no data; failures
+// throw corvalis::Error.
+void runPfmsDetailsReport(AppContext& context, const QDate& from, const QDate& to, PfmsOrder order);
 
 } // namespace reports
 } // namespace corvalis

@@ -61,9 +61,8 @@ const report::LineLayout& paymentLine()
 
 QStringList closing(const report::Tally& tally)
 {
-    return report::betweenRules(report::rule(47), {QString(16, QLatin1Char(' '))
-                                                   + report::field(QString::number(tally.count), 14, report::Align::Right)
-                                                   + report::field(tally.total.plain(), 15, report::Align::Right)});
+    return report::betweenRules(report::rule(47),
+                                {paymentLine().line({QString(), tally.count, report::amount(tally.total)})});
 }
 
 } // namespace

@@ -20,10 +20,15 @@ QString rule(const QString& key, const QString& solId)
 QString chosenMapping(const QString& account, const QString& solId, const QString& unmatched)
 {
     // coalesce stops at the first rule that gives a mapping, so rule (c)
-    // comes first to win, and the later rules are not even looked up.
-    return QStringLiteral("coalesce(%1, %2, CASE WHEN %3 THEN %4 END)")
-        .arg(rule(QStringLiteral("m.Finacle_Account_Number = %1").arg(account), solId),
-             rule(QStringLiteral("m.Meridal_Account_Number = %1").arg(account), solId), unmatched,
+    // comes first to win, and the later rules are not even looked up. Rule
+    // (b) stands in only for an account that rule (a) finds no row for at
+    // all: one that (a) finds twice stays unmatched, or (b) would pay a
+    // third account of the same worker.
+    const QString byOldAccount = QStringLiteral("m.Meridal_Account_Number = %1").arg(account);
+    return QStringLiteral("coalesce(%1, %2, CASE WHEN %3 AND NOT EXISTS (SELECT 1 FROM dedaridiz.Finaclemaster m"
+                          " WHERE %4 AND m.SOL_ID = %5) THEN %6 END)")
+        .arg(rule(QStringLiteral("m.Finacle_Account_Number = %1").arg(account), solId), rule(byOldAccount, solId),
+             unmatched, byOldAccount, solId,
              rule(QStringLiteral("m.Meridal_Account_Number = ltrim(%1, '0 ')").arg(account), solId));
 }
 

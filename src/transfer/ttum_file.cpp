@@ -282,10 +282,14 @@ QString fileName(const QString& hoSolId, int batch, const QDateTime& stamp)
 
 bool isTtumFileName(const QString& hoSolId, const QString& name)
 {
-    if (!isValidHoSolId(hoSolId))
-        return false;
-    const QRegularExpression form(QStringLiteral("^%1_dazod_[0-9]+_[0-9]{12}\\.txt$").arg(hoSolId));
-    return form.match(name).hasMatch();
+    // Any file the upload could take for one of the set, whatever its batch
+    // or stamp: a clerk's copy, a batch below zero. Names are compared as
+    // the office's own system compares them, without regard to case.
+    return isValidHoSolId(hoSolId) && name.startsWith(hoSolId + QStringLiteral("_dazod_"), Qt::CaseInsensitive)
+           && name.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive) && !name.contains(QLatin1Char('/'))
+           && !name.contains(QLatin1Char('\\'));
 }
+
+bool isAnyTtumFileName(const QString& name) { return isTtumFileName(name.left(8), name); }
 
 } // namespace corvalis::ttum

@@ -88,8 +88,10 @@ QByteArray fileBytes(const QString& hoSolId, const QDate& day, int batch, std::v
 bool isValidHoSolId(const QString& hoSolId);
 // "<HO SOL ID>_dazod_<batch>_<ddMMyyyyhhmm>.txt".
 QString fileName(const QString& hoSolId, int batch, const QDateTime& stamp);
-// Whether a name is exactly one of the files fileName() makes for this head
-// office, whatever its batch and stamp.
+// Whether a name is one of this head office's TTUM files: it begins with
+// the SOL ID and "_dazod_" and ends in ".txt".
 bool isTtumFileName(const QString& hoSolId, const QString& name);
+// Whether a name is a TTUM file of any head office.
+bool isAnyTtumFileName(const QString& name);
 
 } // namespace corvalis::ttum

@@ -3,6 +3,7 @@
 #include "context/app_context.h"
 #include "db/states.h"
 #include "platform/errors.h"
+#include "platform/file_set.h"
 #include "platform/file_writer.h"
 #include "platform/parallel_read.h"
 #include "platform/sql_values.h"
@@ -224,8 +225,9 @@ PartFiles streamPart(SqlConnection& reader, const StreamRequest& request, int pa
                     endBatch();
                     batch = rowBatch;
                     if (!request.folder.isEmpty())
-                        out.files.emplace_back(rowBatch, std::make_unique<FileWriter>(QDir(request.folder).filePath(
-                                                             fileName(request.hoSolId, rowBatch, request.stamp))));
+                        out.files.emplace_back(rowBatch, fileset::newFile(request.folder, fileName(request.hoSolId,
+                                                                                                  rowBatch,
+                                                                                                  request.stamp)));
                 }
                 if (row.integer(1))
                     lines.add(row);
@@ -268,48 +270,22 @@ std::vector<std::unique_ptr<FileWriter>> streamFiles(SqlConnection& c, const Str
     return files;
 }
 
-// Every file is written and synced before any takes its name, so that a
-// full disk leaves the earlier set as it was. Should a file still fail to
-// take its name, those of this set that already did and replaced no earlier
-// file go again.
-void placeAll(std::vector<std::unique_ptr<FileWriter>>& files)
+// The set's record of its placing, beside the files; see fileset.
+const QString placingRecordName = QStringLiteral("ttum_files.placing");
+
+fileset::Place placeOfSet(const AppContext& context)
 {
-    for (auto& writer : files) {
-        writer->finish();
-        writer->releaseWritten();
-    }
-    QStringList placedNew;
-    try {
-        for (auto& writer : files) {
-            const bool replaces = QFile::exists(writer->path());
-            writer->commit();
-            if (!replaces)
-                placedNew.append(writer->path());
-        }
-    } catch (const Error&) {
-        for (const QString& path : placedNew)
-            QFile::remove(path);
-        throw;
-    }
+    return {context.programFolder, placingRecordName, isAnyTtumFileName};
 }
 
-// Earlier TTUM files of this head office, and nothing else of the folder.
-// Returns those that stay, each with the system's reason: one left beside
-// the new set could be uploaded too, and Finacle would pay its credits twice.
-QStringList removeEarlierFiles(const QString& folder, const QString& hoSolId, const QSet<QString>& keep)
+// The TTUM files of this head office in the folder: the set a new one replaces.
+QStringList earlierFiles(const QString& folder, const QString& hoSolId)
 {
-    QStringList left;
-    QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files)) {
-        if (!isTtumFileName(hoSolId, name) || keep.contains(name))
-            continue;
-        QFile earlier(dir.filePath(name));
-        // One already gone is removed all the same.
-        if (!earlier.remove() && earlier.exists())
-            left.append(QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(earlier.fileName()),
-                                                     earlier.errorString()));
-    }
-    return left;
+    QStringList earlier;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        if (isTtumFileName(hoSolId, name))
+            earlier.append(name);
+    return earlier;
 }
 
 void warnOfEarlierFilesLeft(AppContext& context, const QStringList& left)
@@ -322,11 +298,38 @@ void warnOfEarlierFilesLeft(AppContext& context, const QStringList& left)
                               titles::infoData);
 }
 
+// What the clerk is told of a placing that the program or the machine
+// stopped half way, once it is put right.
+QString recoveryNotice(fileset::Interrupted what)
+{
+    switch (what) {
+    case fileset::Interrupted::Finished:
+        return QStringLiteral("The TTUM files being written when the program last stopped were all in place: the "
+                              "earlier TTUM files are now removed.");
+    case fileset::Interrupted::Undone:
+        return QStringLiteral("The TTUM files being written when the program last stopped were not all in place: "
+                              "they are removed and the earlier TTUM files stay. Generate the TTUM files again "
+                              "before uploading.");
+    case fileset::Interrupted::None:
+        break;
+    }
+    return {};
+}
+
+QString recoveryFailure(const Error& failure)
+{
+    return QStringLiteral("The TTUM files being written when the program last stopped could not be put right: %1 "
+                          "The folder may hold TTUM files of two sets: upload none of them until the TTUM files "
+                          "are generated again.")
+        .arg(failure.description());
+}
+
 // What a run came to, told to the user once the write lock is let go.
 struct Outcome {
-    QString refusal;         // a check or a value that refused the whole run
-    QStringList written;     // the new set, in batch order; none when no batch is left
-    QStringList earlierLeft; // earlier files that could not be removed, each with its reason
+    fileset::Recovered recovered; // an earlier run's placing, put right first
+    QString refusal;              // a check or a value that refused the whole run
+    QStringList written;          // the new set, in batch order; none when no batch is left
+    QStringList earlierLeft;      // earlier files that could not be removed, each with its reason
 };
 
 // Two copies on one program folder would each remove the other's set, or
@@ -338,15 +341,28 @@ Outcome writeUnderLock(AppContext& context, const QDate& day, const QDateTime& s
 {
     SqlConnection& c = context.connection();
     WriteLock lock(c);
+    Outcome outcome;
+    // A set an earlier run left half placed is put right before anything
+    // else reads the folder.
+    try {
+        outcome.recovered = fileset::finishInterrupted(placeOfSet(context));
+    } catch (const FileError& failure) {
+        outcome.refusal = recoveryFailure(failure);
+        return outcome;
+    }
+    const auto refused = [&](const QString& refusal) {
+        outcome.refusal = refusal;
+        return outcome;
+    };
     if (stagedCreditAlreadyPosted(c))
-        return {duplicateMessage};
+        return refused(duplicateMessage);
     if (dayHasUnnumberedCredits(c, day))
-        return {unnumberedMessage};
+        return refused(unnumberedMessage);
     // The SOL ID names the files; anything but eight digits could name a
     // file outside the set, or outside the folder.
     const std::optional<QString> hoSolId = headOfficeSolId(context);
     if (!hoSolId || !isValidHoSolId(*hoSolId))
-        return {unmappedMessage};
+        return refused(unmappedMessage);
 
     std::vector<std::unique_ptr<FileWriter>> files;
     try {
@@ -354,20 +370,24 @@ Outcome writeUnderLock(AppContext& context, const QDate& day, const QDateTime& s
             streamFiles(c, {*hoSolId, day, stamp, QString()});
         files = streamFiles(c, {*hoSolId, day, stamp, context.programFolder});
     } catch (const FieldTooWide& refusal) {
-        return {refusal.description()};
+        return refused(refusal.description());
     }
-    QSet<QString> names;
-    Outcome outcome;
-    for (const auto& file : files) {
-        names.insert(QFileInfo(file->path()).fileName());
-        outcome.written.append(file->path());
-    }
-    placeAll(files);
+    for (const auto& file : files)
+        outcome.written.append(fileset::finalPath(*file));
     // With no batch left (every credit rejected) the earlier files go all
     // the same: they hold credits Finacle must not be sent again.
-    outcome.earlierLeft = removeEarlierFiles(context.programFolder, *hoSolId, names);
+    outcome.earlierLeft =
+        fileset::placeSet(placeOfSet(context), files, earlierFiles(context.programFolder, *hoSolId)).earlierLeft;
     lock.release();
     return outcome;
+}
+
+void tellRecovered(AppContext& context, const fileset::Recovered& recovered)
+{
+    if (recovered.what == fileset::Interrupted::None)
+        return;
+    context.prompter.info(recoveryNotice(recovered.what), titles::infoData);
+    warnOfEarlierFilesLeft(context, recovered.earlierLeft);
 }
 
 } // namespace
@@ -396,9 +416,34 @@ std::optional<QString> headOfficeSolId(AppContext& context)
     return row->value(0).toString().trimmed();
 }
 
+void finishInterruptedPlacing(AppContext& context)
+{
+    const fileset::Place place = placeOfSet(context);
+    // Mostly there is none, and no lock is needed to say so.
+    if (!fileset::interrupted(place))
+        return;
+    fileset::Recovered recovered;
+    try {
+        std::optional<WriteLock> lock;
+        try {
+            lock.emplace(context.connection());
+        } catch (const DatabaseInUse&) {
+            // Another copy is writing the set now, and puts its own placing
+            // right; the next start or Generate looks again.
+            return;
+        }
+        recovered = fileset::finishInterrupted(place);
+    } catch (const FileError& failure) {
+        context.prompter.critical(recoveryFailure(failure), titles::infoData);
+        return;
+    }
+    tellRecovered(context, recovered);
+}
+
 QStringList writeTtumFiles(AppContext& context, const QDate& day, const QDateTime& stamp)
 {
     const Outcome outcome = writeUnderLock(context, day, stamp);
+    tellRecovered(context, outcome.recovered);
     if (!outcome.refusal.isEmpty()) {
         context.prompter.info(outcome.refusal, titles::infoData);
         return {};

@@ -21,12 +21,21 @@ std::vector<QDate> extractionDays(AppContext& context);
 // the debit narration; `stamp` goes into the file names. Every check runs
 // before a file is touched; each line goes into its file as it is built,
 // and no file of the set takes its name before all are written. The earlier
-// TTUM files are removed only once the new set is in place. A refusal is
+// TTUM files are removed only once the new set is in place; a stop of the
+// program or the machine on the way leaves one of the two sets once
+// finishInterruptedPlacing() has run. A refusal is
 // told to the user and writes nothing. The whole run holds the server's
 // write lock: a run that meets another copy's run or change waits a few
 // seconds, then fails with DatabaseInUse and changes nothing. The user is
 // told once the lock is let go. Returns the paths written.
 QStringList writeTtumFiles(AppContext& context, const QDate& day, const QDateTime& stamp);
+
+// The TTUM files a run was placing when the program or the machine stopped
+// are put right: all of them in place, the earlier set removed; otherwise
+// the new ones taken back and the earlier set whole again. The clerk is told
+// which. Runs at the start, before anything else; writeTtumFiles() does the
+// same first.
+void finishInterruptedPlacing(AppContext& context);
 
 // The head office's SOL ID, trimmed; nothing when no head office is mapped.
 std::optional<QString> headOfficeSolId(AppContext& context);

@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <filesystem>
 #include <optional>
 
 namespace corvalis::manualpay {
@@ -75,8 +74,7 @@ QString requiredText(const QVariant& value)
     return value.toString().trimmed();
 }
 
-// The Remarks column holds the reason and "-M": a reason too long for it is
-// cut so that the whole mark still fits.
+// The Remarks column holds the reason and "-M": the room left for the reason.
 int reasonRoom() { return *declaredWidth(tables::manualPay().findColumn(QStringLiteral("Remarks"))->type) - 2; }
 
 // The payments of the chosen FTOs, each from the payments table that goes
@@ -172,23 +170,58 @@ QString sharedPaymentsRefusal(SqlConnection& c, const QString& payments)
     return lines.join(QLatin1Char('\n'));
 }
 
+// A remark is the whole reason and its "-M": a reason with no room for both
+// cannot go into the file, and cutting it would send another reason than the
+// payment's. The payments whose reason is too long are named, by FTO, serial
+// and reference, with what lets the clerk go on; empty when there are none.
+QString longReasonsRefusal(SqlConnection& c, const QString& payments)
+{
+    const int room = reasonRoom();
+    const std::vector<Row> tooLong = c.rows(Sql(
+        QStringLiteral("SELECT (SELECT min(rtrim(x.FTONumber)) FROM dedaridiz.te_xmlfile x"
+                       " WHERE x.MsgSerial = p.MsgSerial) AS fto, p.MsgSerial, p.ReferenceNo, length(rtrim(p.RejectionReason)) FROM (%1) p"
+                       " WHERE p.RejectionReason <> '' AND length(rtrim(p.RejectionReason)) > ?"
+                       " ORDER BY fto COLLATE NOCASE, p.MsgSerial, p.ReferenceNo")
+            .arg(payments),
+        {room}));
+    if (tooLong.empty())
+        return {};
+    QStringList lines{QStringLiteral("These chosen payments have a rejection reason longer than the %1 characters the"
+                                     " file's remark holds before its \"-M\":")
+                          .arg(room)};
+    constexpr qsizetype named = 20;
+    for (qsizetype i = 0; i < qsizetype(tooLong.size()) && i < named; ++i) {
+        const Row& row = tooLong[std::size_t(i)];
+        lines << QStringLiteral("FTO %1 (serial %2), payment %3: %4 characters")
+                     .arg(row.value(0).toString(), row.value(1).toString(), row.value(2).toString().trimmed(),
+                          row.value(3).toString());
+    }
+    if (qsizetype(tooLong.size()) > named)
+        lines << QStringLiteral("and %1 more payments").arg(qsizetype(tooLong.size()) - named);
+    lines << QStringLiteral("Keep their FTOs back (move them to the right) and press Generate XML again."
+                            " Nothing was changed.");
+    return lines.join(QLatin1Char('\n'));
+}
+
 // Copies the payments of the chosen FTOs into manual_pay; the refusal's
-// text instead, and nothing copied, when two of them share a payment.
+// text instead, and nothing copied, when two of them share a payment or a
+// reason does not fit the file.
 QString copyChosenPayments(SqlConnection& c)
 {
     const QString payments = chosenPayments(c);
     if (QString refusal = sharedPaymentsRefusal(c, payments); !refusal.isEmpty())
         return refusal;
+    if (QString refusal = longReasonsRefusal(c, payments); !refusal.isEmpty())
+        return refusal;
     // Money becomes whole rupees as the server converted it: rounded, halves away from zero.
     const Sql insert(
         QStringLiteral("INSERT INTO dedaridiz.manual_pay (Acctno, AMOUNT, DT_TRAN, REF_NO, Pro_TRAN, Remarks, FLAG)"
                        " SELECT p.WorkerAccount,"
-                       " %4,"
+                       " %3,"
                        " %2, p.ReferenceNo, p.ProcessDate,"
-                       " CASE WHEN p.RejectionReason <> '' THEN substr(rtrim(p.RejectionReason), 1, %3) || '-M'"
+                       " CASE WHEN p.RejectionReason <> '' THEN rtrim(p.RejectionReason) || '-M'"
                        " ELSE '' END, p.Flag FROM (%1) p")
-            .arg(payments, transDateStored, QString::number(reasonRoom()),
-                 sqlvalue::wholeRupees(QStringLiteral("p.Amount"))));
+            .arg(payments, transDateStored, sqlvalue::wholeRupees(QStringLiteral("p.Amount"))));
     refuseUnreadableTransDates(c, payments, insert);
     c.execute(insert);
     return {};
@@ -240,14 +273,12 @@ QByteArray documentOf(const std::vector<Row>& rows)
 // among the date's, not compared with them all.
 const QString partialSuffix = QStringLiteral(".partial");
 
-// Replaces `target` by `from` in one step: the earlier file stays until the new one is in place.
-bool placeFile(const QString& from, const QString& target, QString& reason)
+// A file that is not, or no longer, the clerk's: one that stays is only
+// looked at again by the next run.
+void removeQuietly(const QString& path)
 {
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
-                            std::filesystem::path(QFile::encodeName(target).toStdString()), error);
-    reason = QString::fromStdString(error.message());
-    return !error;
+    QString reason;
+    removeFile(path, reason);
 }
 
 const QString manualPaymentTitle = QStringLiteral("FTO Manual Payment");
@@ -359,12 +390,12 @@ void finishInterruptedFilesInTurn(AppContext& context, Notices& notices)
         const QString partial = folder.filePath(name);
         const QString target = partial.chopped(partialSuffix.size());
         if (!holdsCommittedRows(context.connection(), partial, target, key)) {
-            QFile::remove(partial);
+            removeQuietly(partial);
             continue;
         }
         // A file that still cannot take its name waits for the next run.
         QString reason;
-        if (placeFile(partial, target, reason))
+        if (renameReplacing(partial, target, reason))
             notices.push_back(createdNotice(target));
         else
             notices.push_back(failureNotice(cannotWriteMessage(target, reason)));
@@ -465,7 +496,7 @@ Outcome generateInTurn(AppContext& context, const QDate& xmlDate, const std::fun
         runInTransaction(context, xmlDate, processing, office, end);
     } catch (const RunFailure& failure) {
         if (!end.partial.isEmpty())
-            QFile::remove(end.partial);
+            removeQuietly(end.partial);
         notices.push_back(failureNotice(failure.text));
         return Outcome::Failed;
     }
@@ -480,12 +511,12 @@ Outcome generateInTurn(AppContext& context, const QDate& xmlDate, const std::fun
     // The rows are committed. Should the file fail to take its name, it
     // waits under its partial name and the next Generate puts it in place.
     QString reason;
-    if (!placeFile(end.partial, end.target, reason)) {
+    if (!renameReplacing(end.partial, end.target, reason)) {
         notices.push_back(failureNotice(cannotWriteMessage(end.target, reason)));
         return Outcome::Failed;
     }
     // Only the enciphered file stays in the folder.
-    QFile::remove(end.target.chopped(3) + QStringLiteral("xml"));
+    removeQuietly(end.target.chopped(3) + QStringLiteral("xml"));
     notices.push_back(createdNotice(end.target));
     return Outcome::Created;
 }

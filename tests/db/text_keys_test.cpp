@@ -69,6 +69,63 @@ TEST_F(TextKeys, GroupsShowTheirSmallestSpelling)
                            QStringLiteral("GPO-10|1"), QStringLiteral("GPO-2|1")}));
 }
 
+// Every ASCII letter in both cases, the characters on either side of both
+// runs of letters, a digit, a sign and two letters NOCASE leaves apart, each
+// alone and with trailing blanks, tabs or both, a leading blank, and a few
+// pairs of letters: the tool's rule against SQLite's own NOCASE comparison
+// after rtrim of blanks, pair by pair.
+QStringList alphabetValues()
+{
+    QStringList bases;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        bases << QString(QLatin1Char(c)) << QString(QLatin1Char(char(c - 'A' + 'a')));
+    for (const char* other : {"@", "[", "`", "{", "0", "-", "_"})
+        bases << QString::fromLatin1(other);
+    bases << QStringLiteral("\u00e9") << QStringLiteral("\u00c9") << QStringLiteral("Zz") << QStringLiteral("zZ")
+          << QStringLiteral("ZZ") << QStringLiteral("Z@") << QStringLiteral("z`");
+    QStringList values{QStringLiteral(""), QStringLiteral(" "), QStringLiteral("\t")};
+    for (const QString& base : bases)
+        for (const char* around : {"%1", "%1 ", "%1   ", "%1\t", "%1\t ", "%1 \t", " %1"})
+            values << QString::fromLatin1(around).arg(base);
+    return values;
+}
+
+TEST_F(TextKeys, TheAlphabetAndTrailingBlanksCompareAsSQLiteComparesThem)
+{
+    db->execute(Sql("CREATE TABLE v (id INTEGER PRIMARY KEY, x varchar(20) COLLATE NOCASE)"));
+    const QStringList values = alphabetValues();
+    for (int i = 0; i < values.size(); ++i)
+        db->execute(Sql("INSERT INTO v (id, x) VALUES (?, ?)", {i, values.at(i)}));
+
+    db->forEachRow(Sql("SELECT id, rtrim(x, ' ') FROM v"), [&](const Row& r) {
+        const QString& x = values.at(r.value(0).toInt());
+        EXPECT_EQ(textkey::withoutTrailingBlanks(x), r.value(1).toString()) << qPrintable(x);
+    });
+
+    int pairs = 0;
+    const QString sameKey =
+        textkey::key(QStringLiteral("a.x")) + QStringLiteral(" = ") + textkey::key(QStringLiteral("b.x"));
+    const QString matched = textkey::matches(QStringLiteral("b.x"), QStringLiteral("rtrim(a.x, ' ')"));
+    // keyColumn() as a column of a table made by the statement, as the
+    // reports join on it.
+    db->forEachRow(Sql(QStringLiteral("WITH k AS MATERIALIZED (SELECT id, %3 AS x FROM v)"
+                                      " SELECT a.id, b.id, rtrim(a.x, ' ') = rtrim(b.x, ' ') COLLATE NOCASE, %1, %2,"
+                                      " ka.x = kb.x FROM v a JOIN k ka ON ka.id = a.id, v b JOIN k kb ON kb.id = b.id")
+                           .arg(sameKey, matched, textkey::keyColumn(QStringLiteral("x")))),
+                   [&](const Row& r) {
+                       const QString& x = values.at(r.value(0).toInt());
+                       const QString& y = values.at(r.value(1).toInt());
+                       const bool sqliteSays = r.value(2).toInt() == 1;
+                       const QString pair = QStringLiteral("'%1' and '%2'").arg(x, y);
+                       EXPECT_EQ(textkey::keyOf(x) == textkey::keyOf(y), sqliteSays) << qPrintable(pair);
+                       EXPECT_EQ(r.value(3).toInt() == 1, sqliteSays) << "key() " << qPrintable(pair);
+                       EXPECT_EQ(r.value(4).toInt() == 1, sqliteSays) << "matches() " << qPrintable(pair);
+                       EXPECT_EQ(r.value(5).toInt() == 1, sqliteSays) << "keyColumn() " << qPrintable(pair);
+                       ++pairs;
+                   });
+    EXPECT_EQ(pairs, values.size() * values.size());
+}
+
 TEST_F(TextKeys, TheMatchIsFoundThroughTheColumnsIndex)
 {
     const QString plan = plancheck::planOf(*db, Sql(QStringLiteral("SELECT n FROM f WHERE %1")

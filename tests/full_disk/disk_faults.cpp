@@ -33,6 +33,21 @@ char syncFolder[4096] = {0};
 char refusedRemoval[4096] = {0};
 char refusedName[4096] = {0};
 
+char nameChangeFolder[4096] = {0};
+std::atomic<long> nameChangesSeen{0};
+std::atomic<long> killAtNameChange{0};
+
+// A change of a name in the watched folder: counted, and the armed one is
+// not reached alive.
+void nameChanging(const char* path)
+{
+    const std::size_t length = std::strlen(nameChangeFolder);
+    if (length == 0 || std::strncmp(path, nameChangeFolder, length) != 0 || std::strstr(path, ".sqlite"))
+        return;
+    if (++nameChangesSeen == killAtNameChange.load())
+        raise(SIGKILL);
+}
+
 bool nameRefused(const char* to)
 {
     if (refusedName[0] == 0 || std::strcmp(to, refusedName) != 0)
@@ -119,6 +134,16 @@ extern "C" int rename(const char* from, const char* to)
         raise(SIGKILL);
     if (ofPartial && beforeRename)
         beforeRename();
+    nameChanging(to);
+    if (nameRefused(to))
+        return -1;
+    return next(from, to);
+}
+
+extern "C" int link(const char* from, const char* to)
+{
+    static const auto next = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "link"));
+    nameChanging(to);
     if (nameRefused(to))
         return -1;
     return next(from, to);
@@ -129,6 +154,7 @@ extern "C" int linkat(int fromDir, const char* from, int toDir, const char* to, 
 {
     static const auto next =
         reinterpret_cast<int (*)(int, const char*, int, const char*, int)>(dlsym(RTLD_NEXT, "linkat"));
+    nameChanging(to);
     if (nameRefused(to))
         return -1;
     return next(fromDir, from, toDir, to, flags);
@@ -137,6 +163,7 @@ extern "C" int linkat(int fromDir, const char* from, int toDir, const char* to, 
 extern "C" int unlink(const char* path)
 {
     static const auto next = reinterpret_cast<int (*)(const char*)>(dlsym(RTLD_NEXT, "unlink"));
+    nameChanging(path);
     if (refusedRemoval[0] != 0 && std::strcmp(path, refusedRemoval) == 0) {
         errno = EPERM;
         return -1;
@@ -179,6 +206,21 @@ FailedSync::FailedSync(const QString& folder, int code, long n)
 FailedSync::~FailedSync() { syncFailure = 0; }
 
 bool FailedSync::fired() const { return syncFailed.load(); }
+
+KilledAtNameChange::KilledAtNameChange(const QString& folder, long n)
+{
+    std::snprintf(nameChangeFolder, sizeof nameChangeFolder, "%s", folderPrefix(folder).constData());
+    nameChangesSeen = 0;
+    killAtNameChange = n;
+}
+
+KilledAtNameChange::~KilledAtNameChange()
+{
+    nameChangeFolder[0] = 0;
+    killAtNameChange = 0;
+}
+
+long KilledAtNameChange::seen() const { return nameChangesSeen.load(); }
 
 RefusedName::RefusedName(const QString& path)
 {

@@ -5,9 +5,8 @@
 #include <string>
 
 // Faults of the disk under a program folder, for the tests of this program
-// only: write(), fsync(), fdatasync(), rename(), linkat() and unlink() are
-// replaced
-// here, and do nothing unusual until a test arms them.
+// only: write(), fsync(), fdatasync(), rename(), link(), linkat() and
+// unlink() are replaced here, and do nothing unusual until a test arms them.
 namespace corvalis::test::disk {
 
 enum class Fault {
@@ -66,6 +65,20 @@ public:
     ~RefusedName();
     RefusedName(const RefusedName&) = delete;
     RefusedName& operator=(const RefusedName&) = delete;
+};
+
+// While it lives, every change of a name in the folder (a file renamed,
+// linked or removed there, its databases and their journals aside) is
+// counted, and the process is killed just before the n-th; n = 0 only
+// counts.
+class KilledAtNameChange {
+public:
+    KilledAtNameChange(const QString& folder, long n);
+    ~KilledAtNameChange();
+    KilledAtNameChange(const KilledAtNameChange&) = delete;
+    KilledAtNameChange& operator=(const KilledAtNameChange&) = delete;
+    // How many changes of a name the run made.
+    long seen() const;
 };
 
 // Kills the process when a file named "*.moh.partial" is renamed.

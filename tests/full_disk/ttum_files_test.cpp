@@ -96,8 +96,10 @@ TEST_P(TtumFullDisk, AFailedWriteLeavesTheEarlierSetAndSaysWhy)
                 }
             },
             [&](const QString& failure) {
-                EXPECT_TRUE(failure.contains(QDir::toNativeSeparators(env.folder()) + QDir::separator()
-                                             + QStringLiteral("12345678_dazod_")))
+                // A file of the set, or the record of its placing, written last.
+                const QString folder = QDir::toNativeSeparators(env.folder()) + QDir::separator();
+                EXPECT_TRUE(failure.contains(folder + QStringLiteral("12345678_dazod_"))
+                            || failure.contains(folder + QStringLiteral("ttum_files.placing")))
                     << failure.toStdString();
                 EXPECT_TRUE(failure.contains(QStringLiteral("No space left on device"))) << failure.toStdString();
                 EXPECT_EQ(prompter().texts(), QStringList()) << "no file is said to be created";

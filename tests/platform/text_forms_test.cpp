@@ -183,6 +183,33 @@ TEST(SqlValues, CanonicalForms)
     EXPECT_EQ(sqlvalue::rightTrimmed(QStringLiteral(" ab  ")), QStringLiteral(" ab"));
 }
 
+// A serial read from a web site's list compares with the stored serials as
+// an identifier: guid() in SQL gives the stored form, or nothing.
+TEST(SqlValues, GuidInSqlGivesTheStoredForm)
+{
+    QTemporaryDir dir;
+    auto c = SqlConnection::openFile(dir.filePath(QStringLiteral("guids.sqlite")), true);
+    const QString stored = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
+    const struct {
+        QVariant text;
+        QVariant expected;
+    } cases[] = {
+        {stored, stored},
+        {QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff"), stored},
+        {QStringLiteral("{6F9619FF-8b86-D011-b42d-00C04FC964FF}"), stored},
+        {QStringLiteral(" 6f9619ff-8b86-d011-b42d-00c04fc964ff  "), stored},
+        {QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964f"), QVariant()},
+        {QStringLiteral("not a guid"), QVariant()},
+        {QStringLiteral(""), QVariant()},
+        {QVariant(), QVariant()},
+    };
+    for (const auto& k : cases) {
+        const QVariant got = c->scalar(Sql("SELECT guid(?)", {k.text}));
+        EXPECT_EQ(got.isNull(), k.expected.isNull()) << k.text.toString().toStdString();
+        EXPECT_EQ(got.toString(), k.expected.toString()) << k.text.toString().toStdString();
+    }
+}
+
 // Reports print whole rupees in C++, the manual-payment file has the server
 // round a whole table: both must give the same rupee for every amount.
 TEST(Money, WholeRupeesRoundHalvesAwayFromZeroInCodeAndInSql)

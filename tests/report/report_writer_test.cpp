@@ -168,6 +168,54 @@ TEST(ReportLine, JoinsColumnsWithoutSeparators)
     EXPECT_THROW(both.line({paise(500)}), Error);
 }
 
+// A value wider than its field is printed whole and never touches the text
+// of the field it grows into; a value that fits, however full, is laid out
+// as the widths say.
+TEST(ReportLine, AValueWiderThanItsFieldKeepsOneBlankBeforeItsNeighbour)
+{
+    const LineLayout pfms{Column::left(6), Column::left(15)};
+    const LineLayout counts{Column::right(15, Format::Count), Column::money(15, AmountForm::Plain)};
+    const LineLayout named{Column::left(6), Column::money(8, AmountForm::Plain)};
+    const LineLayout mixed{Column::left(4), Column::right(4), Column::blanks(2), Column::left(3), Column::unpadded()};
+    const struct {
+        const char* what;
+        const LineLayout& layout;
+        QVariantList values;
+        const char* line;
+    } cases[] = {
+        {"left, next field's text", pfms, {QStringLiteral("KADZ00001"), QStringLiteral("SBIN0040277")},
+         "KADZ00001 SBIN0040277    "},
+        {"left, exactly full", pfms, {QStringLiteral("KADZ01"), QStringLiteral("SBIN0040277")},
+         "KADZ01SBIN0040277    "},
+        {"left, one past full", pfms, {QStringLiteral("KADZ012"), QStringLiteral("SBIN0040277")},
+         "KADZ012 SBIN0040277    "},
+        {"left, next field empty", pfms, {QStringLiteral("KADZ00001"), QString()}, "KADZ00001               "},
+        {"left, the last field", pfms, {QStringLiteral("SBI"), QString(16, QLatin1Char('B'))},
+         "SBI   BBBBBBBBBBBBBBBB"},
+        {"right, previous field's text", counts, {qint64(123456789012345), paise(12345678901234567)},
+         "123456789012345 123456789012345.67"},
+        {"right, exactly full", counts, {qint64(123456789012345), paise(12345678901234)},
+         "123456789012345123456789012.34"},
+        {"right, previous field narrow", counts, {qint64(3), paise(12345678901234567)},
+         "              3 123456789012345.67"},
+        {"right, previous field ends in blanks", named, {QStringLiteral("AB"), paise(12345678901234567)},
+         "AB    123456789012345.67"},
+        {"right, the first field", counts, {qint64(1234567890123456), paise(100)},
+         "1234567890123456              1"},
+        {"left next to right, one blank between", mixed, {QStringLiteral("ABCDE"), QStringLiteral("12345"),
+                                                          QStringLiteral("X"), QStringLiteral("Y")},
+         "ABCDE 12345  X  Y"},
+        {"left before a gap of blanks", mixed, {QStringLiteral("AB"), QStringLiteral("1"), QStringLiteral("WXYZ"),
+                                                QStringLiteral("Y")},
+         "AB     1  WXYZ Y"},
+        {"left before an unpadded field", mixed, {QStringLiteral("AB"), QStringLiteral("1"), QStringLiteral("XYZ"),
+                                                  QStringLiteral("Y")},
+         "AB     1  XYZY"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.layout.line(c.values).toStdString(), std::string(c.line)) << c.what;
+}
+
 TEST(ReportMoneyColumn, TakesOnlyAmounts)
 {
     // A bare number or a text could be rupees or paise: the column refuses
@@ -265,9 +313,10 @@ TEST(ReportFixedWidthLine, RefusesAValueWiderThanItsField)
     } catch (const report::ValueTooWide& e) {
         EXPECT_EQ(e.field(), QStringLiteral("column 2"));
     }
-    // The same value in a report line is printed whole.
+    // The same value in a report line is printed whole, one blank before the
+    // next field.
     const LineLayout report{Column::left(8), Column::literal(QStringLiteral("|"))};
-    EXPECT_EQ(report.line({QStringLiteral("388001001")}), QStringLiteral("388001001|"));
+    EXPECT_EQ(report.line({QStringLiteral("388001001")}), QStringLiteral("388001001 |"));
 }
 
 TEST(ReportFixedWidthLine, ALayoutThatDoesNotAddUpIsAFault)

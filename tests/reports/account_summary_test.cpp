@@ -247,7 +247,7 @@ TEST_F(AccountSummary, AnAmountThatIsNoAmountFailsTheReport)
 
 // Sums past the range of an amount, an account's, an office's and the
 // report's, are printed whole: never wrapped round, never refused. Wider
-// than its column, an amount runs on from the count before it.
+// than its column, an amount keeps one blank after the count before it.
 TEST_F(AccountSummary, SumsPastTheRangeOfAnAmountArePrintedWhole)
 {
     constexpr qint64 nearTheTop = 9223372036854775000; // 92233720368547750 rupees
@@ -255,25 +255,12 @@ TEST_F(AccountSummary, SumsPastTheRangeOfAnAmountArePrintedWhole)
     paid(f, "F1", "SO1", "3880000001", nearTheTop, stamp(2025, 5, 2));
     paid(f, "F2", "SO1", "3880000001", nearTheTop, stamp(2025, 5, 3));
     paid(f, "F3", "SO2", "3880000009", nearTheTop, stamp(2025, 5, 4));
-    const auto linesOf = [&](const char* name) {
-        QFile report(file(name));
-        EXPECT_TRUE(report.open(QIODevice::ReadOnly)) << name;
-        QStringList lines;
-        for (const QString& line : QString::fromLatin1(report.readAll()).split(QStringLiteral("\r\n")))
-            lines << line.simplified();
-        return lines;
-    };
 
     ASSERT_EQ(reports::runAccountReport(context(), 2025, AccountReportKind::Summary), AccountReport::Shown);
-    const QStringList summary = linesOf("accountsummary.txt");
-    EXPECT_TRUE(summary.contains("SO1 1184467440737095500")) << summary.join('\n').toStdString();
-    EXPECT_TRUE(summary.contains("SO2 192233720368547750")) << summary.join('\n').toStdString();
-    EXPECT_TRUE(summary.contains("Total 2276701161105643250")) << summary.join('\n').toStdString();
+    test::expectMatchesGolden(file("accountsummary.txt"), QStringLiteral("accountsummary_past_range.txt"));
 
     ASSERT_EQ(reports::runAccountReport(context(), 2025, AccountReportKind::Detailed), AccountReport::Shown);
-    const QStringList detail = linesOf("accountdetailed.txt");
-    EXPECT_TRUE(detail.contains("SO1 3880000001 2184467440737095500")) << detail.join('\n').toStdString();
-    EXPECT_TRUE(detail.contains("Total 2 276701161105643250")) << detail.join('\n').toStdString();
+    test::expectMatchesGolden(file("accountdetailed.txt"), QStringLiteral("accountdetailed_past_range.txt"));
 }
 
 // A payment belongs to its FTO only when their MsgSerials are the same

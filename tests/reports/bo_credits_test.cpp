@@ -2,6 +2,7 @@
 
 #include "bo_spellings.h"
 #include "reports_fixture.h"
+#include "support/plan_scans.h"
 
 namespace corvalis {
 namespace {
@@ -68,7 +69,7 @@ TEST_F(BoCredits, TheListHoldsEachBoWithAPostedCreditOfTheWholeDayOnce)
 TEST_F(BoCredits, TheDetailListsOneBosPostedCreditsOfTheDay)
 {
     creditsAroundTheDay();
-    EXPECT_EQ(reports::runFinacleBoDetail(context(), day, QStringLiteral("Anand BO")), reports::BoReport::Shown);
+    reports::runFinacleBoDetail(context(), day, QStringLiteral("Anand BO"));
     test::expectMatchesGolden(file("bodetailed.txt"), QStringLiteral("bodetailed_finacle.txt"));
     expectShown("bodetailed.txt");
 }
@@ -76,7 +77,7 @@ TEST_F(BoCredits, TheDetailListsOneBosPostedCreditsOfTheDay)
 TEST_F(BoCredits, TheSummarySumsEachBosPostedCreditsOfTheDay)
 {
     creditsAroundTheDay();
-    EXPECT_EQ(reports::runFinacleBoSummary(context(), day), reports::BoReport::Shown);
+    reports::runFinacleBoSummary(context(), day);
     test::expectMatchesGolden(file("bosummary.txt"), QStringLiteral("bosummary_finacle.txt"));
     expectShown("bosummary.txt");
 }
@@ -86,7 +87,7 @@ TEST_F(BoCredits, RowNumbersBelowTenStandOnePlaceFurtherRight)
     for (int i = 1; i <= 100; ++i)
         credit(qPrintable(QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0'))), "B1", "1", "C", 100, "F",
                at(3, 10, 0, 0));
-    ASSERT_EQ(reports::runFinacleBoDetail(context(), day, QStringLiteral("Borsad BO")), reports::BoReport::Shown);
+    reports::runFinacleBoDetail(context(), day, QStringLiteral("Borsad BO"));
     const QStringList lines = readTextFile(file("bodetailed.txt"));
     EXPECT_TRUE(lines[8].startsWith(QStringLiteral("      1  1 ")));
     EXPECT_TRUE(lines[17].startsWith(QStringLiteral("     10  1 ")));
@@ -107,7 +108,7 @@ TEST_F(BoCredits, ABoIsOneWhateverTheCaseAndTrailingBlanksOfItsName)
     EXPECT_EQ(reports::finacleCreditBos(context(), day),
               (QStringList{QStringLiteral("CHIKHLI BO"), QStringLiteral("Chikhli BOX")}));
 
-    ASSERT_EQ(reports::runFinacleBoSummary(context(), day), reports::BoReport::Shown);
+    reports::runFinacleBoSummary(context(), day);
     QStringList lines = readTextFile(file("bosummary.txt"));
     ASSERT_EQ(lines.size(), 12);
     EXPECT_EQ(lines[7], QStringLiteral("     1  ") + QStringLiteral("CHIKHLI BO").leftJustified(37)
@@ -116,26 +117,103 @@ TEST_F(BoCredits, ABoIsOneWhateverTheCaseAndTrailingBlanksOfItsName)
                             + QStringLiteral("7").rightJustified(15));
 
     for (const char* typed : {"Chikhli BO", "chikhli bo ", "CHIKHLI BO   "}) {
-        ASSERT_EQ(reports::runFinacleBoDetail(context(), day, QString::fromLatin1(typed)), reports::BoReport::Shown);
+        reports::runFinacleBoDetail(context(), day, QString::fromLatin1(typed));
         lines = readTextFile(file("bodetailed.txt"));
         ASSERT_EQ(lines.size(), 15) << typed;
         EXPECT_EQ(lines[13], QString(32, QLatin1Char(' ')) + QStringLiteral("105.00").rightJustified(15)) << typed;
     }
 }
 
-TEST_F(BoCredits, ADayWithoutCreditsOfTheBoGivesAMessageAndKeepsTheEarlierFile)
+// Meridal's BO register is compared as the server compared it: an account
+// or a scheme spelt with trailing blanks or in another case is the same, and
+// the credit of 1,000.00 counts for its BO in the list, the detail and the
+// summary.
+TEST_F(BoCredits, MeridalsAccountsAndSchemesCompareWithoutCaseOrTrailingBlanks)
+{
+    const struct {
+        const char* what;
+        const char* boAccount;
+        const char* scheme;
+        const char* credited;
+    } cases[] = {
+        {"BO account with a trailing blank", "K1 ", "SB", "K1"},
+        {"BO account with trailing blanks", "K1   ", "SB", "K1"},
+        {"BO account in another case", "k1", "SB", "K1"},
+        {"scheme with a trailing blank", "K1", "SB ", "K1"},
+        {"scheme in another case", "K1", "sb", "K1"},
+        {"credited account with a trailing blank", "K1", "SB", "K1 "},
+    };
+    // Each case runs whole: a failed assertion ends only its own lambda.
+    for (const auto& c : cases) [&] {
+        SCOPED_TRACE(c.what);
+        db().execute(Sql("DELETE FROM post.bo_details"));
+        db().execute(Sql("DELETE FROM dedaridiz.FinacleTransactions"));
+        bo(c.boAccount, "Kheda BO", c.scheme);
+        credit("REF1", c.credited, "1000000001", "C001", 100000, "FTO_1", at(3, 10, 0, 0));
+
+        EXPECT_EQ(reports::finacleCreditBos(context(), day), QStringList{QStringLiteral("Kheda BO")});
+
+        reports::runFinacleBoDetail(context(), day, QStringLiteral("Kheda BO"));
+        QStringList lines = readTextFile(file("bodetailed.txt"));
+        ASSERT_EQ(lines.size(), 12);
+        EXPECT_EQ(lines[10], QString(32, QLatin1Char(' ')) + QStringLiteral("1000.00").rightJustified(15));
+
+        reports::runFinacleBoSummary(context(), day);
+        lines = readTextFile(file("bosummary.txt"));
+        ASSERT_EQ(lines.size(), 11);
+        EXPECT_EQ(lines[7], QStringLiteral("     1  ") + QStringLiteral("Kheda BO").leftJustified(37)
+                                + QStringLiteral("1000").rightJustified(15));
+    }();
+}
+
+// Keyed on Meridal's texts, the day's credits are still found by their
+// date through the index, not by reading every Finacle credit.
+TEST_F(BoCredits, TheDaysCreditsAreFoundThroughTheirDatesIndex)
 {
     creditsAroundTheDay();
-    ASSERT_EQ(reports::runFinacleBoSummary(context(), day), reports::BoReport::Shown);
-    const QStringList before = readTextFile(file("bosummary.txt"));
-    env.windows().reports.clear();
-    EXPECT_EQ(reports::runFinacleBoSummary(context(), QDate(2026, 12, 5)), reports::BoReport::NoRows);
-    EXPECT_EQ(reports::runFinacleBoDetail(context(), day, QStringLiteral("Rasnol BO")), reports::BoReport::NoRows);
-    EXPECT_EQ(readTextFile(file("bosummary.txt")), before);
-    EXPECT_FALSE(QFile::exists(file("bodetailed.txt")));
-    EXPECT_EQ(messages(), QStringList(2, QStringLiteral("No Transactions is avaialble for this date...")));
-    EXPECT_EQ(env.prompter().messages()[0].title, QStringLiteral("Export NIC Data"));
-    EXPECT_TRUE(env.windows().reports.isEmpty());
+    const QStringList scans =
+        test::scansDuring(context().connection(), {QStringLiteral("FinacleTransactions")}, [&] {
+            reports::finacleCreditBos(context(), day);
+            reports::runFinacleBoDetail(context(), day, QStringLiteral("Anand BO"));
+            reports::runFinacleBoSummary(context(), day);
+        });
+    EXPECT_TRUE(scans.isEmpty()) << scans.join(QLatin1Char('\n')).toStdString();
+}
+
+// The list is read when an option is chosen; should the credits be gone by
+// OK (another day, a BO without credits that day), the report is emptied
+// and shown empty, without a message: no earlier report stands under its name.
+TEST_F(BoCredits, AReportWithoutCreditsIsEmptiedAndShownWithoutAMessage)
+{
+    creditsAroundTheDay();
+    struct Case {
+        const char* what;
+        const char* file;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"a summary of a day without posted credits", "bosummary.txt",
+         [&] { reports::runFinacleBoSummary(context(), QDate(2026, 12, 5)); }},
+        {"a summary of a day with only a credit not posted", "bosummary.txt",
+         [&] {
+             db().execute(Sql("UPDATE dedaridiz.FinacleTransactions SET ProcessedDate = ? WHERE ReferenceNo = 'REF05'",
+                              {at(6, 10, 0, 0)}));
+             reports::runFinacleBoSummary(context(), QDate(2026, 12, 6));
+         }},
+        {"the detail of a BO whose only credit is of another scheme", "bodetailed.txt",
+         [&] { reports::runFinacleBoDetail(context(), day, QStringLiteral("Rasnol BO")); }},
+        {"the detail of a BO credited on other days only", "bodetailed.txt",
+         [&] { reports::runFinacleBoDetail(context(), QDate(2026, 12, 4), QStringLiteral("Borsad BO")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeTextFile(file(c.file), {QStringLiteral("earlier")});
+        env.prompter().clear();
+        env.windows().reports.clear();
+        c.run();
+        EXPECT_TRUE(messages().isEmpty());
+        expectShownEmpty(c.file);
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "bo_spellings.h"
 #include "reports_fixture.h"
+#include "support/plan_scans.h"
 
 namespace corvalis {
 namespace {
@@ -58,6 +59,17 @@ protected:
     {
         env.server().addLedgerPosting(QStringLiteral("post"), QString::fromLatin1(account), paise, lotdate,
                                       QString::fromLatin1(remarks), QString::fromLatin1(type), QString::fromLatin1(pocode));
+    }
+    // The summary's first line: one BO (or 'SO') and its sum.
+    static QString firstSummaryLine(const char* name, const char* sum)
+    {
+        return QStringLiteral("      1  ") + QString::fromLatin1(name).leftJustified(37)
+            + QString::fromLatin1(sum).rightJustified(15);
+    }
+    void emptyMeridalTables()
+    {
+        for (const char* table : {"ledger", "bo_details", "indexreg"})
+            db().execute(Sql(QStringLiteral("DELETE FROM post.%1").arg(QLatin1String(table))));
     }
     void ownOffice(const char* category)
     {
@@ -150,15 +162,135 @@ TEST_F(BoLedger, ABoIsOneWhateverTheCaseAndTrailingBlanksOfItsName)
     }
 }
 
-TEST_F(BoLedger, NoCreditGivesAMessageAndNoReport)
+// Meridal's texts compared as the server compared them, without regard to
+// case or trailing blanks: each case is a credit of 1,000.00 to a BO's
+// account that only one such comparison lets into the list, the detail with
+// its depositor's name, and the summary.
+TEST_F(BoLedger, MeridalsTextsCompareWithoutCaseOrTrailingBlanks)
+{
+    struct Case {
+        const char* what;
+        const char* category;
+        const char* ledgerAccount;
+        const char* remarks;
+        const char* type;
+        const char* pocode;
+        const char* boAccount;
+        const char* scheme;
+        const char* depositorAccount;
+    };
+    const Case cases[] = {
+        {"remarks with a trailing blank", "H", "K1", "DAZOD - Credit ", "DP", "HO1", "K1", "SB", "K1"},
+        {"remarks in another case", "H", "K1", "Dazod - CREDIT", "DP", "HO1", "K1", "SB", "K1"},
+        {"kind with a trailing blank", "H", "K1", "DAZOD - Credit", "DP ", "HO1", "K1", "SB", "K1"},
+        {"kind in another case", "H", "K1", "DAZOD - Credit", "dp", "HO1", "K1", "SB", "K1"},
+        {"remarks without the code end in a blank", "S", "K1", "SO22DAZOD - Credit Part2 ", "DN", "SO22", "K1", "SB",
+         "K1"},
+        {"the code in the remarks in another case", "S", "K1", "so22DAZOD - Credit Part2", "DN", "SO22", "K1", "SB",
+         "K1"},
+        {"second-part kind with a trailing blank", "S", "K1", "DAZOD - Credit Part2", "DN  ", "SO22", "K1", "SB", "K1"},
+        {"ledger account with a trailing blank", "H", "K1 ", "DAZOD - Credit", "DP", "HO1", "K1", "SB", "K1"},
+        {"BO account with a trailing blank", "H", "K1", "DAZOD - Credit", "DP", "HO1", "K1  ", "SB", "K1"},
+        {"BO account in another case", "H", "k1", "DAZOD - Credit", "DP", "HO1", "K1", "SB", "K1"},
+        {"scheme with a trailing blank", "H", "K1", "DAZOD - Credit", "DP", "HO1", "K1", "SB ", "K1"},
+        {"scheme in another case", "H", "K1", "DAZOD - Credit", "DP", "HO1", "K1", "sb", "K1"},
+        {"depositor's account with a trailing blank", "H", "K1", "DAZOD - Credit", "DP", "HO1", "K1", "SB", "K1 "},
+        {"depositor's account in another case", "H", "K1", "DAZOD - Credit", "DP", "HO1", "K1", "SB", "k1"},
+    };
+    // Each case runs whole: a failed assertion ends only its own lambda.
+    for (const Case& c : cases) [&] {
+        SCOPED_TRACE(c.what);
+        ownOffice(c.category);
+        emptyMeridalTables();
+        bo(c.boAccount, "Kheda BO", c.scheme);
+        depositor(c.depositorAccount, "Kanu Desai");
+        post(c.ledgerAccount, 100000, at(3, 10, 0, 0), c.remarks, c.type, c.pocode);
+
+        EXPECT_EQ(reports::ledgerCreditBos(context(), day), QStringList{QStringLiteral("Kheda BO")});
+
+        ASSERT_EQ(reports::runLedgerBoDetail(context(), day, QStringLiteral("Kheda BO")), reports::BoReport::Shown);
+        QStringList lines = readTextFile(file("bodetailed.txt"));
+        ASSERT_EQ(lines.size(), 12);
+        EXPECT_EQ(lines[8], QStringLiteral("      1")
+                                + QString::fromLatin1(c.ledgerAccount).trimmed().rightJustified(16)
+                                + QStringLiteral("  ") + QStringLiteral("Kanu Desai").leftJustified(37)
+                                + QStringLiteral("1000").rightJustified(16));
+        EXPECT_EQ(lines[10], QString(24, QLatin1Char(' ')) + QStringLiteral("1000.00").rightJustified(15));
+
+        ASSERT_EQ(reports::runLedgerBoSummary(context(), day), reports::BoReport::Shown);
+        lines = readTextFile(file("bosummary.txt"));
+        ASSERT_EQ(lines.size(), 11);
+        EXPECT_EQ(lines[7], firstSummaryLine("Kheda BO", "1000"));
+    }();
+}
+
+// The office's own second-part credits (to no BO) are found however the
+// ledger spells their remarks and kind, and a credit to a BO's account
+// stored with a trailing blank is the BO's, not the office's own.
+TEST_F(BoLedger, TheOfficesOwnShareComparesMeridalsTextsAsTheServerDid)
+{
+    struct Case {
+        const char* what;
+        const char* category;
+        const char* ledgerAccount;
+        const char* remarks;
+        const char* type;
+        const char* boAccount;
+        QString firstLine;
+    };
+    const QString kheda = firstSummaryLine("Kheda BO", "1000");
+    const QString so = firstSummaryLine("SO", "1000");
+    const Case cases[] = {
+        {"remarks with a trailing blank", "H", "X1", "DAZOD - Credit Part2 ", "DN", "K1", so},
+        {"kind with a trailing blank", "H", "X1", "DAZOD - Credit Part2", "DN ", "K1", so},
+        {"remarks without the code end in a blank", "S", "X1", "SO22DAZOD - Credit Part2 ", "DN", "K1", so},
+        {"a BO account spelt with a trailing blank", "S", "K1 ", "DAZOD - Credit Part2", "DN", "k1", kheda},
+    };
+    for (const Case& c : cases) [&] {
+        SCOPED_TRACE(c.what);
+        ownOffice(c.category);
+        emptyMeridalTables();
+        bo(c.boAccount, "Kheda BO");
+        post(c.ledgerAccount, 100000, at(3, 10, 0, 0), c.remarks, c.type, "SO22");
+        ASSERT_EQ(reports::runLedgerBoSummary(context(), day), reports::BoReport::Shown);
+        const QStringList lines = readTextFile(file("bosummary.txt"));
+        ASSERT_EQ(lines.size(), 11);
+        EXPECT_EQ(lines[7], c.firstLine);
+        EXPECT_EQ(lines[9], QString(46, QLatin1Char(' ')) + QStringLiteral("1000.00").rightJustified(15));
+    }();
+}
+
+// Keyed on Meridal's texts, the day's credits are still found through the
+// ledger's index, not by reading the whole ledger.
+TEST_F(BoLedger, TheDaysCreditsAreFoundThroughTheLedgersIndex)
+{
+    for (const char* category : {"H", "S"}) {
+        ownOffice(category);
+        const QStringList scans = test::scansDuring(context().connection(), {QStringLiteral("ledger")}, [&] {
+            reports::ledgerCreditBos(context(), day);
+            reports::runLedgerBoDetail(context(), day, QStringLiteral("Anand BO"));
+            reports::runLedgerBoSummary(context(), day);
+        });
+        EXPECT_TRUE(scans.isEmpty()) << category << ": " << scans.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// A report without a credit writes nothing, shows nothing and says
+// nothing: an earlier file of its name stays as it was.
+TEST_F(BoLedger, NoCreditWritesNothingShowsNothingAndSaysNothing)
 {
     ownOffice("H");
+    const QStringList earlier{QStringLiteral("earlier")};
+    writeTextFile(file("bodetailed.txt"), earlier);
+    writeTextFile(file("bosummary.txt"), earlier);
+    // Borsad BO has only a second-part credit, which a head office does not count.
     EXPECT_EQ(reports::runLedgerBoDetail(context(), day, QStringLiteral("Borsad BO")), reports::BoReport::NoRows);
-    db().execute(Sql("DELETE FROM post.ledger"));
-    EXPECT_EQ(reports::runLedgerBoSummary(context(), day), reports::BoReport::NoRows);
-    EXPECT_FALSE(QFile::exists(file("bodetailed.txt")));
-    EXPECT_FALSE(QFile::exists(file("bosummary.txt")));
-    EXPECT_EQ(messages(), QStringList(2, QStringLiteral("No Transactions is avaialble for this date...")));
+    EXPECT_EQ(reports::runLedgerBoDetail(context(), QDate(2026, 12, 5), QStringLiteral("Anand BO")),
+              reports::BoReport::NoRows);
+    EXPECT_EQ(reports::runLedgerBoSummary(context(), QDate(2026, 12, 5)), reports::BoReport::NoRows);
+    EXPECT_EQ(readTextFile(file("bodetailed.txt")), earlier);
+    EXPECT_EQ(readTextFile(file("bosummary.txt")), earlier);
+    EXPECT_TRUE(messages().isEmpty());
     EXPECT_TRUE(env.windows().reports.isEmpty());
 }
 

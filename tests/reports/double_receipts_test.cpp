@@ -29,7 +29,7 @@ protected:
         header(signStem + QStringLiteral("1-A"), at(2026, 12, 1), 1, 100);
         archive(header(signStem + QStringLiteral("1-B"), at(2026, 12, 1), 1, 100, processed(stamp(2026, 12, 2), "P")));
         header(signStem + QStringLiteral("2-A"), at(2026, 12, 1), 1, 100); // same 49, differs at the 50th
-        // Two unprocessed live copies: offered once.
+        // Two unprocessed live copies: offered twice.
         header(QStringLiteral("GPO-6"), at(2026, 12, 1), 1, 100);
         header(QStringLiteral("GPO-6"), at(2026, 12, 1), 1, 100);
         // Received twice but every live copy processed: not offered.
@@ -41,14 +41,20 @@ protected:
     }
 };
 
-TEST_F(DoubleReceipts, OffersEachUnprocessedDoubleOnce)
+// Every unprocessed live copy of an FTO received twice, the Sign numbers
+// first, then the GPO numbers, each in the order received.
+TEST_F(DoubleReceipts, OffersEachUnprocessedCopySignNumbersFirstAsReceived)
 {
     buildReceipts();
     EXPECT_EQ(reports::doubleReceivedFtos(context()),
-              QStringList({QStringLiteral("GPO-6"), QStringLiteral("GPO-9"), signStem + QStringLiteral("1-A")}));
+              QStringList({signStem + QStringLiteral("1-A"), QStringLiteral("GPO-9"), QStringLiteral("GPO-6"),
+                           QStringLiteral("GPO-6")}));
 }
 
-TEST_F(DoubleReceipts, ListsEveryCopyNewestProcessingFirst)
+// The copies are ordered by the processed date as the report prints it,
+// dd/mm/yyyy, descending as text: 10/11 comes before 05/12, and a copy never
+// processed comes last.
+TEST_F(DoubleReceipts, ListsEveryCopyByItsProcessedDateTextDescending)
 {
     buildReceipts();
     EXPECT_EQ(reports::runDoubleReceiptReport(context(), QStringLiteral(" GPO-9 ")), reports::DoubleReceiptOutcome::Shown);
@@ -76,7 +82,7 @@ TEST_F(DoubleReceipts, NumberMatchingNothingWritesAndShowsNothing)
 }
 
 // Copies are the same FTO whatever their letter case and trailing blanks;
-// the list shows each once, in its smallest spelling, and the report finds
+// the list shows each unprocessed copy as it is spelt, and the report finds
 // every copy from any spelling typed.
 TEST_F(DoubleReceipts, CopiesCompareWithoutCaseOrTrailingBlanks)
 {
@@ -96,16 +102,16 @@ TEST_F(DoubleReceipts, CopiesCompareWithoutCaseOrTrailingBlanks)
         {"GPO-4", "GPO-44", Where::Archive, nullptr, nullptr},             // another number
         {"GPO-5", "GPO-5 X", Where::BackupTray, nullptr, nullptr},
     };
-    QStringList offered;
+    QStringList signs, others;
     for (const Case& c : cases) {
         header(QString::fromLatin1(c.live), at(2026, 12, 1), 1, 100);
         const QString other = header(QString::fromLatin1(c.other), at(2026, 11, 2), 1, 100, processed(stamp(2026, 11, 3)));
         c.where == Where::Archive ? archive(other) : sendToBackupTray(other);
         if (c.offered)
-            offered << QString::fromLatin1(c.offered);
+            (QString::fromLatin1(c.live).startsWith(QLatin1String("Sign")) ? signs : others)
+                << QString::fromLatin1(c.offered);
     }
-    offered.sort(Qt::CaseInsensitive);
-    EXPECT_EQ(reports::doubleReceivedFtos(context()), offered);
+    EXPECT_EQ(reports::doubleReceivedFtos(context()), signs + others);
 
     for (const Case& c : cases) {
         if (!c.typed)

@@ -6,7 +6,6 @@ namespace corvalis {
 namespace {
 
 using reports::IncompleteOrder;
-using reports::PeriodReport;
 using test::at;
 
 class FullyProcessed : public test::ReportsTest {
@@ -38,9 +37,7 @@ TEST_F(FullyProcessed, ListsTransmittedFtosOfWholeDaysWithTheirCounts)
     const QString p4 = addFto({.ftoNumber = QStringLiteral("FTO_P4"), .tdate = at(2026, 12, 1)});
     close(p4, test::stamp(2026, 12, 10));
 
-    EXPECT_EQ(reports::runFullyProcessedReport(context(), QDate(2026, 12, 10), QDate(2026, 12, 11),
-                                               IncompleteOrder::ReceivedDate),
-              PeriodReport::Shown);
+    reports::runFullyProcessedReport(context(), QDate(2026, 12, 10), QDate(2026, 12, 11), IncompleteOrder::ReceivedDate);
 
     test::expectMatchesGolden(file("Processed.txt"), QStringLiteral("Processed_received_datewise.txt"));
     expectShown("Processed.txt");
@@ -49,7 +46,7 @@ TEST_F(FullyProcessed, ListsTransmittedFtosOfWholeDaysWithTheirCounts)
 
 // An FTO's accounted and returned sums past the range of an amount are
 // printed whole, where the server's sum() would fail the report. Wider
-// than its column, an amount runs on from the count before it.
+// than its column, an amount keeps one blank after the count before it.
 TEST_F(FullyProcessed, SumsPastTheRangeOfAnAmountArePrintedWhole)
 {
     constexpr qint64 nearTheTop = 9223372036854775000; // 92233720368547750 rupees
@@ -59,40 +56,41 @@ TEST_F(FullyProcessed, SumsPastTheRangeOfAnAmountArePrintedWhole)
     addPayment(w, QStringLiteral("W3"), nearTheTop, QStringLiteral("I"));
     addPayment(w, QStringLiteral("W4"), nearTheTop + 1, QStringLiteral("I"));
 
-    ASSERT_EQ(reports::runFullyProcessedReport(context(), QDate(2026, 12, 10), QDate(2026, 12, 10),
-                                               IncompleteOrder::ReceivedDate),
-              PeriodReport::Shown);
+    reports::runFullyProcessedReport(context(), QDate(2026, 12, 10), QDate(2026, 12, 10), IncompleteOrder::ReceivedDate);
     QStringList lines;
     for (const QString& line : readTextFile(file("Processed.txt")))
         lines << line.simplified();
-    EXPECT_TRUE(lines.contains("01/12/2026 FTO_W 4 0 2184467440737095500 2184467440737095500.01 10/12/2026"))
+    EXPECT_TRUE(lines.contains("01/12/2026 FTO_W 4 0 2 184467440737095500 2 184467440737095500.01 10/12/2026"))
         << lines.join('\n').toStdString();
 }
 
-TEST_F(FullyProcessed, FromAfterToOrAnEmptyPeriodGivesAMessageAndNoReport)
+// A period without a transmitted FTO processed in it, From after To among
+// them, leaves "Processed.txt" empty (no heading) in place of the earlier
+// report and shows it, without a message.
+TEST_F(FullyProcessed, FromAfterToOrAnEmptyPeriodEmptiesTheFileAndShowsIt)
 {
-    writeTextFile(file("Processed.txt"), {QStringLiteral("earlier")});
     transmittedFto("FTO_Q1", at(2026, 12, 1), at(2026, 12, 5), 0, 0);
+    // Processed but not transmitted, on a day of the period.
+    close(addFto({.ftoNumber = QStringLiteral("FTO_Q2"), .tdate = at(2026, 12, 1)}), test::stamp(2026, 12, 7));
     struct Case {
+        const char* what;
         QDate from, to;
-        PeriodReport outcome;
-        const char* message;
-        const char* title;
     };
     const Case cases[] = {
-        {QDate(2026, 12, 6), QDate(2026, 12, 5), PeriodReport::FromAfterTo,
-         "From date should not be greater than To date...", "Message"},
-        {QDate(2026, 12, 6), QDate(2026, 12, 12), PeriodReport::NoRows, "No FTOs processed during this period...",
-         "Export NIC Data"},
+        {"From after To, the FTO's day between them", QDate(2026, 12, 6), QDate(2026, 12, 4)},
+        {"From after To by one day, the FTO on To", QDate(2026, 12, 6), QDate(2026, 12, 5)},
+        {"a period after the FTO's day", QDate(2026, 12, 6), QDate(2026, 12, 12)},
+        {"a period before it", QDate(2026, 11, 1), QDate(2026, 12, 4)},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeTextFile(file("Processed.txt"), {QStringLiteral("earlier")});
         env.prompter().clear();
-        EXPECT_EQ(reports::runFullyProcessedReport(context(), c.from, c.to, IncompleteOrder::FtoNumber), c.outcome);
-        EXPECT_EQ(messages(), QStringList{QString::fromLatin1(c.message)});
-        EXPECT_EQ(env.prompter().messages()[0].title, QString::fromLatin1(c.title));
+        env.windows().reports.clear();
+        reports::runFullyProcessedReport(context(), c.from, c.to, IncompleteOrder::FtoNumber);
+        EXPECT_TRUE(messages().isEmpty());
+        expectShownEmpty("Processed.txt");
     }
-    EXPECT_TRUE(env.windows().reports.isEmpty());
-    EXPECT_EQ(readTextFile(file("Processed.txt")), QStringList{QStringLiteral("earlier")});
 }
 
 TEST_F(FullyProcessed, TheChosenOrderSortsTheLines)
@@ -110,8 +108,7 @@ TEST_F(FullyProcessed, TheChosenOrderSortsTheLines)
         {IncompleteOrder::ProcessedDate, {QStringLiteral("FTO_A"), QStringLiteral("FTO_B"), QStringLiteral("FTO_C")}},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(reports::runFullyProcessedReport(context(), QDate(2026, 12, 1), QDate(2026, 12, 12), c.order),
-                  PeriodReport::Shown);
+        reports::runFullyProcessedReport(context(), QDate(2026, 12, 1), QDate(2026, 12, 12), c.order);
         const QStringList out = readTextFile(file("Processed.txt"));
         ASSERT_EQ(out.size(), 11);
         EXPECT_TRUE(out[2].endsWith(QStringLiteral(" Order by ") + reports::ftoOrderWords(c.order)));

@@ -2,6 +2,7 @@
 
 #include "compare_fixture.h"
 #include "platform/errors.h"
+#include "report/report_writer.h"
 
 namespace corvalis {
 namespace {
@@ -117,18 +118,40 @@ TEST_F(MissingPostings, EveryCreditPostedWritesNothingForItsFto)
     EXPECT_EQ(readTextFile(file("Diff_FTOwise.txt")), QStringList());
 }
 
-TEST_F(MissingPostings, BlockOfCreditsAddingUpToNothingGetsItsTotals)
+// An FTO's block gets its totals only when its missing credits add up to
+// more than nothing; an office's block gets them whatever they add up to.
+TEST_F(MissingPostings, AnFtosBlockGetsItsTotalsOnlyAboveNothing)
 {
+    struct Case {
+        const char* what;
+        reports::MissingPostingsGrouping grouping;
+        const char* name;
+        qint64 paise;
+        QStringList closing; // the lines after the data line
+    };
+    const QString ftoRule = report::rule(92);
+    const QString officeRule = report::rule(77);
+    const Case cases[] = {
+        {"FTO-wise, adding up to nothing", reports::MissingPostingsGrouping::FtoWise, "Diff_FTOwise.txt", 0, {}},
+        {"FTO-wise, one paisa", reports::MissingPostingsGrouping::FtoWise, "Diff_FTOwise.txt", 1,
+         {ftoRule, QStringLiteral("   No. of Accounts : 1 for Rs. 0.01"), ftoRule}},
+        {"office-wise, adding up to nothing", reports::MissingPostingsGrouping::Officewise, "Diff_pocodewise.txt", 0,
+         {officeRule, QStringLiteral("   No. of Accounts : 1 for Rs. 0.00"), officeRule}},
+    };
     office(QStringLiteral("SO1"), QStringLiteral("Vidyanagar SO"), QStringLiteral("so1"));
     const QString one = closedOn(QStringLiteral("FTO-0"), stamp(2026, 12, 3));
-    paid(one, "R01", 0, "Nothing Paid", "3880000011");
-    reports::runMissingPostingsReport(context(), day, reports::MissingPostingsGrouping::FtoWise);
-    const QStringList lines = readTextFile(file("Diff_FTOwise.txt"));
-    ASSERT_EQ(lines.size(), 10);
-    EXPECT_EQ(lines.at(6), QStringLiteral("Vidyanagar SO").leftJustified(22) + QStringLiteral("3880000011").rightJustified(14)
-                               + QStringLiteral("  ") + QStringLiteral("Nothing Paid").leftJustified(37)
-                               + QStringLiteral("0").rightJustified(12));
-    EXPECT_EQ(lines.at(8), QStringLiteral("   No. of Accounts : 1 for Rs. 0.00"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execute(Sql("DELETE FROM dedaridiz.WorkerRecords"));
+        paid(one, "R01", c.paise, "Nothing Paid", "3880000011");
+        reports::runMissingPostingsReport(context(), day, c.grouping);
+        const QStringList lines = readTextFile(file(c.name));
+        ASSERT_EQ(lines.size(), 7 + c.closing.size());
+        EXPECT_TRUE(lines.at(6).endsWith(QStringLiteral("Nothing Paid").leftJustified(37)
+                                         + (c.paise ? QStringLiteral("0.01") : QStringLiteral("0")).rightJustified(12)))
+            << lines.at(6).toStdString();
+        EXPECT_EQ(lines.mid(7), c.closing);
+    }
 }
 
 // An office code is one office whatever its case and trailing blanks: its
@@ -150,6 +173,46 @@ TEST_F(MissingPostings, AnOfficeCodeWithTrailingBlanksIsTheSameOffice)
     };
     EXPECT_EQ(lines.mid(6, 2), (QStringList{line("3880000011", "Ramu Kaka", "100"), line("3880000012", "Hari Bhai", "200")}));
     EXPECT_EQ(lines.filter(QStringLiteral("   No. of Accounts : 2 for Rs. 300.00")).size(), 1);
+}
+
+// The ledger's accounts and kinds are Meridal's texts, compared as the
+// server compared them: a posting spelt with trailing blanks or in another
+// case is the credit's posting, and the credit is not missing. Only the
+// credit whose posting is one paisa short is listed.
+TEST_F(MissingPostings, LedgerTextsCompareWithoutCaseOrTrailingBlanks)
+{
+    office(QStringLiteral("SO1"), QStringLiteral("Vidyanagar SO"), QStringLiteral("so1"));
+    const QString one = closedOn(QStringLiteral("FTO-1"), stamp(2026, 12, 3));
+    const struct {
+        const char* what;
+        const char* paidTo;
+        const char* postedTo;
+        const char* remarks;
+        const char* type;
+    } cases[] = {
+        {"account with a trailing blank", "3880000011", "3880000011 ", "DAZOD wages", "DN"},
+        {"account with trailing blanks", "3880000012", "3880000012   ", "DAZOD wages", "DN"},
+        {"account in another case", "388000001A", "388000001a", "DAZOD wages", "DN"},
+        {"kind with a trailing blank", "3880000013", "3880000013", "DAZOD wages", "DN "},
+        {"kind in another case", "3880000014", "3880000014", "DAZOD wages", "dn"},
+        {"remarks in another case", "3880000015", "3880000015", "dazod wages", "DN"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QByteArray reference = QByteArray("R") + QByteArray::number(++n);
+        paid(one, reference.constData(), 279200, c.what, c.paidTo);
+        posting("so1", c.postedTo, 279200, at(2026, 12, 3, 11, 0), c.remarks, c.type);
+    }
+    paid(one, "R99", 453700, "Short Posting", "3880000019");
+    posting("so1", "3880000019 ", 453699, at(2026, 12, 3, 11, 0));
+
+    reports::runMissingPostingsReport(context(), day, reports::MissingPostingsGrouping::Officewise);
+    const QStringList lines = readTextFile(file("Diff_pocodewise.txt"));
+    ASSERT_EQ(lines.size(), 10) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines.at(6), QStringLiteral("3880000019").rightJustified(14) + QStringLiteral("  ")
+                               + QStringLiteral("Short Posting").leftJustified(37)
+                               + QStringLiteral("4537").rightJustified(12));
+    EXPECT_EQ(lines.at(8), QStringLiteral("   No. of Accounts : 1 for Rs. 4537.00"));
 }
 
 // An office whose ledger cannot be read fails the report: a report without

@@ -78,29 +78,49 @@ TEST_F(PfmsDetails, ListsThePeriodsPfmsFtosSplitInEitherOrder)
     } cases[] = {{reports::PfmsOrder::ReceivedDate, "PFMS_details_datewise.txt"},
                  {reports::PfmsOrder::FtoNumber, "PFMS_details_ftowise.txt"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(reports::runPfmsDetailsReport(context(), QDate(2026, 12, 1), QDate(2026, 12, 3), c.order),
-                  reports::PfmsOutcome::Shown);
+        reports::runPfmsDetailsReport(context(), QDate(2026, 12, 1), QDate(2026, 12, 3), c.order);
         test::expectMatchesGolden(file("PFMS_details.txt"), QString::fromLatin1(c.golden));
         expectShown("PFMS_details.txt");
     }
 }
 
-TEST_F(PfmsDetails, FromAfterToWritesNothing)
+// A part, an amount or a debit detail wider than its column is printed
+// whole, one blank before the next column: a PFMS code of nine characters
+// no longer reads as one word with the bank code.
+TEST_F(PfmsDetails, ValuesWiderThanTheirColumnsKeepOneBlankBeforeTheNext)
 {
-    buildPfms();
-    EXPECT_EQ(reports::runPfmsDetailsReport(context(), QDate(2026, 12, 3), QDate(2026, 12, 1),
-                                            reports::PfmsOrder::ReceivedDate),
-              reports::PfmsOutcome::FromAfterTo);
-    EXPECT_FALSE(QFile::exists(file("PFMS_details.txt")));
-    EXPECT_TRUE(env.windows().reports.isEmpty());
+    pfms("88888888-8888-8888-8888-888888888888", "FTO8-D8-C8-OV8", at(2026, 12, 1, 9, 0), 150000, "123456789012",
+         "KADZ00001", "SBIN0040277", "Gram Panchayat");
+    pfms("99999999-9999-9999-9999-999999999999", "FTO9-DEBITPFMS00000001-CREDITPFMS0000001-OVRACODE000001",
+         at(2026, 12, 2), 12345678901234567, "12345678901234567890", "SBIN0", "SBIN0040277", "Block Office",
+         stamp(2026, 12, 5));
+    reports::runPfmsDetailsReport(context(), QDate(2026, 12, 1), QDate(2026, 12, 2), reports::PfmsOrder::ReceivedDate);
+    test::expectMatchesGolden(file("PFMS_details.txt"), QStringLiteral("PFMS_details_overwide.txt"));
 }
 
-TEST_F(PfmsDetails, NoPfmsFtoInThePeriodGivesAnEmptyFile)
+// A period without a PFMS FTO received in it, From after To among them,
+// leaves "PFMS_details.txt" empty (no heading) in place of the earlier
+// report and shows it.
+TEST_F(PfmsDetails, NoPfmsFtoInThePeriodOrFromAfterToGivesAnEmptyFile)
 {
     buildPfms();
-    reports::runPfmsDetailsReport(context(), QDate(2026, 12, 10), QDate(2026, 12, 11), reports::PfmsOrder::ProcessedDate);
-    EXPECT_EQ(readTextFile(file("PFMS_details.txt")), QStringList());
-    expectShown("PFMS_details.txt");
+    struct Case {
+        const char* what;
+        QDate from, to;
+    };
+    const Case cases[] = {
+        {"a period without PFMS FTOs", QDate(2026, 12, 10), QDate(2026, 12, 11)},
+        {"From after To, FTOs received between them", QDate(2026, 12, 3), QDate(2026, 12, 1)},
+        {"From after To by one day, FTOs received on To", QDate(2026, 12, 2), QDate(2026, 12, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeTextFile(file("PFMS_details.txt"), {QStringLiteral("earlier")});
+        env.windows().reports.clear();
+        reports::runPfmsDetailsReport(context(), c.from, c.to, reports::PfmsOrder::ProcessedDate);
+        EXPECT_TRUE(messages().isEmpty());
+        expectShownEmpty("PFMS_details.txt");
+    }
 }
 
 TEST(PfmsOrderWords, KnownWords)

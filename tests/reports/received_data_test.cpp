@@ -94,6 +94,23 @@ TEST_F(ReceivedData, FindsThePaymentsThroughTheirFtosAndTheirOfficesByTheOfficeK
         << steps.join('\n').toStdString();
 }
 
+// Amounts and a total wider than their columns are printed whole, one
+// blank after the account or the count before them.
+TEST_F(ReceivedData, AmountsWiderThanTheirColumnKeepOneBlankAfterTheFieldBefore)
+{
+    constexpr qint64 nearTheTop = 9223372036854775000; // 92233720368547750 rupees
+    const QString r1 = addFto({.ftoNumber = QStringLiteral("FTO_R1")});
+    pay(r1, "R1A", "SO1", "38800000000001", nearTheTop);
+    pay(r1, "R1B", "SO1", "3880000002", nearTheTop);
+    ASSERT_TRUE(reports::runReceivedDataReport(context()));
+    const QStringList lines = readTextFile(file("dazodupdate.txt"));
+    ASSERT_EQ(lines.size(), 11);
+    const QString rule(47, QLatin1Char('-'));
+    EXPECT_EQ(lines.mid(6), (QStringList{QStringLiteral("SO1             38800000000001 92233720368547750"),
+                                         QStringLiteral("SO1                 3880000002 92233720368547750"), rule,
+                                         QStringLiteral("                             2 184467440737095500"), rule}));
+}
+
 TEST_F(ReceivedData, NothingReceivedSaysSoAndShowsNoEarlierFile)
 {
     writeTextFile(file("dazodupdate.txt"), {QStringLiteral("earlier")});

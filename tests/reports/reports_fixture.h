@@ -75,6 +75,15 @@ protected:
         EXPECT_EQ(context().reportFilePath, file(name));
     }
 
+    // The report shown last is `name`, written empty: no heading, no totals.
+    void expectShownEmpty(const char* name)
+    {
+        expectShown(name);
+        QFile written(file(name));
+        ASSERT_TRUE(written.exists());
+        EXPECT_EQ(written.size(), 0);
+    }
+
     ProgramFolderFixture env;
     // Headers as the spec gives them, payments of SO1 to one account.
     FtoBuilder builder{env.server(), env.context().setting(setting::sealSalt),

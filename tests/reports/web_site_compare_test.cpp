@@ -401,6 +401,42 @@ TEST_F(WebSiteCompare, NumbersCompareWithoutCaseOrTrailingBlanks)
     EXPECT_EQ(lines.size(), 7 + notReceived.size()) << "no section of the scheme site's list";
 }
 
+// The Ovra site's serial compares with the stored serial as an identifier,
+// as the server compared it: another case, braces or blanks around it are
+// the same serial; text that is no serial finds nothing.
+TEST_F(WebSiteCompare, SerialsCompareAsIdentifiers)
+{
+    struct Case {
+        const char* stored;
+        const char* listed;
+        bool received;
+    };
+    const Case cases[] = {
+        {"A1B2C3D4-0000-0000-0000-00000000000A", "a1b2c3d4-0000-0000-0000-00000000000a", true},
+        {"A1B2C3D4-0000-0000-0000-00000000000B", "{A1B2C3D4-0000-0000-0000-00000000000b}", true},
+        {"A1B2C3D4-0000-0000-0000-00000000000C", " a1b2c3d4-0000-0000-0000-00000000000c  ", true},
+        {"A1B2C3D4-0000-0000-0000-00000000000D", "A1B2C3D4-0000-0000-0000-00000000000D", true},
+        {"A1B2C3D4-0000-0000-0000-00000000000E", "a1b2c3d4-0000-0000-0000-00000000000f", false},
+        {"A1B2C3D4-0000-0000-0000-000000000010", "A1B2C3D4-0000-0000-0000-0000000000", false},
+        {"A1B2C3D4-0000-0000-0000-000000000011", "serial 11", false},
+    };
+    int n = 0;
+    QStringList notReceived;
+    for (const Case& c : cases) {
+        const QString number = QStringLiteral("GPO-%1").arg(++n);
+        seed::FtoSpec spec;
+        spec.msgSerial = QString::fromLatin1(c.stored);
+        header(number, at(2026, 12, 1), 1, 100, spec);
+        ovraRow("2026-12-01 00:00:00", number.toLatin1().constData(), c.listed);
+        if (!c.received)
+            notReceived << QStringLiteral("01/12/2026").leftJustified(13) + number.leftJustified(80);
+    }
+    reports::runNonReceivedFtoReport(context(), true);
+    const QStringList lines = readTextFile(file("notrecovradazod.txt"));
+    ASSERT_EQ(lines.size(), 7 + notReceived.size()) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines.mid(7), notReceived);
+}
+
 // Numbers compared without case or trailing blanks are still found through
 // the master tray's index, not by reading every header for each one listed.
 TEST_F(WebSiteCompare, ReceivedHeadersAreLookedUpThroughTheirIndex)

@@ -280,8 +280,8 @@ TEST_F(DemoWalk, EveryReportHasRowsToShow)
     // BO-wise from the Finacle credits of today, and from Meridal's ledger of yesterday.
     const QStringList creditBos = finacleCreditBos(context(), today);
     ASSERT_FALSE(creditBos.isEmpty());
-    EXPECT_FALSE(shown([&] { EXPECT_EQ(runFinacleBoDetail(context(), today, creditBos.front()), BoReport::Shown); }).isEmpty());
-    EXPECT_FALSE(shown([&] { EXPECT_EQ(runFinacleBoSummary(context(), today), BoReport::Shown); }).isEmpty());
+    EXPECT_FALSE(shown([&] { runFinacleBoDetail(context(), today, creditBos.front()); }).isEmpty());
+    EXPECT_FALSE(shown([&] { runFinacleBoSummary(context(), today); }).isEmpty());
     const QStringList ledgerBos = ledgerCreditBos(context(), yesterday);
     ASSERT_FALSE(ledgerBos.isEmpty());
     EXPECT_FALSE(shown([&] { EXPECT_EQ(runLedgerBoDetail(context(), yesterday, ledgerBos.front()), BoReport::Shown); }).isEmpty());
@@ -310,16 +310,12 @@ TEST_F(DemoWalk, EveryReportHasRowsToShow)
                     .contains(ftoPrefix));
     for (const FtoSearch search : {FtoSearch::ByBankStatement, FtoSearch::ByPfmsBankStatement})
         EXPECT_TRUE(shown([&] { EXPECT_TRUE(runFtoStatusReport(context(), search, statementNumber)); }).contains(statementNumber));
-    EXPECT_TRUE(shown([&] {
-                    EXPECT_EQ(runPfmsDetailsReport(context(), today.addDays(-30), today, PfmsOrder::ReceivedDate),
-                              PfmsOutcome::Shown);
-                }).contains(statementNumber));
+    EXPECT_TRUE(shown([&] { runPfmsDetailsReport(context(), today.addDays(-30), today, PfmsOrder::ReceivedDate); })
+                    .contains(statementNumber));
 
     // Closed FTOs: fully processed, and the one short of a payment.
-    EXPECT_TRUE(shown([&] {
-                    EXPECT_EQ(runFullyProcessedReport(context(), today.addDays(-30), today, IncompleteOrder::ReceivedDate),
-                              PeriodReport::Shown);
-                }).contains(ftoPrefix));
+    EXPECT_TRUE(shown([&] { runFullyProcessedReport(context(), today.addDays(-30), today, IncompleteOrder::ReceivedDate); })
+                    .contains(ftoPrefix));
     EXPECT_TRUE(shown([&] { runIncompleteFtoReport(context(), IncompleteOrder::ReceivedDate, today); }).contains(ftoPrefix));
     fx.prompter().clear();
 

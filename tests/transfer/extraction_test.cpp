@@ -838,6 +838,27 @@ TEST_F(ExtractionTest, UnmatchedAccountsAreRejectedAndReported)
     test::expectMatchesGolden(env.windows().reports[0], QStringLiteral("invalid_ac_no_extraction.txt"));
 }
 
+// The short form of an old account stands in only where the account as
+// written has no mapping at all at its office: one mapped twice there is
+// refused, whatever its short form maps to. A mapping at another office
+// does not count.
+TEST_F(ExtractionTest, TheShortFormOfAnAccountMappedTwiceIsNotTried)
+{
+    const QString sol = QString::fromLatin1(soSol);
+    addMapping(QStringLiteral("0004999996"), QStringLiteral("3619999991"), sol);
+    addMapping(QStringLiteral("0004999996"), QStringLiteral("3619999992"), sol);
+    addMapping(QStringLiteral("4999996"), QStringLiteral("3619999998"), sol);
+    addMapping(QStringLiteral("0004999997"), QStringLiteral("3619999971"), QStringLiteral("38800100"));
+    addMapping(QStringLiteral("4999997"), QStringLiteral("3619999978"), sol);
+    addFto({{QStringLiteral("0004999996")}, {QStringLiteral("0004999997")}});
+
+    EXPECT_EQ(extract(), Outcome::Extracted);
+
+    EXPECT_EQ(staged(QStringLiteral("MeridalNo, FinacleNumber, Status, Remarks")),
+              (QStringList{QStringLiteral("0004999996|<null>|I|Invalid AC Number"),
+                           QStringLiteral("0004999997|3619999978|E|<null>")}));
+}
+
 // The refused credits are listed by old account, letters folded, then by
 // reference: two spellings of one account keep to their references' order.
 TEST_F(ExtractionTest, RefusedCreditsAreListedByOldAccountThenReference)

@@ -263,19 +263,29 @@ TEST(TtumFile, NamesAndTheNamesThatMayBeRemoved)
         const char* name;
         bool ttum;
     };
+    // Whatever begins with the office's SOL ID and "_dazod_" and ends in
+    // ".txt" could be uploaded as one of the set.
     const Case cases[] = {
         {"12345678_dazod_1_121220260000.txt", true},
         {"12345678_dazod_10_121220261759.txt", true},
-        {"12345678_dazod__121220260000.txt", false},      // no batch
-        {"12345678_dazod_1_12122026000.txt", false},      // 11-digit stamp
+        {"12345678_dazod_-1_121220260000.txt", true},     // a batch below zero
+        {"12345678_dazod_3_copy.txt", true},              // a clerk's copy
+        {"12345678_dazod__121220260000.txt", true},
+        {"12345678_dazod_.txt", true},
+        {"12345678_DAZOD_1_121220260000.TXT", true},      // as the office's system matches names
         {"12345678_dazod_1_121220260000.txt.bak", false},
-        {"12345678_dazod_1_121220260000_notes.txt", false},
+        {"12345678_dazod_1_121220260000.txt.kept", false},
+        {"12345678_dazod.txt", false},
+        {"12345678dazod_1_121220260000.txt", false},
         {"87654321_dazod_1_121220260000.txt", false},     // another office
         {"x12345678_dazod_1_121220260000.txt", false},
-        {"12345678_dazod_a_121220260000.txt", false},
+        {"ttum_files.placing", false},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(ttum::isTtumFileName(ho, QString::fromLatin1(c.name)), c.ttum) << c.name;
+        EXPECT_EQ(ttum::isAnyTtumFileName(QString::fromLatin1(c.name)), c.ttum || c.name[0] == '8') << c.name;
+    }
+    EXPECT_FALSE(ttum::isAnyTtumFileName(QStringLiteral("1234567a_dazod_1.txt")));
 
     for (const char* bad : {"1234567", "123456789", "1234567a", "../12345", ""})
         EXPECT_FALSE(ttum::isValidHoSolId(QString::fromLatin1(bad))) << bad;

@@ -24,17 +24,19 @@ QByteArray contentOf(const QString& path)
 
 class TtumGenerateTest : public TransferTest {
 protected:
-    // Files the run must leave alone, and one TTUM file of an earlier run.
+    // Files the run must leave alone, and the TTUM files an earlier run or a
+    // clerk left: a batch below zero, a copy, a name in capitals.
     void placeNeighbours()
     {
-        touch(env.path("12345678_dazod_1_111220260000.txt"));
-        touch(env.path("heldup_FTOs121220260930.txt"));
-        touch(env.path("12345678_dazod_1_121220260000_notes.txt"));
-        touch(env.path("87654321_dazod_1_121220260000.txt"));
+        for (const char* name : {"12345678_dazod_1_111220260000.txt", "12345678_dazod_-1_111220260000.txt",
+                                 "12345678_dazod_3_copy.txt", "12345678_DAZOD_2_111220260000.TXT"})
+            touch(env.path(name));
+        for (const QString& name : neighbours())
+            touch(env.path(name));
     }
     static QStringList neighbours()
     {
-        return {"12345678_dazod_1_121220260000_notes.txt", "87654321_dazod_1_121220260000.txt",
+        return {"12345678_dazod_1_121220260000.txt.bak", "87654321_dazod_1_121220260000.txt",
                 "heldup_FTOs121220260930.txt"};
     }
 };
@@ -72,7 +74,7 @@ TEST_F(TtumGenerateTest, OneFilePerBatchInBatchOrderEachWithItsOwnSum)
     EXPECT_EQ(prompter().texts(), expectedMessages);
     EXPECT_EQ(prompter().messages()[0].title, "Info Data");
 
-    // The earlier run's file is gone; files of other kinds and offices stay.
+    // The earlier run's files are gone; files of other kinds and offices stay.
     QStringList expectedFolder = names + neighbours();
     expectedFolder.sort();
     QStringList folder = folderFiles();

@@ -371,15 +371,72 @@ TEST_F(ManualPayFile, TheMessagesComeOnceTheFolderIsFreeAgain)
     EXPECT_EQ(shownInTurn, 0);
 }
 
-TEST_F(ManualPayFile, ALongReasonIsCutSoThatItsMarkFits)
+// A remark is the trimmed reason and "-M" in at most 80 characters: a reason
+// that fits goes whole; a longer one is never cut, the run is refused by
+// FTO, serial and payment, and nothing changes.
+TEST_F(ManualPayFile, AReasonTooLongForItsMarkIsRefusedByPaymentAndNothingChanges)
 {
-    const QString reason = QString(90, QLatin1Char('r'));
-    addTransmitted(QStringLiteral("Sign_MP_FTO_77777_p2w.xml"),
-                   {{QStringLiteral("REFL"), 100, QStringLiteral("I"), trayStamp(2016, 3, 7), reason}});
-    xmlfile::choose(context(), xmlfile::search(context(), QStringLiteral("77777")).found);
-    ASSERT_EQ(manualpay::generate(context(), day), Outcome::Created);
-    EXPECT_EQ(db().scalar(Sql("SELECT Remarks FROM dedaridiz.manual_pay")).toString(),
-              QString(78, QLatin1Char('r')) + QStringLiteral("-M"));
+    const QString r78(78, QLatin1Char('r'));
+    struct Case {
+        const char* what;
+        QString reason;
+        int refusedLength; // 0: the file is made
+    };
+    const Case cases[] = {
+        {"78 characters, the remark exactly 80", r78, 0},
+        {"78 characters and trailing blanks", r78 + QStringLiteral("   "), 0},
+        {"79 characters", r78 + QStringLiteral("s"), 79},
+        {"a leading blank counts", QStringLiteral(" ") + r78, 79},
+        {"200 characters", QString(200, QLatin1Char('t')), 200},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execute(Sql("DELETE FROM dedaridiz.te_xmlfile"));
+        db().execute(Sql("DELETE FROM dedaridiz.manual_pay"));
+        const QString number = QStringLiteral("Sign_MP_FTO_7777%1_p2w.xml").arg(++n);
+        const QString serial = addTransmitted(
+            number, {{QStringLiteral("REFL%1").arg(n), 100, QStringLiteral("I"), trayStamp(2016, 3, 7), c.reason},
+                     {QStringLiteral("REFP%1").arg(n), 200, QStringLiteral("P"), trayStamp(2016, 3, 7), {}}});
+        // A second chosen FTO whose reason fits: refused with the other all the same.
+        addTransmitted(QStringLiteral("Sign_MP_FTO_8888%1_p2w.xml").arg(n),
+                       {{QStringLiteral("REFS%1").arg(n), 300, QStringLiteral("I"), trayStamp(2016, 3, 7),
+                         QStringLiteral("Account Closed")}});
+        xmlfile::choose(context(), xmlfile::search(context(), QStringLiteral("7777%1").arg(n)).found);
+        xmlfile::choose(context(), xmlfile::search(context(), QStringLiteral("8888%1").arg(n)).found);
+        ASSERT_EQ(count(QStringLiteral("te_xmlfile")), 2);
+        QFile::remove(target());
+        prompter().clear();
+
+        if (!c.refusedLength) {
+            ASSERT_EQ(manualpay::generate(context(), day), Outcome::Created) << prompter().texts().join('\n').toStdString();
+            EXPECT_EQ(db().scalar(Sql("SELECT Remarks FROM dedaridiz.manual_pay WHERE REF_NO = ?",
+                                      {QStringLiteral("REFL%1").arg(n)}))
+                          .toString(),
+                      r78 + QStringLiteral("-M"));
+            EXPECT_TRUE(decipheredTarget().contains(QByteArray("<REJECTION_REASON>") + r78.toLatin1()
+                                                    + "-M</REJECTION_REASON>"));
+            continue;
+        }
+        EXPECT_EQ(manualpay::generate(context(), day), Outcome::Refused);
+        ASSERT_EQ(prompter().messages().size(), 1u);
+        const Message& m = prompter().messages().back();
+        EXPECT_EQ(m.text.toStdString(),
+                  QStringLiteral("These chosen payments have a rejection reason longer than the 78 characters the"
+                                 " file's remark holds before its \"-M\":\n"
+                                 "FTO %1 (serial %2), payment REFL%3: %4 characters\n"
+                                 "Keep their FTOs back (move them to the right) and press Generate XML again."
+                                 " Nothing was changed.")
+                      .arg(number, serial)
+                      .arg(n)
+                      .arg(c.refusedLength)
+                      .toStdString());
+        EXPECT_EQ(m.title, QStringLiteral("FTO Manual Payment"));
+        EXPECT_EQ(m.icon, MessageIcon::Information);
+        EXPECT_EQ(count(QStringLiteral("manual_pay")), 0);
+        EXPECT_EQ(count(QStringLiteral("te_xmlfile")), 2);
+        EXPECT_FALSE(QFile::exists(target()));
+    }
 }
 
 TEST_F(ManualPayFile, TheServersZeroDateNamesTheFileByToday)

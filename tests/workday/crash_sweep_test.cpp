@@ -3,14 +3,17 @@
 // kill at the n-th write, sync, truncation or journal removal of a database
 // file (inside a COMMIT's own file work too), a database write that finds
 // the disk full, or a write to another file of the program folder that is
-// killed half way, fails with ENOSPC or comes back short. After the fault
-// every file of the folder is the one from before the step or the one from
-// after it, the manual-payment file agrees with manual_pay; the start-up runs
-// on what the child left, the folder is checked, and the day is finished
+// killed half way, fails with ENOSPC or comes back short, or a kill before
+// each change of a name in the folder (a file renamed, linked or removed).
+// After the fault every file of the folder is the one from before the step
+// or the one from after it, the manual-payment file agrees with manual_pay;
+// the start-up runs on what the child left, the folder is checked (exactly
+// one set of TTUM files, the earlier or the new), and the day is finished
 // from there: it must end with the same rows, layout and files as a day
 // without the fault.
 
 #include "workday_fixture.h"
+#include "name_changes.h"
 
 #include "app/startup_sequence.h"
 #include "context/menu_state.h"
@@ -31,6 +34,7 @@
 #include "transfer/manual_settlement.h"
 #include "transfer/office_mapping.h"
 #include "transfer/reject_transactions.h"
+#include "transfer/ttum_file.h"
 #include "transfer/ttum_generate.h"
 #include "transfer/update_processed.h"
 #include "trays/backup_restore.h"
@@ -80,6 +84,7 @@ struct Countdown {
 Countdown statementFault;
 Countdown databaseFault;
 Countdown fileFault;
+Countdown nameFault;
 
 // A counting run records what the step does to the disk, in order:
 // 'w' write, 's' sync, 't' truncation, 'd' removal of a journal.
@@ -87,6 +92,7 @@ std::atomic<bool> profiling{false};
 std::mutex profileMutex;
 std::string databaseOps;
 long folderWrites = 0;
+long folderNameChanges = 0;
 
 char watchedFolder[4096] = {0};
 
@@ -252,6 +258,22 @@ void registerShim()
         throw std::runtime_error("the database shim could not be registered");
 }
 
+// A file of the folder renamed, linked or removed, its databases and their
+// journals aside: counted while a step is profiled, and the armed one is
+// not reached alive.
+void onNameChange(const char* path, corvalis::test::names::Change)
+{
+    const std::size_t length = std::strlen(watchedFolder);
+    if (length == 0 || std::strncmp(path, watchedFolder, length) != 0 || std::strstr(path, ".sqlite"))
+        return;
+    if (profiling.load())
+        ++folderNameChanges;
+    if (nameFault.kind() == Fault::Kill && nameFault.reached())
+        raise(SIGKILL);
+}
+
+[[maybe_unused]] const bool nameChangesWatched = (corvalis::test::names::addHook(onNameChange), true);
+
 } // namespace
 
 // Every write() of the test program passes here: counted while a step is
@@ -383,6 +405,14 @@ std::vector<RoadStep> road(const QString& secondWorkbook)
                  reject::rejectNumber(c, day1, QStringLiteral("1000000002"), reject::reasons().first());
          }},
         {"rewrite", QTime(11, 45), Files, [](AppContext& c) { reject::rewriteTtumFiles(c, day1); }},
+        // In the same minute: the files of the same names replaced.
+        {"second rejection", QTime(11, 45), Database,
+         [](AppContext& c) {
+             if (reject::checkNumber(c, day1, QStringLiteral("1000000003")).found)
+                 reject::rejectNumber(c, day1, QStringLiteral("1000000003"), reject::reasons().first());
+         }},
+        {"rewrite under the same names", QTime(11, 45), Files,
+         [](AppContext& c) { reject::rewriteTtumFiles(c, day1); }},
         {"posting", QTime(16, 0), Database,
          [](AppContext& c) {
              if (const auto offer = posting::loadOffer(c))
@@ -427,13 +457,13 @@ void watch(const QString& folder)
 
 // One fault a child meets: where it strikes and at which arrival there.
 struct Shot {
-    enum Where { Statement, DatabaseFile, FolderFile } where;
+    enum Where { Statement, DatabaseFile, FolderFile, NameChange } where;
     Fault fault;
     long at;
 
     std::string describe() const
     {
-        static const char* const wheres[] = {"statement", "database file op", "file write"};
+        static const char* const wheres[] = {"statement", "database file op", "file write", "change of a name"};
         static const char* const faults[] = {"", "kill at", "disk full at", "short write at"};
         return std::string(faults[int(fault)]) + ' ' + wheres[where] + ' ' + std::to_string(at);
     }
@@ -463,6 +493,7 @@ ChildEnd runInChild(const QString& folder, const RoadStep& step, const Shot& sho
             statementFault.arm(shot.where == Shot::Statement ? shot.fault : Fault::None, shot.at);
             databaseFault.arm(shot.where == Shot::DatabaseFile ? shot.fault : Fault::None, shot.at);
             fileFault.arm(shot.where == Shot::FolderFile ? shot.fault : Fault::None, shot.at);
+            nameFault.arm(shot.where == Shot::NameChange ? shot.fault : Fault::None, shot.at);
             step.run(session.context);
         } catch (const ProgramEnded&) {
         } catch (const Error&) {
@@ -489,6 +520,7 @@ struct Profile {
     long statements = 0;
     std::string databaseOps;
     long folderWrites = 0;
+    long nameChanges = 0;
 };
 
 Profile profileOf(const QString& folder, const RoadStep& step)
@@ -498,6 +530,7 @@ Profile profileOf(const QString& folder, const RoadStep& step)
     statementsSeen = 0;
     databaseOps.clear();
     folderWrites = 0;
+    folderNameChanges = 0;
     profiling = true;
     try {
         step.run(session.context);
@@ -505,7 +538,7 @@ Profile profileOf(const QString& folder, const RoadStep& step)
     }
     profiling = false;
     watchedFolder[0] = 0;
-    return {statementsSeen.load(), databaseOps, folderWrites};
+    return {statementsSeen.load(), databaseOps, folderWrites, folderNameChanges};
 }
 
 // Arrivals 1..count: all of them when there are few, else the first, the
@@ -573,6 +606,20 @@ bool isColdJournal(const QString& path)
     return header.count('\0') == header.size();
 }
 
+// What a placing of the TTUM files leaves until the next start puts it
+// right: its record, the earlier files it keeps aside, the new ones not yet
+// under their names.
+bool waitsForNextStart(const QString& name)
+{
+    return name.startsWith(QLatin1String("ttum_files.placing")) || name.endsWith(QLatin1String(".kept"))
+           || name.endsWith(QLatin1String(".new"));
+}
+// What a stopped step leaves for its next run or the next start.
+bool waitsForNextRun(const QString& name)
+{
+    return name.endsWith(QLatin1String(".partial")) || waitsForNextStart(name);
+}
+
 QString digest(const QByteArray& bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
@@ -623,6 +670,23 @@ FolderFiles folderFiles(const QString& folder)
         }
     }
     return out;
+}
+
+FolderFiles ttumSetOf(const FolderFiles& files)
+{
+    FolderFiles out;
+    for (const auto& [name, version] : files)
+        if (ttum::isAnyTtumFileName(name))
+            out[name] = version;
+    return out;
+}
+
+std::string describe(const FolderFiles& files)
+{
+    std::string out;
+    for (const auto& [name, version] : files)
+        out += (out.empty() ? "" : ", ") + name.toStdString() + " " + version.left(8).toStdString();
+    return out.empty() ? "none" : out;
 }
 
 QString versionIn(const FolderFiles& files, const QString& name)
@@ -888,14 +952,17 @@ TEST_F(CrashSweep, EveryFaultLeavesAConsistentFolderAndTheDayFinishesTheSame)
         for (const QString& name : names) {
             const QString version = versionIn(now, name);
             if (version != versionIn(filesBefore[i], name) && version != versionIn(filesBefore[i + 1], name)
-                && !(name.endsWith(QLatin1String(".partial")) && version != QLatin1String("absent")))
+                && !(waitsForNextRun(name) && version != QLatin1String("absent")))
                 failures.push_back(where + ": " + name.toStdString() + " is neither the earlier nor the new file ("
                                    + version.toStdString() + ")");
         }
-        // And the files the step replaces as a set: the earlier ones all
-        // still there, or the new ones all there.
+        // And the other files the step replaces as a set: the earlier ones
+        // all still there, or the new ones all there. The TTUM set is put
+        // right by the start, and looked at after it.
         const auto allThere = [&](const FolderFiles& set, const FolderFiles& other) {
             for (const QString& name : names) {
+                if (ttum::isAnyTtumFileName(name))
+                    continue;
                 const QString version = versionIn(set, name);
                 if (version != QLatin1String("absent") && version != versionIn(other, name)
                     && versionIn(now, name) != version)
@@ -909,6 +976,16 @@ TEST_F(CrashSweep, EveryFaultLeavesAConsistentFolderAndTheDayFinishesTheSame)
         // were committed, the manual-payment file and manual_pay tell the
         // same story.
         const std::set<QString> startupReports = checkAfterStartup(run, salt);
+        // Exactly one set of TTUM files, the earlier or the new, once the
+        // start has run: never both, never a mix.
+        const FolderFiles started = folderFiles(run);
+        if (ttumSetOf(started) != ttumSetOf(filesBefore[i]) && ttumSetOf(started) != ttumSetOf(filesBefore[i + 1]))
+            failures.push_back(where + ": the TTUM files after the start are not one set: "
+                               + describe(ttumSetOf(started)) + "; before the step " + describe(ttumSetOf(filesBefore[i]))
+                               + "; after it " + describe(ttumSetOf(filesBefore[i + 1])));
+        for (const auto& [name, version] : started)
+            if (waitsForNextStart(name))
+                failures.push_back(where + ": " + name.toStdString() + " is left after the start");
         const QStringList record = manualPayRecord(run);
         if (record != recordBefore[i] && record != recordBefore[i + 1])
             failures.push_back(where + ": the manual-payment file and manual_pay disagree:\n  "
@@ -960,6 +1037,12 @@ TEST_F(CrashSweep, EveryFaultLeavesAConsistentFolderAndTheDayFinishesTheSame)
                 failures.push_back(std::string(steps[i].name) + ": disk full at database write "
                                    + std::to_string(k) + " was not met");
         }
+
+        // Every change of a name in the folder: a file placed, kept aside
+        // or removed.
+        EXPECT_EQ(p.nameChanges > 0, (steps[i].writes & Files) != 0) << p.nameChanges << " changes of a name";
+        for (long n = 1; n <= p.nameChanges; ++n)
+            expectEnd(i, {Shot::NameChange, Fault::Kill, n}, ChildEnd::Killed);
 
         // The step's other files: killed half way, failing, written short.
         EXPECT_EQ(p.folderWrites > 0, (steps[i].writes & Files) != 0) << p.folderWrites << " file writes";

@@ -7,6 +7,7 @@
 // staged when it was placed, and no copy may say what is not so.
 
 #include "workday_fixture.h"
+#include "name_changes.h"
 
 #include "platform/errors.h"
 #include "platform/parallel_read.h"
@@ -109,6 +110,25 @@ int traceConnection(sqlite3* db, const char**, const sqlite3_api_routines*)
     return SQLITE_OK;
 }
 
+// A file of the set takes its name (linked there from the unnamed file it
+// was written as, or renamed there where one of that name is replaced), or
+// a file of the earlier set is removed.
+void onNameChange(const char* path, corvalis::test::names::Change change)
+{
+    using corvalis::test::names::Change;
+    if (!isTtumFileOfFolder(path))
+        return;
+    if (change != Change::Remove) {
+        holdIf(HoldAt::Placing);
+        return;
+    }
+    holdIf(HoldAt::RemovingEarlier);
+    if (goneBeforeRemoval.load())
+        corvalis::test::names::removeNow(path);
+}
+
+[[maybe_unused]] const bool nameChangesWatched = (corvalis::test::names::addHook(onNameChange), true);
+
 // Once: the second copy has begun to wait.
 void tellSleep()
 {
@@ -118,25 +138,6 @@ void tellSleep()
 
 } // namespace
 
-// A file of the set takes its name: linked there from the unnamed file it
-// was written as, or renamed there where one of that name is replaced.
-extern "C" int rename(const char* from, const char* to)
-{
-    static const auto next = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
-    if (isTtumFileOfFolder(to))
-        holdIf(HoldAt::Placing);
-    return next(from, to);
-}
-
-extern "C" int linkat(int fromDir, const char* from, int toDir, const char* to, int flags)
-{
-    static const auto next =
-        reinterpret_cast<int (*)(int, const char*, int, const char*, int)>(dlsym(RTLD_NEXT, "linkat"));
-    if (isTtumFileOfFolder(to))
-        holdIf(HoldAt::Placing);
-    return next(fromDir, from, toDir, to, flags);
-}
-
 // The folder is read for the earlier set.
 extern "C" DIR* opendir(const char* path)
 {
@@ -145,18 +146,6 @@ extern "C" DIR* opendir(const char* path)
     if (length > 0 && std::strncmp(path, folderPrefix, length - 1) == 0
         && (path[length - 1] == 0 || (path[length - 1] == '/' && path[length] == 0)))
         holdIf(HoldAt::ListingEarlier);
-    return next(path);
-}
-
-// A file of the earlier set is removed.
-extern "C" int unlink(const char* path)
-{
-    static const auto next = reinterpret_cast<int (*)(const char*)>(dlsym(RTLD_NEXT, "unlink"));
-    if (isTtumFileOfFolder(path)) {
-        holdIf(HoldAt::RemovingEarlier);
-        if (goneBeforeRemoval.load())
-            next(path);
-    }
     return next(path);
 }
 

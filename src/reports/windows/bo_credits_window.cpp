@@ -135,13 +135,10 @@ void FrmBO_Details::CmdOk_Click()
         OptDetail_Click();
         return;
     }
-    auto outcome = reports::BoReport::NoRows;
-    if (!runReportingHandler(context_, [&] {
-            outcome = detailed ? reports::runFinacleBoDetail(context_, day, cc4->currentText())
-                               : reports::runFinacleBoSummary(context_, day);
+    if (runReportingHandler(context_, [&] {
+            detailed ? reports::runFinacleBoDetail(context_, day, cc4->currentText())
+                     : reports::runFinacleBoSummary(context_, day);
         }))
-        return;
-    if (outcome == reports::BoReport::Shown)
         close();
 }
 

@@ -99,13 +99,11 @@ void FrmBODetails::CmdOk_Click()
 {
     const QDate day = DTPFrom->date();
     const bool detailed = OptDetail->isChecked();
-    auto outcome = reports::BoReport::NoRows;
-    if (!runReportingHandler(context_, [&] {
-            outcome = detailed ? reports::runLedgerBoDetail(context_, day, cc4->currentText())
-                               : reports::runLedgerBoSummary(context_, day);
+    // Without a credit the window closes as after a report, with none.
+    if (runReportingHandler(context_, [&] {
+            detailed ? reports::runLedgerBoDetail(context_, day, cc4->currentText())
+                     : reports::runLedgerBoSummary(context_, day);
         }))
-        return;
-    if (outcome == reports::BoReport::Shown)
         close();
 }
 

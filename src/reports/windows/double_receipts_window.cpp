@@ -79,16 +79,9 @@ void FrmDuplicateFTORecd::cc4_LostFocus()
 
 void FrmDuplicateFTORecd::CmdOk_Click()
 {
-    auto outcome = reports::DoubleReceiptOutcome::NotFound;
-    if (!runReportingHandler(context_,
-                             [&] { outcome = reports::runDoubleReceiptReport(context_, cc4->currentText()); }))
-        return;
-    if (outcome == reports::DoubleReceiptOutcome::NotFound) {
-        context_.prompter.info(noSuchDoubleFto, titles::message);
-        cc4->setFocus();
-        return;
-    }
-    close();
+    // A number that matches no FTO received closes the window without a report.
+    if (runReportingHandler(context_, [&] { reports::runDoubleReceiptReport(context_, cc4->currentText()); }))
+        close();
 }
 
 } // namespace corvalis

@@ -32,7 +32,4 @@ private:
     AppContext& context_;
 };
 
-// What the window says when a typed number matches no FTO received.
-inline const QString noSuchDoubleFto = QStringLiteral("No FTO received with this FTO Number...");
-
 } // namespace corvalis

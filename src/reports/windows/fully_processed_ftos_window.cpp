@@ -59,13 +59,9 @@ void FrmFileCreate::CmdOk_Click()
     const reports::IncompleteOrder order = Option1->isChecked() ? reports::IncompleteOrder::ReceivedDate
         : Option2->isChecked()                                   ? reports::IncompleteOrder::FtoNumber
                                                                  : reports::IncompleteOrder::ProcessedDate;
-    auto outcome = reports::PeriodReport::FromAfterTo;
-    if (!runReportingHandler(context_, [&] {
-            outcome = reports::runFullyProcessedReport(context_, DTPFrom->date(), DTPTo->date(), order);
+    if (runReportingHandler(context_, [&] {
+            reports::runFullyProcessedReport(context_, DTPFrom->date(), DTPTo->date(), order);
         }))
-        return;
-    // After a message the window stays for another period.
-    if (outcome == reports::PeriodReport::Shown)
         close();
 }
 

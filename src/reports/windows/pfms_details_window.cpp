@@ -61,16 +61,10 @@ void FrmPFMS::CmdOk_Click()
         order = reports::PfmsOrder::ReceivedDate;
     else if (Option2->isChecked())
         order = reports::PfmsOrder::FtoNumber;
-    auto outcome = reports::PfmsOutcome::FromAfterTo;
-    if (!runReportingHandler(context_, [&] {
-            outcome = reports::runPfmsDetailsReport(context_, DTPFrom->date(), DTPTo->date(), order);
+    if (runReportingHandler(context_, [&] {
+            reports::runPfmsDetailsReport(context_, DTPFrom->date(), DTPTo->date(), order);
         }))
-        return;
-    if (outcome == reports::PfmsOutcome::FromAfterTo) {
-        context_.prompter.info(reports::pfmsFromAfterToMessage, titles::message);
-        return;
-    }
-    close();
+        close();
 }
 
 } // namespace corvalis

@@ -28,7 +28,8 @@ class Clock;
 // From goes back to today, and offers no later day, whenever the user moves
 // to it (not when its own calendar closes); Enter in From copies its date into To and moves there; To offers
 // no day after today; Enter in To enables OK and moves there. No check
-// compares the two dates here: the report does.
+// compares the two dates: From after To leaves no day between them, and the
+// report is empty.
 class PeriodPickers final : public QObject {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "reports/windows/bo_ledger_window.h"
 
 #include "app/windows/task_windows.h"
+#include "platform/text_file.h"
 #include "support/windows/keys.h"
 #include "support/windows/mouse.h"
 
@@ -95,6 +96,44 @@ TEST_F(BoWindows, LedgerWindowListsTheDaysBosOnceAndWritesTheSummaryWithNoOption
 
     window->CmdOk_Click();
     expectShown("bosummary.txt");
+}
+
+// The day's list was read, then its credits went before OK: the Finacle
+// window shows its report emptied and closes; the ledger window closes
+// without a report and without a word, leaving an earlier file as it was.
+TEST_F(BoWindows, AReportWithoutCreditsAtOkClosesEachWindowAsItsOwnRuleSays)
+{
+    {
+        SCOPED_TRACE("Finacle credits");
+        writeTextFile(file("bodetailed.txt"), {QStringLiteral("earlier")});
+        auto window = open<FrmBO_Details>("pbsnotri");
+        showActive(window.get());
+        window->DTPFrom->setDate(day);
+        QTest::mouseClick(window->OptDetail, Qt::LeftButton, {}, QPoint(8, window->OptDetail->height() / 2));
+        ASSERT_EQ(window->cc4->currentText(), QStringLiteral("Anand BO"));
+        db().execute(Sql("DELETE FROM dedaridiz.FinacleTransactions"));
+        QTest::mouseClick(window->CmdOk, Qt::LeftButton);
+        EXPECT_TRUE(messages().isEmpty());
+        expectShownEmpty("bodetailed.txt");
+        EXPECT_FALSE(window->isVisible());
+    }
+    {
+        SCOPED_TRACE("Meridal's ledger");
+        writeTextFile(file("bosummary.txt"), {QStringLiteral("earlier")});
+        env.windows().reports.clear();
+        auto window = open<FrmBODetails>("BOwise");
+        showActive(window.get());
+        window->DTPFrom->setDate(day);
+        window->DTPFrom_LostFocus();
+        ASSERT_EQ(window->cc4->currentText(), QStringLiteral("Anand BO"));
+        QTest::mouseClick(window->OptSummary, Qt::LeftButton, {}, QPoint(8, window->OptSummary->height() / 2));
+        db().execute(Sql("DELETE FROM post.ledger"));
+        QTest::mouseClick(window->CmdOk, Qt::LeftButton);
+        EXPECT_TRUE(messages().isEmpty());
+        EXPECT_TRUE(env.windows().reports.isEmpty());
+        EXPECT_EQ(readTextFile(file("bosummary.txt")), QStringList{QStringLiteral("earlier")});
+        EXPECT_FALSE(window->isVisible());
+    }
 }
 
 // As the window's own line says: after entering the date, one Tab moves on,

@@ -1,5 +1,4 @@
 #include "reports/compare_fixture.h"
-#include "reports/pfms_details.h"
 #include "reports/web_site_imports.h"
 #include "reports/windows/web_site_compare_window.h"
 #include "reports/windows/double_receipts_window.h"
@@ -10,6 +9,7 @@
 
 #include "seed/xls_writer.h"
 #include "support/windows/keys.h"
+#include "support/windows/mouse.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -160,18 +160,12 @@ TEST_F(CompareWindows, DoubleReceiptWindowOffersAndChecksTheNumber)
     FrmDuplicateFTORecd window(context());
     window.Form_Load();
     window.show();
-    ASSERT_EQ(window.cc4->count(), 1);
+    ASSERT_EQ(window.cc4->count(), 2) << "each unprocessed copy";
     EXPECT_EQ(window.cc4->currentText(), QStringLiteral("GPO-9"));
 
     window.cc4->setEditText(QStringLiteral("  "));
     pressEnterIn(window.cc4->lineEdit());
     EXPECT_EQ(messages().last(), QStringLiteral("FTO Details should not be blank..."));
-
-    window.cc4->setEditText(QStringLiteral("GPO-404"));
-    window.CmdOk_Click();
-    EXPECT_EQ(messages().last(), noSuchDoubleFto);
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(env.windows().reports.isEmpty());
 
     window.cc4->setEditText(QStringLiteral("GPO-9"));
     window.CmdOk_Click();
@@ -179,22 +173,41 @@ TEST_F(CompareWindows, DoubleReceiptWindowOffersAndChecksTheNumber)
     EXPECT_FALSE(window.isVisible());
 }
 
-TEST_F(CompareWindows, PfmsWindowRefusesFromAfterTo)
+// A typed number that matches no FTO received: no report, no message, and
+// the window closes; an earlier report stays as it was.
+TEST_F(CompareWindows, DoubleReceiptWindowClosesWithoutAReportForANumberMatchingNothing)
 {
+    header(QStringLiteral("GPO-9"), at(2026, 12, 1), 1, 100);
+    header(QStringLiteral("GPO-9"), at(2026, 12, 2), 1, 100);
+    writeTextFile(file("DoubleFTORecd.txt"), {QStringLiteral("earlier")});
+    FrmDuplicateFTORecd window(context());
+    window.Form_Load();
+    showActive(&window);
+    window.cc4->setEditText(QStringLiteral("GPO-404"));
+    QTest::mouseClick(window.CmdOk, Qt::LeftButton);
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_TRUE(env.windows().reports.isEmpty());
+    EXPECT_EQ(readTextFile(file("DoubleFTORecd.txt")), QStringList{QStringLiteral("earlier")});
+    EXPECT_FALSE(window.isVisible());
+}
+
+// From after To is no refusal: the report is empty, shown, and the window
+// closes as after any report.
+TEST_F(CompareWindows, PfmsWindowShowsFromAfterToAsAnEmptyReportAndCloses)
+{
+    header(QStringLiteral("FTO1-D1-C1-OV1"), at(2026, 12, 3), 1, 100);
+    db().execute(Sql("UPDATE dedaridiz.FilesReceived SET DrBBan = '123'"));
     FrmPFMS window(context());
     window.Form_Load();
-    window.show();
+    showActive(&window);
     EXPECT_TRUE(window.Option1->isChecked());
     window.DTPFrom->setDate(QDate(2026, 12, 1));
     pressEnterIn(window.DTPFrom);
     EXPECT_EQ(window.DTPTo->date(), QDate(2026, 12, 1));
     window.DTPFrom->setDate(QDate(2026, 12, 5));
-    window.CmdOk_Click();
-    EXPECT_EQ(messages(), QStringList({reports::pfmsFromAfterToMessage}));
-    EXPECT_TRUE(window.isVisible());
-    window.DTPTo->setDate(QDate(2026, 12, 10));
-    window.CmdOk_Click();
-    expectShown("PFMS_details.txt");
+    QTest::mouseClick(window.CmdOk, Qt::LeftButton);
+    EXPECT_TRUE(messages().isEmpty());
+    expectShownEmpty("PFMS_details.txt");
     EXPECT_FALSE(window.isVisible());
 }
 

@@ -238,8 +238,12 @@ TEST_F(ReportWindows, RegeneratedSummaryShowsTodayDisabledAndClosesAfterItsRepor
     EXPECT_FALSE(window.isVisible());
 }
 
-TEST_F(ReportWindows, FullyProcessedWindowLeadsFromToOkAndStaysAfterAMessage)
+TEST_F(ReportWindows, FullyProcessedWindowLeadsFromToOkAndClosesAfterItsReport)
 {
+    const QString fto = addFto({.ftoNumber = QStringLiteral("GJ_W_0501"), .numberRecd = 0});
+    db().execute(Sql("UPDATE dedaridiz.FilesReceived SET Flag = 'P', DateUpd = '2026-12-01 12:00:00', MsgSerial2 = ?"
+                     " WHERE MsgSerial = ?",
+                     {sqlvalue::newGuid(), fto}));
     FrmFileCreate window(context());
     window.Form_Load();
     window.show();
@@ -257,18 +261,36 @@ TEST_F(ReportWindows, FullyProcessedWindowLeadsFromToOkAndStaysAfterAMessage)
     pressEnterIn(window.DTPTo);
     EXPECT_EQ(window.focusWidget(), window.CmdOk);
 
-    // Nothing processed on that day: the message, and the window stays.
     window.CmdOk->click();
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("No FTOs processed during this period...")});
-    EXPECT_TRUE(window.isVisible());
+    expectShown("Processed.txt");
+    EXPECT_TRUE(readTextFile(file("Processed.txt")).last().contains(QStringLiteral("GJ_W_0501")));
+    EXPECT_FALSE(window.isVisible());
+}
 
+// Nothing transmitted in the period, or From after To: the file is emptied
+// and shown, without a message, and the window closes as after any report.
+TEST_F(ReportWindows, FullyProcessedWindowShowsAnEmptyPeriodEmptyAndCloses)
+{
     const QString fto = addFto({.ftoNumber = QStringLiteral("GJ_W_0501"), .numberRecd = 0});
     db().execute(Sql("UPDATE dedaridiz.FilesReceived SET Flag = 'P', DateUpd = '2026-12-01 12:00:00', MsgSerial2 = ?"
                      " WHERE MsgSerial = ?",
                      {sqlvalue::newGuid(), fto}));
-    window.CmdOk->click();
-    expectShown("Processed.txt");
-    EXPECT_FALSE(window.isVisible());
+    const std::pair<QDate, QDate> periods[] = {{QDate(2026, 12, 2), QDate(2026, 12, 12)},
+                                               {QDate(2026, 12, 2), QDate(2026, 12, 1)}};
+    for (const auto& [from, to] : periods) {
+        SCOPED_TRACE(from.toString(Qt::ISODate).toStdString() + " to " + to.toString(Qt::ISODate).toStdString());
+        writeTextFile(file("Processed.txt"), {QStringLiteral("earlier")});
+        env.windows().reports.clear();
+        FrmFileCreate window(context());
+        window.Form_Load();
+        showActive(&window);
+        window.DTPFrom->setDate(from);
+        window.DTPTo->setDate(to);
+        QTest::mouseClick(window.CmdOk, Qt::LeftButton);
+        EXPECT_TRUE(messages().isEmpty());
+        expectShownEmpty("Processed.txt");
+        EXPECT_FALSE(window.isVisible());
+    }
 }
 
 // A From day picked from the calendar with the mouse is the report's first
