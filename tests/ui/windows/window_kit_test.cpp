@@ -490,28 +490,28 @@ TEST_F(KitWindow, TabLeavesADateFieldWhoseKeysStillWalkDayMonthAndYear)
              {QDateTimeEdit::DaySection, QDateTimeEdit::MonthSection, QDateTimeEdit::YearSection}) {
             picker->setFocus(Qt::TabFocusReason);
             picker->setCurrentSection(section);
-            QTest::keyClick(picker, c.key, c.modifiers);
+            test::press(c.key, {}, c.modifiers);
             EXPECT_EQ(QApplication::focusWidget(), c.reached) << c.name << " from section " << section;
         }
     }
 
     first->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(first, Qt::Key_Tab);
+    test::press(Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), picker);
-    QTest::keyClicks(picker, QStringLiteral("09"));
+    test::type(QStringLiteral("09"));
     EXPECT_EQ(picker->currentSection(), QDateTimeEdit::MonthSection) << "a whole day moves on to the month";
-    QTest::keyClicks(picker, QStringLiteral("3"));
+    test::type(QStringLiteral("3"));
     EXPECT_EQ(picker->currentSection(), QDateTimeEdit::YearSection) << "a whole month moves on to the year";
-    QTest::keyClicks(picker, QStringLiteral("2027"));
-    QTest::keyClick(picker, Qt::Key_Left, Qt::ControlModifier);
+    test::type(QStringLiteral("2027"));
+    test::press(Qt::Key_Left, {}, Qt::ControlModifier);
     EXPECT_EQ(picker->currentSection(), QDateTimeEdit::MonthSection) << "Ctrl+Left goes back a part";
-    QTest::keyClick(picker, Qt::Key_Home);
+    test::press(Qt::Key_Home);
     EXPECT_EQ(picker->currentSection(), QDateTimeEdit::DaySection);
     for (int i = 0; i < 3; ++i)
-        QTest::keyClick(picker, Qt::Key_Right);
+        test::press(Qt::Key_Right);
     EXPECT_EQ(picker->currentSection(), QDateTimeEdit::MonthSection) << "the arrows walk the text";
     EXPECT_EQ(QApplication::focusWidget(), picker);
-    QTest::keyClick(picker, Qt::Key_Tab);
+    test::press(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), second);
     EXPECT_EQ(picker->date(), QDate(2027, 3, 9));
 }
