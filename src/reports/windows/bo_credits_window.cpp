@@ -66,10 +66,14 @@ FrmBO_Details::FrmBO_Details(AppContext& context, QWidget* parent) : QDialog(par
 
     boNameListKeys(context_, cc4, CmdOk, OptDetail);
     // The list follows the day: a new day read while "Detailed" is chosen.
+    // Its message sends the focus back to the day, so it waits for the move
+    // to settle: taken back in the middle of the move, the field would hold
+    // the focus without its day selected, and a date typed next would go
+    // nowhere.
     whenFocusLeaves(DTPFrom, [this] {
         if (OptDetail->isChecked() && DTPFrom->date() != listDay_)
             OptDetail_Click();
-    }, {CmdExit});
+    }, {CmdExit}, FocusLeaveCheck::Deferred);
     connect(OptDetail, &QRadioButton::clicked, this, [this] { OptDetail_Click(); });
     connect(OptSummary, &QRadioButton::clicked, this, [this] { OptSummary_Click(); });
     connect(CmdOk, &QPushButton::clicked, this, [this] { CmdOk_Click(); });

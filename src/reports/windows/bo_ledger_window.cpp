@@ -59,8 +59,11 @@ FrmBODetails::FrmBODetails(AppContext& context, QWidget* parent) : QDialog(paren
 
     boNameListKeys(context_, cc4, CmdOk, OptDetail);
     // Leaving for Exit reads nothing, so a day without credits never holds
-    // the user in the window.
-    whenFocusLeaves(DTPFrom, [this] { DTPFrom_LostFocus(); }, {CmdExit});
+    // the user in the window. A day without credits sends the focus back to
+    // the date, so the check waits for the move to settle: taken back in the
+    // middle of it, the field would hold the focus without its day selected,
+    // and the day typed next would go nowhere.
+    whenFocusLeaves(DTPFrom, [this] { DTPFrom_LostFocus(); }, {CmdExit}, FocusLeaveCheck::Deferred);
     connect(CmdOk, &QPushButton::clicked, this, [this] { CmdOk_Click(); });
     connect(CmdExit, &QPushButton::clicked, this, &QDialog::close);
 }

@@ -2,6 +2,7 @@
 
 #include "ui/windows/gui_support.h"
 #include "reports/double_receipts.h"
+#include "ui/windows/input_widgets.h"
 #include "ui/windows/key_policy.h"
 
 #include <QComboBox>
@@ -38,7 +39,8 @@ FrmDuplicateFTORecd::FrmDuplicateFTORecd(AppContext& context, QWidget* parent) :
     grid->addWidget(CmdOk, 1, 0);
     grid->addWidget(CmdExit, 1, 1);
 
-    keys::onEnter(cc4->lineEdit(), [this] { cc4_Enter(); });
+    keys::onEnter(cc4, [this] { cc4_Enter(); });
+    whenFocusLeaves(cc4, [this] { cc4_LostFocus(); });
     connect(CmdOk, &QPushButton::clicked, this, [this] { CmdOk_Click(); });
     connect(CmdExit, &QPushButton::clicked, this, [this] { CmdExit_Click(); });
 }
@@ -65,6 +67,12 @@ void FrmDuplicateFTORecd::cc4_Enter()
         cc4->setFocus();
         return;
     }
+    CmdOk->setEnabled(true);
+    CmdOk->setFocus();
+}
+
+void FrmDuplicateFTORecd::cc4_LostFocus()
+{
     CmdOk->setEnabled(true);
     CmdOk->setFocus();
 }

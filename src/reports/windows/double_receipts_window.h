@@ -24,6 +24,7 @@ public:
 
     void Form_Load();
     void cc4_Enter();
+    void cc4_LostFocus();
     void CmdOk_Click();
     void CmdExit_Click() { close(); }
 

@@ -3,6 +3,7 @@
 #include "ui/windows/gui_support.h"
 #include "db/server_connection.h"
 #include "transfer/account_deletion.h"
+#include "ui/windows/busy_label.h"
 #include "ui/windows/key_policy.h"
 
 #include <QGridLayout>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 
 namespace corvalis {
 
@@ -49,6 +51,18 @@ FrmLedger1::FrmLedger1(AppContext& context, QWidget* parent) : QDialog(parent), 
     Text2 = box(QStringLiteral("Text2"));
     Text1->setReadOnly(true);
     Text2->setReadOnly(true);
+    LvMappings = new QTreeWidget(this);
+    LvMappings->setObjectName(QStringLiteral("LvMappings"));
+    LvMappings->setRootIsDecorated(false);
+    LvMappings->setColumnCount(2);
+    LvMappings->setFocusPolicy(Qt::NoFocus);
+    LblCount = label(QStringLiteral("LblCount"), QString());
+    // The captions change with the option and the count with the number:
+    // room for the widest of each, so that nothing moves under the pointer
+    // between Fetch and Delete.
+    keepRoomFor(Label1, {QStringLiteral("Finacle Number"), QStringLiteral("Meridal No.")});
+    keepRoomFor(Label2, {QStringLiteral("Finacle Number"), QStringLiteral("Meridal No.")});
+    keepRoomFor(LblCount, {transfer::mappingsToDeleteText(1), transfer::mappingsToDeleteText(9999)});
     CmdOk = plainButton(QStringLiteral("Fetch"), QStringLiteral("CmdOk"), this);
     Command1 = plainButton(QStringLiteral("Delete"), QStringLiteral("Command1"), this);
     CmdExit = plainButton(QStringLiteral("Exit"), QStringLiteral("CmdExit"), this);
@@ -59,11 +73,14 @@ FrmLedger1::FrmLedger1(AppContext& context, QWidget* parent) : QDialog(parent), 
     layout->addWidget(Text1, 2, 1, 1, 2);
     layout->addWidget(Label3, 3, 0);
     layout->addWidget(Text2, 3, 1, 1, 2);
-    layout->addWidget(CmdOk, 4, 0);
-    layout->addWidget(Command1, 4, 1);
-    layout->addWidget(CmdExit, 4, 2);
+    layout->addWidget(LvMappings, 4, 0, 1, 3);
+    layout->addWidget(LblCount, 5, 0, 1, 3);
+    layout->addWidget(CmdOk, 6, 0);
+    layout->addWidget(Command1, 6, 1);
+    layout->addWidget(CmdExit, 6, 2);
     // The lookup always has its column: one option is chosen from the start.
     Option2->setChecked(true);
+    showMappings({});
     keys::enterMovesFocus(Txt_ac_be, CmdOk);
     connect(CmdOk, &QPushButton::clicked, this, [this] { runHandler(context_, [this] { CmdOk_Click(); }); });
     connect(Command1, &QPushButton::clicked, this, [this] { runHandler(context_, [this] { Command1_Click(); }); });
@@ -79,12 +96,24 @@ void FrmLedger1::showOptionLabels()
     Label2->setText(byFinacle ? QStringLiteral("Finacle Number") : QStringLiteral("Meridal No."));
 }
 
+void FrmLedger1::showMappings(const std::vector<AccountDeletion::Mapping>& mappings)
+{
+    shown_ = mappings;
+    // Headed as the fields above it: the other number and the SOL ID.
+    LvMappings->setHeaderLabels({Label1->text(), Label3->text()});
+    LvMappings->clear();
+    for (const AccountDeletion::Mapping& mapping : mappings)
+        LvMappings->addTopLevelItem(new QTreeWidgetItem(QStringList{mapping.otherNumber, mapping.solId}));
+    LblCount->setText(mappings.empty() ? QString() : transfer::mappingsToDeleteText(mappings.size()));
+}
+
 void FrmLedger1::toIdle()
 {
     Txt_ac_be->setEnabled(true);
     Txt_ac_be->clear();
     Text1->clear();
     Text2->clear();
+    showMappings({});
     Command1->setEnabled(false);
     Option1->setEnabled(true);
     Option2->setEnabled(true);
@@ -105,8 +134,9 @@ void FrmLedger1::CmdOk_Click()
         toIdle();
         return;
     }
-    Text1->setText(found->otherNumber);
-    Text2->setText(found->solId);
+    Text1->setText(found->first().otherNumber);
+    Text2->setText(found->first().solId);
+    showMappings(found->mappings);
     Command1->setEnabled(true);
     CmdOk->setEnabled(false);
     Option1->setEnabled(false);
@@ -118,7 +148,7 @@ void FrmLedger1::Command1_Click()
 {
     showOptionLabels();
     const auto by = Option1->isChecked() ? AccountDeletion::By::FinacleNumber : AccountDeletion::By::MeridalNumber;
-    AccountDeletion(context_).remove(by, Txt_ac_be->text());
+    AccountDeletion(context_).remove(by, Txt_ac_be->text(), shown_);
     toIdle();
 }
 

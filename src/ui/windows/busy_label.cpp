@@ -12,6 +12,31 @@ void keepPlaceWhenHidden(QWidget* control)
     control->setSizePolicy(policy);
 }
 
+namespace {
+
+// The room the label's own size hint asks for the largest of the texts.
+QSize roomForTexts(QLabel& label, const QStringList& texts)
+{
+    label.ensurePolished();
+    const QString shown = label.text();
+    QSize room;
+    for (const QString& candidate : texts) {
+        label.setText(candidate);
+        room = room.expandedTo(label.QLabel::sizeHint());
+    }
+    label.setText(shown);
+    return room;
+}
+
+} // namespace
+
+void keepRoomFor(QLabel* label, const QStringList& texts)
+{
+    QStringList all = texts;
+    all << label->text();
+    label->setMinimumSize(roomForTexts(*label, all));
+}
+
 WaitLabel::WaitLabel(const QString& objectName, const QString& caption, std::initializer_list<QString> texts,
                      QWidget* parent)
     : QLabel(caption, parent), texts_(texts)
@@ -31,15 +56,7 @@ void WaitLabel::changeEvent(QEvent* event)
 
 void WaitLabel::measureRoom()
 {
-    ensurePolished();
-    const QString shown = text();
-    QSize room;
-    for (const QString& candidate : std::as_const(texts_)) {
-        setText(candidate);
-        room = room.expandedTo(QLabel::sizeHint());
-    }
-    setText(shown);
-    room_ = room;
+    room_ = roomForTexts(*this, texts_);
     updateGeometry();
 }
 

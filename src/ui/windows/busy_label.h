@@ -18,6 +18,11 @@ inline const QString hugeTimePleaseWait = QStringLiteral("This Process will take
 // that showing it later moves nothing around it.
 void keepPlaceWhenHidden(QWidget* control);
 
+// Gives a label room for the widest and tallest of `texts` and its own text,
+// in the font it has now, so that its text changing among them moves
+// nothing around it.
+void keepRoomFor(QLabel* label, const QStringList& texts);
+
 // A label that tells what a window is busy with. It keeps one place in the
 // window, shown or hidden, empty or full, room enough for the longest of the
 // texts it is made for: showing it, hiding it or changing its text moves

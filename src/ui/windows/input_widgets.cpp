@@ -11,6 +11,9 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include <optional>
+#include <utility>
+
 namespace corvalis {
 
 namespace {
@@ -18,24 +21,140 @@ namespace {
 // Tab and Shift+Tab leave the field for the next or the previous control, as
 // the tool's date fields always did; typing, the separator and the arrow keys
 // still move between day, month and year.
+//
+// A part that can take no further digit (a day of two digits, or of one from
+// 4 to 9) moves on to the next part by itself; a clerk who goes on to type
+// the separator means that same move, so a separator typed right after such
+// a move is taken as it, not as a second move: digits with or without
+// separators give the date typed. A dash, a dot or a blank typed between the
+// parts is taken as the separator.
+//
+// The window's earliest and latest dates hold for the date typed, not for
+// each part on its way: typed day first, 30/11 under a latest date of 12/12
+// passes through 30/12. So while the clerk types, the field takes any date,
+// and the window's range comes back, bringing a date outside it to its
+// nearest bound, before the typed date is read: as the focus leaves, on
+// Enter, and on a click (the calendar offers the window's range).
 class DateField final : public QDateEdit {
 public:
-    DateField(const QDate& date, QWidget* parent) : QDateEdit(date, parent) {}
+    DateField(const QDate& date, QWidget* parent) : QDateEdit(date, parent), rangeGuard_(new RangeGuard(this)) {}
 
 protected:
     bool event(QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress) {
-            const auto& key = static_cast<const QKeyEvent&>(*event);
-            const bool tab = key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
-            if (tab && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-                // The date edit's own step would go to its next section first.
-                QWidget::focusNextPrevChild(key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier));
-                return true;
-            }
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            return keyPressed(static_cast<QKeyEvent*>(event));
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::MouseButtonPress:
+            movedByItself_ = false;
+            break;
+        default:
+            break;
         }
         return QDateEdit::event(event);
     }
+
+private:
+    // Brings the window's range back before the window's own handlers on the
+    // field read the date: it is put first among the field's filters each
+    // time the range is opened.
+    class RangeGuard final : public QObject {
+    public:
+        explicit RangeGuard(DateField* field) : QObject(field), field_(field) {}
+        void putFirst() { field_->installEventFilter(this); }
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            const bool takesTheDate = event->type() == QEvent::FocusOut || event->type() == QEvent::MouseButtonPress
+                                      || (event->type() == QEvent::KeyPress
+                                          && keys::isEnter(static_cast<const QKeyEvent&>(*event)));
+            if (takesTheDate)
+                field_->closeRange();
+            return false;
+        }
+
+    private:
+        DateField* field_;
+    };
+
+    struct Range {
+        QDate earliest;
+        QDate latest;
+    };
+
+    bool keyPressed(QKeyEvent* key)
+    {
+        const bool movedByItself = std::exchange(movedByItself_, false);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            // The date edit's own step would go to its next section first.
+            QWidget::focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+        if (isSeparator(key->text())) {
+            if (movedByItself)
+                return true;
+            openRange();
+            const QString separator = fieldSeparator();
+            QKeyEvent asTheSeparator(QEvent::KeyPress, separator.at(0).unicode(), key->modifiers(), separator,
+                                     key->isAutoRepeat(), key->count());
+            return QDateEdit::event(&asTheSeparator);
+        }
+        const bool digit = isDigit(key->text());
+        if (digit)
+            openRange();
+        const Section before = currentSection();
+        const bool handled = QDateEdit::event(key);
+        movedByItself_ = digit && currentSection() != before;
+        return handled;
+    }
+
+    // Before the first character typed, while the text is still the date's.
+    void openRange()
+    {
+        if (windowRange_)
+            return;
+        windowRange_ = Range{minimumDate(), maximumDate()};
+        clearMinimumDate();
+        clearMaximumDate();
+        openedRange_ = Range{minimumDate(), maximumDate()};
+        rangeGuard_->putFirst();
+    }
+
+    void closeRange()
+    {
+        if (!windowRange_)
+            return;
+        const Range range = *std::exchange(windowRange_, std::nullopt);
+        interpretText();
+        // A range the window set meanwhile is the window's.
+        if (minimumDate() == openedRange_.earliest && maximumDate() == openedRange_.latest)
+            setDateRange(range.earliest, range.latest);
+    }
+
+    static bool isDigit(const QString& typed) { return typed.size() == 1 && typed.at(0).isDigit(); }
+
+    static bool isSeparator(const QString& typed)
+    {
+        return typed.size() == 1 && QStringLiteral("/-. ").contains(typed.at(0));
+    }
+
+    // The character between the parts of the displayed date.
+    QString fieldSeparator() const
+    {
+        for (const QChar c : displayFormat())
+            if (!c.isLetter())
+                return QString(c);
+        return QStringLiteral("/");
+    }
+
+    RangeGuard* rangeGuard_;
+    std::optional<Range> windowRange_;
+    Range openedRange_;
+    bool movedByItself_ = false;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -137,6 +138,15 @@ private:
     }
 };
 
+// An editable pick list holds the focus itself and hands the keys typed in it
+// straight to its line edit, past any filter set there: a key rule meant for
+// the line edit must be set on the list to be run at all.
+QWidget* keyReceiver(QWidget* field)
+{
+    auto* list = qobject_cast<QComboBox*>(field->parentWidget());
+    return list && list->lineEdit() == field ? list : field;
+}
+
 } // namespace
 
 void installKeyPolicy()
@@ -152,6 +162,7 @@ bool isEnter(const QKeyEvent& event) { return event.key() == Qt::Key_Return || e
 
 void onEnter(QWidget* field, std::function<void()> action)
 {
+    field = keyReceiver(field);
     field->installEventFilter(new EnterAction(field, std::move(action)));
 }
 
@@ -176,11 +187,13 @@ namespace corvalis::keys {
 
 void onKeyDown(QWidget* field, std::function<void()> action)
 {
+    field = keyReceiver(field);
     field->installEventFilter(new KeyAction(field, KeyAction::Keys::All, std::move(action)));
 }
 
 void onOtherCharacter(QWidget* field, std::function<void()> action)
 {
+    field = keyReceiver(field);
     field->installEventFilter(new KeyAction(field, KeyAction::Keys::CharactersButEnter, std::move(action)));
 }
 

@@ -27,7 +27,9 @@ void installKeyPolicy();
 bool isEnter(const QKeyEvent& event);
 
 // Enter in `field` runs `action` in place of the field's own handling
-// (a date being typed into a picker is taken first).
+// (a date being typed into a picker is taken first). The key rules below
+// take an editable pick list's line edit for the list, which holds the
+// focus and gets the keys typed in it.
 void onEnter(QWidget* field, std::function<void()> action);
 
 // Enter in `field` puts the focus on `next`: the next field, or the action

@@ -9,18 +9,21 @@
 #include "db/server_connection.h"
 #include "seed/demo_seeder.h"
 #include "support/fixtures.h"
+#include "support/windows/keys.h"
 #include "support/windows/mouse.h"
 #include "support/windows/places.h"
 #include "ui/windows/busy_label.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace corvalis {
@@ -91,6 +94,32 @@ protected:
                 windows.emplace_back(entry, std::move(window));
         }
         return windows;
+    }
+
+    // Visits every date field of every window, the window shown and active.
+    // A field the window keeps disabled or hidden for now takes its keys as
+    // it will once it is offered.
+    void forEveryDateField(const std::function<void(const QString& entry, QDateEdit* field)>& visit)
+    {
+        for (auto& [entry, window] : openEveryWindow()) {
+            SCOPED_TRACE(entry.toStdString());
+            test::showActive(window.get());
+            for (QDateEdit* field : window->findChildren<QDateEdit*>()) {
+                field->setEnabled(true);
+                field->setVisible(true);
+                visit(entry, field);
+            }
+            window->close();
+        }
+    }
+
+    // Puts the focus in a field for `reason`; the field left for it may send
+    // the focus on as it goes, so it is tried twice.
+    static bool arrivedIn(QWidget* field, Qt::FocusReason reason)
+    {
+        for (int tries = 0; tries < 2 && QApplication::focusWidget() != field; ++tries)
+            field->setFocus(reason);
+        return QApplication::focusWidget() == field;
     }
 
     ProgramFolderFixture fx;
@@ -199,37 +228,73 @@ TEST_F(EveryMenuWindow, TabAndShiftTabLeaveEveryDateFieldAtOnce)
     const std::pair<Qt::KeyboardModifiers, Qt::FocusReason> moves[] = {{Qt::NoModifier, Qt::TabFocusReason},
                                                                         {Qt::ShiftModifier, Qt::BacktabFocusReason}};
     QStringList withDateFields;
-    for (auto& [entry, window] : openEveryWindow()) {
-        SCOPED_TRACE(entry.toStdString());
-        test::showActive(window.get());
-        for (QDateEdit* field : window->findChildren<QDateEdit*>()) {
-            // A field the window keeps disabled or hidden for now takes its
-            // keys as it will once it is offered.
-            field->setEnabled(true);
-            field->setVisible(true);
-            withDateFields << entry + QLatin1Char('.') + field->objectName();
-            for (const auto& [modifiers, reason] : moves)
-                for (const QDateTimeEdit::Section section : {QDateTimeEdit::DaySection, QDateTimeEdit::YearSection}) {
-                    // The field left for it may send the focus on as it goes.
-                    for (int tries = 0; tries < 2 && QApplication::focusWidget() != field; ++tries)
-                        field->setFocus(Qt::OtherFocusReason);
-                    ASSERT_EQ(QApplication::focusWidget(), field) << field->objectName().toStdString();
-                    field->setCurrentSection(section);
-                    FocusOutReasons left(field);
-                    QTest::keyClick(field, Qt::Key_Tab, modifiers);
-                    EXPECT_EQ(left.reasons, std::vector<Qt::FocusReason>{reason})
-                        << field->objectName().toStdString() << " left from section " << section;
-                    QApplication::processEvents();
-                }
-        }
-        window->close();
-    }
+    forEveryDateField([&](const QString& entry, QDateEdit* field) {
+        withDateFields << entry + QLatin1Char('.') + field->objectName();
+        for (const auto& [modifiers, reason] : moves)
+            for (const QDateTimeEdit::Section section : {QDateTimeEdit::DaySection, QDateTimeEdit::YearSection}) {
+                ASSERT_TRUE(arrivedIn(field, Qt::OtherFocusReason)) << field->objectName().toStdString();
+                field->setCurrentSection(section);
+                FocusOutReasons left(field);
+                test::press(Qt::Key_Tab, {}, modifiers);
+                EXPECT_EQ(left.reasons, std::vector<Qt::FocusReason>{reason})
+                    << field->objectName().toStdString() << " left from section " << section;
+                QApplication::processEvents();
+            }
+    });
     withDateFields.sort();
     EXPECT_EQ(withDateFields.join(QLatin1Char(' ')).toStdString(),
               "BOwise.DTPFrom FProcessed.DTPFrom FProcessed.DTPTo FTOJunk.DTPFrom HeldupManual.DTPFrom "
               "IProcessed.DTPFrom Ledacc.DTPFrom Miss.DTPFrom NIC_data.DTPFrom PFMS_fto.DTPFrom PFMS_fto.DTPTo "
               "PProcessed.DTPFrom PR.DTPFrom PSR.DTPFrom Regen_FTO.DTPFrom Transay.DTPFrom Transper.DTPFrom "
               "Transper.DTPTo acsum.DTPFrom pbsnotri.DTPFrom xmlfile.DTPFrom xmlfile.DTPTo xmlfile.DTPxml");
+}
+
+// Every date field of every window takes a date as the clerk types it, with
+// the separators or without, then Tab.
+TEST_F(EveryMenuWindow, EveryDateFieldTakesTheDateTyped)
+{
+    const std::pair<const char*, QDate> typings[] = {{"05/11/2025", QDate(2025, 11, 5)},
+                                                     {"30112025", QDate(2025, 11, 30)}};
+    forEveryDateField([&](const QString&, QDateEdit* field) {
+        for (const auto& [typed, date] : typings) {
+            ASSERT_TRUE(arrivedIn(field, Qt::TabFocusReason)) << field->objectName().toStdString();
+            test::type(QString::fromLatin1(typed));
+            test::press(Qt::Key_Tab);
+            EXPECT_EQ(field->date().toString(Qt::ISODate).toStdString(), date.toString(Qt::ISODate).toStdString())
+                << field->objectName().toStdString() << " typed " << typed;
+            QApplication::processEvents();
+        }
+    });
+}
+
+// An editable pick list holds the focus itself and hands the keys typed in
+// it to its line edit: Enter typed where the focus is reaches the window's
+// check of every such list, which refuses a blank box.
+TEST_F(EveryMenuWindow, EnterInEveryEditablePickListReachesItsCheck)
+{
+    QStringList said;
+    for (auto& [entry, window] : openEveryWindow()) {
+        SCOPED_TRACE(entry.toStdString());
+        test::showActive(window.get());
+        for (QComboBox* list : window->findChildren<QComboBox*>()) {
+            if (!list->isEditable())
+                continue;
+            list->setEnabled(true);
+            list->setVisible(true);
+            fx.prompter().clear();
+            test::focusOn(list);
+            list->setEditText(QString());
+            test::pressEnter();
+            QApplication::processEvents();
+            said << entry + QLatin1Char('.') + list->objectName() + QStringLiteral(": ")
+                        + fx.prompter().texts().join(QLatin1Char('|'));
+        }
+        window->close();
+    }
+    said.sort();
+    EXPECT_EQ(said.join(QLatin1Char('\n')).toStdString(),
+              "DoubleRecd.cc4: FTO Details should not be blank...\n"
+              "HeldupManual.CCFTO: FTO Number should not be blank...");
 }
 
 } // namespace

@@ -14,7 +14,7 @@
 namespace corvalis {
 namespace {
 
-using test::press;
+using test::pressIn;
 using test::ProgramFolderFixture;
 
 void seedClerk(ProgramFolderFixture& fx)
@@ -39,28 +39,28 @@ TEST(LoginWindowKeys, EnterWalksFromNameToPasswordToOkAndPressesOk)
 
     // No name picked yet: refused under the application's title.
     window.uc1->setFocus();
-    press(window.uc1, Qt::Key_Return);
+    pressIn(window.uc1, Qt::Key_Return);
     ASSERT_EQ(fx.prompter().messages().size(), 1u);
     EXPECT_EQ(fx.prompter().messages().front().text, QStringLiteral("User Name should not be blank...."));
     EXPECT_TRUE(fx.prompter().messages().front().title.isEmpty());
     EXPECT_EQ(window.focusWidget(), window.uc1);
 
     window.uc1->setCurrentIndex(0);
-    press(window.uc1, Qt::Key_Return);
+    pressIn(window.uc1, Qt::Key_Return);
     EXPECT_FALSE(window.uc1->isEnabled());
     EXPECT_EQ(window.focusWidget(), window.uc2);
     // Enter in an empty password goes to CLOSE, the one button usable; it
     // does not press it.
-    press(window.uc2, Qt::Key_Return);
+    pressIn(window.uc2, Qt::Key_Return);
     EXPECT_EQ(window.focusWidget(), window.Command2);
     EXPECT_TRUE(window.isVisible());
 
     window.uc2->setText(QStringLiteral("secret12"));
     window.uc2->setFocus();
-    press(window.uc2, Qt::Key_Return);
+    pressIn(window.uc2, Qt::Key_Return);
     EXPECT_EQ(window.focusWidget(), window.Command1);
     EXPECT_TRUE(fx.context().loggedInUser.isEmpty());
-    press(window.Command1, Qt::Key_Return);
+    pressIn(window.Command1, Qt::Key_Return);
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(fx.context().loggedInUser, QStringLiteral("ANITA"));
 }
@@ -73,7 +73,7 @@ TEST(LoginWindowKeys, EscLeavesTheLoginWindowOpen)
     window.Form_Load();
     window.show();
     for (QWidget* target : std::initializer_list<QWidget*>{window.uc1, window.uc2, window.Command2, &window})
-        press(target, Qt::Key_Escape);
+        pressIn(target, Qt::Key_Escape);
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(fx.context().quitRequested);
 }
@@ -86,18 +86,18 @@ TEST(ServerDetWindowKeys, EnterWalksToSaveAndPressesIt)
     window.show();
     window.txt1->clear();
     window.txt1->setFocus();
-    press(window.txt1, Qt::Key_Return);
+    pressIn(window.txt1, Qt::Key_Return);
     EXPECT_EQ(window.focusWidget(), window.t3);
-    press(window.t3, Qt::Key_Enter);
+    pressIn(window.t3, Qt::Key_Enter);
     EXPECT_EQ(window.focusWidget(), window.scmd);
     EXPECT_TRUE(fx.prompter().messages().empty());
 
-    press(window.scmd, Qt::Key_Return);
+    pressIn(window.scmd, Qt::Key_Return);
     EXPECT_EQ(fx.prompter().texts(), QStringList{QStringLiteral("Enter server name")});
     EXPECT_EQ(window.Label5->text(), QStringLiteral("Processing please wait..."));
     EXPECT_TRUE(window.Label5->isVisible());
 
-    press(window.t3, Qt::Key_Escape);
+    pressIn(window.t3, Qt::Key_Escape);
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(fx.context().quitRequested);
 }

@@ -4,6 +4,7 @@
 
 #include "app/windows/task_windows.h"
 #include "platform/text_file.h"
+#include "support/windows/keys.h"
 #include "support/windows/mouse.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <functional>
 
 namespace corvalis::test {
 namespace {
@@ -143,13 +146,56 @@ TEST_F(BoWindows, LedgerWindowOneTabAfterTheTypedDateOffersTheDaysBos)
     ASSERT_EQ(QApplication::focusWidget(), window->DTPFrom);
 
     // Only the day is typed: the month and the year are today's.
-    QTest::keyClicks(window->DTPFrom, QStringLiteral("03"));
+    test::type(QStringLiteral("03"));
     ASSERT_EQ(window->DTPFrom->date(), day);
-    QTest::keyClick(window->DTPFrom, Qt::Key_Tab);
+    test::press(Qt::Key_Tab);
+    QApplication::processEvents(); // the list is read once the move has settled
 
     EXPECT_EQ(QApplication::focusWidget(), window->cc4);
     EXPECT_EQ(window->cc4->currentText(), QStringLiteral("Anand BO"));
     EXPECT_TRUE(messages().isEmpty());
+}
+
+// A day without credits sends the clerk back to the date, whose day is then
+// selected as on any arrival: the day typed next replaces it, and Tab offers
+// that day's BOs. In the Finacle window the list follows the day once
+// "Detailed" is chosen.
+TEST_F(BoWindows, AfterADayWithoutCreditsTheNextDayTypedIsTaken)
+{
+    const std::pair<const char*, std::function<void(QDialog*)>> cases[] = {
+        {"BOwise", [](QDialog*) {}},
+        {"pbsnotri",
+         [this](QDialog* window) {
+             window->findChild<QRadioButton*>(QStringLiteral("OptDetail"))->click(); // today has none
+             env.prompter().clear();
+         }},
+    };
+    for (const auto& [entry, prepare] : cases) {
+        SCOPED_TRACE(entry);
+        std::unique_ptr<QDialog> window = taskWindowFor(QString::fromLatin1(entry))(context(), nullptr);
+        ASSERT_TRUE(window);
+        auto* date = window->findChild<QDateEdit*>(QStringLiteral("DTPFrom"));
+        auto* list = window->findChild<QComboBox*>(QStringLiteral("cc4"));
+        showActive(window.get());
+        prepare(window.get());
+        focusOn(date);
+
+        type(QStringLiteral("05"));
+        press(Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("No Transactions is avaialble for this date...")});
+        ASSERT_EQ(QApplication::focusWidget(), date);
+
+        type(QStringLiteral("03"));
+        EXPECT_EQ(date->date(), day);
+        press(Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), list);
+        EXPECT_EQ(list->currentText(), QStringLiteral("Anand BO"));
+        EXPECT_EQ(messages().size(), 1);
+        env.prompter().clear();
+        window->close();
+    }
 }
 
 } // namespace

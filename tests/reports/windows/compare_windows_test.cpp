@@ -120,7 +120,7 @@ TEST_F(CompareWindows, AListWithNoFtoLeadsOnToTheWorkbookByMouse)
     EXPECT_TRUE(window.CmdUploadData1->hasFocus());
     env.prompter().answer(MessageAnswer::No);
     env.prompter().answer(MessageAnswer::Yes); // delete the rows there
-    QTest::keyClick(window.CmdUploadData1, Qt::Key_Space);
+    press(Qt::Key_Space, QStringLiteral(" "));
     EXPECT_EQ(messages().last(), QStringLiteral("Dazod data not available....."));
     EXPECT_EQ(db().scalar(Sql("SELECT count(*) FROM dedaridiz.FTODazodCompare")).toInt(), 0);
     EXPECT_TRUE(window.TxtFilePath1->text().isEmpty());
@@ -164,7 +164,7 @@ TEST_F(CompareWindows, DoubleReceiptWindowOffersAndChecksTheNumber)
     EXPECT_EQ(window.cc4->currentText(), QStringLiteral("GPO-9"));
 
     window.cc4->setEditText(QStringLiteral("  "));
-    pressEnter(window.cc4->lineEdit());
+    pressEnterIn(window.cc4->lineEdit());
     EXPECT_EQ(messages().last(), QStringLiteral("FTO Details should not be blank..."));
 
     window.cc4->setEditText(QStringLiteral("GPO-9"));
@@ -202,7 +202,7 @@ TEST_F(CompareWindows, PfmsWindowShowsFromAfterToAsAnEmptyReportAndCloses)
     showActive(&window);
     EXPECT_TRUE(window.Option1->isChecked());
     window.DTPFrom->setDate(QDate(2026, 12, 1));
-    pressEnter(window.DTPFrom);
+    pressEnterIn(window.DTPFrom);
     EXPECT_EQ(window.DTPTo->date(), QDate(2026, 12, 1));
     window.DTPFrom->setDate(QDate(2026, 12, 5));
     QTest::mouseClick(window.CmdOk, Qt::LeftButton);

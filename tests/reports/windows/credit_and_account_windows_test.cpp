@@ -105,7 +105,7 @@ TEST_F(CreditAndAccountWindows, AccountSummaryWindowWantsEnterAndReportsTheYearT
 
     // Enter for 2012, which has no payments: the message, and the choices
     // are offered again.
-    pressEnter(window.cc4);
+    pressEnterIn(window.cc4);
     EXPECT_EQ(window.Label3->text(), QStringLiteral(" - 2013"));
     ASSERT_TRUE(window.CmdOk->isEnabled());
     window.CmdOk->click();
@@ -140,11 +140,9 @@ TEST_F(CreditAndAccountWindows, AccountSummaryWindowReportsTheCurrentFinancialYe
     Frmacsum window(context());
     window.Form_Load();
     window.show();
-    window.cc4->setFocus();
-    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
-    QApplication::sendEvent(window.cc4, &end);
+    pressIn(window.cc4, Qt::Key_End);
     ASSERT_EQ(window.cc4->currentText(), QStringLiteral("2026"));
-    pressEnter(window.cc4);
+    pressEnterIn(window.cc4);
     EXPECT_EQ(window.Label3->text(), QStringLiteral(" - 2027"));
     ASSERT_TRUE(window.CmdOk->isEnabled());
     const QPointF centre = QRectF(window.CmdOk->rect()).center();
@@ -180,7 +178,7 @@ TEST_F(CreditAndAccountWindows, LeavingTheYearListEnablesOkButLeavesThePeriodUns
     EXPECT_FALSE(window.CmdOk->isEnabled());
     EXPECT_EQ(window.focusWidget(), window.cc4);
 
-    QTest::keyClick(window.cc4, Qt::Key_Tab);
+    press(Qt::Key_Tab);
     EXPECT_TRUE(window.CmdOk->isEnabled());
     EXPECT_TRUE(window.Label3->text().isEmpty());
 

@@ -34,7 +34,7 @@ TEST_F(NicComparisonWindow, OffersTheTablesAndClosesOnlyAfterAReport)
     ASSERT_EQ(window->cc4->count(), 2);
     EXPECT_EQ(window->cc4->currentText(), QStringLiteral("a_other_ho"));
 
-    pressEnter(window->cc4);
+    pressEnterIn(window->cc4);
     EXPECT_TRUE(window->CmdOk->isEnabled());
 
     // Another head office's table: nothing to compare, nothing said, and the

@@ -79,7 +79,7 @@ TEST_F(ReportWindows, TrackingBySerialStaysOnABlankKeyAndClosesAfterItsReport)
     window.show();
     // Enter in the box runs nothing.
     window.TxtFilePath->setText(serial);
-    pressEnter(window.TxtFilePath);
+    pressEnterIn(window.TxtFilePath);
     EXPECT_TRUE(env.windows().reports.isEmpty());
 
     window.TxtFilePath->setText(QStringLiteral("   "));
@@ -186,10 +186,10 @@ TEST_F(ReportWindows, RegeneratedTrackingOffersFtosAndEnterLeadsToView)
     EXPECT_FALSE(window.CCFTO->isEditable());
     EXPECT_TRUE(window.CmdUploadData->isEnabled());
     window.CCFTO->setFocus();
-    pressEnter(window.CCFTO);
+    pressEnterIn(window.CCFTO);
     EXPECT_EQ(window.focusWidget(), window.CmdUploadData);
     EXPECT_TRUE(env.windows().reports.isEmpty());
-    pressEnter(window.CmdUploadData);
+    pressEnterIn(window.CmdUploadData);
     expectShown("Regeneratedftostatus.txt");
     EXPECT_FALSE(window.isVisible());
 }
@@ -253,12 +253,12 @@ TEST_F(ReportWindows, FullyProcessedWindowLeadsFromToOkAndClosesAfterItsReport)
     EXPECT_TRUE(window.Option1->isChecked());
 
     window.DTPFrom->setDate(QDate(2026, 12, 1));
-    pressEnter(window.DTPFrom);
+    pressEnterIn(window.DTPFrom);
     EXPECT_EQ(window.DTPTo->date(), QDate(2026, 12, 1));
     EXPECT_EQ(window.focusWidget(), window.DTPTo);
     window.DTPTo_GotFocus();
     EXPECT_EQ(window.DTPTo->maximumDate(), QDate(2026, 12, 12));
-    pressEnter(window.DTPTo);
+    pressEnterIn(window.DTPTo);
     EXPECT_EQ(window.focusWidget(), window.CmdOk);
 
     window.CmdOk->click();
@@ -418,7 +418,7 @@ TEST_F(ReportWindows, LedgerWindowClosesAfterTheNotFoundMessageAsAfterItsReport)
         QTest::mouseClick(window.Option1, Qt::LeftButton, {}, QPoint(8, window.Option1->height() / 2));
         EXPECT_TRUE(window.Option1->isChecked());
         clickInto(window.Txt_ac_be);
-        QTest::keyClicks(window.Txt_ac_be, QString::fromLatin1(c.key));
+        type(QString::fromLatin1(c.key));
         QTest::mouseClick(window.CmdOk, Qt::LeftButton);
         EXPECT_EQ(messages(), c.messages);
         EXPECT_EQ(!env.windows().reports.isEmpty(), c.shown);

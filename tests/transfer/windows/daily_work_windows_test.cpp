@@ -17,13 +17,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include <QTest>
 
 namespace corvalis {
 namespace {
 
 using test::placeInWindow;
-using test::pressEnter;
+using test::pressEnterIn;
 
 class DailyWorkWindows : public test::DailyWorkTest {
 protected:
@@ -67,7 +68,7 @@ TEST_F(DailyWorkWindows, ExtractionRunsOnceAndLeavesOnlyExit)
     EXPECT_TRUE(window->CmdView->isEnabled());
 
     window->CmdView->setFocus();
-    pressEnter(window->CmdView);
+    pressEnterIn(window->CmdView);
 
     EXPECT_EQ(prompter().texts().value(0).left(4), QStringLiteral("All "));
     EXPECT_FALSE(window->CmdView->isEnabled());
@@ -140,27 +141,27 @@ TEST_F(MappingWindow, TheHeadOfficeFirstThenItsSolIdByEnter)
     EXPECT_FALSE(window->CmdView->isEnabled());
 
     window->cc3->setCurrentIndex(window->cc3->findData(QStringLiteral("SO1")));
-    pressEnter(window->cc3);
+    pressEnterIn(window->cc3);
     EXPECT_EQ(prompter().texts(), QStringList{QStringLiteral("First Map the HO and then map SOs...")});
     EXPECT_FALSE(window->Txt_Solid->isEnabled());
     EXPECT_TRUE(window->Label2->text().isEmpty());
 
     window->cc3->setCurrentIndex(window->cc3->findData(QStringLiteral("HO1")));
-    pressEnter(window->cc3);
+    pressEnterIn(window->cc3);
     EXPECT_TRUE(window->Txt_Solid->isEnabled());
     EXPECT_EQ(window->Label2->text(), QStringLiteral("HO1"));
     EXPECT_EQ(window->Label5->text(), QStringLiteral("POST"));
 
     prompter().clear();
     window->Txt_Solid->setText(QStringLiteral("3880010"));
-    pressEnter(window->Txt_Solid);
+    pressEnterIn(window->Txt_Solid);
     EXPECT_EQ(prompter().texts(), QStringList{QStringLiteral("SOL ID should be Eight Characters ...")});
 
     window->Txt_Solid->setText(QStringLiteral(" 38800100 "));
-    pressEnter(window->Txt_Solid);
+    pressEnterIn(window->Txt_Solid);
     EXPECT_TRUE(window->CmdView->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), window->CmdView);
-    pressEnter(window->CmdView);
+    pressEnterIn(window->CmdView);
 
     EXPECT_EQ(prompter().texts().last(), QStringLiteral("Updated Sucessfully.."));
     EXPECT_EQ(column("SELECT Sol_id, Status FROM dedaridiz.Poinfo WHERE Pocode = 'HO1'"),
@@ -191,9 +192,9 @@ TEST_F(DailyWorkWindows, DeletionFetchesThenDeletesAndReturnsToIdle)
 
     window->Txt_ac_be->setFocus();
     window->Txt_ac_be->setText(QStringLiteral(" 3880000001 "));
-    pressEnter(window->Txt_ac_be);
+    pressEnterIn(window->Txt_ac_be);
     EXPECT_EQ(QApplication::focusWidget(), window->CmdOk);
-    pressEnter(window->CmdOk);
+    pressEnterIn(window->CmdOk);
 
     EXPECT_EQ(window->Text1->text(), QStringLiteral("1000000001"));
     EXPECT_EQ(window->Text2->text(), QString::fromLatin1(soSol));
@@ -216,6 +217,92 @@ TEST_F(DailyWorkWindows, DeletionFetchesThenDeletesAndReturnsToIdle)
     EXPECT_TRUE(window->Option1->isEnabled());
 }
 
+// The deletion takes every mapping of the number typed: all of them, and how
+// many, are in the window before the questions, and go after two Yes. Keys
+// as the clerk types them, the buttons clicked where they are.
+TEST_F(DailyWorkWindows, DeletionShowsEveryMappingThatWillGoBeforeTheQuestions)
+{
+    const QString so = QString::fromLatin1(soSol);
+    const QString ho = QString::fromLatin1(hoSol);
+    addMapping(QStringLiteral("4000003"), QStringLiteral("3619999998"), so);
+    addMapping(QStringLiteral("4000003"), QStringLiteral("1619999997"), ho);
+    addMapping(QStringLiteral("40000031"), QStringLiteral("2619999996"), ho);
+    struct Case {
+        const char* name;
+        QRadioButton* FrmLedger1::*option;
+        const char* typed;
+        QStringList header;
+        QStringList rows;
+        QString count;
+        QStringList left;
+    };
+    const Case cases[] = {
+        {"by the Finacle number", &FrmLedger1::Option1, "2619999996",
+         {QStringLiteral("Meridal No."), QStringLiteral("SOLID")}, {QStringLiteral("40000031 ") + ho},
+         QStringLiteral("1 mapping of this number will be deleted"),
+         {QStringLiteral("1619999997"), QStringLiteral("3619999998")}},
+        {"by the old number", &FrmLedger1::Option2, " 4000003 ",
+         {QStringLiteral("Finacle Number"), QStringLiteral("SOLID")},
+         {QStringLiteral("1619999997 ") + ho, QStringLiteral("3619999998 ") + so},
+         QStringLiteral("2 mappings of this number will be deleted"), {}},
+    };
+    auto window = opened<FrmLedger1>(menu::Dacc);
+    test::showActive(window.get());
+    QApplication::processEvents();
+    const test::Places idle = test::placesIn(*window);
+    const auto shownRows = [&] {
+        QStringList rows;
+        for (int i = 0; i < window->LvMappings->topLevelItemCount(); ++i)
+            rows << window->LvMappings->topLevelItem(i)->text(0) + QLatin1Char(' ')
+                        + window->LvMappings->topLevelItem(i)->text(1);
+        return rows;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(window->LvMappings->topLevelItemCount(), 0);
+        EXPECT_TRUE(window->LblCount->text().isEmpty());
+        QRadioButton* option = (*window).*c.option;
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
+        ASSERT_TRUE(option->isChecked());
+        test::clickInto(window->Txt_ac_be);
+        test::type(QString::fromLatin1(c.typed));
+        test::pressEnter();
+        ASSERT_EQ(QApplication::focusWidget(), window->CmdOk);
+        test::pressEnter();
+
+        QStringList header;
+        for (int column = 0; column < window->LvMappings->columnCount(); ++column)
+            header << window->LvMappings->headerItem()->text(column);
+        EXPECT_EQ(header, c.header);
+        EXPECT_EQ(shownRows(), c.rows);
+        EXPECT_EQ(window->LblCount->text(), c.count);
+        QApplication::processEvents();
+        EXPECT_EQ(test::movedBetween(idle, test::placesIn(*window)).join(QLatin1Char('\n')).toStdString(), "");
+
+        QStringList rowsAtTheQuestion;
+        QString countAtTheQuestion;
+        prompter().onShow = [&](const Message& message) {
+            if (message.buttons == MessageButtons::YesNo && rowsAtTheQuestion.isEmpty()) {
+                rowsAtTheQuestion = shownRows();
+                countAtTheQuestion = window->LblCount->text();
+            }
+        };
+        prompter().answer(MessageAnswer::Yes);
+        prompter().answer(MessageAnswer::Yes);
+        QTest::mouseClick(window->Command1, Qt::LeftButton);
+        prompter().onShow = nullptr;
+
+        EXPECT_EQ(rowsAtTheQuestion, c.rows);
+        EXPECT_EQ(countAtTheQuestion, c.count);
+        EXPECT_EQ(prompter().texts().last(), QStringLiteral("Account Number deleted Successfully"));
+        EXPECT_EQ(column("SELECT Finacle_Account_Number FROM dedaridiz.Finaclemaster ORDER BY 1"), c.left);
+        EXPECT_EQ(window->LvMappings->topLevelItemCount(), 0);
+        EXPECT_TRUE(window->LblCount->text().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), window->Txt_ac_be);
+        prompter().clear();
+    }
+}
+
 TEST_F(DailyWorkWindows, ImportGoesFromOfficeToFileToRunAndBack)
 {
     const QString path = env.path(QStringLiteral("map.xls"));
@@ -230,7 +317,7 @@ TEST_F(DailyWorkWindows, ImportGoesFromOfficeToFileToRunAndBack)
     EXPECT_FALSE(window->Label3->isVisible());
 
     window->cc3->setCurrentIndex(window->cc3->findData(QStringLiteral("SO1")));
-    pressEnter(window->cc3);
+    pressEnterIn(window->cc3);
     EXPECT_TRUE(window->OptAppend->isChecked());
     EXPECT_TRUE(window->OptInsert->isEnabled());
     EXPECT_TRUE(window->CmdBrowse1->isEnabled());
@@ -245,7 +332,7 @@ TEST_F(DailyWorkWindows, ImportGoesFromOfficeToFileToRunAndBack)
     EXPECT_FALSE(window->CmdBrowse1->isEnabled());
     EXPECT_TRUE(window->CmdUploadData1->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), window->CmdUploadData1);
-    pressEnter(window->CmdUploadData1);
+    pressEnterIn(window->CmdUploadData1);
 
     EXPECT_EQ(prompter().texts(), QStringList{QStringLiteral("Finacle  data imported Successfully.....")});
     EXPECT_EQ(column("SELECT Finacle_Account_Number FROM dedaridiz.Finaclemaster"), QStringList{QStringLiteral("1000000001")});
@@ -266,7 +353,7 @@ TEST_F(DailyWorkWindows, ImportButtonsStayUnderThePointerWhileAndAfterItWorks)
     const test::Places before = test::placesIn(*window);
     const QRect exit = placeInWindow(*window->CmdExit);
     window->cc3->setCurrentIndex(window->cc3->findData(QStringLiteral("SO1")));
-    pressEnter(window->cc3);
+    pressEnterIn(window->cc3);
     window->chooseWorkbook = [path] { return path; };
     QTest::mouseClick(window.get(), Qt::LeftButton, {}, placeInWindow(*window->CmdBrowse1).center());
     ASSERT_TRUE(window->CmdUploadData1->isEnabled());

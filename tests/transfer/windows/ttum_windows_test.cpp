@@ -54,7 +54,7 @@ TEST_F(TtumWindows, GenerateOffersTheDaysAndWritesOnlyAfterEnter)
     EXPECT_EQ(window.CmdView->text(), "Generate");
     EXPECT_EQ(items(window.cc3), QStringList{"12/12/2026"});
     EXPECT_FALSE(window.CmdView->isEnabled());
-    pressEnter(window.cc3);
+    pressEnterIn(window.cc3);
     ASSERT_TRUE(window.CmdView->isEnabled());
     window.CmdView->click();
     EXPECT_EQ(ttumFilesInFolder(), QStringList{"12345678_dazod_1_121220260000.txt"});
@@ -73,16 +73,16 @@ TEST_F(TtumWindows, RejectLeadsThroughDayNumberReasonAndRewrites)
     EXPECT_EQ(items(window.CmbReason),
               (QStringList{"Invalid AC Number", "Account Closed", "Account Trf Out", "Silent AC"}));
 
-    pressEnter(window.cc3);
+    pressEnterIn(window.cc3);
     EXPECT_FALSE(window.cc3->isEnabled());
     EXPECT_TRUE(window.TxtNumber->isEnabled());
     EXPECT_FALSE(window.CmdView->isEnabled());
     window.TxtNumber->setText(" 1000000001");
-    pressEnter(window.TxtNumber);
+    pressEnterIn(window.TxtNumber);
     EXPECT_EQ(window.LblMeridalNumber->text(), "OLD1");
     EXPECT_EQ(window.LblAmt->text(), "150.50");
     EXPECT_TRUE(window.CmbReason->isEnabled());
-    pressEnter(window.CmbReason);
+    pressEnterIn(window.CmbReason);
     ASSERT_TRUE(window.CmdOk->isEnabled());
     window.CmdOk->click();
     EXPECT_EQ(prompter().texts().last(), "Reason for 1000000001 Updated sucessfully...");
@@ -105,7 +105,7 @@ TEST_F(TtumWindows, UpdatePostsAfterEnterAndLeavesExitUsable)
     EXPECT_EQ(window.windowTitle(), "Update Processed Data in Dazod");
     EXPECT_EQ(window.UpdateMode, posting::Source::Staging);
     EXPECT_FALSE(window.CmdView->isEnabled());
-    pressEnter(window.cc3);
+    pressEnterIn(window.cc3);
     prompter().answer(MessageAnswer::Yes);
     prompter().answer(MessageAnswer::Yes);
     window.CmdView->click();
@@ -243,11 +243,11 @@ TEST_F(TtumWindows, LeavingTheNumberBoxChecksItAsEnterDoes)
     FrmReGenerate window(context());
     window.Form_Load();
     showActive(&window);
-    pressEnter(window.cc3);
+    pressEnterIn(window.cc3);
     ASSERT_EQ(window.focusWidget(), window.TxtNumber);
     prompter().clear();
     window.TxtNumber->setText("9999999999");
-    QTest::keyClick(window.TxtNumber, Qt::Key_Tab);
+    press(Qt::Key_Tab);
     EXPECT_EQ(prompter().texts(), QStringList{"Finacle Number doesn't Exists..."});
     EXPECT_TRUE(window.TxtNumber->isEnabled());
 
@@ -285,14 +285,6 @@ TEST_F(TtumWindows, ManualListSortsByTheClickedColumnAscending)
 namespace corvalis::test {
 namespace {
 
-void typeText(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent down(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &down);
-    }
-}
-
 TEST_F(TtumWindows, ManualSettlementTakesATypedFtoNumberAndItsKeysLeaveTheReasonBox)
 {
     const QString a = builder.addFto({}, {{}});
@@ -307,7 +299,7 @@ TEST_F(TtumWindows, ManualSettlementTakesATypedFtoNumberAndItsKeysLeaveTheReason
     // Typing into the FTO box, as any key but Enter there, leaves the
     // reason box disabled; the number is taken as typed, not as offered.
     window.CCFTO->setEditText(QString());
-    typeText(window.CCFTO, builder.fto(b, "FTONumber").value(0).toString());
+    typeIn(window.CCFTO, builder.fto(b, "FTONumber").value(0).toString());
     EXPECT_FALSE(window.cc3->isEnabled());
     EXPECT_EQ(window.CCFTO->currentText(), builder.fto(b, "FTONumber").value(0).toString());
     window.CmdBrowse->click();
@@ -315,16 +307,16 @@ TEST_F(TtumWindows, ManualSettlementTakesATypedFtoNumberAndItsKeysLeaveTheReason
     EXPECT_EQ(window.LvMasterList->topLevelItemCount(), 2);
 
     window.CCFTO->setEditText(QStringLiteral("  "));
-    pressEnter(window.CCFTO);
+    pressEnterIn(window.CCFTO);
     EXPECT_EQ(prompter().texts().last(), "FTO Number should not be blank...");
     EXPECT_TRUE(window.CCFTO->isEnabled());
     window.CCFTO->setEditText(builder.fto(a, "FTONumber").value(0).toString());
-    pressEnter(window.CCFTO);
+    pressEnterIn(window.CCFTO);
     EXPECT_FALSE(window.CCFTO->isEnabled());
 
     window.LvMasterList->topLevelItem(0)->setCheckState(0, Qt::Checked);
     ASSERT_TRUE(window.cc3->isEnabled());
-    typeText(window.cc3, QStringLiteral("d"));
+    typeIn(window.cc3, QStringLiteral("d"));
     EXPECT_FALSE(window.cc3->isEnabled());
 }
 
@@ -334,8 +326,8 @@ TEST_F(TtumWindows, AKeyOnTheRewriteButtonShowsTheAmountLabel)
     FrmReGenerate window(context());
     window.Form_Load();
     window.Label3->hide();
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-    QApplication::sendEvent(window.CmdView, &down);
+    // A key that does not press the button.
+    pressIn(window.CmdView, Qt::Key_A, QStringLiteral("a"));
     EXPECT_FALSE(window.Label3->isHidden());
 }
 

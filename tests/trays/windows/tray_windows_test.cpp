@@ -4,6 +4,7 @@
 #include "trays/windows/manual_pay_file_window.h"
 #include "trays/xml_file_trays.h"
 #include "platform/money.h"
+#include "support/windows/keys.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -333,7 +334,7 @@ TEST_F(XmlWindow, ASearchOrRefillLeavesTheWindowUsable)
         const QString table = QString::fromLatin1(c.table);
         db().execute(Sql(QStringLiteral("ALTER TABLE dedaridiz.%1 RENAME TO %1_gone").arg(table)));
         window.TxtSearch->clear();
-        QTest::keyClicks(window.TxtSearch, QString::fromLatin1(c.typed));
+        typeIn(window.TxtSearch, QString::fromLatin1(c.typed));
         prompter().clear();
         QTest::mouseClick(c.button ? window.*c.button : window.*c.sharedButton, Qt::LeftButton);
 

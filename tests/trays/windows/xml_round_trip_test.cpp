@@ -2,6 +2,7 @@
 #include "trays/manual_pay_file.h"
 #include "trays/trays_fixture.h"
 #include "trays/windows/manual_pay_file_window.h"
+#include "support/windows/keys.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -144,7 +145,7 @@ TEST_P(XmlRoundTrip, TheLeftTrayIsWhatTeXmlfileHoldsAfterEveryMove)
         break;
     case Origin::FoundCurrent:
     case Origin::FoundArchived:
-        QTest::keyClicks(window.TxtSearch, QStringLiteral("70001"));
+        typeIn(window.TxtSearch, QStringLiteral("70001"));
         QTest::mouseClick(window.CmdSearch, Qt::LeftButton);
         break;
     }

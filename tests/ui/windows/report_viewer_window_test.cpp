@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/print_launcher.h"
 #include "support/fixtures.h"
+#include "support/windows/keys.h"
 #include "ui/windows/report_view.h"
 
 #include <QDir>
@@ -133,9 +134,9 @@ TEST_F(ImtviewTest, KeysScrollTheReportAndEnterNeverPrints)
     view.rt1->setFocus();
     QApplication::processEvents();
 
-    const auto press = [&](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QKeyEvent down(QEvent::KeyPress, key, modifiers);
-        QApplication::sendEvent(view.rt1, &down);
+    test::focusOn(view.rt1);
+    const auto press = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        test::press(key, {}, modifiers);
     };
     press(Qt::Key_Down);
     EXPECT_EQ(view.rt1->firstVisibleLine(), 1);

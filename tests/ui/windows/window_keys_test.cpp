@@ -12,7 +12,7 @@
 namespace corvalis {
 namespace {
 
-using test::press;
+using test::pressIn;
 
 // A window that notes the characters that reach its own key handler.
 class NotingWindow final : public QDialog {
@@ -51,10 +51,10 @@ TEST_F(WindowKeys, TheWindowsOwnKeysAreUpperCasedAndItsEnterMovesTheFocus)
 {
     window.setFocus();
     QApplication::processEvents();
-    press(&window, Qt::Key_A, QStringLiteral("a"));
-    press(&window, Qt::Key_7, QStringLiteral("7"));
+    pressIn(&window, Qt::Key_A, QStringLiteral("a"));
+    pressIn(&window, Qt::Key_7, QStringLiteral("7"));
     EXPECT_EQ(window.typed, QStringLiteral("A7"));
-    press(&window, Qt::Key_Return);
+    pressIn(&window, Qt::Key_Return);
     EXPECT_NE(window.focusWidget(), nullptr);
     EXPECT_NE(window.focusWidget(), &window);
 }
@@ -63,9 +63,9 @@ TEST_F(WindowKeys, KeysTypedInAFieldStayTheFieldsAsTyped)
 {
     field->setFocus();
     QApplication::processEvents();
-    press(field, Qt::Key_A, QStringLiteral("a"));
+    pressIn(field, Qt::Key_A, QStringLiteral("a"));
     EXPECT_EQ(field->text(), QStringLiteral("a"));
-    press(field, Qt::Key_Return);
+    pressIn(field, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), field);
 }
 
@@ -97,7 +97,7 @@ TEST(KeyActions, OtherCharactersAndEveryKeyRunTheirActionsAndReachTheField)
     for (const Case& c : cases) {
         const int before = others;
         const int downsBefore = downs;
-        press(field, c.key, QString::fromLatin1(c.text));
+        pressIn(field, c.key, QString::fromLatin1(c.text));
         EXPECT_EQ(others - before, c.counts ? 1 : 0) << c.key;
         EXPECT_EQ(downs - downsBefore, 1) << c.key;
     }

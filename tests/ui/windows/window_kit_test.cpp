@@ -24,7 +24,7 @@
 namespace corvalis {
 namespace {
 
-using test::press;
+using test::pressIn;
 
 // Counts the paint events a widget receives.
 class PaintCounter final : public QObject {
@@ -67,6 +67,19 @@ protected:
         QApplication::processEvents();
     }
 
+    // A date picker shown between the two fields in the order of Tab, in the
+    // active window.
+    QDateEdit* datePickerBetweenTheFields(const QDate& date)
+    {
+        QDateEdit* picker = datePicker(QStringLiteral("DTPFrom"), date, &window);
+        window.layout()->addWidget(picker);
+        QWidget::setTabOrder(first, picker);
+        QWidget::setTabOrder(picker, second);
+        picker->show();
+        test::showActive(&window);
+        return picker;
+    }
+
     QDialog window;
     QLineEdit* first;
     QLineEdit* second;
@@ -82,17 +95,20 @@ protected:
 TEST_F(KitWindow, EnterOnAFocusedButtonPressesItOnce)
 {
     action->setFocus();
-    press(action, Qt::Key_Return);
+    pressIn(action, Qt::Key_Return);
     EXPECT_EQ(pressed, 1);
-    press(action, Qt::Key_Enter);
+    pressIn(action, Qt::Key_Enter);
     EXPECT_EQ(pressed, 2);
     EXPECT_TRUE(window.isVisible());
     print->setFocus();
-    press(print, Qt::Key_Return);
+    pressIn(print, Qt::Key_Return);
     EXPECT_EQ(printed, 1);
     EXPECT_EQ(pressed, 2);
+    // A button disabled under the focus hands it on; Enter goes there.
+    action->setFocus();
     action->setEnabled(false);
-    press(action, Qt::Key_Return);
+    ASSERT_NE(QApplication::focusWidget(), action);
+    test::press(Qt::Key_Return);
     EXPECT_EQ(pressed, 2);
 }
 
@@ -100,7 +116,7 @@ TEST_F(KitWindow, EnterInATextPressesNoButton)
 {
     report->setFocus();
     for (QWidget* field : std::initializer_list<QWidget*>{report, first, &window})
-        press(field, Qt::Key_Return);
+        pressIn(field, Qt::Key_Return);
     EXPECT_EQ(printed, 0);
     EXPECT_EQ(pressed, 0);
     EXPECT_TRUE(window.isVisible());
@@ -110,7 +126,7 @@ TEST_F(KitWindow, EnterInATextPressesNoButton)
 TEST_F(KitWindow, EscClosesNoWindow)
 {
     for (QWidget* target : std::initializer_list<QWidget*>{first, report, action, &window})
-        press(target, Qt::Key_Escape);
+        pressIn(target, Qt::Key_Escape);
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(pressed, 0);
 }
@@ -142,10 +158,10 @@ TEST(KeyPolicy, AWindowThatHandlesEnterItselfStillGetsIt)
     window.show();
     QApplication::processEvents();
     search->setFocus();
-    press(search, Qt::Key_Return);
+    pressIn(search, Qt::Key_Return);
     EXPECT_EQ(window.focusWidget(), display);
     EXPECT_EQ(displayed, 0);
-    press(display, Qt::Key_Return);
+    pressIn(display, Qt::Key_Return);
     EXPECT_EQ(displayed, 1);
     EXPECT_EQ(window.focusWidget(), display);
 }
@@ -154,12 +170,12 @@ TEST_F(KitWindow, EnterMovesTheFocusAlongTheFieldsToTheButton)
 {
     keys::enterMovesFocusAlong({first, second, action});
     first->setFocus();
-    press(first, Qt::Key_Return);
+    pressIn(first, Qt::Key_Return);
     EXPECT_EQ(window.focusWidget(), second);
-    press(second, Qt::Key_Enter);
+    pressIn(second, Qt::Key_Enter);
     EXPECT_EQ(window.focusWidget(), action);
     EXPECT_EQ(pressed, 0);
-    press(action, Qt::Key_Return);
+    pressIn(action, Qt::Key_Return);
     EXPECT_EQ(pressed, 1);
 }
 
@@ -243,18 +259,47 @@ TEST_F(KitWindow, APickListIsPickOnlyAndChecksItsChoiceOnEnter)
     list->show();
 
     action->setFocus();
-    press(list, Qt::Key_Return);
+    pressIn(list, Qt::Key_Return);
     EXPECT_EQ(chosen, 0);
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("No File Name is selected...")});
     EXPECT_EQ(window.focusWidget(), list);
 
     list->addItems({QStringLiteral("11/12/2026"), QStringLiteral("12/12/2026")});
     list->setCurrentIndex(1);
-    press(list, Qt::Key_Enter);
+    pressIn(list, Qt::Key_Enter);
     EXPECT_EQ(chosen, 1);
     EXPECT_EQ(prompter.texts().size(), 1);
     EXPECT_EQ(window.focusWidget(), action);
     EXPECT_EQ(pressed, 0);
+}
+
+// An editable pick list holds the focus and hands the keys typed in it
+// straight to its line edit: every key rule, whether set on the list or on
+// its line edit, runs for the keys typed where the focus is.
+TEST_F(KitWindow, KeyRulesOfAnEditablePickListRunForTheKeysTypedInIt)
+{
+    for (const bool onTheLineEdit : {false, true}) {
+        SCOPED_TRACE(onTheLineEdit ? "set on the line edit" : "set on the list");
+        auto* list = new QComboBox(&window);
+        list->setEditable(true);
+        window.layout()->addWidget(list);
+        list->show();
+        QWidget* field = onTheLineEdit ? static_cast<QWidget*>(list->lineEdit()) : list;
+        int entered = 0;
+        int downs = 0;
+        int others = 0;
+        keys::onEnter(field, [&] { ++entered; });
+        keys::onKeyDown(field, [&] { ++downs; });
+        keys::onOtherCharacter(field, [&] { ++others; });
+
+        test::typeIn(list, QStringLiteral("gPo"));
+        EXPECT_EQ(list->currentText(), QStringLiteral("gPo"));
+        test::pressEnter();
+        EXPECT_EQ(entered, 1);
+        EXPECT_EQ(others, 3);
+        EXPECT_EQ(downs, 4);
+        delete list;
+    }
 }
 
 // Fields react to the user's own moves only: the focus that comes back from a
@@ -323,11 +368,102 @@ TEST_F(KitWindow, TheDatePickerShowsDayMonthYear)
     // A date typed and confirmed with Enter is the one the action reads.
     QDate seen;
     keys::onEnter(picker, [&] { seen = picker->date(); });
-    picker->setFocus();
+    picker->show();
     picker->setKeyboardTracking(false);
     picker->findChild<QLineEdit*>()->setText(QStringLiteral("09/03/2026"));
-    press(picker, Qt::Key_Return);
+    pressIn(picker, Qt::Key_Return);
     EXPECT_EQ(seen, QDate(2026, 3, 9));
+}
+
+// A date typed as a clerk types it, from the day the field holds, then Tab:
+// the field takes the date typed, with or without separators. A part that
+// can take no further digit moves on by itself; a separator typed right
+// after such a move is that move, not a second one. A field whose latest
+// date is today (the period pickers) takes every earlier date typed, though
+// the day typed first, under today's month, would be past today.
+TEST_F(KitWindow, ADateTypedThenTabIsTheDateTyped)
+{
+    QDateEdit* picker = datePickerBetweenTheFields(QDate(2026, 12, 5));
+
+    const QDate today(2026, 12, 12);
+    struct Case {
+        const char* typed;
+        QDate date;
+        QDate latest = {};
+    };
+    const Case cases[] = {
+        {"05/11/2025", QDate(2025, 11, 5)}, // two day digits, then the separator
+        {"30/11/2026", QDate(2026, 11, 30)},
+        {"12/10/2027", QDate(2027, 10, 12)},
+        {"31/12/2025", QDate(2025, 12, 31)},
+        {"05112025", QDate(2025, 11, 5)}, // no separators
+        {"30112026", QDate(2026, 11, 30)},
+        {"0903/2027", QDate(2027, 3, 9)}, // one separator of two
+        {"09/032027", QDate(2027, 3, 9)},
+        {"5/11/2025", QDate(2025, 11, 5)}, // one digit that no second can follow
+        {"3/11/2025", QDate(2025, 11, 3)}, // one digit that a second could follow
+        {"1/1/2027", QDate(2027, 1, 1)},
+        {"05/3/2027", QDate(2027, 3, 5)}, // a month of one digit, 3 to 9
+        {"05/1/2027", QDate(2027, 1, 5)}, // and of 1
+        {"5/3/2027", QDate(2027, 3, 5)},
+        {"28/02/2027", QDate(2027, 2, 28)},
+        {"09", QDate(2026, 12, 9)}, // the day alone: month and year stay
+        {"09/04", QDate(2026, 4, 9)},
+        {"09/04/", QDate(2026, 4, 9)},
+        {"3-11-2025", QDate(2025, 11, 3)}, // other separators
+        {"05-11-2025", QDate(2025, 11, 5)},
+        {"1.1.2027", QDate(2027, 1, 1)},
+        {"1 1 2027", QDate(2027, 1, 1)},
+        // Today the latest date: the field starts at today, 12/12/2026.
+        {"30/11/2026", QDate(2026, 11, 30), today},
+        {"30112026", QDate(2026, 11, 30), today},
+        {"31/10/2025", QDate(2025, 10, 31), today},
+        {"13", today, today}, // past the latest date: the latest
+        {"15/12/2026", today, today},
+        {"05/11/2027", today, today},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        picker->clearMaximumDate();
+        picker->setDate(c.latest.isValid() ? c.latest : QDate(2026, 12, 5));
+        if (c.latest.isValid())
+            picker->setMaximumDate(c.latest);
+        test::focusOn(first);
+        test::press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), picker);
+        test::type(QString::fromLatin1(c.typed));
+        test::press(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), second);
+        EXPECT_EQ(picker->date().toString(Qt::ISODate).toStdString(), c.date.toString(Qt::ISODate).toStdString());
+        if (c.latest.isValid())
+            EXPECT_EQ(picker->maximumDate(), c.latest) << "the latest date is kept";
+    }
+}
+
+// Enter takes the date typed as Tab does: the action on Enter reads it, and
+// within the field's latest date.
+TEST_F(KitWindow, EnterTakesTheDateTypedWithinTheLatestDate)
+{
+    QDateEdit* picker = datePicker(QStringLiteral("DTPFrom"), QDate(2026, 12, 12), &window);
+    window.layout()->addWidget(picker);
+    picker->setMaximumDate(QDate(2026, 12, 12));
+    picker->show();
+    QDate seen;
+    keys::onEnter(picker, [&] { seen = picker->date(); });
+    const std::pair<const char*, QDate> cases[] = {{"30/11/2026", QDate(2026, 11, 30)},
+                                                   {"05112025", QDate(2025, 11, 5)},
+                                                   {"25/12/2026", QDate(2026, 12, 12)}};
+    for (const auto& [typed, date] : cases) {
+        SCOPED_TRACE(typed);
+        picker->setDate(QDate(2026, 12, 12));
+        test::focusOn(first);
+        test::focusOn(picker);
+        picker->setSelectedSection(QDateTimeEdit::DaySection);
+        test::type(QString::fromLatin1(typed));
+        test::pressEnter();
+        EXPECT_EQ(seen.toString(Qt::ISODate).toStdString(), date.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(picker->maximumDate(), QDate(2026, 12, 12));
+    }
 }
 
 // Tab leaves a date field for the next control and Shift+Tab for the one
@@ -335,12 +471,7 @@ TEST_F(KitWindow, TheDatePickerShowsDayMonthYear)
 // day, month and year.
 TEST_F(KitWindow, TabLeavesADateFieldWhoseKeysStillWalkDayMonthAndYear)
 {
-    QDateEdit* picker = datePicker(QStringLiteral("DTPFrom"), QDate(2026, 12, 5), &window);
-    window.layout()->addWidget(picker);
-    QWidget::setTabOrder(first, picker);
-    QWidget::setTabOrder(picker, second);
-    picker->show();
-    test::showActive(&window);
+    QDateEdit* picker = datePickerBetweenTheFields(QDate(2026, 12, 5));
 
     struct Case {
         const char* name;
@@ -359,28 +490,28 @@ TEST_F(KitWindow, TabLeavesADateFieldWhoseKeysStillWalkDayMonthAndYear)
              {QDateTimeEdit::DaySection, QDateTimeEdit::MonthSection, QDateTimeEdit::YearSection}) {
             picker->setFocus(Qt::TabFocusReason);
             picker->setCurrentSection(section);
-            QTest::keyClick(picker, c.key, c.modifiers);
+            test::press(c.key, {}, c.modifiers);
             EXPECT_EQ(QApplication::focusWidget(), c.reached) << c.name << " from section " << section;
         }
     }
 
     first->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(first, Qt::Key_Tab);
+    test::press(Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), picker);
-    QTest::keyClicks(picker, QStringLiteral("09"));
+    test::type(QStringLiteral("09"));
     EXPECT_EQ(picker->currentSection(), QDateTimeEdit::MonthSection) << "a whole day moves on to the month";
-    QTest::keyClicks(picker, QStringLiteral("3"));
+    test::type(QStringLiteral("3"));
     EXPECT_EQ(picker->currentSection(), QDateTimeEdit::YearSection) << "a whole month moves on to the year";
-    QTest::keyClicks(picker, QStringLiteral("2027"));
-    QTest::keyClick(picker, Qt::Key_Left, Qt::ControlModifier);
+    test::type(QStringLiteral("2027"));
+    test::press(Qt::Key_Left, {}, Qt::ControlModifier);
     EXPECT_EQ(picker->currentSection(), QDateTimeEdit::MonthSection) << "Ctrl+Left goes back a part";
-    QTest::keyClick(picker, Qt::Key_Home);
+    test::press(Qt::Key_Home);
     EXPECT_EQ(picker->currentSection(), QDateTimeEdit::DaySection);
     for (int i = 0; i < 3; ++i)
-        QTest::keyClick(picker, Qt::Key_Right);
+        test::press(Qt::Key_Right);
     EXPECT_EQ(picker->currentSection(), QDateTimeEdit::MonthSection) << "the arrows walk the text";
     EXPECT_EQ(QApplication::focusWidget(), picker);
-    QTest::keyClick(picker, Qt::Key_Tab);
+    test::press(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), second);
     EXPECT_EQ(picker->date(), QDate(2027, 3, 9));
 }
