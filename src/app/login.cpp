@@ -3,6 +3,7 @@
 #include "app/password_transform.h"
 #include "context/app_context.h"
 #include "db/server_connection.h"
+#include "db/text_keys.h"
 #include "platform/errors.h"
 #include "platform/secret_box.h"
 
@@ -74,15 +75,21 @@ void Login::connectWithStoredSettings(const QString& storedServer, const QString
     }
 }
 
+// Meridal's names, users and classes are compared and grouped as the server
+// compared them: a trailing blank or another letter case neither hides a
+// person, nor lets a disabled one through, nor lists one twice.
 void Login::listPersons()
 {
     persons_.clear();
+    const QString person = textkey::key(QStringLiteral("person_name"));
+    const QString user = textkey::key(QStringLiteral("user_name"));
+    const QString userClass = textkey::key(QStringLiteral("user_class"));
     context_.connection().forEachRow(
-        Sql("SELECT person_name FROM bpro.person_user_mapping_table"
-            " WHERE user_name IN (SELECT user_name FROM bpro.user_table"
-            "   WHERE user_class = 'counter' OR user_class = 'REPORTS')"
-            " AND person_name NOT IN (SELECT person_name FROM bpro.disabled_person_table)"
-            " GROUP BY person_name ORDER BY person_name"),
+        Sql(QStringLiteral("SELECT %1 FROM bpro.person_user_mapping_table"
+                           " WHERE %2 IN (SELECT %2 FROM bpro.user_table WHERE %3 = 'counter' OR %3 = 'REPORTS')"
+                           " AND %4 NOT IN (SELECT %4 FROM bpro.disabled_person_table)"
+                           " GROUP BY %4 ORDER BY %4")
+                .arg(textkey::spelling(QStringLiteral("person_name")), user, userClass, person)),
         [&](const Row& r) { persons_.append(r.value(0).toString().trimmed()); });
 }
 
@@ -91,11 +98,13 @@ bool Login::check(const QString& person, const QString& password)
     ConnectServer(context_);
     const QString stored = storedPasswordForm(significantPassword(password)).trimmed();
     const bool matches = context_.connection().hasRow(
-        // The name is matched as the server matched it, ignoring case; the
-        // stored password form exactly, or many typed passwords would open
-        // one account.
-        Sql("SELECT person_password FROM bpro.person_table"
-            " WHERE person_name = ? AND person_password = ? COLLATE BINARY",
+        // The name is matched as the server matched it, ignoring case and
+        // trailing blanks; the stored password form exactly but for its
+        // trailing blanks, which the server ignored too: a form compared
+        // without regard to case would let many typed passwords open one
+        // account.
+        Sql(QStringLiteral("SELECT 1 FROM bpro.person_table WHERE %1 = ? AND %2 = ?")
+                .arg(textkey::key(QStringLiteral("person_name")), textkey::exactKey(QStringLiteral("person_password"))),
             {person.trimmed(), stored}));
     if (!matches) {
         context_.prompter.show({QStringLiteral("Invalid/Wrong Password Please Try Again..."), titles::passError,

@@ -4,6 +4,7 @@
 #include "context/app_context.h"
 #include "db/states.h"
 #include "db/tables.h"
+#include "db/text_keys.h"
 #include "db/upgrade_schema.h"
 #include "platform/sql_values.h"
 
@@ -68,7 +69,7 @@ void checkWorkingDay(AppContext& context)
         context.endProgram();
     }
     const QVariant workingDate = day->value(0);
-    const bool dayNotBegun = day->value(2).toString().trimmed() == notBegun;
+    const bool dayNotBegun = textkey::same(day->value(2).toString(), notBegun);
     const bool notToday = !isToday(workingDate, context.clock.today());
     const bool datesDiffer = !sameDayRecordValue(day->value(3), workingDate);
     if (!dayNotBegun && !notToday && !datesDiffer)
@@ -112,6 +113,8 @@ void clearSealsOfOpenPayments(AppContext& context)
 
 void checkHeadOffice(AppContext& context, MenuState& menu)
 {
+    // The category is one character wide, so it never carries a trailing
+    // blank, and its column compares without regard to case.
     if (context.connection().hasRow(Sql("SELECT * FROM post.default_po_name WHERE pocategory = 'H'")))
         return;
     context.prompter.info(

@@ -4,6 +4,11 @@ namespace corvalis::textkey {
 
 QString key(const QString& expression) { return QStringLiteral("rtrim(%1, ' ') COLLATE NOCASE").arg(expression); }
 
+QString exactKey(const QString& expression)
+{
+    return QStringLiteral("rtrim(%1, ' ') COLLATE BINARY").arg(expression);
+}
+
 QString keyColumn(const QString& expression)
 {
     return QStringLiteral("CAST(rtrim(%1, ' ') AS TEXT) COLLATE NOCASE").arg(expression);
@@ -40,5 +45,7 @@ QString keyOf(const QString& value)
             c = QChar(c.unicode() + ('a' - 'A'));
     return key;
 }
+
+bool same(const QString& a, const QString& b) { return keyOf(a) == keyOf(b); }
 
 } // namespace corvalis::textkey

@@ -14,6 +14,10 @@ namespace corvalis::textkey {
 // column's NOCASE, hence the explicit collation.
 QString key(const QString& expression);
 
+// What `expression` is compared by where letter case counts (Meridal's
+// stored password form): trailing blanks aside, character for character.
+QString exactKey(const QString& expression);
+
 // key(expression) as a column of a table the statement makes itself (a
 // MATERIALIZED common table expression): with text affinity, so that the
 // planner can index that column for a join on the key. Meridal's tables have
@@ -42,5 +46,9 @@ QString withoutTrailingBlanks(const QString& value);
 // for the places that tell groups apart in rows the database ordered by
 // key().
 QString keyOf(const QString& value);
+
+// Two values read from the database have the same key(): for the places
+// that compare a text of Meridal's in C++.
+bool same(const QString& a, const QString& b);
 
 } // namespace corvalis::textkey

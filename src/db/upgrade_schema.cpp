@@ -6,6 +6,7 @@
 #include "context/settings.h"
 #include "db/states.h"
 #include "db/tables.h"
+#include "db/text_keys.h"
 #include "platform/errors.h"
 #include "platform/sql_connection.h"
 #include "platform/table_def.h"
@@ -171,6 +172,12 @@ void resealClosedFtos(SqlConnection& connection, const QString& sealSalt)
     connection.execute(seals::sealFtos(sealSalt, where, {sealSalt}));
 }
 
+// Meridal's tables name one office by the same code, compared as the server
+// compared it: a trailing blank or another letter case in one of them does
+// not part the office from itself.
+const QString sameOfficeCode =
+    textkey::key(QStringLiteral("a.pocode")) + QStringLiteral(" = ") + textkey::key(QStringLiteral("b.pocode"));
+
 struct OwnOffice {
     QString pocode;
     QString poname;
@@ -179,9 +186,10 @@ struct OwnOffice {
 
 OwnOffice readOwnOffice(SqlConnection& connection)
 {
-    const auto row = connection.firstRow(Sql("SELECT a.pocode, a.poname, b.pincode"
-                                             " FROM post.default_po_name a JOIN post.poinfo b ON a.pocode = b.pocode"
-                                             " ORDER BY a.pocode LIMIT 1"));
+    const auto row = connection.firstRow(Sql(QStringLiteral("SELECT a.pocode, a.poname, b.pincode"
+                                                            " FROM post.default_po_name a JOIN post.poinfo b ON %1"
+                                                            " ORDER BY a.pocode LIMIT 1")
+                                                 .arg(sameOfficeCode)));
     if (!row)
         throw Error(QStringLiteral("Meridal's own office in post.default_po_name is missing from its office list"
                                    " post.poinfo: the Environment row cannot be written."));
@@ -239,12 +247,15 @@ void createIndexes(SqlConnection& connection)
 
 void fillPoinfoFromMeridal(SqlConnection& connection)
 {
+    // The category is one character wide, so it never carries a trailing
+    // blank, and its column compares without regard to case.
     Transaction transaction(connection);
-    connection.execute(Sql("INSERT INTO dedaridiz.Poinfo (Pocode, POName, DBName, POCategory, Sol_id, Status)"
-                           " SELECT a.pocode, a.poname, b.dbname, a.pocategory, NULL, NULL"
-                           " FROM post.poinfo a JOIN post.sodb_name b ON a.pocode = b.pocode"
-                           " WHERE a.pocategory <> 'H'"
-                           " ORDER BY a.pocode"));
+    connection.execute(Sql(QStringLiteral("INSERT INTO dedaridiz.Poinfo (Pocode, POName, DBName, POCategory, Sol_id, Status)"
+                                          " SELECT a.pocode, a.poname, b.dbname, a.pocategory, NULL, NULL"
+                                          " FROM post.poinfo a JOIN post.sodb_name b ON %1"
+                                          " WHERE a.pocategory <> 'H'"
+                                          " ORDER BY a.pocode")
+                               .arg(sameOfficeCode)));
     connection.execute(Sql("INSERT INTO dedaridiz.Poinfo (Pocode, POName, DBName, POCategory, Sol_id, Status)"
                            " SELECT pocode, poname, 'POST', 'H', NULL, NULL FROM post.poinfo WHERE pocategory = 'H'"
                            " ORDER BY pocode"));

@@ -24,7 +24,8 @@ Office ownOffice(SqlConnection& connection)
     if (!row || row->size() < 3)
         throw Error(QStringLiteral("Meridal's own office is missing from post.default_po_name: the BO-wise report"
                                    " cannot tell which ledger postings are credits."));
-    return row->value(2).toString().trimmed() == QLatin1String("H") ? Office::Head : Office::Other;
+    // Compared as the head-office check at start-up compares it on the server.
+    return textkey::same(row->value(2).toString(), QStringLiteral("H")) ? Office::Head : Office::Other;
 }
 
 // Ledger rows `l` whose remarks (or what `remarks` makes of them) and kind

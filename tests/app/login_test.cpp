@@ -106,6 +106,110 @@ TEST_F(LoginTest, TheStoredFormIsComparedExactly)
     EXPECT_TRUE(login.check(QStringLiteral("Anita"), QStringLiteral("secret12")));
 }
 
+// Meridal's user tables as rows of text, to be written as they stand.
+struct MeridalUsers {
+    std::vector<std::pair<const char*, const char*>> mappings; // person, user
+    std::vector<std::pair<const char*, const char*>> users;    // user, class
+    std::vector<const char*> disabled;
+};
+
+void replaceUsers(SqlConnection& db, const MeridalUsers& users)
+{
+    for (const char* table : {"person_user_mapping_table", "user_table", "disabled_person_table"})
+        db.execute(Sql(QStringLiteral("DELETE FROM bpro.%1").arg(QLatin1String(table))));
+    for (const auto& [person, user] : users.mappings)
+        db.execute(Sql("INSERT INTO bpro.person_user_mapping_table (person_name, user_name) VALUES (?, ?)",
+                       {QString::fromLatin1(person), QString::fromLatin1(user)}));
+    for (const auto& [user, userClass] : users.users)
+        db.execute(Sql("INSERT INTO bpro.user_table (user_name, user_class) VALUES (?, ?)",
+                       {QString::fromLatin1(user), QString::fromLatin1(userClass)}));
+    for (const char* person : users.disabled)
+        db.execute(Sql("INSERT INTO bpro.disabled_person_table (person_name) VALUES (?)", {QString::fromLatin1(person)}));
+}
+
+// The server compared the names, users and classes ignoring trailing blanks
+// and case; a leading blank it kept.
+TEST_F(LoginTest, TheListComparesMeridalsTextsAsTheServerDid)
+{
+    struct Case {
+        const char* name;
+        MeridalUsers users;
+        QStringList listed;
+    };
+    const QStringList anita{QStringLiteral("ANITA")};
+    const Case cases[] = {
+        {"counter class with trailing blanks", {{{"ANITA", "u1"}}, {{"u1", "counter  "}}, {}}, anita},
+        {"reports class with a trailing blank", {{{"ANITA", "u1"}}, {{"u1", "REPORTS "}}, {}}, anita},
+        {"class in another case", {{{"ANITA", "u1"}}, {{"u1", "Reports"}}, {}}, anita},
+        {"class with a leading blank", {{{"ANITA", "u1"}}, {{"u1", " counter"}}, {}}, {}},
+        {"another class", {{{"ANITA", "u1"}}, {{"u1", "counters"}}, {}}, {}},
+        {"mapped user with a trailing blank", {{{"ANITA", "u1 "}}, {{"u1", "counter"}}, {}}, anita},
+        {"user of the user list with a trailing blank", {{{"ANITA", "u1"}}, {{"u1  ", "counter"}}, {}}, anita},
+        {"mapped user in another case", {{{"ANITA", "U1"}}, {{"u1", "counter"}}, {}}, anita},
+        {"disabled with a trailing blank", {{{"ANITA", "u1"}}, {{"u1", "counter"}}, {"ANITA "}}, {}},
+        {"mapped with a trailing blank, disabled without", {{{"ANITA  ", "u1"}}, {{"u1", "counter"}}, {"ANITA"}}, {}},
+        {"disabled in another case", {{{"ANITA", "u1"}}, {{"u1", "counter"}}, {"Anita"}}, {}},
+        {"disabled with a leading blank is someone else", {{{"ANITA", "u1"}}, {{"u1", "counter"}}, {" ANITA"}}, anita},
+        {"one person with and without a trailing blank",
+         {{{"ANITA", "u1"}, {"ANITA ", "u2"}}, {{"u1", "counter"}, {"u2", "REPORTS"}}, {}},
+         anita},
+        {"one person in two cases", {{{"anita", "u1"}, {"ANITA", "u2"}}, {{"u1", "counter"}, {"u2", "REPORTS"}}, {}}, anita},
+        {"persons in order whatever their blanks",
+         {{{"BALA ", "u1"}, {"anita", "u1"}, {"Chitra", "u1"}}, {{"u1", "counter"}}, {}},
+         {QStringLiteral("anita"), QStringLiteral("BALA"), QStringLiteral("Chitra")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        replaceUsers(fx.server().connection(), c.users);
+        Login login(fx.context());
+        ASSERT_EQ(login.start(), Login::Start::Ready);
+        EXPECT_EQ(login.persons(), c.listed);
+    }
+}
+
+// A password whose stored form ends in a blank: Meridal keeps the blank, the
+// check trims it from the typed form.
+const QString passwordEndingInBlank = QStringLiteral("pass\\");
+
+TEST_F(LoginTest, TheCheckComparesTheNameAsTheServerDidAndTheFormExactlyButForTrailingBlanks)
+{
+    ASSERT_TRUE(storedPasswordForm(passwordEndingInBlank).endsWith(QLatin1Char(' ')));
+    struct Case {
+        const char* name;
+        const char* storedName;
+        QString storedForm;
+        const char* typedName;
+        QString typedPassword;
+        bool accepted;
+    };
+    const QString form = storedPasswordForm(QStringLiteral("secret12"));
+    const QString secret = QStringLiteral("secret12");
+    const Case cases[] = {
+        {"name stored with a trailing blank", "ROHIT ", form, "ROHIT", secret, true},
+        {"name stored with blanks, typed in another case", "ROHIT  ", form, "rohit", secret, true},
+        {"name stored with a leading blank", " ROHIT", form, "ROHIT", secret, false},
+        {"form stored with trailing blanks", "ROHIT", form + QStringLiteral("  "), "ROHIT", secret, true},
+        {"form ending in a blank as Meridal keeps it", "ROHIT", storedPasswordForm(passwordEndingInBlank), "ROHIT",
+         passwordEndingInBlank, true},
+        {"form stored with one more character", "ROHIT", form + QStringLiteral("x"), "ROHIT", secret, false},
+        {"form stored with a leading blank", "ROHIT", QStringLiteral(" ") + form, "ROHIT", secret, false},
+    };
+    Login login(fx.context());
+    login.start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SqlConnection& db = fx.server().connection();
+        db.execute(Sql("DELETE FROM bpro.person_table WHERE rtrim(ltrim(person_name)) = 'ROHIT'"));
+        db.execute(Sql("INSERT INTO bpro.person_table (person_name, person_password) VALUES (?, ?)",
+                       {QString::fromLatin1(c.storedName), c.storedForm}));
+        fx.context().loggedInUser.clear();
+        fx.prompter().clear();
+        EXPECT_EQ(login.check(QString::fromLatin1(c.typedName), c.typedPassword), c.accepted);
+        EXPECT_EQ(fx.context().loggedInUser, c.accepted ? QString::fromLatin1(c.typedName) : QString());
+        EXPECT_EQ(fx.prompter().messages().size(), c.accepted ? 0u : 1u);
+    }
+}
+
 TEST_F(LoginTest, SignificantPasswordKeepsAtMostEightCharacters)
 {
     EXPECT_EQ(Login::significantPassword(QStringLiteral("123456789")), QStringLiteral("12345678"));

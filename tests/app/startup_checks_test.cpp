@@ -79,6 +79,33 @@ TEST_F(StartupChecks, WorkingDayMustBeBegunAndBeToday)
     }
 }
 
+// Meridal's flag as the server would compare it: "n" is "N"; a blank is
+// not.
+TEST_F(StartupChecks, TheDayBeginFlagIsComparedWithoutRegardToCase)
+{
+    struct Case {
+        const char* flag;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"N", {notBegunText, refusedText}},
+        {"n", {notBegunText, refusedText}},
+        {"Y", {}},
+        {" ", {}},
+    };
+    env.connect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flag);
+        env.prompter().clear();
+        db().execute(Sql("UPDATE post.last_working_day SET daybegin = ?", {QString::fromLatin1(c.flag)}));
+        if (c.messages.isEmpty())
+            EXPECT_NO_THROW(startup::checkWorkingDay(context()));
+        else
+            EXPECT_THROW(startup::checkWorkingDay(context()), ProgramEnded);
+        EXPECT_EQ(env.prompter().texts(), c.messages);
+    }
+}
+
 TEST_F(StartupChecks, MissingDayRecordEndsTheProgram)
 {
     env.server().clearWorkingDay();
@@ -174,6 +201,28 @@ TEST_F(StartupChecks, OutsideAHeadOfficeSixToolsEntriesAreDisabled)
         EXPECT_FALSE(menu.isEnabled(QString::fromLatin1(entry))) << entry;
     for (const char* entry : {"cbsoffice", "Bakres", "Improcess", "Dacc", "HeldupManual", "xmlfile", "ResetFTO"})
         EXPECT_TRUE(menu.isEnabled(QString::fromLatin1(entry))) << entry;
+}
+
+// The category is one character wide: "H " cannot be stored, so only its
+// letter case could differ, and "h" is a head office as the server said.
+TEST_F(StartupChecks, TheHeadOfficeCategoryIsComparedWithoutRegardToCase)
+{
+    struct Case {
+        const char* category;
+        bool head;
+    };
+    const Case cases[] = {{"H", true}, {"h", true}, {"S", false}, {" ", false}};
+    env.connect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.category);
+        env.prompter().clear();
+        MenuState fresh;
+        db().execute(Sql("UPDATE post.default_po_name SET pocategory = ?", {QString::fromLatin1(c.category)}));
+        startup::checkHeadOffice(context(), fresh);
+        EXPECT_EQ(env.prompter().texts().isEmpty(), c.head);
+        EXPECT_EQ(fresh.isEnabled(QStringLiteral("TTUMFILE")), c.head);
+    }
+    EXPECT_THROW(db().execute(Sql("UPDATE post.default_po_name SET pocategory = 'H '")), SqlError);
 }
 
 } // namespace

@@ -110,17 +110,24 @@ TEST_F(TextKeys, TheAlphabetAndTrailingBlanksCompareAsSQLiteComparesThem)
     // reports join on it.
     db->forEachRow(Sql(QStringLiteral("WITH k AS MATERIALIZED (SELECT id, %3 AS x FROM v)"
                                       " SELECT a.id, b.id, rtrim(a.x, ' ') = rtrim(b.x, ' ') COLLATE NOCASE, %1, %2,"
-                                      " ka.x = kb.x FROM v a JOIN k ka ON ka.id = a.id, v b JOIN k kb ON kb.id = b.id")
-                           .arg(sameKey, matched, textkey::keyColumn(QStringLiteral("x")))),
+                                      " ka.x = kb.x, %4 = %5"
+                                      " FROM v a JOIN k ka ON ka.id = a.id, v b JOIN k kb ON kb.id = b.id")
+                           .arg(sameKey, matched, textkey::keyColumn(QStringLiteral("x")),
+                                textkey::exactKey(QStringLiteral("a.x")), textkey::exactKey(QStringLiteral("b.x")))),
                    [&](const Row& r) {
                        const QString& x = values.at(r.value(0).toInt());
                        const QString& y = values.at(r.value(1).toInt());
                        const bool sqliteSays = r.value(2).toInt() == 1;
                        const QString pair = QStringLiteral("'%1' and '%2'").arg(x, y);
                        EXPECT_EQ(textkey::keyOf(x) == textkey::keyOf(y), sqliteSays) << qPrintable(pair);
+                       EXPECT_EQ(textkey::same(x, y), sqliteSays) << "same() " << qPrintable(pair);
                        EXPECT_EQ(r.value(3).toInt() == 1, sqliteSays) << "key() " << qPrintable(pair);
                        EXPECT_EQ(r.value(4).toInt() == 1, sqliteSays) << "matches() " << qPrintable(pair);
                        EXPECT_EQ(r.value(5).toInt() == 1, sqliteSays) << "keyColumn() " << qPrintable(pair);
+                       // Letter case counts here, trailing blanks do not.
+                       EXPECT_EQ(r.value(6).toInt() == 1,
+                                 textkey::withoutTrailingBlanks(x) == textkey::withoutTrailingBlanks(y))
+                           << "exactKey() " << qPrintable(pair);
                        ++pairs;
                    });
     EXPECT_EQ(pairs, values.size() * values.size());

@@ -532,6 +532,60 @@ TEST(UpgradeSchema, EnvironmentRowStaysAsItWasWhenMeridalsOfficeCannotBeWritten)
     }
 }
 
+// Meridal's tables name one office by one code, which the server compared
+// ignoring trailing blanks and case; the values are written as Meridal holds
+// them (the Environment row trimmed).
+TEST(UpgradeSchema, MeridalsOfficeCodesAreComparedAsTheServerComparedThem)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> changes;
+        QString environment;
+        QStringList poinfo;
+    };
+    const QString environment = text("Brenmoor HO|560001|HO001|3");
+    const QString head = text("HO001|Brenmoor HO|POST|H");
+    const QString so2 = text("SO002|Kestal SO|so002|S");
+    const QString so3 = text("SO003|Tarn SO|so003|S");
+    const std::vector<Case> cases = {
+        {"own office with a trailing blank", {"UPDATE post.default_po_name SET pocode = 'HO001 '"}, environment,
+         {head, so2, so3}},
+        {"own office in the office list with trailing blanks", {"UPDATE post.poinfo SET pocode = 'HO001  ' WHERE pocode = 'HO001'"},
+         environment, {text("HO001  |Brenmoor HO|POST|H"), so2, so3}},
+        {"own office in another case", {"UPDATE post.default_po_name SET pocode = 'ho001'"},
+         text("Brenmoor HO|560001|ho001|3"), {head, so2, so3}},
+        {"ledger database named with a trailing blank",
+         {"UPDATE post.sodb_name SET pocode = 'SO002 ' WHERE pocode = 'SO002'"}, environment, {head, so2, so3}},
+        {"sub office listed with a trailing blank",
+         {"UPDATE post.poinfo SET pocode = 'SO003 ' WHERE pocode = 'SO003'"}, environment,
+         {head, so2, text("SO003 |Tarn SO|so003|S")}},
+        {"ledger database named in another case", {"UPDATE post.sodb_name SET pocode = 'so002' WHERE pocode = 'SO002'"},
+         environment, {head, so2, so3}},
+        {"head office category in another case", {"UPDATE post.poinfo SET pocategory = 'h' WHERE pocode = 'HO001'"},
+         environment, {head, so2, so3}},
+        {"an office code with a leading blank is another office",
+         {"UPDATE post.sodb_name SET pocode = ' SO002' WHERE pocode = 'SO002'"}, environment, {head, so3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Site site;
+        for (const char* change : c.changes)
+            site.admin().execute(Sql(text(change)));
+        bool upgraded = false;
+        EXPECT_NO_THROW({
+            site.upgrade();
+            upgraded = true;
+        });
+        if (!upgraded)
+            continue;
+        EXPECT_EQ(rowsOf(site.admin(), text("SELECT Poname, Pocode, pocode1, flag FROM dedaridiz.Environment")),
+                  QStringList{c.environment});
+        EXPECT_EQ(rowsOf(site.admin(), text("SELECT Pocode, POName, DBName, POCategory FROM dedaridiz.Poinfo"
+                                            " ORDER BY Pocode")),
+                  c.poinfo);
+    }
+}
+
 TEST(UpgradeSchema, OfficeListFillIsAllOrNothing)
 {
     Site site;

@@ -90,6 +90,7 @@ TEST_F(BoLedger, TheListTakesTheCreditsOfTheOfficesKind)
         {"H", day, {QStringLiteral("Anand BO")}},
         {"H", QDate(2026, 12, 4), {QStringLiteral("Anand BO")}},
         {"H", QDate(2026, 12, 5), {}},
+        {"h", day, {QStringLiteral("Anand BO")}}, // a head office, as the server compared the category
         {"S", day, {QStringLiteral("Borsad BO")}},
         {"S", QDate(2026, 12, 4), {}},
     };
