@@ -120,8 +120,8 @@ TEST_P(WritesFloorIndexesTest, PostsEachOfTheDaysPaymentsOnceAndKeepsTheIndexesA
 
 INSTANTIATE_TEST_SUITE_P(KeysOnlyAndTools, WritesFloorIndexesTest,
                          ::testing::Values(bench::FloorIndexes::KeysOnly, bench::FloorIndexes::Tools),
-                         [](const ::testing::TestParamInfo<bench::FloorIndexes>& info) {
-                             return info.param == bench::FloorIndexes::KeysOnly ? "KeysOnly" : "ToolsIndexes";
+                         [](const ::testing::TestParamInfo<bench::FloorIndexes>& indexes) {
+                             return indexes.param == bench::FloorIndexes::KeysOnly ? "KeysOnly" : "ToolsIndexes";
                          });
 
 TEST(WriteLines, WritesTtumWidthLinesAndRefusesAFolderItCannotWriteIn)
