@@ -14,6 +14,8 @@
 
 namespace corvalis::bench {
 
+namespace {
+
 const char* const usage =
     "Usage: corvalis-bench [--program-folder DIR | --reuse DIR] [--payments N] [--only NAME] [--counts]\n"
     "                      [google benchmark's --benchmark_... options]\n"
@@ -34,8 +36,6 @@ const char* const usage =
     "\n"
     "The exit code is 0 when every measurement run measured, 1 when one failed.\n"
     "\n";
-
-namespace {
 
 std::map<std::string, Measurement>& measurements()
 {

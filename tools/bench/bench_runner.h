@@ -19,9 +19,6 @@ struct RunOptions {
 };
 const RunOptions& runOptions();
 
-// The usage text of --help.
-extern const char* const usage;
-
 // Takes this tool's own options out of argv, leaving google benchmark's in
 // it. A folder given relative to the working folder is made absolute here:
 // a measurement may run in a child process or open its files from anywhere.
