@@ -47,10 +47,7 @@ QString stageablePayment(const QString& w, const QString& f, const QString& p)
     return openPaymentAtMappedOffice(w, p) + QStringLiteral(" AND ") + untouchedFto(f);
 }
 
-const QString openPayments = QStringLiteral(
-    " FROM dedaridiz.WorkerRecords w JOIN dedaridiz.FilesReceived f ON f.MsgSerial = w.MsgSerial"
-    " JOIN dedaridiz.Poinfo p ON p.Pocode = w.pocode WHERE ")
-    + stageablePayment(QStringLiteral("w"), QStringLiteral("f"), QStringLiteral("p"));
+const QString openPayments = stageablePayments();
 
 // FTOs that carry an extraction mark (or the held-up date) and no seal.
 const QString markedFtos = states::ftoNotTransmitted() + QStringLiteral(" AND UpdChk IS NULL AND DateUpd <= ?");
@@ -584,6 +581,15 @@ std::optional<QString> nothingExtractedBecause(const Error& e)
 }
 
 } // namespace
+
+const QString& stageablePayments()
+{
+    static const QString payments = QStringLiteral(
+        " FROM dedaridiz.WorkerRecords w JOIN dedaridiz.FilesReceived f ON f.MsgSerial = w.MsgSerial"
+        " JOIN dedaridiz.Poinfo p ON p.Pocode = w.pocode WHERE ")
+        + stageablePayment(QStringLiteral("w"), QStringLiteral("f"), QStringLiteral("p"));
+    return payments;
+}
 
 bool markedFtosLeftTraces(SqlConnection& connection, const QVariant& midnight)
 {

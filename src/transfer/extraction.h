@@ -51,4 +51,9 @@ private:
 // with an outcome. The extraction releases marks that left none.
 bool markedFtosLeftTraces(SqlConnection& connection, const QVariant& midnight);
 
+// The payments a run stages, as the FROM and WHERE of a statement over the
+// payment `w`, its FTO `f` and its office `p`: open, of an FTO untouched in
+// the master tray, at an office with a SOL ID.
+const QString& stageablePayments();
+
 } // namespace corvalis::transfer

@@ -123,18 +123,29 @@ protected:
                       .toInt(),
                   0);
 
-        // The payments at offices without a SOL ID are settled by hand.
-        const QStringList heldUp = manual::heldUpFtos(context());
+        // The payments at offices without a SOL ID are settled by hand, each
+        // FTO the window lists in turn (Fetch, Update with the date the
+        // window shows, Yes), until the list the window builds again is empty.
+        QStringList heldUp = manual::heldUpFtos(context());
         ASSERT_FALSE(heldUp.isEmpty());
-        const auto fetched = manual::fetch(context(), heldUp.back());
-        ASSERT_TRUE(fetched);
-        ASSERT_FALSE(fetched->payments.empty());
-        ASSERT_TRUE(manual::acceptDate(context(), today, fetched->ftoDate));
-        std::vector<manual::Row> rows;
-        for (const manual::OpenPayment& p : fetched->payments)
-            rows.push_back({p.referenceNo, QString()});
-        fx.prompter().answer(MessageAnswer::Yes);
-        EXPECT_EQ(manual::settle(context(), fetched->serial, today, rows), manual::Settled::Done);
+        for (int settled = 0; !heldUp.isEmpty(); ++settled) {
+            ASSERT_LT(settled, 50) << "the list of held-up FTOs does not shrink";
+            SCOPED_TRACE(heldUp.front().toStdString());
+            const auto fetched = manual::fetch(context(), heldUp.front());
+            ASSERT_TRUE(fetched);
+            ASSERT_FALSE(fetched->payments.empty());
+            ASSERT_TRUE(manual::acceptDate(context(), fetched->processedDate, fetched->ftoDate))
+                << fx.prompter().texts().join('\n').toStdString();
+            std::vector<manual::Row> rows;
+            for (const manual::OpenPayment& p : fetched->payments)
+                rows.push_back({p.referenceNo, QString()});
+            fx.prompter().answer(MessageAnswer::Yes);
+            ASSERT_EQ(manual::settle(context(), fetched->serial, fetched->processedDate, rows), manual::Settled::Done);
+            const QStringList after = manual::heldUpFtos(context(), true);
+            EXPECT_FALSE(after.contains(heldUp.front()));
+            EXPECT_EQ(after.size(), heldUp.size() - 1);
+            heldUp = after;
+        }
 
         walkTheManualPaymentFile();
     }
@@ -253,17 +264,20 @@ TEST_F(DemoWalk, EveryReportHasRowsToShow)
     EXPECT_FALSE(shown([&] { EXPECT_TRUE(runRegeneratedFtoStatus(context(), regenerated.front().msgSerial)); }).isEmpty());
     EXPECT_TRUE(shown([&] { runRegeneratedFtoSummary(context(), today); }).contains(ftoPrefix));
     EXPECT_FALSE(shown([&] { runJunkAccountReport(context(), today); }).isEmpty());
-    fx.prompter().clear();
-
-    walkTheDay();
-
-    // Delivered twice, still waiting.
+    // Delivered twice, one copy waiting in the master tray at an office
+    // without a SOL ID, the other kept back in the backup tray.
     const QStringList doubles = doubleReceivedFtos(context());
     ASSERT_EQ(doubles.size(), 1);
     EXPECT_EQ(shown([&] { EXPECT_EQ(runDoubleReceiptReport(context(), doubles.front()), DoubleReceiptOutcome::Shown); })
                   .count(doubles.front().left(50)),
               3)
         << "the title and the two copies";
+    fx.prompter().clear();
+
+    walkTheDay();
+
+    // Its copy in the master tray was settled by hand with the rest.
+    EXPECT_EQ(doubleReceivedFtos(context()), QStringList{});
     // Paid twice.
     EXPECT_TRUE(shown([&] { runDoublePaymentReport(context(), DoublePaymentOrder::Reference, today); }).contains(ftoPrefix));
 

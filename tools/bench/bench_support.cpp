@@ -16,7 +16,6 @@
 #include <QSet>
 #include <algorithm>
 #include <cstdio>
-#include <exception>
 #include <malloc.h>
 #include <map>
 #include <sqlite3.h>
@@ -49,18 +48,6 @@ std::map<int, std::unique_ptr<SeededSite>>& sites()
     static std::map<int, std::unique_ptr<SeededSite>> all;
     return all;
 }
-
-std::map<std::string, Measurement>& measurements()
-{
-    static std::map<std::string, Measurement> all;
-    return all;
-}
-
-RunOptions& options()
-{
-    static RunOptions o;
-    return o;
-}
 } // namespace
 
 SeededSite& site(int payments)
@@ -72,8 +59,6 @@ SeededSite& site(int payments)
 }
 
 void closeSites() { sites().clear(); }
-
-const RunOptions& runOptions() { return options(); }
 
 QString measurementFolder(const RunOptions& options, const QString& name, const QTemporaryDir& temporary)
 {
@@ -90,8 +75,6 @@ QString measurementFolder(const RunOptions& options, const QString& name, const 
         throw Error(QStringLiteral("Cannot make the folder %1.").arg(QDir::toNativeSeparators(folder)));
     return folder;
 }
-
-Registration::Registration(const char* name, Measurement run) { measurements()[name] = std::move(run); }
 
 double secondsOf(const std::function<void()>& work)
 {
@@ -128,8 +111,10 @@ bool runApart(const RunOptions& options, const QString& name)
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     std::fflush(stdout);
     child.start(QCoreApplication::applicationFilePath(), arguments);
-    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        std::printf("%s: failed: its process ended abnormally\n", qPrintable(name));
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit)
+        reportFailure(name, QStringLiteral("its process ended abnormally"));
+    else if (child.exitCode() != 0)
+        reportFailure(name, QStringLiteral("its process ended with exit code %1").arg(child.exitCode()));
     return true;
 }
 
@@ -200,26 +185,5 @@ void StatementTrace::printSlowest(int count)
         std::printf("  %.2f s: %s\n", times_[std::size_t(i)].first, qPrintable(times_[std::size_t(i)].second.left(110)));
     times_.clear();
 }
-
-namespace detail {
-void setRunOptions(RunOptions o) { options() = std::move(o); }
-
-void runMeasurements()
-{
-    for (const auto& [name, run] : measurements()) {
-        if (!options().only.isEmpty() && !QString::fromStdString(name).contains(options().only))
-            continue;
-        // One measurement that fails is reported, and the others still run.
-        try {
-            run(options());
-        } catch (const Error& e) {
-            std::printf("%s: failed: %s\n", name.c_str(), qPrintable(e.description()));
-        } catch (const std::exception& e) {
-            std::printf("%s: failed: %s\n", name.c_str(), e.what());
-        }
-        std::fflush(stdout);
-    }
-}
-} // namespace detail
 
 } // namespace corvalis::bench

@@ -1,9 +1,10 @@
 #pragma once
 
 // What every benchmark of corvalis-bench shares: a seeded program folder
-// with its application context, silent windows, and a place to register a
-// measurement that prints its own result lines.
+// with its application context, silent windows, a folder of its own for a
+// measurement, and the timing and memory figures.
 
+#include "bench/bench_runner.h"
 #include "context/app_context.h"
 #include "platform/clock.h"
 #include "platform/locale_info.h"
@@ -57,34 +58,16 @@ struct SeededSite {
 SeededSite& site(int payments);
 void closeSites();
 
-// The options of the run that measurements read (besides google benchmark's).
-struct RunOptions {
-    QString programFolder; // --program-folder DIR: files stay there after the run
-    long long payments = 0; // --payments N: 0 for each measurement's default
-    QString only;           // --only NAME: run the measurements whose name contains it
-    bool reuse = false;     // --reuse DIR: the road again on the sites an earlier run left in DIR
-    bool counts = false;    // --counts: each step of the road's processor time and bytes written too
-};
-const RunOptions& runOptions();
-
 // Where a measurement keeps its site and files: a folder of its own under
 // --program-folder, named after it, else `temporary`. A fresh run refuses a
 // folder that holds anything already (an earlier run's server would stop
 // the seeding half way); with --reuse it is taken as it is.
 QString measurementFolder(const RunOptions& options, const QString& name, const QTemporaryDir& temporary);
 
-// A measurement that prints its own lines ("start-up at N history rows: X s").
-// Register one per file with a static Registration; they run after the
-// google benchmarks, in the order of their names.
-using Measurement = std::function<void(const RunOptions&)>;
-struct Registration {
-    Registration(const char* name, Measurement run);
-};
-
 // Runs the measurement `name` alone in a child process of this benchmark,
 // its lines printed as its own, so that its memory figures are not those of
-// the measurements before it. Returns false in that child, which then
-// measures.
+// the measurements before it; a child that fails fails the run. Returns
+// false in that child, which then measures.
 bool runApart(const RunOptions& options, const QString& name);
 
 // Seconds of wall time that `work` takes.
@@ -121,10 +104,5 @@ private:
     QStringList statements_;
     std::vector<std::pair<double, QString>> times_;
 };
-
-namespace detail {
-void setRunOptions(RunOptions options);
-void runMeasurements();
-} // namespace detail
 
 } // namespace corvalis::bench

@@ -183,7 +183,7 @@ void measureComparisonReports(const bench::RunOptions&)
     std::printf("import of a %d-line Ovra CSV: %.3f s\n", csvLines,
                 bench::secondsOf([&] { reports::importOvraCsv(c, csv); }));
     if (reports::importDazodSheet(c, writeDazodWorkbook(s.dir.path())) != reports::ImportOutcome::Imported)
-        std::printf("  the scheme's list was NOT imported\n");
+        bench::reportFailure(QStringLiteral("comparison reports"), QStringLiteral("the scheme's list was not imported"));
     print("non-received FTO comparison of 50000 Ovra and 2000 scheme FTOs",
           bench::secondsOf([&] { reports::runNonReceivedFtoReport(c, true); }));
     print("PFMS FTO details of a month", bench::secondsOf([&] {

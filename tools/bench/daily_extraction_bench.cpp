@@ -87,6 +87,8 @@ void measureDailyExtraction(const bench::RunOptions& options)
     std::printf("extraction of %d open payments: %.2f s (%s, %lld credits staged)\n", payments, extraction,
                 extracted == transfer::Extraction::Outcome::Extracted ? "extracted" : "NOT extracted",
                 staged.toLongLong());
+    if (extracted != transfer::Extraction::Outcome::Extracted)
+        bench::reportFailure(QStringLiteral("daily extraction"), QStringLiteral("the extraction did not extract"));
 
     // Mappings for the rejected credits arrive, as after an import.
     context.connection().execute(
@@ -98,6 +100,8 @@ void measureDailyExtraction(const bench::RunOptions& options)
     const double correction = bench::secondsOf([&] { corrected = transfer::AccountCorrection(context).run(); });
     std::printf("correction and numbering of the day: %.2f s (%s)\n", correction,
                 corrected == transfer::AccountCorrection::Outcome::Completed ? "completed" : "NOT completed");
+    if (corrected != transfer::AccountCorrection::Outcome::Completed)
+        bench::reportFailure(QStringLiteral("daily extraction"), QStringLiteral("the correction did not complete"));
     const int scans = trace.reportScans({QStringLiteral("FinacleTransactions"), QStringLiteral("WorkerRecords")});
     std::printf("statements run: %lld, scans of the history or WorkerRecords: %d\n",
                 static_cast<long long>(trace.statements().size()), scans);
@@ -113,6 +117,8 @@ void measureDailyExtraction(const bench::RunOptions& options)
     });
     std::printf("import of a %d-row workbook: %.2f s (%s)\n", rows, importing,
                 imported == transfer::AccountImport::Outcome::Imported ? "imported" : "NOT imported");
+    if (imported != transfer::AccountImport::Outcome::Imported)
+        bench::reportFailure(QStringLiteral("daily extraction"), QStringLiteral("the workbook was not imported"));
     std::printf("peak memory: %.0f MB\n", bench::peakMegabytes());
 }
 

@@ -84,17 +84,22 @@ void addTheDaysWork(SqlConnection& c, int payments, const QString& sealSalt)
     seed::writeAccountMappings(c, mappings);
 }
 
+void seedTheDaysWork(seed::ServerBuilder& server, const QDate& day, int payments)
+{
+    seed::SeedOptions options;
+    options.date = day;
+    options.payments = 2000;
+    options.history = payments * historyPerPayment;
+    seed::seedHeadOffice(server, options);
+    addTheDaysWork(server.connection(), payments, options.sealSalt);
+}
+
 void seedTheDaysSite(const QString& folder, const QString& server, const QString& password, const QDate& day,
                      int payments)
 {
     LocalStore::create(folder);
     seed::ServerBuilder builder(folder, server, password, HashCost::Minimum);
-    seed::SeedOptions options;
-    options.date = day;
-    options.payments = 2000;
-    options.history = payments * historyPerPayment;
-    seed::seedHeadOffice(builder, options);
-    addTheDaysWork(builder.connection(), payments, options.sealSalt);
+    seedTheDaysWork(builder, day, payments);
 }
 
 } // namespace corvalis::bench

@@ -156,6 +156,8 @@ void manualPaymentFile(const bench::RunOptions& options)
     const QString made = QDir(site.dir.path()).filePath(name);
     std::printf("Manual-payment file of %d payments: %.3f s (%s, %lld bytes)\n", ftos * perFto, seconds,
                 outcome == manualpay::Outcome::Created ? "made" : "NOT made", QFile(made).size());
+    if (outcome != manualpay::Outcome::Created)
+        bench::reportFailure(QStringLiteral("trays"), QStringLiteral("the manual-payment file was not made"));
     if (!options.programFolder.isEmpty() && outcome == manualpay::Outcome::Created) {
         QTemporaryDir unused;
         const QString kept = QDir(bench::measurementFolder(options, QStringLiteral("trays"), unused)).filePath(name);

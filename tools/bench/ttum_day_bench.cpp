@@ -100,6 +100,8 @@ void measureTtumDay(const bench::RunOptions& options)
     const double posting = bench::secondsOf([&] { result = posting::postDay(context, posting::Source::Staging, day); });
     std::printf("posting the day's outcome on a %d-credit history: %.2f s (%s)\n", history, posting,
                 result == posting::Result::Completed ? "completed" : "NOT completed");
+    if (result != posting::Result::Completed)
+        bench::reportFailure(QStringLiteral("ttum day"), QStringLiteral("the posting did not complete"));
     trace.printSlowest(6);
     const int scans = trace.reportScans({QStringLiteral("FinacleTransactions"), QStringLiteral("WorkerRecords")});
     std::printf("statements run: %lld, scans of the history or WorkerRecords: %d\n",

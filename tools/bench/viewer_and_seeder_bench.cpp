@@ -153,7 +153,7 @@ const Registration viewer(viewerName.toUtf8().constData(), [](const RunOptions& 
     const QString path = writeFiftyMegabytes(folder);
     const ChildFigures figures = runChild(viewerName, QStringLiteral("viewer:") + path);
     if (!figures.ok) {
-        std::printf("%s: failed\n", qPrintable(viewerName));
+        bench::reportFailure(viewerName, QStringLiteral("its child process gave no figures"));
         return;
     }
     std::printf("%s: %.2f s, %.0f MB\n", qPrintable(viewerName), figures.seconds, figures.megabytes);
@@ -184,7 +184,7 @@ const Registration seeder(seedName.toUtf8().constData(), [](const RunOptions& op
     const QString folder = bench::measurementFolder(options, seedName, dir);
     const ChildFigures figures = runChild(seedName, QStringLiteral("seed:") + folder);
     if (!figures.ok) {
-        std::printf("%s: failed\n", qPrintable(seedName));
+        bench::reportFailure(seedName, QStringLiteral("its child process gave no figures"));
         return;
     }
     std::printf("%s: %.1f s, %.0f MB\n", qPrintable(seedName), figures.seconds, figures.megabytes);

@@ -2,10 +2,10 @@
 // themselves with scripted answers: extraction, correction and numbering,
 // the TTUM files, a rejection and the rewrite, Update Processed Data and the
 // next start's checks and repairs. It is measured at the given size and at a
-// tenth of it, against two floors: what the same number of rows costs to
+// tenth of it, against three floors: what the same number of rows costs to
 // insert into SQLite and to write as lines of a file at all, and what the
-// writes the day's work must make cost on a copy of the same site with the
-// tables' keys alone. The plans of the smaller road's statements are checked
+// writes the day's work must make cost on a copy of the same site, once with
+// the tables' keys alone and once with the tool's indexes. The plans of the smaller road's statements are checked
 // for scans of the growing tables, and Improper Processing's check and the
 // extraction's guard for leftover marks are timed beside the road.
 // Default: 100,000 open payments in 2,000 FTOs over 40 offices, 100,000
@@ -16,6 +16,7 @@
 #include "app/startup_sequence.h"
 #include "bench/bench_support.h"
 #include "bench/days_work.h"
+#include "bench/writes_floor.h"
 #include "platform/errors.h"
 #include "plan_check/plan_check.h"
 #include "context/app_context.h"
@@ -37,7 +38,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -48,13 +48,14 @@ namespace {
 
 const QDate day(2026, 12, 12);
 using bench::historyPerPayment;
-constexpr int ttumLineBytes = 988; // 986 characters and CR LF
+using bench::ttumLineBytes;
 
 struct Step {
     const char* name;
     double seconds = 0;
     qint64 rows = 0;
     QString note;
+    bool done = true; // false: the step did not do what the road needs
     // What the step cost this process whatever else the machine did: its
     // processor time, and the bytes it handed to write().
     double cpuSeconds = 0;
@@ -92,7 +93,25 @@ struct Road {
             t += s.seconds;
         return t;
     }
+    // The steps that did not do their work, by name; empty when none.
+    QStringList notDone() const
+    {
+        QStringList names;
+        for (const Step& s : steps)
+            if (!s.done)
+                names << QString::fromLatin1(s.name);
+        return names;
+    }
 };
+
+// What a step's work hands back: the note of its line, and whether it did
+// what the rest of the road needs.
+struct StepOutcome {
+    QString note;
+    bool done = true;
+};
+
+StepOutcome notDone(const QString& note) { return {note, false}; }
 
 qint64 linesIn(const QStringList& files)
 {
@@ -122,7 +141,7 @@ const QStringList growingTables = {QStringLiteral("WorkerRecords"), QStringLiter
 
 // Runs one step, counting the rows its statements changed; with `plans`,
 // the plans of its statements are checked as the step ends.
-Step runStep(AppContext& context, const char* name, const std::function<QString()>& work, PlanCheck* plans = nullptr)
+Step runStep(AppContext& context, const char* name, const std::function<StepOutcome()>& work, PlanCheck* plans = nullptr)
 {
     Step step{name};
     sqlite3* db = context.connection().handle();
@@ -132,7 +151,11 @@ Step runStep(AppContext& context, const char* name, const std::function<QString(
     }
     const sqlite3_int64 before = sqlite3_total_changes64(db);
     const Effort effortBefore = effortSoFar();
-    step.seconds = bench::secondsOf([&] { step.note = work(); });
+    step.seconds = bench::secondsOf([&] {
+        const StepOutcome outcome = work();
+        step.note = outcome.note;
+        step.done = outcome.done;
+    });
     const Effort effortAfter = effortSoFar();
     step.cpuSeconds = effortAfter.cpuSeconds - effortBefore.cpuSeconds;
     step.writtenMegabytes = double(effortAfter.writtenBytes - effortBefore.writtenBytes) / (1024.0 * 1024.0);
@@ -201,14 +224,14 @@ Road runRoad(const QString& folder, DayChecks* checks = nullptr, PlanCheck* plan
     const auto stagedCount = [&] { return c.scalar(Sql("SELECT count(*) FROM dedaridiz.FinacleTrantemp")).toLongLong(); };
 
     Road road;
-    const auto step = [&](const char* name, const std::function<QString()>& work) {
+    const auto step = [&](const char* name, const std::function<StepOutcome()>& work) {
         road.steps.push_back(runStep(context, name, work, plans));
     };
     step("extraction", [&] {
         const auto outcome = transfer::Extraction(context).run();
         return outcome == transfer::Extraction::Outcome::Extracted
-                   ? QStringLiteral("%1 credits staged").arg(stagedCount())
-                   : QStringLiteral("NOT extracted");
+                   ? StepOutcome{QStringLiteral("%1 credits staged").arg(stagedCount())}
+                   : notDone(QStringLiteral("NOT extracted"));
     });
     // Not part of the road.
     if (checks)
@@ -220,13 +243,14 @@ Road runRoad(const QString& folder, DayChecks* checks = nullptr, PlanCheck* plan
                   " t.Sol_ID, 'Holder' FROM dedaridiz.FinacleTrantemp t WHERE t.Status = 'I' AND t.rowid % 2 = 0"));
     step("correction and numbering", [&] {
         return transfer::AccountCorrection(context).run() == transfer::AccountCorrection::Outcome::Completed
-                   ? QString()
-                   : QStringLiteral("NOT completed");
+                   ? StepOutcome{}
+                   : notDone(QStringLiteral("NOT completed"));
     });
     clock.set(QDateTime(day, QTime(10, 0)));
     step("TTUM files", [&] {
         const QStringList files = ttum::writeTtumFiles(context, day, clock.now());
-        return QStringLiteral("%1 files, %2 lines").arg(files.size()).arg(linesIn(files));
+        const QString note = QStringLiteral("%1 files, %2 lines").arg(files.size()).arg(linesIn(files));
+        return files.isEmpty() ? notDone(note) : StepOutcome{note};
     });
     clock.set(QDateTime(day, QTime(14, 0)));
     step("rejection and rewrite", [&] {
@@ -235,39 +259,28 @@ Road runRoad(const QString& folder, DayChecks* checks = nullptr, PlanCheck* plan
                          " LIMIT 1"))
                 .toString();
         if (!reject::checkNumber(context, day, number).found)
-            return QStringLiteral("NOT found");
+            return notDone(QStringLiteral("NOT found"));
         const int refused = reject::rejectNumber(context, day, number, reject::reasons().first());
         const QStringList files = reject::rewriteTtumFiles(context, day);
-        return QStringLiteral("%1 credits refused, %2 files, %3 lines").arg(refused).arg(files.size()).arg(linesIn(files));
+        const QString note =
+            QStringLiteral("%1 credits refused, %2 files, %3 lines").arg(refused).arg(files.size()).arg(linesIn(files));
+        return refused > 0 && !files.isEmpty() ? StepOutcome{note} : notDone(note);
     });
     clock.set(QDateTime(day, QTime(17, 0)));
     step("Update Processed Data", [&] {
         return posting::postDay(context, posting::Source::Staging, day) == posting::Result::Completed
-                   ? QString()
-                   : QStringLiteral("NOT completed");
+                   ? StepOutcome{}
+                   : notDone(QStringLiteral("NOT completed"));
     });
     clock.set(QDateTime(day.addDays(1), QTime(9, 0)));
     step("next start's checks and repairs", [&] {
         MenuState menu;
         repairAndReportPendingWork(context, menu);
-        return QString();
+        return StepOutcome{};
     });
     if (checks)
         checks->nextStart.measure(context.connection(), day.addDays(1));
     return road;
-}
-
-// `count` TTUM-width lines written to a file, then synced.
-void writeLines(const QByteArray& path, qint64 count)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    QByteArray line(ttumLineBytes - 2, ' ');
-    line.append("\r\n");
-    for (qint64 i = 0; i < count; ++i)
-        if (::write(fd, line.constData(), std::size_t(line.size())) < 0)
-            break;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 // The least the road could cost: a row per payment of a staging row's width
@@ -313,7 +326,7 @@ double measureFloor(const QString& folder, int payments)
         sqlite3_finalize(insert);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(db);
-        writeLines(linesPath, payments);
+        bench::writeLines(linesPath, payments);
     });
 }
 
@@ -329,8 +342,11 @@ struct RoadSite {
 
 const QString sizeFile = QStringLiteral("payments.txt");
 
-void copyFolder(const QString& from, const QString& to)
+// `from` is taken absolute: from a relative one, every file's path would be
+// named from the working folder, and the copy would land a level too deep.
+void copyFolder(const QString& given, const QString& to)
 {
+    const QString from = QDir(given).absolutePath();
     if (QDir(to).exists() && !QDir(to).removeRecursively())
         throw Error(QStringLiteral("Cannot empty %1.").arg(QDir::toNativeSeparators(to)));
     QDirIterator files(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -346,82 +362,40 @@ void copyFolder(const QString& from, const QString& to)
 // commit would then pay for putting the whole site on disk.
 void settleOnDisk() { ::sync(); }
 
-// The least the writes the day's work must make could cost: on `site`, a
-// copy of the road's site as seeded, through the tool's own connection (its
-// journal, syncs and cache) and with the tables' keys but no other index.
-// Each of the day's payments, the last `payments` the seeder wrote, is
-// staged as a credit, then numbered, a transaction each; a TTUM-width line
-// per credit is written and synced; then in one transaction each payment
-// takes its outcome, each credit is copied to the history in key order and
-// the staging table is emptied. The copy is removed afterwards.
-struct PartsFloor {
-    double staged = 0;
-    double numbered = 0;
-    double written = 0;
-    double posted = 0;
-    double total() const { return staged + numbered + written + posted; }
+// The floors of the day's writes, each the median of three runs by its
+// total, and the steps of that run.
+struct WritesFloors {
+    bench::WritesFloor keysOnly;
+    bench::WritesFloor toolsIndexes;
 };
 
-PartsFloor measurePartsFloor(const QString& site, int payments)
+bench::WritesFloor median(std::vector<bench::WritesFloor> runs)
 {
-    PartsFloor floor;
-    {
-        Session session(site);
-        SqlConnection& c = session.context.connection();
-        QStringList indexes;
-        c.forEachRow(Sql("SELECT name FROM dedaridiz.sqlite_schema WHERE type = 'index' AND sql IS NOT NULL"),
-                     [&](const Row& row) { indexes << row.value(0).toString(); });
-        for (const QString& index : indexes)
-            c.execute(Sql(QStringLiteral("DROP INDEX dedaridiz.%1").arg(quoteIdentifier(index))));
-        const qint64 last = c.scalar(Sql("SELECT max(rowid) FROM dedaridiz.WorkerRecords")).toLongLong();
-        const QVariantList days{last - payments + 1, last};
-        const QString prepared = sqlvalue::dateTime(day);
-        const QString posted = sqlvalue::dateTime(QDateTime(day, QTime(17, 0)));
-        const QString columns = QStringLiteral("MeridalNo, FinacleNumber, CIF_ID, Sol_ID, TransDate, Msgserial,"
-                                               " ReferenceNo, pocode, Amount, FTONumber, PreparedDate, Status,"
-                                               " ProcessedDate, Remarks, filenumber");
-        settleOnDisk();
-        floor.staged = bench::secondsOf([&] {
-            Transaction staged(c);
-            c.executeSkippingChecks(
-                Sql(QStringLiteral("INSERT INTO dedaridiz.FinacleTrantemp (%1) SELECT w.WorkerAccount, '7000012345',"
-                                   " 'C1', p.Sol_id, w.TransDate, w.MsgSerial, w.ReferenceNo, w.pocode, w.Amount,"
-                                   " substr(f.FTONumber, 18, 21), ?, 'E', NULL, NULL, NULL"
-                                   " FROM dedaridiz.WorkerRecords w"
-                                   " JOIN dedaridiz.FilesReceived f ON f.MsgSerial = w.MsgSerial"
-                                   " JOIN dedaridiz.Poinfo p ON p.Pocode = w.pocode WHERE w.rowid BETWEEN ? AND ?")
-                        .arg(columns),
-                    QVariantList{prepared} + days));
-            staged.commit();
-        });
-        floor.numbered = bench::secondsOf([&] {
-            Transaction numbered(c);
-            c.execute(Sql("UPDATE dedaridiz.FinacleTrantemp SET filenumber = 1 + (rowid - 1) / 5000"));
-            numbered.commit();
-        });
-        floor.written = bench::secondsOf([&] {
-            writeLines(QDir(site).filePath(QStringLiteral("parts_floor.txt")).toUtf8(),
-                       c.scalar(Sql("SELECT count(*) FROM dedaridiz.FinacleTrantemp")).toLongLong());
-        });
-        floor.posted = bench::secondsOf([&] {
-            Transaction posting(c);
-            c.execute(Sql("UPDATE dedaridiz.WorkerRecords SET (Flag, RejectionReason, ProcessDate, UpdateChk, Formno) ="
-                          " (SELECT 'P', '', ?, -2115770153, 1 FROM dedaridiz.FinacleTrantemp t"
-                          " WHERE t.ReferenceNo = WorkerRecords.ReferenceNo) WHERE rowid BETWEEN ? AND ?",
-                          QVariantList{posted} + days));
-            c.executeSkippingChecks(
-                Sql(QStringLiteral("INSERT INTO dedaridiz.FinacleTransactions (%1) SELECT MeridalNo, FinacleNumber,"
-                                   " CIF_ID, Sol_ID, TransDate, Msgserial, ReferenceNo, pocode, Amount, FTONumber,"
-                                   " PreparedDate, 'P', ?, '', filenumber FROM dedaridiz.FinacleTrantemp"
-                                   " ORDER BY ReferenceNo")
-                        .arg(columns),
-                    {posted}));
-            c.execute(Sql("DELETE FROM dedaridiz.FinacleTrantemp"));
-            posting.commit();
-        });
-    }
-    QDir(site).removeRecursively();
-    return floor;
+    std::sort(runs.begin(), runs.end(),
+              [](const bench::WritesFloor& a, const bench::WritesFloor& b) { return a.total() < b.total(); });
+    return runs[runs.size() / 2];
+}
+
+// Each run on a fresh copy at `copy` of the site as seeded at `source`,
+// through the tool's own connection; the two kinds take turns, so that the
+// machine's other work falls on both alike. The copy is removed afterwards.
+WritesFloors measureWritesFloors(const QString& source, const QString& copy)
+{
+    std::vector<bench::WritesFloor> keysOnly;
+    std::vector<bench::WritesFloor> toolsIndexes;
+    for (int run = 0; run < 3; ++run)
+        for (const bench::FloorIndexes indexes : {bench::FloorIndexes::KeysOnly, bench::FloorIndexes::Tools}) {
+            copyFolder(source, copy);
+            settleOnDisk();
+            {
+                Session session(copy);
+                const bench::WritesFloor floor = bench::measureWritesFloor(
+                    session.context.connection(), day, QDir(copy).filePath(QStringLiteral("floor_lines.txt")), indexes);
+                (indexes == bench::FloorIndexes::KeysOnly ? keysOnly : toolsIndexes).push_back(floor);
+            }
+            QDir(copy).removeRecursively();
+        }
+    return {median(keysOnly), median(toolsIndexes)};
 }
 
 // A site seeded by an earlier build takes this build's indexes, as the
@@ -477,11 +451,11 @@ void printRoad(const RoadSite& site, const Road& road, bool counts)
     if (site.seeding >= 0)
         std::printf("workday: seeded %d open payments in %d FTOs over %d offices, %d mappings, %d history credits in"
                     " %.1f s\n",
-                    site.payments, site.payments / bench::daysWorkPaymentsPerFto, bench::daysWorkOffices, site.payments,
+                    bench::daysPayments(site.payments), site.payments / bench::daysWorkPaymentsPerFto, bench::daysWorkOffices, site.payments,
                     site.payments * historyPerPayment, site.seeding);
     else
-        std::printf("workday: the site seeded before, %d open payments, %d history credits\n", site.payments,
-                    site.payments * historyPerPayment);
+        std::printf("workday: the site seeded before, %d open payments, %d history credits\n",
+                    bench::daysPayments(site.payments), site.payments * historyPerPayment);
     for (const Step& s : road.steps) {
         std::printf("%s: %.2f s, %lld rows%s\n", s.name, s.seconds, static_cast<long long>(s.rows),
                     s.note.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + s.note + QStringLiteral(")")));
@@ -489,6 +463,13 @@ void printRoad(const RoadSite& site, const Road& road, bool counts)
             std::printf("  processor %.2f s, written %.1f MB\n", s.cpuSeconds, s.writtenMegabytes);
     }
     std::printf("road: %.2f s\n", road.total());
+}
+
+void printWritesFloor(const char* name, const bench::WritesFloor& floor)
+{
+    std::printf("%s: %.2f s\n", name, floor.total());
+    std::printf("  staged %.2f s, numbered %.2f s, a line per credit %.2f s, posted %.2f s\n", floor.staged,
+                floor.numbered, floor.written, floor.posted);
 }
 
 void measureWorkday(const bench::RunOptions& options)
@@ -508,15 +489,21 @@ void measureWorkday(const bench::RunOptions& options)
     // The plans are checked on the smaller site, whose road then times a
     // statement trace too.
     PlanCheck plans;
-    const double tenth = runRoad(tenthSite.road, nullptr, &plans).total();
+    const Road tenthRoad = runRoad(tenthSite.road, nullptr, &plans);
+    if (!tenthRoad.notDone().isEmpty())
+        throw Error(QStringLiteral("the road at a tenth of the size stopped: %1 did not do their work")
+                        .arg(tenthRoad.notDone().join(QStringLiteral(", "))));
+    const double tenth = tenthRoad.total();
     const RoadSite fullSite = prepareSite(sizeFolder("full"), asked, kept, options.reuse);
-    // The floor of the day's writes runs on a copy of the site as seeded. A
-    // kept site is copied once the road is done and its own copy removed, so
-    // that a large site stands on the disk twice at most; otherwise the road
-    // runs on the seeded site itself, which is copied first.
-    const QString partsFloorSite = QDir(folder).filePath(QStringLiteral("parts_floor"));
+    // The floors of the day's writes run on copies of the site as seeded. A
+    // kept site is copied from its seeded folder once the road is done and
+    // the road's copy removed, so that a large site stands on the disk twice
+    // at most; otherwise the road runs on the seeded site itself, which is
+    // copied first.
+    const QString floorSource =
+        fullSite.seeded.isEmpty() ? QDir(folder).filePath(QStringLiteral("floor_source")) : fullSite.seeded;
     if (fullSite.seeded.isEmpty()) {
-        copyFolder(fullSite.road, partsFloorSite);
+        copyFolder(fullSite.road, floorSource);
         settleOnDisk();
     }
     // The road's own peak, apart from the seeding and the tenth before it.
@@ -528,19 +515,17 @@ void measureWorkday(const bench::RunOptions& options)
     const Road road = runRoad(fullSite.road, &checks);
     const double roadPeak = bench::residentPeakMegabytes();
     printRoad(fullSite, road, options.counts);
+    if (!road.notDone().isEmpty())
+        throw Error(QStringLiteral("the road stopped: %1 did not do their work").arg(road.notDone().join(QStringLiteral(", "))));
     const double full = road.total();
-    if (!fullSite.seeded.isEmpty()) {
-        QDir(fullSite.road).removeRecursively();
-        copyFolder(fullSite.seeded, partsFloorSite);
-        settleOnDisk();
-    }
-    const PartsFloor partsFloor = measurePartsFloor(partsFloorSite, fullSite.payments);
+    QDir(fullSite.road).removeRecursively();
+    const WritesFloors writesFloors = measureWritesFloors(floorSource, QDir(folder).filePath(QStringLiteral("writes_floor")));
     QTemporaryDir floorDir;
     // One sync of a fresh file swings with what else the disk is doing: the
     // floor is the median of three.
     std::vector<double> floors;
     for (int i = 0; i < 3; ++i)
-        floors.push_back(measureFloor(floorDir.path(), fullSite.payments));
+        floors.push_back(measureFloor(floorDir.path(), bench::daysPayments(fullSite.payments)));
     std::sort(floors.begin(), floors.end());
     const double floor = floors[1];
     std::printf("peak memory: %.0f MB\n", std::max(peakBefore, bench::residentPeakMegabytes()));
@@ -557,12 +542,12 @@ void measureWorkday(const bench::RunOptions& options)
     std::printf("extraction's guard for leftover marks: %.3f s after the extraction, %.3f s at the next start\n",
                 checks.extracted.guard, checks.nextStart.guard);
     std::printf("floor: %.2f s\n", floor);
-    std::printf("floor of the Parts' writes: %.2f s\n", partsFloor.total());
-    std::printf("  staged %.2f s, numbered %.2f s, a line per credit %.2f s, posted %.2f s\n", partsFloor.staged,
-                partsFloor.numbered, partsFloor.written, partsFloor.posted);
+    printWritesFloor("floor of the day's writes", writesFloors.keysOnly);
+    printWritesFloor("floor of the day's writes with the tool's indexes", writesFloors.toolsIndexes);
     std::printf("growth 10x: %.2f\n", full / tenth);
     std::printf("ratio to floor: %.2f\n", full / floor);
-    std::printf("ratio to the Parts' floor: %.2f\n", full / partsFloor.total());
+    std::printf("ratio to the writes' floor: %.2f\n", full / writesFloors.keysOnly.total());
+    std::printf("ratio to the writes' floor with the tool's indexes: %.2f\n", full / writesFloors.toolsIndexes.total());
 }
 
 // Named to run last, so that its ratio is the run's last line.
