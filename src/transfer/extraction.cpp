@@ -14,7 +14,6 @@
 #include "transfer/staging_day.h"
 #include "report/report_writer.h"
 
-#include <QFile>
 #include <algorithm>
 #include <exception>
 #include <sqlite3.h>
@@ -612,21 +611,22 @@ Extraction::Outcome Run::go()
     markExtractedFtos();
     // The outcome is read and the report written before the commit: a
     // failure of either (a lock, a full disk) then leaves nothing extracted,
-    // and the clerk only has to extract again.
+    // and the clerk only has to extract again. The report takes its name,
+    // in place of an earlier one of the same minute, only once its credits
+    // are staged: a failed commit leaves that one as it was.
     const QString outcome = outcomeMessage();
-    const auto report = writeInvalidAccountsReport(context_, day_);
-    try {
-        transaction->commit();
-    } catch (const Error&) {
-        // Its credits are not staged after all.
-        if (report)
-            QFile::remove(*report);
-        throw;
-    }
+    const std::unique_ptr<report::ReportFile> report = prepareInvalidAccountsReport(context_, day_);
+    transaction->commit();
 
     info(outcome);
-    if (report)
-        report::showReport(context_, *report);
+    if (report) {
+        // The credits are staged whatever becomes of the file.
+        try {
+            report::showReport(context_, report->commit());
+        } catch (const Error& e) {
+            reportFailure(context_, titles::utility, e);
+        }
+    }
     return Extraction::Outcome::Extracted;
 }
 

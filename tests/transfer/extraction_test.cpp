@@ -636,6 +636,45 @@ TEST_F(ExtractionTest, ALockHeldByAnotherProgramSaysSoAndChangesNothing)
     EXPECT_EQ(extract(), Outcome::Extracted);
 }
 
+// An earlier run of the same minute left its report of refused accounts:
+// the new one, which takes the same name, replaces it only once the run's
+// credits are staged. A commit held back by another program's read leaves
+// the earlier report as it was; a run that commits replaces it.
+TEST_F(ExtractionTest, TheEarlierReportOfTheMinuteStaysUntilTheRunCommits)
+{
+    addFto({{QStringLiteral("3880000001")}});
+    const QString name = QStringLiteral("invalid_ac_no_121220261030.txt");
+    const auto contentOf = [&] {
+        QFile f(env.path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    {
+        QFile earlier(env.path(name));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("the earlier run's report\r\n");
+    }
+    const QString file = env.server().server().databaseFile(QStringLiteral("dedaridiz"));
+    std::optional<test::ForeignRead> read;
+    matchedHook = [&] {
+        if (!read)
+            read.emplace(file);
+    };
+    context().connection().execute(Sql("PRAGMA busy_timeout = 50"));
+
+    EXPECT_EQ(extract(), Outcome::Failed);
+
+    read.reset();
+    matchedHook = nullptr;
+    EXPECT_EQ(reportFiles(QStringLiteral("invalid_ac_no_")), QStringList{name});
+    EXPECT_EQ(contentOf(), "the earlier run's report\r\n");
+    EXPECT_TRUE(env.windows().reports.isEmpty());
+
+    EXPECT_EQ(extract(), Outcome::Extracted);
+    EXPECT_EQ(reportFiles(QStringLiteral("invalid_ac_no_")), QStringList{name});
+    EXPECT_TRUE(contentOf().contains("FTOs received with invalid account numbers for 12/12/2026"));
+    EXPECT_EQ(env.windows().reports, QStringList{env.path(name)});
+}
+
 TEST_F(ExtractionTest, AFullDiskSaysSoAndChangesNothing)
 {
     std::vector<test::Payment> payments;
