@@ -34,9 +34,16 @@ QString lastStatementOf(const AppContext& context, const Error& error)
     return context.serverConnection ? context.serverConnection->lastStatement() : QString();
 }
 
+QString failureMessage(const AppContext& context, const Error& error, const FailureText& text)
+{
+    if (dynamic_cast<const DatabaseInUse*>(&error))
+        return error.description();
+    return text(error.description(), lastStatementOf(context, error));
+}
+
 void reportFailure(AppContext& context, const QString& title, const Error& error, const FailureText& text)
 {
-    context.prompter.critical(text(error.description(), lastStatementOf(context, error)), title);
+    context.prompter.critical(failureMessage(context, error, text), title);
 }
 
 } // namespace corvalis

@@ -26,6 +26,14 @@ QString statementThenDescription(const QString& description, const QString& stat
 // one the shared connection ran when the failure was not a statement's.
 QString lastStatementOf(const AppContext& context, const Error& error);
 
+// The message a failed action shows: `text` made from the error, except for
+// a database another program or copy of the tool held locked past the
+// wait. That says so, that the step was not done and that it changed
+// nothing, and only that: no statement or advice of the action's own goes
+// with it, as neither the statement nor the data is at fault.
+QString failureMessage(const AppContext& context, const Error& error,
+                       const FailureText& text = failure_text::description);
+
 // Shows a failed action's message with the critical icon under the title.
 void reportFailure(AppContext& context, const QString& title, const Error& error,
                    const FailureText& text = failure_text::description);

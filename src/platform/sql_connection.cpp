@@ -343,8 +343,9 @@ void SqlConnection::fail(const QSqlError& error, const QString& statement)
     const int native = error.nativeErrorCode().toInt(&numeric);
     const int code = numeric ? native : sqlite3_extended_errcode(handle());
     if (isLockCode(code))
-        throw DatabaseInUse(QStringLiteral("The database is in use by another program, which is holding it locked;"
-                                           " this step was not done. %1 (%2)")
+        throw DatabaseInUse(QStringLiteral("The database is in use by another program or another copy of the tool,"
+                                           " which is holding it locked; this step was not done and changed nothing."
+                                           " %1 (%2)")
                                 .arg(inUseAdvice, driverText),
                             statement);
     if ((code & 0xff) == SQLITE_FULL)

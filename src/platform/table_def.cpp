@@ -39,6 +39,21 @@ std::optional<QString> normalisedTypeOf(const QString& bareType)
     return std::nullopt;
 }
 
+namespace {
+// The check that makes a declared width a limit; widthRefusal() reads it back.
+const QString widthCheck = QStringLiteral("CHECK (length(%1) <= %2)");
+} // namespace
+
+std::optional<WidthRefusal> widthRefusal(const QString& description)
+{
+    static const QRegularExpression refused(
+        QStringLiteral("CHECK constraint failed: length\\(\"((?:[^\"]|\"\")+)\"\\) <= (\\d+)"));
+    const auto m = refused.match(description);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return WidthRefusal{m.captured(1).replace(QStringLiteral("\"\""), QStringLiteral("\"")), m.captured(2).toInt()};
+}
+
 QString TableDef::columnSql(const ColumnDef& column) const
 {
     QString sql = quoteIdentifier(column.name) + QLatin1Char(' ') + column.type;
@@ -47,7 +62,7 @@ QString TableDef::columnSql(const ColumnDef& column) const
     if (isTextType(column.type) && !isNormalisedType(column.type))
         sql += QStringLiteral(" COLLATE NOCASE");
     if (const auto width = declaredWidth(column.type))
-        sql += QStringLiteral(" CHECK (length(%1) <= %2)").arg(quoteIdentifier(column.name)).arg(*width);
+        sql += QLatin1Char(' ') + widthCheck.arg(quoteIdentifier(column.name)).arg(*width);
     return sql;
 }
 
@@ -152,6 +167,44 @@ QString IndexDef::createSql(const QString& database) const
     return sql;
 }
 
+namespace {
+
+// Names the first row, in the order of the table's key, whose value does not
+// fit the width the rebuild gives its column: by its key, or by its place in
+// the table when it has none.
+QString tooWideForNewWidth(SqlConnection& connection, const QString& database, const QString& table,
+                           const WidthRefusal& refusal)
+{
+    const QStringList key = connection.primaryKeyColumns(database, table);
+    QStringList keyColumns;
+    for (const QString& k : key)
+        keyColumns << quoteIdentifier(k);
+    const QString column = quoteIdentifier(refusal.column);
+    const QString order = keyColumns.isEmpty() ? QStringLiteral("rowid") : keyColumns.join(QStringLiteral(", "));
+    const auto row = connection.firstRow(Sql(QStringLiteral("SELECT %1, length(%2) FROM %3.%4 WHERE length(%2) > ?"
+                                                            " ORDER BY %1 LIMIT 1")
+                                                 .arg(order, column, quoteIdentifier(database), quoteIdentifier(table)),
+                                             {refusal.width}));
+    QString which = QStringLiteral("a row holds a longer value");
+    if (row) {
+        QStringList named;
+        for (int i = 0; i < keyColumns.size(); ++i)
+            named << QStringLiteral("%1 '%2'").arg(key[i], row->value(i).toString());
+        which = keyColumns.isEmpty()
+                    ? QStringLiteral("row %1 of the table holds a value of %2 characters")
+                          .arg(row->value(0).toString(), row->value(1).toString())
+                    : QStringLiteral("the row with %1 holds a value of %2 characters")
+                          .arg(named.join(QStringLiteral(", ")), row->value(keyColumns.size()).toString());
+    }
+    return QStringLiteral("The column %1 of table %2 is to hold at most %3 characters, but %4. The table was left as"
+                          " it was: shorten that value, then try again.")
+        .arg(refusal.column, table)
+        .arg(refusal.width)
+        .arg(which);
+}
+
+} // namespace
+
 void rebuildTable(SqlConnection& connection, const QString& database, const TableDef& target,
                   const std::vector<IndexDef>& indexes)
 {
@@ -165,8 +218,14 @@ void rebuildTable(SqlConnection& connection, const QString& database, const Tabl
 
     Transaction transaction(connection);
     connection.execute(Sql(target.createSql(database, staging)));
-    connection.execute(Sql(QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %3 FROM %1.%4")
-                               .arg(db, quoteIdentifier(staging), shared.join(", "), quoteIdentifier(existing))));
+    try {
+        connection.execute(Sql(QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %3 FROM %1.%4")
+                                   .arg(db, quoteIdentifier(staging), shared.join(", "), quoteIdentifier(existing))));
+    } catch (const SqlError& e) {
+        if (const auto refusal = widthRefusal(e.description()))
+            throw SqlError(tooWideForNewWidth(connection, database, existing, *refusal), QString());
+        throw;
+    }
     connection.execute(Sql(QStringLiteral("DROP TABLE %1.%2").arg(db, quoteIdentifier(existing))));
     connection.execute(Sql(QStringLiteral("ALTER TABLE %1.%2 RENAME TO %3")
                                .arg(db, quoteIdentifier(staging), quoteIdentifier(target.name))));

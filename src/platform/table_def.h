@@ -62,11 +62,23 @@ std::optional<QString> normalisedTypeOf(const QString& bareType);
 std::optional<int> declaredWidth(const QString& type);
 bool isTextType(const QString& type);
 
+// A value refused by a column's declared width: the column and its width,
+// read from the server's description of the refusal ("CHECK constraint
+// failed: length("DBName") <= 20").
+struct WidthRefusal {
+    QString column;
+    int width = 0;
+};
+// Nothing when the description is of any other failure.
+std::optional<WidthRefusal> widthRefusal(const QString& description);
+
 // Brings a table to `target` in one transaction, as the server's ALTER
 // COLUMN and key changes did: a new table is made, the rows copied, the old
 // one dropped and the new renamed; the given indexes are made again. A value
 // the new layout refuses (too long, a duplicate key) fails the rebuild and
-// leaves the table exactly as it was.
+// leaves the table exactly as it was; one too long for its new width is
+// named with its table, column, width and row (SqlError without a
+// statement: the rebuild's own copy is nothing the user knows).
 void rebuildTable(SqlConnection& connection, const QString& database, const TableDef& target,
                   const std::vector<IndexDef>& indexes);
 

@@ -19,6 +19,8 @@ void TextFileWriter::writeLine(const QString& line)
     ++lines_;
 }
 
+void TextFileWriter::finish() { file_->finish(); }
+
 void TextFileWriter::commit() { file_->commit(); }
 
 void writeTextFile(const QString& path, const QStringList& lines)

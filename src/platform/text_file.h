@@ -21,6 +21,9 @@ public:
     // Both throw corvalis::Error naming the file and the system's reason
     // when it cannot be written.
     void writeLine(const QString& line);
+    // Writes the file whole and syncs it, without its name yet: commit()
+    // then only gives it its name.
+    void finish();
     void commit();
     const QString& path() const { return path_; }
     qint64 lineCount() const { return lines_; }

@@ -510,6 +510,8 @@ void ReportFile::endGroup(const QStringList& closing)
     groupRows_ = 0;
 }
 
+void ReportFile::finish() { writer_->finish(); }
+
 QString ReportFile::commit()
 {
     writer_->commit();

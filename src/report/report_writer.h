@@ -291,6 +291,10 @@ public:
     // rules, a separator) are written only when it had a row.
     void endGroup(const QStringList& closing = {});
 
+    // Writes the file whole and syncs it without giving it its name: an
+    // earlier file of that name stays until commit(), and stays for good
+    // when the report is dropped uncommitted.
+    void finish();
     // Writes the file and returns its full path.
     QString commit();
     const QString& path() const { return path_; }

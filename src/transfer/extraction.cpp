@@ -14,7 +14,6 @@
 #include "transfer/staging_day.h"
 #include "report/report_writer.h"
 
-#include <QFile>
 #include <algorithm>
 #include <exception>
 #include <sqlite3.h>
@@ -87,6 +86,7 @@ private:
     std::optional<DuplicateReferences> writeDuplicateReferencesReport();
     QString duplicateReferencesAdvice(const std::vector<OpenPayment>& firstReference);
     std::exception_ptr copyOpenPayments();
+    void refuseTooWideValue(const std::exception_ptr& refused);
     void addPlaceholderAccounts();
     void markExtractedFtos();
     QString outcomeMessage();
@@ -96,6 +96,7 @@ private:
     SqlConnection& db_;
     StagingDay day_;
     const std::function<void(const QString&)>& onMatchingFto_;
+    std::vector<QString> copiedSerials_; // the FTOs whose open payments the copy stages
 };
 
 bool Run::anyOpenFto()
@@ -330,9 +331,24 @@ const std::vector<StagedValue>& stagedValues()
     return values;
 }
 
-// The copy of the open payments of the FTOs of one bound list. The chunk's
-// serials lead the plan: the open payments of other FTOs are not read again
-// for each chunk.
+// The open payments of the FTOs of one bound list as the copy reads them:
+// `c` a payment with its office's SOL ID, the part of its FTO's number the
+// staging keeps and its chosen mapping, `m` that mapping. The list's serials
+// lead the plan: the open payments of other FTOs are not read again for
+// each list.
+QString stagedPayments()
+{
+    return QStringLiteral(" FROM (SELECT w.WorkerAccount, p.Sol_id, w.TransDate, w.MsgSerial, w.ReferenceNo,"
+                          " w.pocode, w.Amount, substr(f.FTONumber, %1, %2) AS FTONumber, %3 AS mapping")
+               .arg(ftoNumberFrom)
+               .arg(ftoNumberKept)
+               .arg(chosenMapping(QStringLiteral("w.WorkerAccount"), QStringLiteral("p.Sol_id")))
+           + openPayments
+           + QStringLiteral(" AND w.MsgSerial IN (SELECT value FROM json_each(?))) AS c"
+                            " LEFT JOIN dedaridiz.Finaclemaster m ON m.rowid = c.mapping");
+}
+
+// The copy of the open payments of the FTOs of one bound list.
 QString copyStatement()
 {
     QStringList columns;
@@ -341,17 +357,20 @@ QString copyStatement()
         columns << value.copied.column;
         values << value.expression;
     }
-    return QStringLiteral("INSERT INTO dedaridiz.FinacleTrantemp (%1) SELECT %2"
-                          " FROM (SELECT w.WorkerAccount, p.Sol_id, w.TransDate, w.MsgSerial, w.ReferenceNo,"
-                          " w.pocode, w.Amount, substr(f.FTONumber, %3, %4) AS FTONumber, %5 AS mapping")
+    return QStringLiteral("INSERT INTO dedaridiz.FinacleTrantemp (%1) SELECT %2")
                .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")))
-               .arg(ftoNumberFrom)
-               .arg(ftoNumberKept)
-               .arg(chosenMapping(QStringLiteral("w.WorkerAccount"), QStringLiteral("p.Sol_id")))
-           + openPayments
-           + QStringLiteral(" AND w.MsgSerial IN (SELECT value FROM json_each(?))) AS c"
-                            " LEFT JOIN dedaridiz.Finaclemaster m ON m.rowid = c.mapping");
+           + stagedPayments();
 }
+
+// A value too wide for its staging column: nothing is staged, and the clerk
+// is told which column and which payment, so that the column can be widened.
+// A site's staging table may be declared narrower than the tool's (the
+// upgrade never alters it), or its payments, offices or mappings may hold
+// values wider than the tool's columns.
+class TooWideForStaging : public Error {
+public:
+    using Error::Error;
+};
 
 // What the copy puts in each staging column, for the site's catalog to be read against.
 const std::vector<CopiedValue>& copiedValues()
@@ -371,7 +390,8 @@ const std::vector<CopiedValue>& copiedValues()
 // handed back, and the copy undone, for the caller to list the payments.
 std::exception_ptr Run::copyOpenPayments()
 {
-    std::vector<QString> serials;
+    std::vector<QString>& serials = copiedSerials_;
+    serials.clear();
     // In serial order, as the progress has always named them.
     db_.forEachRow(Sql(QStringLiteral("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE ")
                        + untouchedFto(QStringLiteral("f"))
@@ -409,6 +429,45 @@ std::exception_ptr Run::copyOpenPayments()
     }
     copied.commit();
     return nullptr;
+}
+
+// Throws TooWideForStaging when the copy was refused by a staging column's
+// width; names the first payment, by reference, whose value does not fit.
+void Run::refuseTooWideValue(const std::exception_ptr& refused)
+{
+    std::optional<WidthRefusal> refusal;
+    try {
+        std::rethrow_exception(refused);
+    } catch (const Error& e) {
+        refusal = widthRefusal(e.description());
+    }
+    if (!refusal)
+        return;
+    const auto staged = std::find_if(stagedValues().begin(), stagedValues().end(), [&](const StagedValue& value) {
+        return value.copied.column.compare(refusal->column, Qt::CaseInsensitive) == 0;
+    });
+    QString payment = QStringLiteral("a payment's value for it is longer");
+    if (staged != stagedValues().end() && !staged->expression.contains(QLatin1Char('?'))) {
+        QStringList serials(copiedSerials_.begin(), copiedSerials_.end());
+        const auto found = db_.firstRow(
+            Sql(QStringLiteral("SELECT c.ReferenceNo, f.FTONumber, length(%1)").arg(staged->expression)
+                    + stagedPayments()
+                    + QStringLiteral(" LEFT JOIN dedaridiz.FilesReceived f ON f.MsgSerial = c.MsgSerial"
+                                     " WHERE length(%1) > ? ORDER BY c.ReferenceNo LIMIT 1")
+                          .arg(staged->expression),
+                {boundList(serials), refusal->width}));
+        if (found)
+            payment = QStringLiteral("the value of the payment reference %1 of FTO %2 for it has %3")
+                          .arg(found->value(0).toString().trimmed(), found->value(1).toString().trimmed(),
+                               found->value(2).toString());
+    }
+    throw TooWideForStaging(
+        QStringLiteral("The column %1 of the staging table FinacleTrantemp holds at most %2 characters on this server,"
+                       " and %3. Nothing is extracted and nothing was changed: have the column widened"
+                       " (contact Tarnel, Brenmoor), then extract again.")
+            .arg(refusal->column)
+            .arg(refusal->width)
+            .arg(payment));
 }
 
 // An account that the history holds as a bare 10-digit number without a
@@ -537,8 +596,10 @@ Extraction::Outcome Run::go()
     addPlaceholderAccounts();
     if (const std::exception_ptr refused = copyOpenPayments()) {
         const auto duplicates = writeDuplicateReferencesReport();
-        if (!duplicates)
+        if (!duplicates) {
+            refuseTooWideValue(refused);
             std::rethrow_exception(refused);
+        }
         transaction.reset();
         info(duplicates->advice);
         report::showReport(context_, duplicates->report);
@@ -547,29 +608,33 @@ Extraction::Outcome Run::go()
     markExtractedFtos();
     // The outcome is read and the report written before the commit: a
     // failure of either (a lock, a full disk) then leaves nothing extracted,
-    // and the clerk only has to extract again.
+    // and the clerk only has to extract again. The report takes its name,
+    // in place of an earlier one of the same minute, only once its credits
+    // are staged: a failed commit leaves that one as it was.
     const QString outcome = outcomeMessage();
-    const auto report = writeInvalidAccountsReport(context_, day_);
-    try {
-        transaction->commit();
-    } catch (const Error&) {
-        // Its credits are not staged after all.
-        if (report)
-            QFile::remove(*report);
-        throw;
-    }
+    const std::unique_ptr<report::ReportFile> report = prepareInvalidAccountsReport(context_, day_);
+    transaction->commit();
 
     info(outcome);
-    if (report)
-        report::showReport(context_, *report);
+    if (report) {
+        // The credits are staged whatever becomes of the file.
+        try {
+            report::showReport(context_, report->commit());
+        } catch (const Error& e) {
+            reportFailure(context_, titles::utility, e);
+        }
+    }
     return Extraction::Outcome::Extracted;
 }
 
-// A lock held by another program or a full disk is nothing Improper
-// Processing repairs, and the run undid all it did: the clerk is told what
-// happened. Nothing for any other failure.
+// A lock held by another program, a full disk or a value too wide for its
+// staging column is nothing Improper Processing repairs, and the run undid
+// all it did: the clerk is told what happened. Nothing for any other
+// failure.
 std::optional<QString> nothingExtractedBecause(const Error& e)
 {
+    if (dynamic_cast<const TooWideForStaging*>(&e))
+        return e.description();
     if (dynamic_cast<const DatabaseInUse*>(&e))
         return QStringLiteral("The database is in use by another program, which is holding it locked. Nothing is "
                               "extracted and nothing was changed: try again when that program has finished with it.");

@@ -64,10 +64,19 @@ QString unpostedRejections(const StagingDay& day)
 
 std::optional<QString> writeInvalidAccountsReport(AppContext& context, const StagingDay& day)
 {
+    const std::unique_ptr<report::ReportFile> file = prepareInvalidAccountsReport(context, day);
+    if (!file)
+        return std::nullopt;
+    return file->commit();
+}
+
+std::unique_ptr<report::ReportFile> prepareInvalidAccountsReport(AppContext& context, const StagingDay& day)
+{
     SqlConnection& db = context.connection();
     const QString date = sqlvalue::displayDate(day.day());
-    report::ReportFile file(context.programFolder,
-                            report::timestampedName(QStringLiteral("invalid_ac_no_"), context.clock.now()));
+    auto prepared = std::make_unique<report::ReportFile>(
+        context.programFolder, report::timestampedName(QStringLiteral("invalid_ac_no_"), context.clock.now()));
+    report::ReportFile& file = *prepared;
 
     file.startGroup(closedHeading(date));
     db.forEachRow(
@@ -107,8 +116,9 @@ std::optional<QString> writeInvalidAccountsReport(AppContext& context, const Sta
     file.endGroup();
 
     if (!file.hasRows())
-        return std::nullopt;
-    return file.commit();
+        return nullptr;
+    file.finish();
+    return prepared;
 }
 
 } // namespace corvalis::transfer

@@ -10,6 +10,8 @@
 #include "platform/sql_values.h"
 #include "transfer/outcome_writeback.h"
 
+#include <optional>
+
 namespace corvalis::posting {
 
 namespace {
@@ -64,6 +66,17 @@ bool hasUnnumberedCredits(SqlConnection& c, Source source)
         return anyRowInParallel(c, table(source), QStringLiteral("filenumber IS NULL"));
     return hasRow(c, source, QStringLiteral("ProcessedDate IS NULL AND Status <> ? AND filenumber IS NULL"),
                   {states::rejected});
+}
+
+// What stops a run once it holds the lock: credits that no TTUM file could
+// have carried, or none to post.
+std::optional<QString> refusalUnderLock(SqlConnection& c, Source source)
+{
+    if (hasUnnumberedCredits(c, source))
+        return unnumbered;
+    if (!hasRow(c, source, QStringLiteral("Status IN (?, ?)"), {states::staged, states::rejected}))
+        return noDataToUpdate;
+    return std::nullopt;
 }
 
 // Open FTOs with credits still to post lose their extraction date; a closed
@@ -242,14 +255,19 @@ Result postDay(AppContext& context, Source source, const QDate& day)
                 result = Result::Refused;
                 return;
             }
-            if (!hasRow(c, source, QStringLiteral("Status IN (?, ?)"), {states::staged, states::rejected})) {
-                context.prompter.info(noDataToUpdate, titles::infoData);
+            const QString salt = context.setting(setting::sealSalt);
+            const QDateTime now = context.clock.now();
+            std::optional<Transaction> transaction(std::in_place, c);
+            // Another copy of the tool may have posted, or extracted anew,
+            // while the questions were open or while this one waited for the
+            // lock: the credits are looked at again under the lock, and the
+            // refusal told once it is given back.
+            if (const auto refusal = refusalUnderLock(c, source)) {
+                transaction.reset();
+                context.prompter.info(*refusal, titles::infoData);
                 result = Result::Refused;
                 return;
             }
-            const QString salt = context.setting(setting::sealSalt);
-            const QDateTime now = context.clock.now();
-            Transaction transaction(c);
             PendingOutcomes outcomes(c);
             const QString at = sqlvalue::dateTime(now);
             const bool complete = source == Source::Staging ? runStaging(c, outcomes, day, at)
@@ -257,7 +275,7 @@ Result postDay(AppContext& context, Source source, const QDate& day)
             writeOutcomesAndClose(context, outcomes, complete, now, salt);
             // A run left incomplete on purpose keeps what it did: the next
             // opening completes it from the history.
-            transaction.commit();
+            transaction->commit();
             context.prompter.info(complete ? updated : notUpdated, titles::infoData);
             result = complete ? Result::Completed : Result::Incomplete;
         },

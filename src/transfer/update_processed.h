@@ -36,7 +36,9 @@ enum class Result {
 };
 
 // Posts the chosen day. The questions come before any change; everything
-// after them is one transaction. Every outcome is told to the user.
+// after them is one transaction, whose first act is to check the credits
+// again: a copy that waited for another's posting says what it would have
+// said had it started after it. Every outcome is told to the user.
 Result postDay(AppContext& context, Source source, const QDate& day);
 
 } // namespace posting

@@ -374,6 +374,9 @@ bool holdsCommittedRows(SqlConnection& c, const QString& partial, const QString&
         try {
             if (tablesOf(documentOf(rowsStamped(c, sqlvalue::dateTime(day)))).contains(payments))
                 return true;
+        } catch (const DatabaseInUse&) {
+            // Unread rows say nothing of the file: it waits for the next run.
+            throw;
         } catch (const Error&) {
             // Rows that cannot make a file did not make this one.
         }
@@ -427,6 +430,8 @@ void runInTransaction(AppContext& context, const QDate& xmlDate, const std::func
         run(context, xmlDate, processing, office, end);
         if (end.outcome != Outcome::Refused)
             transaction.commit();
+    } catch (const DatabaseInUse&) {
+        throw;
     } catch (const Error& e) {
         // The server's reason and the statement it refused; for a value
         // that cannot be written, the statement that read it.
@@ -499,6 +504,10 @@ Outcome generateInTurn(AppContext& context, const QDate& xmlDate, const std::fun
             removeQuietly(end.partial);
         notices.push_back(failureNotice(failure.text));
         return Outcome::Failed;
+    } catch (const DatabaseInUse&) {
+        if (!end.partial.isEmpty())
+            QFile::remove(end.partial);
+        throw;
     }
     if (end.outcome == Outcome::Refused) {
         notices.push_back({end.refusal, manualPaymentTitle});
@@ -586,8 +595,17 @@ void dropChosenFtosAlreadySent(SqlConnection& c)
 Outcome generate(AppContext& context, const QDate& xmlDate, const std::function<void()>& processing)
 {
     Outcome outcome = Outcome::Failed;
-    if (!inFolderTurn(context, [&](Notices& notices) { outcome = generateInTurn(context, xmlDate, processing, notices); })) {
-        context.prompter.critical(folderInUse, titles::utility);
+    try {
+        if (!inFolderTurn(context,
+                          [&](Notices& notices) { outcome = generateInTurn(context, xmlDate, processing, notices); })) {
+            context.prompter.critical(folderInUse, titles::utility);
+            return Outcome::InUse;
+        }
+    } catch (const DatabaseInUse& e) {
+        // Another copy of the tool, or another program, kept the server's
+        // database past the wait: the run was undone whole, and the clerk
+        // generates again.
+        reportFailure(context, titles::utility, e);
         return Outcome::InUse;
     }
     return outcome;

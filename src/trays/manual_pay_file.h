@@ -48,7 +48,8 @@ enum class Outcome {
     Created,
     NoData,
     Refused, // two chosen FTOs share a payment: the clerk keeps one back and generates again
-    InUse,   // another copy of the tool kept the program folder's turn: nothing changed, the clerk generates again
+    InUse,   // another copy of the tool kept the program folder's turn, or another copy or program the
+             // server's database: nothing changed, the clerk generates again
     Failed,
 };
 
@@ -66,7 +67,7 @@ enum class Outcome {
 // about to be written. Two copies of the tool on one program folder take
 // turns: the whole run, from finishing an interrupted one to the file taking
 // its name, is one copy's at a time; a copy that waits a few seconds in vain
-// says so and changes nothing. Messages go to the prompter once the run's
+// for the folder or for the server's database says so and changes nothing. Messages go to the prompter once the run's
 // transaction and its turn have ended; a failure names the ".moh", the
 // system's reason and the statement that failed, none when the file failed.
 Outcome generate(AppContext& context, const QDate& xmlDate, const std::function<void()>& processing = {});

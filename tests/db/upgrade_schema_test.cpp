@@ -329,6 +329,9 @@ TEST(UpgradeSchema, BareGuidAndDateTimeColumnsAreRetypedOnceKeepingRowsAndIndexe
     EXPECT_EQ(dumpOf(c), afterFirst);
 }
 
+// A value the new width cannot hold fails the step, and the message names
+// the table, the column, the width and the first row, by its key, whose
+// value does not fit: not the rebuild's own copy, which the user never saw.
 TEST(UpgradeSchema, WidthChangesSetTheTargetOrFailLeavingTheTableAsItWas)
 {
     struct Case {
@@ -337,28 +340,40 @@ TEST(UpgradeSchema, WidthChangesSetTheTargetOrFailLeavingTheTableAsItWas)
         const char* table;
         const char* column;
         const char* expectedType;
-        bool fails;
+        const char* refusal; // the failure's description; none when the step succeeds
+    };
+    const auto office = [](Site& t, const char* pocode, int length) {
+        t.admin().execute(Sql("INSERT INTO dedaridiz.Poinfo (Pocode, DBName) VALUES (?, ?)",
+                              {text(pocode), QString(length, QLatin1Char('d'))}));
     };
     const std::vector<Case> cases = {
         {"a wider DBName is narrowed to 20",
-         [](Site& t) {
+         [&](Site& t) {
              t.createTable(tables::poinfo().withColumnType(text("DBName"), text("varchar(30)")));
              t.admin().execute(Sql("INSERT INTO dedaridiz.Poinfo (Pocode, DBName) VALUES ('SO002', 'so002')"));
+             office(t, "SO009", 20);
          },
-         "Poinfo", "DBName", "varchar(20)", false},
-        {"a DBName of 25 characters does not fit 20",
-         [](Site& t) {
+         "Poinfo", "DBName", "varchar(20)", nullptr},
+        {"a DBName of 21 characters does not fit 20",
+         [&](Site& t) {
              t.createTable(tables::poinfo().withColumnType(text("DBName"), text("varchar(30)")));
-             t.admin().execute(Sql("INSERT INTO dedaridiz.Poinfo (Pocode, DBName) VALUES ('SO002', ?)",
-                                   {QString(25, QLatin1Char('d'))}));
+             office(t, "SO001", 20);
+             office(t, "SO004", 25);
+             office(t, "SO002", 21);
          },
-         "Poinfo", "DBName", "varchar(30)", true},
+         "Poinfo", "DBName", "varchar(30)",
+         "The column DBName of table Poinfo is to hold at most 20 characters, but the row with Pocode 'SO002' holds"
+         " a value of 21 characters. The table was left as it was: shorten that value, then try again."},
         {"an FTO number of 25 characters does not fit 21",
          [](Site& t) {
              t.createTable(tables::finacleTransactions().withColumnType(text("FTONumber"), text("varchar(100)")));
+             t.addStagingRow(text("REF-2"), QString(21, QLatin1Char('9')));
              t.addStagingRow(text("REF-1"), QString(25, QLatin1Char('9')));
          },
-         "FinacleTransactions", "FTONumber", "varchar(100)", true},
+         "FinacleTransactions", "FTONumber", "varchar(100)",
+         "The column FTONumber of table FinacleTransactions is to hold at most 21 characters, but the row with"
+         " ReferenceNo 'REF-1' holds a value of 25 characters. The table was left as it was: shorten that value, then"
+         " try again."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -368,15 +383,22 @@ TEST(UpgradeSchema, WidthChangesSetTheTargetOrFailLeavingTheTableAsItWas)
         const QString select = QStringLiteral("SELECT * FROM dedaridiz.%1").arg(table);
         const QStringList before = rowsOf(t.admin(), select);
 
-        if (c.fails)
-            EXPECT_THROW(t.upgrade(), SqlError);
-        else
+        if (c.refusal) {
+            try {
+                t.upgrade();
+                ADD_FAILURE() << "the step did not fail";
+            } catch (const SqlError& e) {
+                EXPECT_EQ(e.description(), text(c.refusal));
+                EXPECT_EQ(e.statement(), QString());
+            }
+        } else {
             t.upgrade();
+        }
 
         EXPECT_EQ(t.admin().column(db, table, text(c.column))->declaredType, text(c.expectedType));
         EXPECT_EQ(rowsOf(t.admin(), select), before);
         // A failed step stops the upgrade before the Environment row is written.
-        EXPECT_EQ(t.admin().scalar(Sql("SELECT count(*) FROM dedaridiz.Environment")).toInt(), c.fails ? 0 : 1);
+        EXPECT_EQ(t.admin().scalar(Sql("SELECT count(*) FROM dedaridiz.Environment")).toInt(), c.refusal ? 0 : 1);
     }
 }
 

@@ -83,6 +83,30 @@ TEST_P(ExtractionFullDisk, SaysTheDiskIsFullAndChangesNothing)
     }
 }
 
+// The report of refused accounts takes its name only once the run's credits
+// are staged. Should it then fail to take it, the credits stay extracted:
+// the clerk is told the outcome, then that the report could not be written.
+TEST_F(DailyWorkTest, AReportThatCannotTakeItsNameAfterTheCommitLeavesTheRunDone)
+{
+    addFto({{QStringLiteral("3880000001")}});
+    const QString name = env.path(QStringLiteral("invalid_ac_no_121220261030.txt"));
+    Outcome outcome{};
+    {
+        disk::RefusedName refused(name);
+        outcome = transfer::Extraction(context()).run();
+    }
+    EXPECT_EQ(outcome, Outcome::Extracted);
+    const QStringList texts = prompter().texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("All Transactions are rejected."))) << texts[0].toStdString();
+    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("The file %1 cannot be written: ").arg(QDir::toNativeSeparators(name))))
+        << texts[1].toStdString();
+    EXPECT_EQ(prompter().messages()[1].icon, MessageIcon::Critical);
+    EXPECT_FALSE(QFile::exists(name));
+    EXPECT_TRUE(env.windows().reports.isEmpty());
+    EXPECT_EQ(db().scalar(Sql("SELECT count(*) FROM dedaridiz.FinacleTrantemp WHERE Status = 'I'")).toInt(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Faults, ExtractionFullDisk,
                          ::testing::Values(Fault::NoSpace, Fault::ShortThenNoSpace, Fault::QuotaExceeded),
                          [](const ::testing::TestParamInfo<Fault>& p) { return disk::nameOf(p.param); });

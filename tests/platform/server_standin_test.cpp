@@ -249,5 +249,77 @@ TEST(TableRebuild, ARefusedValueLeavesTheTableAsItWas)
     EXPECT_EQ(db.primaryKeyColumns(tables::database, QStringLiteral("poinfo")), QStringList{QStringLiteral("Pocode")});
 }
 
+// A value too long for the width a rebuild gives its column is named with
+// the table, the column, the width and its row: by the key, in the key's
+// order, or by its place where the table has no key. Other refusals are the
+// server's own.
+TEST(TableRebuild, ATooLongValueIsNamedByItsRow)
+{
+    struct Case {
+        const char* what;
+        TableDef layout; // the table as the site has it
+        TableDef target;
+        const char* column;
+        std::vector<Sql> rows;
+        QString refusal; // the failure's description, or how it begins when `whole` is false
+        bool whole;
+    };
+    const QString tail = QStringLiteral(". The table was left as it was: shorten that value, then try again.");
+    const auto guid = [](int n) { return QStringLiteral("00000000-0000-0000-0000-%1").arg(n, 12, 10, QLatin1Char('0')); };
+    const std::vector<Case> cases = {
+        {"a key of one column", tables::poinfo().withColumnType(QStringLiteral("POName"), QStringLiteral("varchar(40)")),
+         tables::poinfo(), "POName",
+         {Sql("INSERT INTO dedaridiz.Poinfo (Pocode, POName) VALUES ('SO9', ?)", {QString(30, QLatin1Char('n'))}),
+          Sql("INSERT INTO dedaridiz.Poinfo (Pocode, POName) VALUES ('SO1', ?)", {QString(20, QLatin1Char('n'))}),
+          Sql("INSERT INTO dedaridiz.Poinfo (Pocode, POName) VALUES ('SO5', ?)", {QString(21, QLatin1Char('n'))})},
+         QStringLiteral("The column POName of table Poinfo is to hold at most 20 characters, but the row with Pocode"
+                        " 'SO5' holds a value of 21 characters")
+             + tail,
+         true},
+        {"no key", tables::workerRecordsBack().withColumnType(QStringLiteral("pocode"), QStringLiteral("varchar(30)")),
+         tables::workerRecordsBack(), "pocode",
+         {Sql("INSERT INTO dedaridiz.WorkerRecordsback (MsgSerial, pocode) VALUES (?, 'SO1')", {guid(1)}),
+          Sql("INSERT INTO dedaridiz.WorkerRecordsback (MsgSerial, pocode) VALUES (?, ?)",
+              {guid(2), QString(16, QLatin1Char('p'))})},
+         QStringLiteral("The column pocode of table WorkerRecordsback is to hold at most 15 characters, but row 2 of the"
+                        " table holds a value of 16 characters")
+             + tail,
+         true},
+        {"a repeated key", tables::poinfo(), tables::poinfo().withKey({QStringLiteral("POName")}), "POName",
+         {Sql("INSERT INTO dedaridiz.Poinfo (Pocode, POName) VALUES ('SO1', 'Same')"),
+          Sql("INSERT INTO dedaridiz.Poinfo (Pocode, POName) VALUES ('SO2', 'Same')")},
+         QStringLiteral("UNIQUE constraint failed"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramFolderFixture fx;
+        fx.server().createMoneyOrderTables();
+        fx.server().createToolTables();
+        SqlConnection& db = fx.server().connection();
+        const QString column = QString::fromLatin1(c.column);
+        rebuildTable(db, tables::database, c.layout, tables::indexes());
+        for (const Sql& row : c.rows)
+            db.execute(row);
+        const QString select = QStringLiteral("SELECT * FROM dedaridiz.%1 ORDER BY rowid").arg(c.layout.name);
+        const auto before = db.rows(Sql(select));
+        try {
+            rebuildTable(db, tables::database, c.target, tables::indexes());
+            ADD_FAILURE() << "the rebuild did not fail";
+        } catch (const SqlError& e) {
+            if (c.whole) {
+                EXPECT_EQ(e.description(), c.refusal);
+                EXPECT_EQ(e.statement(), QString());
+            } else {
+                EXPECT_TRUE(e.description().startsWith(c.refusal)) << e.description().toStdString();
+                EXPECT_TRUE(e.statement().startsWith(QStringLiteral("INSERT INTO"))) << e.statement().toStdString();
+            }
+        }
+        EXPECT_EQ(db.column(tables::database, c.layout.name, column)->declaredType,
+                  c.layout.findColumn(column)->type);
+        EXPECT_EQ(db.primaryKeyColumns(tables::database, c.layout.name), c.layout.key);
+        EXPECT_EQ(db.rows(Sql(select)), before);
+    }
+}
+
 } // namespace
 } // namespace corvalis

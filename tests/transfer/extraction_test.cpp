@@ -636,6 +636,45 @@ TEST_F(ExtractionTest, ALockHeldByAnotherProgramSaysSoAndChangesNothing)
     EXPECT_EQ(extract(), Outcome::Extracted);
 }
 
+// An earlier run of the same minute left its report of refused accounts:
+// the new one, which takes the same name, replaces it only once the run's
+// credits are staged. A commit held back by another program's read leaves
+// the earlier report as it was; a run that commits replaces it.
+TEST_F(ExtractionTest, TheEarlierReportOfTheMinuteStaysUntilTheRunCommits)
+{
+    addFto({{QStringLiteral("3880000001")}});
+    const QString name = QStringLiteral("invalid_ac_no_121220261030.txt");
+    const auto contentOf = [&] {
+        QFile f(env.path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    {
+        QFile earlier(env.path(name));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("the earlier run's report\r\n");
+    }
+    const QString file = env.server().server().databaseFile(QStringLiteral("dedaridiz"));
+    std::optional<test::ForeignRead> read;
+    matchedHook = [&] {
+        if (!read)
+            read.emplace(file);
+    };
+    context().connection().execute(Sql("PRAGMA busy_timeout = 50"));
+
+    EXPECT_EQ(extract(), Outcome::Failed);
+
+    read.reset();
+    matchedHook = nullptr;
+    EXPECT_EQ(reportFiles(QStringLiteral("invalid_ac_no_")), QStringList{name});
+    EXPECT_EQ(contentOf(), "the earlier run's report\r\n");
+    EXPECT_TRUE(env.windows().reports.isEmpty());
+
+    EXPECT_EQ(extract(), Outcome::Extracted);
+    EXPECT_EQ(reportFiles(QStringLiteral("invalid_ac_no_")), QStringList{name});
+    EXPECT_TRUE(contentOf().contains("FTOs received with invalid account numbers for 12/12/2026"));
+    EXPECT_EQ(env.windows().reports, QStringList{env.path(name)});
+}
+
 TEST_F(ExtractionTest, AFullDiskSaysSoAndChangesNothing)
 {
     std::vector<test::Payment> payments;
@@ -665,7 +704,9 @@ TEST_F(ExtractionTest, AFullDiskSaysSoAndChangesNothing)
 // (an older staging table, which the upgrade never alters; a column of the
 // money-order side or of the office list declared wider) gets the checked
 // copy: a value too wide for its staging column is refused, and the credits
-// already copied go with it.
+// already copied go with it. Nothing Improper Processing repairs: the clerk
+// is told the column, its width and the first payment that does not fit,
+// and that nothing was done.
 struct DeclaredOtherwise {
     const char* what;
     const TableDef& table;
@@ -674,7 +715,9 @@ struct DeclaredOtherwise {
     const char* arrange; // a statement run first, if any
     // Makes the one payment of the FTO bound to it too wide for its staging column.
     const char* widen;
-    const char* refusal; // the staging column's check that refuses it
+    const char* staging; // the staging column that refuses it, its width and the value's length
+    int width;
+    int length;
 };
 
 void PrintTo(const DeclaredOtherwise& site, std::ostream* out) { *out << site.what; }
@@ -695,16 +738,23 @@ TEST_P(ExtractionDeclaredOtherwise, ATooWideValueIsRefusedAndNothingIsStaged)
     if (site.arrange)
         db().execute(Sql(site.arrange));
     db().execute(Sql(site.widen, {serials.last()}));
+    const QString reference =
+        db().scalar(Sql("SELECT ReferenceNo FROM dedaridiz.WorkerRecords WHERE MsgSerial = ?", {serials.last()})).toString();
+    const QString fto =
+        db().scalar(Sql("SELECT FTONumber FROM dedaridiz.FilesReceived WHERE MsgSerial = ?", {serials.last()})).toString();
     const QStringList before = snapshot();
 
     EXPECT_EQ(extract(), Outcome::Failed);
 
-    ASSERT_EQ(prompter().messages().size(), 2u) << prompter().texts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(prompter().messages()[0].text,
-              QStringLiteral("Use ImproperProcessing Option under Tools main menu to resolve this issue"));
-    EXPECT_TRUE(prompter().messages()[1].text.startsWith(QStringLiteral("INSERT INTO dedaridiz.FinacleTrantemp")));
-    EXPECT_TRUE(prompter().messages()[1].text.contains(QString::fromLatin1(site.refusal)))
-        << prompter().messages()[1].text.toStdString();
+    expectOnlyMessage(QStringLiteral("The column %1 of the staging table FinacleTrantemp holds at most %2 characters on"
+                                     " this server, and the value of the payment reference %3 of FTO %4 for it has"
+                                     " %5. Nothing is extracted and nothing was changed: have the column widened"
+                                     " (contact Tarnel, Brenmoor), then extract again.")
+                          .arg(QString::fromLatin1(site.staging))
+                          .arg(site.width)
+                          .arg(reference, fto)
+                          .arg(site.length),
+                      utility, MessageIcon::Critical);
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(toolRefusesATooWideStagedValue());
 }
@@ -714,20 +764,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DeclaredOtherwise{"OlderStagingAccount", tables::finacleTrantemp(), "MeridalNo", "varchar(15)", nullptr,
                           "UPDATE dedaridiz.WorkerRecords SET WorkerAccount = '3880000000000001' WHERE MsgSerial = ?",
-                          R"(CHECK constraint failed: length("MeridalNo") <= 15)"},
+                          "MeridalNo", 15, 16},
         DeclaredOtherwise{"OlderStagingFtoNumber", tables::finacleTrantemp(), "FTONumber", "varchar(12)", nullptr,
                           "UPDATE dedaridiz.FilesReceived SET FTONumber = 'GJ3806001_0112261FTO000101_AGAIN'"
                           " WHERE MsgSerial = ?",
-                          R"(CHECK constraint failed: length("FTONumber") <= 12)"},
+                          "FTONumber", 12, 15},
         DeclaredOtherwise{"WiderPaymentAccount", tables::workerRecords(), "WorkerAccount", "char(25)", nullptr,
                           "UPDATE dedaridiz.WorkerRecords SET WorkerAccount = '388000000000000000001'"
                           " WHERE MsgSerial = ?",
-                          R"(CHECK constraint failed: length("MeridalNo") <= 20)"},
+                          "MeridalNo", 20, 21},
         DeclaredOtherwise{"WiderOfficeSolId", tables::poinfo(), "Sol_id", "varchar(10)",
                           "INSERT INTO dedaridiz.Poinfo (Pocode, POName, DBName, POCategory, Sol_id, Status)"
                           " VALUES ('SO3', 'Bakrol SO', 'so3', 'S', '3881200099', 'Y')",
                           "UPDATE dedaridiz.WorkerRecords SET pocode = 'SO3' WHERE MsgSerial = ?",
-                          R"(CHECK constraint failed: length("Sol_ID") <= 8)"}),
+                          "Sol_ID", 8, 10}),
     [](const ::testing::TestParamInfo<DeclaredOtherwise>& p) { return std::string(p.param.what); });
 
 // The checked copy stages what fits, as the copy without the checks does.

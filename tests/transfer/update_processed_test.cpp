@@ -4,6 +4,12 @@
 #include "support/plan_scans.h"
 #include "support/seal_check.h"
 
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <thread>
 #include <tuple>
 
 namespace corvalis::test {
@@ -428,6 +434,97 @@ TEST_F(UpdateProcessedTest, TheOfferPrefersTheHistoryAndSaysWhenThereIsNothing)
     EXPECT_EQ(offer->source, Source::History);
     EXPECT_EQ(offer->days, std::vector<QDate>{day.addDays(-3)});
 }
+
+// Two copies of the tool press Update for the same day. The other copy's
+// posting is held inside its transaction, the lock taken and its changes
+// not yet visible, while this one looks at the credits and asks its
+// questions; this one then waits for the lock. Met that way or started once
+// the other had finished, this copy says what it finds when its turn comes,
+// and the tables are as the other left them.
+class PostingTwoCopies : public UpdateProcessedTest, public ::testing::WithParamInterface<bool> {
+public:
+    // The other copy's posting, on a thread of its own with its own
+    // connections. `holding`, when given, is told once the posting has begun
+    // to copy the staging rows into the history, and the copy goes on a
+    // second later.
+    Result postInOtherCopy(std::promise<void>* holding, QStringList& said)
+    {
+        test::SecondCopy other(env);
+        other.context().loggedInUser = QStringLiteral("Ravi Kumar");
+        other.prompter().answer(MessageAnswer::Yes);
+        other.prompter().answer(MessageAnswer::Yes);
+        struct Hold {
+            std::promise<void>* holding;
+            bool fired = false;
+        } hold{holding};
+        sqlite3* handle = other.context().connection().handle();
+        if (holding)
+            sqlite3_trace_v2(
+                handle, SQLITE_TRACE_STMT,
+                [](unsigned, void* arg, void*, void* sql) {
+                    auto* h = static_cast<Hold*>(arg);
+                    if (!h->fired
+                        && std::strncmp(static_cast<const char*>(sql), "INSERT INTO dedaridiz.FinacleTransactions", 41)
+                               == 0) {
+                        h->fired = true;
+                        h->holding->set_value();
+                        std::this_thread::sleep_for(std::chrono::seconds(1));
+                    }
+                    return 0;
+                },
+                &hold);
+        const Result result = posting::postDay(other.context(), Source::Staging, day);
+        sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+        said = other.prompter().texts();
+        return result;
+    }
+};
+
+TEST_P(PostingTwoCopies, TheCopyThatWaitedSaysWhatItFindsOnceItHasTheLock)
+{
+    const bool meetMidPosting = GetParam();
+    const QString a = builder.addFto({.dateUpd = stamp(day)}, {{}, {}});
+    stageFto(a, {});
+    answerYesTwice();
+    const QString q1 = "Before using this option kindly ensure that TTUM files were succesfully uploaded  ";
+    const QString q2 = "After Updation you can't able to generate TTUM files";
+
+    Result otherResult = Result::Failed;
+    QStringList otherSaid;
+    Result result = Result::Failed;
+    if (meetMidPosting) {
+        std::promise<void> holding;
+        auto held = holding.get_future();
+        std::thread other([&] { otherResult = postInOtherCopy(&holding, otherSaid); });
+        const bool reached = held.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        EXPECT_TRUE(reached) << "the other copy never began to post";
+        if (reached)
+            result = posting::postDay(context(), Source::Staging, day);
+        other.join();
+    } else {
+        std::thread other([&] { otherResult = postInOtherCopy(nullptr, otherSaid); });
+        other.join();
+        result = posting::postDay(context(), Source::Staging, day);
+    }
+
+    EXPECT_EQ(otherResult, Result::Completed);
+    EXPECT_EQ(otherSaid, (QStringList{q1, q2, updated}));
+    EXPECT_EQ(result, Result::Refused);
+    EXPECT_EQ(prompter().texts(), (QStringList{q1, q2, "No Data exists for updation.."}));
+    EXPECT_EQ(count("SELECT count(*) FROM dedaridiz.FinacleTrantemp"), 0);
+    QStringList history;
+    for (const Row& row : db().rows(Sql("SELECT ReferenceNo, Status, ProcessedDate FROM dedaridiz.FinacleTransactions"
+                                        " ORDER BY ReferenceNo")))
+        history << texts(row).join(QLatin1Char('|'));
+    EXPECT_EQ(history, (QStringList{"REF00001|P|" + now, "REF00002|P|" + now}));
+    EXPECT_EQ(header(a), "P||" + now + "|Kestal|Ravi Kumar|1");
+    EXPECT_TRUE(builder.ftoSealFresh(a));
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, PostingTwoCopies, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return std::string(p.param ? "MetMidPosting" : "StartedAfter");
+                         });
 
 } // namespace
 } // namespace corvalis::test

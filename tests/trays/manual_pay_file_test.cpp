@@ -1,5 +1,6 @@
 #include "context/settings.h"
 #include "platform/file_writer.h"
+#include "support/foreign_lock.h"
 #include "support/golden.h"
 #include "trays/file_cipher.h"
 #include "trays/manual_pay_file.h"
@@ -12,6 +13,10 @@ namespace corvalis::test {
 namespace {
 
 using manualpay::Outcome;
+
+// What a step says when the server's database stays held past the wait.
+const QString inUse = QStringLiteral("The database is in use by another program or another copy of the tool, which is"
+                                     " holding it locked; this step was not done and changed nothing.");
 
 class ManualPayFile : public TraysTest {
 protected:
@@ -306,13 +311,15 @@ TEST_F(ManualPayFile, ACommitThatFailsLeavesTheEarlierFileAndTheTables)
     context().connection().execute(Sql("PRAGMA busy_timeout = 50"));
     prompter().clear();
 
-    EXPECT_EQ(manualpay::generate(context(), day), Outcome::Failed);
+    // The reader holds the database past the wait: the run is undone whole
+    // and the clerk is told the database is in use, to generate again.
+    EXPECT_EQ(manualpay::generate(context(), day), Outcome::InUse);
     sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(reader);
 
     ASSERT_EQ(prompter().messages().size(), 1u);
     EXPECT_EQ(prompter().messages().back().title, QStringLiteral("Meridal - Utility"));
-    EXPECT_TRUE(prompter().texts().back().contains(QStringLiteral("COMMIT"))) << prompter().texts().back().toStdString();
+    EXPECT_TRUE(prompter().texts().back().startsWith(inUse)) << prompter().texts().back().toStdString();
     EXPECT_EQ(folderFiles(), filesBefore) << "no partial file is left";
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), earlier);
@@ -349,6 +356,62 @@ TEST_F(ManualPayFile, WhileAnotherCopyKeepsTheFolderNothingIsDone)
     manualpay::finishInterruptedFiles(context());
     EXPECT_EQ(prompter().texts(), QStringList());
     EXPECT_EQ(folderFiles(), filesBefore);
+}
+
+// Another program holding the server's database, or another copy of the
+// tool in the middle of a write, past the wait: Generate says the database
+// is in use and changes nothing of its own, and the clerk generates again
+// once it is free. A killed run's file waits while its rows cannot be read;
+// once they can, it takes its name as ever.
+TEST_F(ManualPayFile, WhileTheServersDatabaseIsHeldNothingIsDone)
+{
+    const QString dedaridiz = env.server().server().databaseFile(QStringLiteral("dedaridiz"));
+    const QString earlier = env.path(QStringLiteral("388001_res_manualpay_11122026.moh"));
+    // A run of the day before, killed before its file took its name.
+    addTransmitted(QStringLiteral("Sign_MP_FTO_55501_p2w.xml"),
+                   {{QStringLiteral("REF55501"), 100, QStringLiteral("P"), trayStamp(2016, 3, 7), {}}});
+    xmlfile::choose(context(), xmlfile::search(context(), QStringLiteral("55501")).found);
+    ASSERT_EQ(manualpay::generate(context(), day.addDays(-1)), Outcome::Created);
+    ASSERT_TRUE(QFile::rename(earlier, earlier + QStringLiteral(".partial")));
+    chooseTwoFtos();
+    const QStringList tablesBefore = snapshot({QStringLiteral("manual_pay"), QStringLiteral("te_xmlfile")});
+    const QStringList filesBefore = folderFiles();
+    context().connection().execute(Sql("PRAGMA busy_timeout = 50"));
+    const auto expectInUseAndTablesKept = [&](const Message& m) {
+        EXPECT_TRUE(m.text.startsWith(inUse)) << m.text.toStdString();
+        EXPECT_EQ(m.title, QStringLiteral("Meridal - Utility"));
+        EXPECT_EQ(m.icon, MessageIcon::Critical);
+        EXPECT_EQ(snapshot({QStringLiteral("manual_pay"), QStringLiteral("te_xmlfile")}), tablesBefore);
+    };
+
+    {
+        SCOPED_TRACE("another program's lock");
+        prompter().clear();
+        ForeignLock held(dedaridiz);
+        EXPECT_EQ(manualpay::generate(context(), day), Outcome::InUse);
+        held.release();
+        ASSERT_EQ(prompter().messages().size(), 1u) << prompter().texts().join('\n').toStdString();
+        expectInUseAndTablesKept(prompter().messages()[0]);
+        EXPECT_EQ(folderFiles(), filesBefore);
+    }
+    {
+        SCOPED_TRACE("another copy's write");
+        prompter().clear();
+        ForeignTransaction held(dedaridiz, "BEGIN IMMEDIATE", "ROLLBACK");
+        EXPECT_EQ(manualpay::generate(context(), day), Outcome::InUse);
+        held.release();
+        ASSERT_EQ(prompter().messages().size(), 2u) << prompter().texts().join('\n').toStdString();
+        EXPECT_EQ(prompter().texts()[0],
+                  QStringLiteral("File created in the path  %1...").arg(QDir::toNativeSeparators(earlier)));
+        expectInUseAndTablesKept(prompter().messages()[1]);
+        EXPECT_EQ(folderFiles(), (QStringList{QStringLiteral("388001_res_manualpay_11122026.moh"),
+                                              QStringLiteral("pcode.sqlite")}));
+    }
+    prompter().clear();
+    EXPECT_EQ(manualpay::generate(context(), day), Outcome::Created);
+    EXPECT_EQ(folderFiles(), (QStringList{QStringLiteral("388001_res_manualpay_11122026.moh"),
+                                          QStringLiteral("388001_res_manualpay_12122026.moh"),
+                                          QStringLiteral("pcode.sqlite")}));
 }
 
 // The messages of a run, a killed run's file put in place among them, are

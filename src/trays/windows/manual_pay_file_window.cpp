@@ -186,8 +186,11 @@ void Frmxmlfile::Command1_Click()
         LvMasterList->clear();
         Label13->clear();
         break;
+    case manualpay::Outcome::InUse: // undone whole, perhaps after the wait words showed
+        Label13->clear();
+        Command1->setEnabled(true);
+        break;
     case manualpay::Outcome::NoData:
-    case manualpay::Outcome::InUse:
     case manualpay::Outcome::Refused: // once one of the two is kept back, Generate goes on
         Command1->setEnabled(true);
         break;

@@ -1,3 +1,4 @@
+#include "support/foreign_lock.h"
 #include "trays/manual_pay_file.h"
 #include "trays/trays_fixture.h"
 #include "trays/windows/backup_restore_window.h"
@@ -285,6 +286,52 @@ TEST_F(XmlWindow, AfterARefusalOneRowKeptBackMakesTheFile)
     const QString file = env.path(QStringLiteral("388001_res_manualpay_12122026.moh"));
     EXPECT_EQ(prompter().texts(),
               QStringList{QStringLiteral("File created in the path  %1...").arg(QDir::toNativeSeparators(file))});
+}
+
+// Another copy of the tool in the middle of a write on the server, or
+// another program's read that holds back the run's commit: Generate XML says
+// the database is in use, the wait words go, and the clerk presses it again
+// once the other is done, without reopening the window.
+TEST_F(XmlWindow, GenerateMeetingAHeldDatabaseCanBePressedAgain)
+{
+    const QString dedaridiz = env.server().server().databaseFile(QStringLiteral("dedaridiz"));
+    struct Hold {
+        const char* what;
+        const char* begin;
+        const char* end;
+    };
+    const Hold holds[] = {{"another copy's write", "BEGIN IMMEDIATE", "ROLLBACK"},
+                          {"another program's read", "BEGIN; SELECT count(*) FROM sqlite_schema", "COMMIT"}};
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::mouseClick(window.CmdFetch, Qt::LeftButton);
+    window.LvBackupList->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    QTest::mouseClick(window.CmdGetBack, Qt::LeftButton);
+    ASSERT_EQ(window.LvMasterList->topLevelItemCount(), 1);
+    context().connection().execute(Sql("PRAGMA busy_timeout = 50"));
+    const QString file = env.path(QStringLiteral("388001_res_manualpay_12122026.moh"));
+    for (const Hold& hold : holds) {
+        SCOPED_TRACE(hold.what);
+        prompter().clear();
+        {
+            ForeignTransaction held(dedaridiz, hold.begin, hold.end);
+            QTest::mouseClick(window.Command1, Qt::LeftButton);
+        }
+        ASSERT_EQ(prompter().messages().size(), 1u) << prompter().texts().join('\n').toStdString();
+        EXPECT_TRUE(prompter().texts()[0].startsWith(QStringLiteral("The database is in use by another program or"
+                                                                    " another copy of the tool")))
+            << prompter().texts()[0].toStdString();
+        EXPECT_TRUE(window.Command1->isEnabled());
+        EXPECT_TRUE(window.Label13->text().isEmpty()) << window.Label13->text().toStdString();
+        EXPECT_EQ(window.LvMasterList->topLevelItemCount(), 1);
+        EXPECT_FALSE(QFile::exists(file));
+    }
+
+    prompter().clear();
+    QTest::mouseClick(window.Command1, Qt::LeftButton);
+    EXPECT_EQ(prompter().texts(),
+              QStringList{QStringLiteral("File created in the path  %1...").arg(QDir::toNativeSeparators(file))});
+    EXPECT_EQ(window.LvMasterList->topLevelItemCount(), 0);
 }
 
 TEST_F(XmlWindow, AShortSearchIsRefusedAndKeepsTheTray)
