@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <optional>
@@ -37,7 +38,10 @@ namespace {
 // Enter, and on a click (the calendar offers the window's range).
 class DateField final : public QDateEdit {
 public:
-    DateField(const QDate& date, QWidget* parent) : QDateEdit(date, parent), rangeGuard_(new RangeGuard(this)) {}
+    DateField(const QDate& date, QWidget* parent) : QDateEdit(date, parent), rangeGuard_(new RangeGuard(this))
+    {
+        lineEdit()->installEventFilter(this);
+    }
 
 protected:
     bool event(QEvent* event) override
@@ -54,6 +58,19 @@ protected:
             break;
         }
         return QDateEdit::event(event);
+    }
+
+    // A click in the date selects the part it lands in, as the office's date
+    // fields do: the digits typed next replace that part and go on to the
+    // next, as after Tab into the field. Without it the cursor stands among
+    // the part's digits, and a part that is full takes no digit. A drag
+    // keeps the text it selects.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease && hasFocus()
+            && !lineEdit()->hasSelectedText() && currentSection() != NoSection)
+            setSelectedSection(currentSection());
+        return QDateEdit::eventFilter(watched, event);
     }
 
 private:

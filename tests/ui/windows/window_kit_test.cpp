@@ -435,8 +435,43 @@ TEST_F(KitWindow, ADateTypedThenTabIsTheDateTyped)
         test::press(Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), second);
         EXPECT_EQ(picker->date().toString(Qt::ISODate).toStdString(), c.date.toString(Qt::ISODate).toStdString());
-        if (c.latest.isValid())
+        if (c.latest.isValid()) {
             EXPECT_EQ(picker->maximumDate(), c.latest) << "the latest date is kept";
+        }
+    }
+}
+
+// A click in a part of the date selects that part: the digits typed next
+// replace it and go on to the parts after it, as after Tab into the field.
+TEST_F(KitWindow, AClickInAPartOfTheDateTypesFromThatPart)
+{
+    QDateEdit* picker = datePickerBetweenTheFields(QDate(2026, 12, 5));
+    auto* text = picker->findChild<QLineEdit*>();
+    ASSERT_TRUE(text);
+    struct Case {
+        const char* part;
+        int at; // a character of the part in "05/12/2026"
+        const char* typed;
+        QDate date;
+    };
+    const Case cases[] = {
+        {"the day", 1, "05112025", QDate(2025, 11, 5)},
+        {"the day, its first digit", 0, "30/11/2026", QDate(2026, 11, 30)},
+        {"the month", 4, "03", QDate(2026, 3, 5)},
+        {"the month, then the year", 3, "3/2027", QDate(2027, 3, 5)},
+        {"the year", 8, "2025", QDate(2025, 12, 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part);
+        picker->setDate(QDate(2026, 12, 5));
+        test::focusOn(first);
+        text->setCursorPosition(c.at);
+        const QPoint point = text->inputMethodQuery(Qt::ImCursorRectangle).toRect().center() + QPoint(2, 0);
+        QTest::mouseClick(text, Qt::LeftButton, {}, point);
+        ASSERT_EQ(QApplication::focusWidget(), picker);
+        test::type(QString::fromLatin1(c.typed));
+        test::press(Qt::Key_Tab);
+        EXPECT_EQ(picker->date().toString(Qt::ISODate).toStdString(), c.date.toString(Qt::ISODate).toStdString());
     }
 }
 
