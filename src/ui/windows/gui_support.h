@@ -48,6 +48,8 @@ void endApplication(AppContext& context);
 
 // Runs a window's handler. The end of the program and an error nothing else
 // handled end the application, the error shown first, as the tool always did.
+// A database held by another copy or program past the wait is said so, and
+// the window stays as it was for the clerk to try again.
 template <class Handler>
 void runHandler(AppContext& context, Handler&& handler);
 

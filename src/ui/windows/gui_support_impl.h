@@ -1,5 +1,6 @@
 #pragma once
 
+#include "context/actions.h"
 #include "context/app_context.h"
 #include "platform/errors.h"
 
@@ -12,6 +13,11 @@ void runHandler(AppContext& context, Handler&& handler)
         handler();
     } catch (const ProgramEnded&) {
         endApplication(context);
+    } catch (const DatabaseInUse& e) {
+        // Not a fault of the tool or of its data: another copy or program
+        // held the database, nothing was done, and the clerk may try again
+        // from the window as it stands.
+        reportFailure(context, titles::utility, e);
     } catch (const Error& e) {
         context.prompter.critical(e.description());
         endApplication(context);

@@ -7,6 +7,7 @@
 #include "transfer/windows/manual_settlement_window.h"
 
 #include "db/server_connection.h"
+#include "support/foreign_lock.h"
 #include "support/windows/mouse.h"
 #include "support/windows/keys.h"
 #include "support/windows/places.h"
@@ -94,6 +95,42 @@ TEST_F(TtumWindows, RejectLeadsThroughDayNumberReasonAndRewrites)
     const QStringList files = ttumFilesInFolder();
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(readTtumFile(env.path(files[0])).credits.size(), 1u);
+}
+
+// Another copy holds the database as OK records a rejection: the clerk is
+// told it is in use and nothing changed, and the window stays as it was, OK
+// included, for the rejection to be recorded once the other copy is done.
+TEST_F(TtumWindows, RejectingWhileAnotherCopyHoldsTheDatabaseCanBeTriedAgain)
+{
+    stage({.referenceNo = "R1", .finacleNumber = "1000000001"});
+    FrmReGenerate window(context());
+    window.Form_Load();
+    showActive(&window);
+    pressEnterIn(window.cc3);
+    window.TxtNumber->setText("1000000001");
+    pressEnterIn(window.TxtNumber);
+    pressEnterIn(window.CmbReason);
+    ASSERT_TRUE(window.CmdOk->isEnabled());
+    prompter().clear();
+    context().connection().execute(Sql("PRAGMA busy_timeout = 50"));
+    {
+        ForeignTransaction othersWrite(env.server().server().databaseFile(QStringLiteral("dedaridiz")),
+                                       "BEGIN IMMEDIATE", "ROLLBACK");
+        QTest::mouseClick(window.CmdOk, Qt::LeftButton);
+    }
+    ASSERT_EQ(prompter().messages().size(), 1u);
+    EXPECT_EQ(prompter().messages()[0].title, "Meridal - Utility");
+    EXPECT_TRUE(prompter().texts()[0].startsWith("The database is in use by another program or another copy of the tool"))
+        << prompter().texts()[0].toStdString();
+    EXPECT_FALSE(context().quitRequested);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.CmdOk->isEnabled());
+    EXPECT_EQ(db().scalar(Sql("SELECT Status FROM dedaridiz.FinacleTrantemp WHERE ReferenceNo = 'R1'")).toString(), "E");
+
+    prompter().clear();
+    QTest::mouseClick(window.CmdOk, Qt::LeftButton);
+    EXPECT_EQ(prompter().texts(), QStringList{"Reason for 1000000001 Updated sucessfully..."});
+    EXPECT_EQ(db().scalar(Sql("SELECT Status FROM dedaridiz.FinacleTrantemp WHERE ReferenceNo = 'R1'")).toString(), "I");
 }
 
 TEST_F(TtumWindows, UpdatePostsAfterEnterAndLeavesExitUsable)
