@@ -2,6 +2,7 @@
 
 #include "context/actions.h"
 #include "context/app_context.h"
+#include "db/text_keys.h"
 #include "platform/errors.h"
 #include "platform/sheet_link.h"
 #include "report/report_writer.h"
@@ -106,7 +107,9 @@ AccountImport::Outcome ImportRun::refuseWithReport(report::ReportFile& file, con
 std::optional<QString> ImportRun::officeSolId()
 {
     const QVariant solId = context_.connection().scalar(
-        Sql("SELECT Sol_id FROM dedaridiz.Poinfo WHERE Pocode = ?", {request_.pocode.trimmed()}));
+        Sql(QStringLiteral("SELECT Sol_id FROM dedaridiz.Poinfo WHERE %1 ORDER BY Pocode")
+                .arg(textkey::matches(QStringLiteral("Pocode"), QStringLiteral("?"))),
+            textkey::matchBinds(request_.pocode.trimmed())));
     if (solId.isNull() || solId.toString().trimmed().isEmpty())
         return std::nullopt;
     return solId.toString().trimmed();

@@ -4,6 +4,7 @@
 #include "context/app_context.h"
 #include "db/states.h"
 #include "db/tables.h"
+#include "db/text_keys.h"
 #include "platform/copy_widths.h"
 #include "platform/errors.h"
 #include "platform/sql_values.h"
@@ -37,6 +38,14 @@ QString openPaymentAtMappedOffice(const QString& w, const QString& p)
 {
     return QStringLiteral("%1 AND %2 AND %3 AND %4.RejectionReason IS NULL AND %5.Sol_id IS NOT NULL")
         .arg(states::paymentUnnumbered(w), states::paymentOpen(w), states::paymentUnsealed(w), w, p);
+}
+
+// The office `p` of the payment `w`: Meridal's office code and the money
+// order service's compared as the server compared them, without regard to
+// case or trailing blanks. The office's key still finds it.
+QString officeOfPayment(const QString& p, const QString& w)
+{
+    return textkey::matches(p + QStringLiteral(".Pocode"), QStringLiteral("rtrim(%1.pocode, ' ')").arg(w));
 }
 
 // A payment a copy stages: open, of an FTO untouched in the master tray, at
@@ -260,8 +269,9 @@ std::optional<Run::DuplicateReferences> Run::writeDuplicateReferencesReport()
             + QStringLiteral(" AND (EXISTS (SELECT 1 FROM dedaridiz.FinacleTrantemp s WHERE s.ReferenceNo = w.ReferenceNo)"
                              " OR EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w2"
                              " JOIN dedaridiz.FilesReceived f2 ON f2.MsgSerial = w2.MsgSerial"
-                             " JOIN dedaridiz.Poinfo p2 ON p2.Pocode = w2.pocode"
-                             " WHERE w2.ReferenceNo = w.ReferenceNo AND w2.rowid <> w.rowid AND ")
+                             " JOIN dedaridiz.Poinfo p2 ON ")
+            + officeOfPayment(QStringLiteral("p2"), QStringLiteral("w2"))
+            + QStringLiteral(" WHERE w2.ReferenceNo = w.ReferenceNo AND w2.rowid <> w.rowid AND ")
             + stageablePayment(QStringLiteral("w2"), QStringLiteral("f2"), QStringLiteral("p2"))
             + QStringLiteral("))"
                              " ORDER BY w.ReferenceNo, f.FTONumber, w.rowid")),
@@ -396,8 +406,9 @@ std::exception_ptr Run::copyOpenPayments()
     db_.forEachRow(Sql(QStringLiteral("SELECT f.MsgSerial FROM dedaridiz.FilesReceived f WHERE ")
                        + untouchedFto(QStringLiteral("f"))
                        + QStringLiteral(" AND EXISTS (SELECT 1 FROM dedaridiz.WorkerRecords w"
-                                        " JOIN dedaridiz.Poinfo p ON p.Pocode = w.pocode"
-                                        " WHERE w.MsgSerial = f.MsgSerial AND ")
+                                        " JOIN dedaridiz.Poinfo p ON ")
+                       + officeOfPayment(QStringLiteral("p"), QStringLiteral("w"))
+                       + QStringLiteral(" WHERE w.MsgSerial = f.MsgSerial AND ")
                        + openPaymentAtMappedOffice(QStringLiteral("w"), QStringLiteral("p"))
                        + QStringLiteral(") ORDER BY f.MsgSerial")),
                    [&](const Row& row) { serials.push_back(row.value(0).toString()); });
@@ -651,7 +662,8 @@ const QString& stageablePayments()
 {
     static const QString payments = QStringLiteral(
         " FROM dedaridiz.WorkerRecords w JOIN dedaridiz.FilesReceived f ON f.MsgSerial = w.MsgSerial"
-        " JOIN dedaridiz.Poinfo p ON p.Pocode = w.pocode WHERE ")
+        " JOIN dedaridiz.Poinfo p ON ")
+        + officeOfPayment(QStringLiteral("p"), QStringLiteral("w")) + QStringLiteral(" WHERE ")
         + stageablePayment(QStringLiteral("w"), QStringLiteral("f"), QStringLiteral("p"));
     return payments;
 }

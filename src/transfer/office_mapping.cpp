@@ -3,10 +3,15 @@
 #include "context/actions.h"
 #include "context/app_context.h"
 #include "context/menu_state.h"
+#include "db/text_keys.h"
 
 namespace corvalis::transfer {
 
 namespace {
+// The office the clerk chose, by its code as Meridal keeps it: compared
+// without regard to case or trailing blanks.
+const QString ofOffice = textkey::matches(QStringLiteral("Pocode"), QStringLiteral("?"));
+
 OfficeMapping::Office officeOf(const Row& row)
 {
     return {row.value(0).toString().trimmed(), row.value(1).toString().trimmed(), row.value(2).toString().trimmed(),
@@ -26,7 +31,9 @@ std::vector<OfficeMapping::Office> OfficeMapping::unmappedOffices()
 std::optional<OfficeMapping::Office> OfficeMapping::office(const QString& pocode)
 {
     const auto row = context_.connection().firstRow(
-        Sql("SELECT Pocode, POName, DBName, POCategory FROM dedaridiz.Poinfo WHERE Pocode = ?", {pocode.trimmed()}));
+        Sql(QStringLiteral("SELECT Pocode, POName, DBName, POCategory FROM dedaridiz.Poinfo WHERE %1 ORDER BY Pocode")
+                .arg(ofOffice),
+            textkey::matchBinds(pocode.trimmed())));
     if (!row)
         return std::nullopt;
     return officeOf(*row);
@@ -68,8 +75,8 @@ bool OfficeMapping::map(const QString& pocode, const QString& solId)
     const bool mapped = runReportingErrors(context_, [&] {
         SqlConnection& db = context_.connection();
         Transaction transaction(db);
-        db.execute(Sql("UPDATE dedaridiz.Poinfo SET Status = 'Y', Sol_id = ? WHERE Pocode = ?",
-                       {solId.trimmed(), pocode.trimmed()}));
+        db.execute(Sql(QStringLiteral("UPDATE dedaridiz.Poinfo SET Status = 'Y', Sol_id = ? WHERE %1").arg(ofOffice),
+                       QVariantList{solId.trimmed()} + textkey::matchBinds(pocode.trimmed())));
         transaction.commit();
     });
     if (!mapped)

@@ -209,6 +209,16 @@ TEST_F(AccountImportTest, AnOfficeWithoutSolIdIsRefused)
     EXPECT_FALSE(linkLeft());
 }
 
+// The office's SOL ID is found by its code as Meridal keeps it, trailing
+// blanks and letter case aside.
+TEST_F(AccountImportTest, TheOfficeIsFoundByItsCodeWhateverItsTrailingBlanks)
+{
+    db().execute(Sql("UPDATE dedaridiz.Poinfo SET Pocode = 'SO1   ' WHERE Pocode = 'SO1'"));
+    const QString path = validBook(*this, QStringLiteral("map.xls"));
+    EXPECT_EQ(import(path, false, QStringLiteral("so1")), Outcome::Imported);
+    EXPECT_FALSE(mappings().isEmpty());
+}
+
 TEST_F(AccountImportTest, InvalidRowsAreReportedAndNothingIsImported)
 {
     addMapping(QStringLiteral(""), QStringLiteral("1000000088"), QString::fromLatin1(soSol)); // an empty mapping

@@ -838,6 +838,26 @@ TEST_F(ExtractionTest, StagesOpenPaymentsOfMappedOfficesAndMarksTheirFtos)
     EXPECT_TRUE(toolRefusesATooWideStagedValue());
 }
 
+// Meridal's office code and the money-order side's are one office whatever
+// their letter case and trailing blanks, as the server compared them; a
+// leading blank makes another code.
+TEST_F(ExtractionTest, AnOfficeCodeMatchesWithoutRegardToCaseOrTrailingBlanks)
+{
+    addOffice(QStringLiteral("SO3 "), QStringLiteral("Bakrol SO"), QStringLiteral("so3"), QStringLiteral("S"),
+              QStringLiteral("38812003"));
+    addMapping(QStringLiteral("3880000031"), QStringLiteral("1000000031"), QStringLiteral("38812003"));
+    addMapping(QStringLiteral("3880000032"), QStringLiteral("1000000032"), QString::fromLatin1(soSol));
+    addFto({{QStringLiteral("3880000031"), QStringLiteral("so3")},
+            {QStringLiteral("3880000032"), QStringLiteral("SO1  ")},
+            {QStringLiteral("3880000033"), QStringLiteral(" SO1")}});
+
+    EXPECT_EQ(extract(), Outcome::Extracted);
+
+    EXPECT_EQ(staged(QStringLiteral("MeridalNo, FinacleNumber, Sol_ID, Status")),
+              (QStringList{QStringLiteral("3880000031|1000000031|38812003|E"),
+                           QStringLiteral("3880000032|1000000032|38812000|E")}));
+}
+
 // The mark goes by the day of the FTO's staged credits, whatever left them
 // there: one of the day marks it, one of the day before or of the next
 // midnight does not. None of these FTOs has a payment left to copy.

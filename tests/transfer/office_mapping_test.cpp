@@ -68,6 +68,22 @@ TEST_F(OfficeMappingTest, OfficesOfOneNameEachGetTheirOwnSolId)
                            QStringLiteral("SO2|<null>|<null>"), QStringLiteral("SO3|38800300|Y")}));
 }
 
+// Meridal may keep an office code with trailing blanks; the code the clerk
+// picks finds it and maps it whatever its case, as the server found it.
+TEST_F(OfficeMappingTest, AnOfficeCodeKeptWithTrailingBlanksIsFoundAndMapped)
+{
+    addOffice(QStringLiteral("SO4  "), QStringLiteral("Bakrol SO"), QStringLiteral("so4"), QStringLiteral("S"), {});
+    mapping.map(QStringLiteral("HO1"), QStringLiteral("38800100"));
+    const auto chosen = mapping.choose(QStringLiteral("so4"));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->name, QStringLiteral("Bakrol SO"));
+    ASSERT_TRUE(mapping.map(QStringLiteral("so4"), QStringLiteral("38800400")));
+    EXPECT_EQ(column("SELECT Pocode, Sol_id, Status FROM dedaridiz.Poinfo WHERE Sol_id IS NOT NULL ORDER BY Pocode"),
+              (QStringList{QStringLiteral("HO1|38800100|Y"), QStringLiteral("SO4  |38800400|Y")}));
+    // Another code only looks alike.
+    EXPECT_FALSE(mapping.choose(QStringLiteral(" SO4x")));
+}
+
 TEST_F(OfficeMappingTest, AFailingUpdateIsShownAndChangesNothing)
 {
     db().execute(Sql("CREATE TRIGGER dedaridiz.no_map BEFORE UPDATE ON Poinfo BEGIN SELECT RAISE(ABORT, 'locked'); END"));
