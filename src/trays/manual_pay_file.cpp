@@ -506,7 +506,7 @@ Outcome generateInTurn(AppContext& context, const QDate& xmlDate, const std::fun
         return Outcome::Failed;
     } catch (const DatabaseInUse&) {
         if (!end.partial.isEmpty())
-            QFile::remove(end.partial);
+            removeQuietly(end.partial);
         throw;
     }
     if (end.outcome == Outcome::Refused) {
