@@ -11,8 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSet>
 #include <algorithm>
 #include <functional>
 #include <exception>
