@@ -502,6 +502,36 @@ TEST_F(ManualPayFile, AReasonTooLongForItsMarkIsRefusedByPaymentAndNothingChange
     }
 }
 
+// The refusal names twenty payments at most and counts the rest: twenty
+// are all named, one more is counted.
+TEST_F(ManualPayFile, AReasonRefusalNamesTwentyPaymentsAndCountsTheRest)
+{
+    const QString tooLong(79, QLatin1Char('r'));
+    for (const int payments : {20, 21}) {
+        SCOPED_TRACE(payments);
+        db().execute(Sql("DELETE FROM dedaridiz.te_xmlfile"));
+        std::vector<TrayPay> pays;
+        for (int i = 0; i < payments; ++i)
+            pays.push_back({QStringLiteral("RL%1-%2").arg(payments).arg(i, 2, 10, QLatin1Char('0')), 100,
+                            QStringLiteral("I"), trayStamp(2016, 3, 7), tooLong});
+        addTransmitted(QStringLiteral("Sign_MP_FTO_6666%1_p2w.xml").arg(payments), pays);
+        xmlfile::choose(context(), xmlfile::search(context(), QStringLiteral("6666%1").arg(payments)).found);
+        prompter().clear();
+
+        EXPECT_EQ(manualpay::generate(context(), day), Outcome::Refused);
+
+        ASSERT_EQ(prompter().texts().size(), 1);
+        const QStringList lines = prompter().texts()[0].split('\n');
+        // The heading, the payments named, what to do; and one more line for the rest.
+        EXPECT_EQ(lines.filter(QStringLiteral(": 79 characters")).size(), 20);
+        EXPECT_EQ(lines.size(), payments == 20 ? 22 : 23) << prompter().texts()[0].toStdString();
+        if (payments == 21) {
+            EXPECT_EQ(lines[21], QStringLiteral("and 1 more payments"));
+        }
+        EXPECT_EQ(count(QStringLiteral("manual_pay")), 0);
+    }
+}
+
 TEST_F(ManualPayFile, TheServersZeroDateNamesTheFileByToday)
 {
     chooseTwoFtos();
