@@ -3,6 +3,7 @@
 #include "db/upgrade_schema.h"
 #include "platform/errors.h"
 #include "platform/sql_values.h"
+#include "transfer/account_correction.h"
 #include "transfer/extraction.h"
 
 #include <QElapsedTimer>
@@ -32,7 +33,8 @@ const QString chosen = QStringLiteral("(SELECT payment FROM temp.floor_payments)
 void numberTheCredits(SqlConnection& c)
 {
     Transaction numbered(c);
-    c.execute(Sql("UPDATE dedaridiz.FinacleTrantemp SET filenumber = 1 + (rowid - 1) / 5000"));
+    c.execute(Sql(QStringLiteral("UPDATE dedaridiz.FinacleTrantemp SET filenumber = 1 + (rowid - 1) / %1")
+                      .arg(transfer::creditsPerFile)));
     numbered.commit();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/sql_connection.h"
+#include "transfer/ttum_file.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -12,8 +13,8 @@
 // the tests can check what it writes without the benchmark.
 namespace corvalis::bench {
 
-// The bytes of a TTUM line: 986 characters and CR LF.
-inline constexpr int ttumLineBytes = 988;
+// The bytes of a TTUM line: its characters and CR LF.
+inline constexpr int ttumLineBytes = ttum::lineLength + 2;
 
 // `count` TTUM-width lines written to a new file at `path`, then synced.
 // Throws an Error when the file cannot be written.
