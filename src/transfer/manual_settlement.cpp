@@ -25,21 +25,12 @@ QString reasonText(const QString& reason)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-// Credits of the FTO `serial` (an SQL expression) that went, or may yet go,
-// to Finacle and whose outcome the posting has not carried back: any credit
-// still in the staging table, and a credit of the history still unposted.
-// Settling such an FTO by hand pays those workers a second time when the
+// Settling such an FTO by hand pays its credits a second time when the
 // posting comes.
-QString creditsWithFinacle(const QString& serial)
-{
-    return QStringLiteral("(EXISTS (SELECT 1 FROM dedaridiz.FinacleTrantemp t WHERE t.Msgserial = %1)"
-                          " OR EXISTS (SELECT 1 FROM dedaridiz.FinacleTransactions t WHERE t.Msgserial = %1 AND %2))")
-        .arg(serial, states::creditUnposted(QStringLiteral("t")));
-}
-
 bool hasCreditsWithFinacle(SqlConnection& c, const QString& serial)
 {
-    return c.scalar(Sql(QStringLiteral("SELECT %1").arg(creditsWithFinacle(QStringLiteral("?"))), {serial, serial}))
+    return c.scalar(Sql(QStringLiteral("SELECT %1").arg(states::ftoHasCreditsWithFinacle(QStringLiteral("?"))),
+                        {serial, serial}))
         .toBool();
 }
 
@@ -95,7 +86,7 @@ QStringList heldUpFtos(AppContext& context, bool afterUpdate)
         " GROUP BY %6 ORDER BY number");
     QStringList numbers;
     context.connection().forEachRow(
-        Sql(query.arg(openPayment, counted, nullFlags, creditsWithFinacle(QStringLiteral("f.MsgSerial")),
+        Sql(query.arg(openPayment, counted, nullFlags, states::ftoHasCreditsWithFinacle(QStringLiteral("f.MsgSerial")),
                       textkey::spelling(QStringLiteral("f.FTONumber")), textkey::key(QStringLiteral("f.FTONumber")),
                       states::ftoNotTransmitted(f), states::ftoUnflagged(f))),
         [&](const corvalis::Row& row) { numbers.append(row.value(0).toString()); });
