@@ -34,6 +34,27 @@ bool hasCreditsWithFinacle(SqlConnection& c, const QString& serial)
         .toBool();
 }
 
+// The listed payments of the FTO by where they stand now.
+struct ListedOutcomes {
+    int open = 0;
+    int paid = 0;
+    int rejected = 0;
+};
+
+ListedOutcomes listedOutcomes(SqlConnection& c, const QString& serial, const std::vector<Row>& rows)
+{
+    QStringList references;
+    for (const Row& row : rows)
+        references.append(row.referenceNo.trimmed());
+    const auto counts = c.firstRow(Sql(QStringLiteral("SELECT coalesce(sum(%1), 0), coalesce(sum(w.Flag = ?), 0),"
+                                                      " coalesce(sum(w.Flag IN (?, ?)), 0) FROM dedaridiz.WorkerRecords w"
+                                                      " WHERE w.MsgSerial = ? AND w.ReferenceNo %2")
+                                           .arg(openPayment, inBoundList),
+                                       {states::paid, states::invalidAccount, states::invalidOffice, serial,
+                                        boundList(references)}));
+    return {counts->value(0).toInt(), counts->value(1).toInt(), counts->value(2).toInt()};
+}
+
 const QString creditsWithFinacleRefusal =
     QStringLiteral("This FTO has credits for Finacle that are not posted yet: settling it by hand would pay them "
                    "twice. Post them with Update Processed Data first.");
@@ -159,6 +180,7 @@ Settled settle(AppContext& context, const QString& serial, const QDate& processe
         return Settled::Declined;
     }
     bool refused = false;
+    std::optional<ListedOutcomes> settledMeanwhile;
     const bool done = runReportingErrors(
         context, titles::utility,
         [&] {
@@ -171,6 +193,15 @@ Settled settle(AppContext& context, const QString& serial, const QDate& processe
             if (hasCreditsWithFinacle(c, serial)) {
                 refused = true;
                 return;
+            }
+            // The posting, or another clerk, may have given every listed
+            // payment its outcome since the fetch: nothing is left to settle.
+            if (!rows.empty()) {
+                const ListedOutcomes listed = listedOutcomes(c, serial, rows);
+                if (listed.open == 0) {
+                    settledMeanwhile = listed;
+                    return;
+                }
             }
             for (const Row& row : rows)
                 c.execute(Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET Flag = ?, RejectionReason = ?,"
@@ -190,6 +221,15 @@ Settled settle(AppContext& context, const QString& serial, const QDate& processe
     if (refused) {
         context.prompter.info(creditsWithFinacleRefusal, windowTitle);
         return Settled::Refused;
+    }
+    if (settledMeanwhile) {
+        context.prompter.info(QStringLiteral("Nothing was settled by hand: since the FTO was fetched, every listed "
+                                             "payment has got its outcome (%1 paid, %2 rejected). Fetch the FTO again "
+                                             "to see where it stands.")
+                                  .arg(settledMeanwhile->paid)
+                                  .arg(settledMeanwhile->rejected),
+                              titleManual);
+        return Settled::SettledMeanwhile;
     }
     if (done)
         context.prompter.info(QStringLiteral("Updated sucessfully. Run the ovra communication and check in the ovra "
