@@ -115,6 +115,18 @@ TEST_F(OfficeMappingTest, AnOfficeMappedMeanwhileByAnotherCopyKeepsItsSolId)
                            QStringLiteral("SO2|<null>|<null>"), QStringLiteral("SO3|38800300|Y")}));
 }
 
+TEST_F(OfficeMappingTest, AnOfficeGoneFromTheListMeanwhileIsToldAndNothingIsMapped)
+{
+    ASSERT_TRUE(mapping.choose(QStringLiteral("HO1")));
+    test::SecondCopy other(env);
+    other.context().connection().execute(Sql("DELETE FROM dedaridiz.Poinfo WHERE Pocode = 'HO1'"));
+    EXPECT_FALSE(mapping.map(QStringLiteral(" HO1 "), QStringLiteral("38800100")));
+    EXPECT_EQ(prompter().texts(),
+              QStringList{QStringLiteral("The office HO1 is no longer in the office list; nothing was changed..")});
+    EXPECT_EQ(column("SELECT count(*) FROM dedaridiz.Poinfo WHERE Sol_id IS NOT NULL OR Status IS NOT NULL"),
+              QStringList{QStringLiteral("0")});
+}
+
 TEST_F(OfficeMappingTest, AFailingUpdateIsShownAndChangesNothing)
 {
     db().execute(Sql("CREATE TRIGGER dedaridiz.no_map BEFORE UPDATE ON Poinfo BEGIN SELECT RAISE(ABORT, 'locked'); END"));
