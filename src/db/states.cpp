@@ -70,6 +70,12 @@ QString ftoHasHistoryCredit(const QString& serial, const QString& creditConditio
         .arg(serial, also);
 }
 
+QString ftoHasCreditsWithFinacle(const QString& serial)
+{
+    return QStringLiteral("(EXISTS (SELECT 1 FROM dedaridiz.FinacleTrantemp t WHERE t.Msgserial = %1) OR %2)")
+        .arg(serial, ftoHasHistoryCredit(serial, creditUnposted(QStringLiteral("t"))));
+}
+
 QString mappingWithoutOldAccount()
 {
     return QStringLiteral("Meridal_Account_Number IS NULL OR rtrim(Meridal_Account_Number, ' ') = ''");

@@ -64,6 +64,16 @@ QString creditUnposted(const QString& t = {});
 // A credit whose account matched no Finacle account.
 QString creditUnmatched(const QString& t = {});
 
+// The FTO whose serial is `serial` (a column of the statement, qualified by
+// its table, such as "f.MsgSerial", or a '?' bound twice) has credits that
+// went, or may yet go, to Finacle and whose outcome the posting has not
+// carried back: any credit still in the staging table, and a credit of the
+// history still unposted. The posting finds each payment by its FTO,
+// reference, date, amount and account: settling such an FTO's payments by
+// hand, changing their accounts or moving them out of the master tray leaves
+// the credits' outcomes without their payments, and pays them twice.
+QString ftoHasCreditsWithFinacle(const QString& serial);
+
 // The FTO whose serial is `serial` (a column of the statement, such as
 // "f.MsgSerial") has a credit in the history that meets `creditCondition`
 // (over the alias t; empty: any credit). Found by the credit's own serial,

@@ -46,6 +46,8 @@ struct JunkPayment {
 
 // The open payments of untransmitted FTOs whose account may be junk; an
 // account of at most 10 digits alone never is, so those stay on the server.
+// An FTO with credits still with Finacle keeps its accounts: the posting
+// finds each payment by the account its credit was staged with.
 // The open payments lead, few beside the FTOs not yet transmitted, each
 // joined to its FTO by the key; they are then sorted (the + keeps the index
 // of every payment's reference from being read whole for its order).
@@ -55,11 +57,12 @@ const Sql& candidateQuery()
         QStringLiteral(
             "SELECT w.rowid, w.ReferenceNo, w.WorkerAccount, f.FTONumber, w.TransDate, w.WorkerName, w.Poname, w.Amount"
             " FROM dedaridiz.WorkerRecords w CROSS JOIN dedaridiz.FilesReceived f ON f.MsgSerial = w.MsgSerial"
-            " WHERE %1 AND %2"
+            " WHERE %1 AND %2 AND NOT %3"
             " AND (w.WorkerAccount IS NULL OR w.WorkerAccount = '' OR length(w.WorkerAccount) > 10"
             " OR w.WorkerAccount GLOB '*[^0-9]*')"
             " ORDER BY +w.ReferenceNo, w.MsgSerial, w.rowid")
-            .arg(states::ftoNotTransmitted(QStringLiteral("f")), states::paymentOpen(QStringLiteral("w"))));
+            .arg(states::ftoNotTransmitted(QStringLiteral("f")), states::paymentOpen(QStringLiteral("w")),
+                 states::ftoHasCreditsWithFinacle(QStringLiteral("f.MsgSerial"))));
     return query;
 }
 
@@ -98,7 +101,8 @@ QString writeJunkReport(AppContext& context, const std::vector<JunkPayment>& pay
 }
 
 // Exactly the rows listed, each still open and still the payment of its
-// reference number; rows added or settled since the listing stay as they are.
+// reference number, and not staged since; rows added or settled since the
+// listing stay as they are.
 void replaceListedAccounts(AppContext& context, SqlConnection& connection, const std::vector<JunkPayment>& payments)
 {
     QJsonArray listed;
@@ -107,9 +111,10 @@ void replaceListedAccounts(AppContext& context, SqlConnection& connection, const
     Transaction transaction(connection);
     connection.execute(Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET WorkerAccount = ?"
                                           " WHERE rowid IN (SELECT json_extract(j.value, '$[0]') FROM json_each(?) j)"
-                                          " AND %1 AND (rowid, ReferenceNo) IN (SELECT json_extract(j.value, '$[0]'),"
-                                          " json_extract(j.value, '$[1]') FROM json_each(?) j)")
-                               .arg(states::paymentOpen()),
+                                          " AND %1 AND NOT %2 AND (rowid, ReferenceNo) IN (SELECT json_extract(j.value,"
+                                          " '$[0]'), json_extract(j.value, '$[1]') FROM json_each(?) j)")
+                               .arg(states::paymentOpen(),
+                                    states::ftoHasCreditsWithFinacle(QStringLiteral("WorkerRecords.MsgSerial"))),
                            {placeholderAccount, QString::fromUtf8(QJsonDocument(listed).toJson(QJsonDocument::Compact)),
                             QString::fromUtf8(QJsonDocument(listed).toJson(QJsonDocument::Compact))}));
     fto::recordSealOpenPaymentsTo(connection, placeholderAccount, context.setting(setting::recordSalt));

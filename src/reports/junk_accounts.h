@@ -24,7 +24,8 @@ bool isJunkAccount(const QString& account);
 // Lists the open payments of untransmitted FTOs with a junk account in
 // "Junk_ac.txt" and shows it; then replaces exactly those accounts with the
 // placeholder and seals the open payments that carry it again, in one
-// transaction. Failures throw corvalis::Error.
+// transaction. Payments of FTOs with credits still with Finacle are neither
+// listed nor replaced. Failures throw corvalis::Error.
 void runJunkAccountReport(AppContext& context, const QDate& asOn);
 
 } // namespace reports

@@ -25,22 +25,34 @@ QString reasonText(const QString& reason)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-// Credits of the FTO `serial` (an SQL expression) that went, or may yet go,
-// to Finacle and whose outcome the posting has not carried back: any credit
-// still in the staging table, and a credit of the history still unposted.
-// Settling such an FTO by hand pays those workers a second time when the
+// Settling such an FTO by hand pays its credits a second time when the
 // posting comes.
-QString creditsWithFinacle(const QString& serial)
-{
-    return QStringLiteral("(EXISTS (SELECT 1 FROM dedaridiz.FinacleTrantemp t WHERE t.Msgserial = %1)"
-                          " OR EXISTS (SELECT 1 FROM dedaridiz.FinacleTransactions t WHERE t.Msgserial = %1 AND %2))")
-        .arg(serial, states::creditUnposted(QStringLiteral("t")));
-}
-
 bool hasCreditsWithFinacle(SqlConnection& c, const QString& serial)
 {
-    return c.scalar(Sql(QStringLiteral("SELECT %1").arg(creditsWithFinacle(QStringLiteral("?"))), {serial, serial}))
+    return c.scalar(Sql(QStringLiteral("SELECT %1").arg(states::ftoHasCreditsWithFinacle(QStringLiteral("?"))),
+                        {serial, serial}))
         .toBool();
+}
+
+// The listed payments of the FTO by where they stand now.
+struct ListedOutcomes {
+    int open = 0;
+    int paid = 0;
+    int rejected = 0;
+};
+
+ListedOutcomes listedOutcomes(SqlConnection& c, const QString& serial, const std::vector<Row>& rows)
+{
+    QStringList references;
+    for (const Row& row : rows)
+        references.append(row.referenceNo.trimmed());
+    const auto counts = c.firstRow(Sql(QStringLiteral("SELECT coalesce(sum(%1), 0), coalesce(sum(w.Flag = ?), 0),"
+                                                      " coalesce(sum(w.Flag IN (?, ?)), 0) FROM dedaridiz.WorkerRecords w"
+                                                      " WHERE w.MsgSerial = ? AND w.ReferenceNo %2")
+                                           .arg(openPayment, inBoundList),
+                                       {states::paid, states::invalidAccount, states::invalidOffice, serial,
+                                        boundList(references)}));
+    return {counts->value(0).toInt(), counts->value(1).toInt(), counts->value(2).toInt()};
 }
 
 const QString creditsWithFinacleRefusal =
@@ -95,7 +107,7 @@ QStringList heldUpFtos(AppContext& context, bool afterUpdate)
         " GROUP BY %6 ORDER BY number");
     QStringList numbers;
     context.connection().forEachRow(
-        Sql(query.arg(openPayment, counted, nullFlags, creditsWithFinacle(QStringLiteral("f.MsgSerial")),
+        Sql(query.arg(openPayment, counted, nullFlags, states::ftoHasCreditsWithFinacle(QStringLiteral("f.MsgSerial")),
                       textkey::spelling(QStringLiteral("f.FTONumber")), textkey::key(QStringLiteral("f.FTONumber")),
                       states::ftoNotTransmitted(f), states::ftoUnflagged(f))),
         [&](const corvalis::Row& row) { numbers.append(row.value(0).toString()); });
@@ -168,6 +180,7 @@ Settled settle(AppContext& context, const QString& serial, const QDate& processe
         return Settled::Declined;
     }
     bool refused = false;
+    std::optional<ListedOutcomes> settledMeanwhile;
     const bool done = runReportingErrors(
         context, titles::utility,
         [&] {
@@ -180,6 +193,15 @@ Settled settle(AppContext& context, const QString& serial, const QDate& processe
             if (hasCreditsWithFinacle(c, serial)) {
                 refused = true;
                 return;
+            }
+            // The posting, or another clerk, may have given every listed
+            // payment its outcome since the fetch: nothing is left to settle.
+            if (!rows.empty()) {
+                const ListedOutcomes listed = listedOutcomes(c, serial, rows);
+                if (listed.open == 0) {
+                    settledMeanwhile = listed;
+                    return;
+                }
             }
             for (const Row& row : rows)
                 c.execute(Sql(QStringLiteral("UPDATE dedaridiz.WorkerRecords SET Flag = ?, RejectionReason = ?,"
@@ -199,6 +221,15 @@ Settled settle(AppContext& context, const QString& serial, const QDate& processe
     if (refused) {
         context.prompter.info(creditsWithFinacleRefusal, windowTitle);
         return Settled::Refused;
+    }
+    if (settledMeanwhile) {
+        context.prompter.info(QStringLiteral("Nothing was settled by hand: since the FTO was fetched, every listed "
+                                             "payment has got its outcome (%1 paid, %2 rejected). Fetch the FTO again "
+                                             "to see where it stands.")
+                                  .arg(settledMeanwhile->paid)
+                                  .arg(settledMeanwhile->rejected),
+                              titleManual);
+        return Settled::SettledMeanwhile;
     }
     if (done)
         context.prompter.info(QStringLiteral("Updated sucessfully. Run the ovra communication and check in the ovra "

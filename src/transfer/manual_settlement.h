@@ -61,12 +61,19 @@ struct Row {
     QString reason; // empty: paid
 };
 
-enum class Settled { Declined, Refused, Done, Failed };
+enum class Settled {
+    Declined,
+    Refused,
+    SettledMeanwhile, // every listed payment got its outcome since the fetch
+    Done,
+    Failed,
+};
 
 // Asks for confirmation, then writes every row's outcome on the FTO's open
 // payments and closes the FTO by the counter, in one transaction. An FTO
 // with credits with Finacle that are not posted yet is refused inside that
-// transaction and nothing changes. Every outcome is told to the user.
+// transaction and nothing changes; so is one whose listed payments all have
+// their outcome by then. Every outcome is told to the user.
 Settled settle(AppContext& context, const QString& serial, const QDate& processed, const std::vector<Row>& rows);
 
 } // namespace manual

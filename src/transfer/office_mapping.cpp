@@ -12,6 +12,18 @@ namespace {
 // without regard to case or trailing blanks.
 const QString ofOffice = textkey::matches(QStringLiteral("Pocode"), QStringLiteral("?"));
 
+// What the user is told when the office was no longer unmapped.
+QString mappedMeanwhileMessage(SqlConnection& db, const QString& pocode)
+{
+    const auto row = db.firstRow(
+        Sql(QStringLiteral("SELECT POName, Sol_id FROM dedaridiz.Poinfo WHERE %1 ORDER BY Pocode LIMIT 1").arg(ofOffice),
+            textkey::matchBinds(pocode.trimmed())));
+    if (!row)
+        return QStringLiteral("The office %1 is no longer in the office list; nothing was changed..").arg(pocode.trimmed());
+    return QStringLiteral("%1 was mapped meanwhile by another user, to SOL ID %2; nothing was changed..")
+        .arg(row->value(0).toString().trimmed(), row->value(1).toString().trimmed());
+}
+
 OfficeMapping::Office officeOf(const Row& row)
 {
     return {row.value(0).toString().trimmed(), row.value(1).toString().trimmed(), row.value(2).toString().trimmed(),
@@ -70,22 +82,42 @@ std::optional<QString> OfficeMapping::solIdProblem(const QString& text)
     return std::nullopt;
 }
 
+bool OfficeMapping::offered(const QString& pocode)
+{
+    return context_.connection().hasRow(
+        Sql(QStringLiteral("SELECT 1 FROM dedaridiz.Poinfo WHERE %1 AND Status IS NULL LIMIT 1").arg(ofOffice),
+            textkey::matchBinds(pocode.trimmed())));
+}
+
 bool OfficeMapping::map(const QString& pocode, const QString& solId)
 {
-    const bool mapped = runReportingErrors(context_, [&] {
+    // Only an office still unmapped once the lock is held: another copy of
+    // the tool may have mapped it since the list was read, and its credits
+    // may be staged with that SOL ID already.
+    QString meanwhile;
+    const bool ran = runReportingErrors(context_, [&] {
         SqlConnection& db = context_.connection();
         Transaction transaction(db);
-        db.execute(Sql(QStringLiteral("UPDATE dedaridiz.Poinfo SET Status = 'Y', Sol_id = ? WHERE %1").arg(ofOffice),
-                       QVariantList{solId.trimmed()} + textkey::matchBinds(pocode.trimmed())));
+        const int mapped = db.execute(
+            Sql(QStringLiteral("UPDATE dedaridiz.Poinfo SET Status = 'Y', Sol_id = ? WHERE %1 AND Status IS NULL")
+                    .arg(ofOffice),
+                QVariantList{solId.trimmed()} + textkey::matchBinds(pocode.trimmed())));
+        if (mapped == 0) {
+            meanwhile = mappedMeanwhileMessage(db, pocode);
+            return;
+        }
         transaction.commit();
     });
-    if (!mapped)
+    if (!ran)
         return false;
-    context_.prompter.info(QStringLiteral("Updated Sucessfully.."), titles::infoData);
+    if (meanwhile.isEmpty())
+        context_.prompter.info(QStringLiteral("Updated Sucessfully.."), titles::infoData);
+    else
+        context_.prompter.info(meanwhile, titles::infoData);
     // The day's road opens once the head office has its SOL ID, without a restart.
     if (headOfficeMapped())
         context_.menu.setEnabled(headOfficeEntries(), true);
-    return true;
+    return meanwhile.isEmpty();
 }
 
 } // namespace corvalis::transfer

@@ -34,9 +34,13 @@ public:
     // Nothing when the text is a SOL ID: exactly 8 digits after trimming.
     // Otherwise the message the user is shown.
     static std::optional<QString> solIdProblem(const QString& text);
-    // Maps the office; returns true once it is done. A failing statement is
-    // shown and changes nothing.
+    // Maps the office while it is still unmapped; returns true once it is
+    // done. An office mapped meanwhile (by another copy of the tool) keeps
+    // its SOL ID and the user is told; a failing statement is shown. Either
+    // changes nothing.
     bool map(const QString& pocode, const QString& solId);
+    // Whether the office is still offered for mapping.
+    bool offered(const QString& pocode);
     bool headOfficeMapped();
 
 private:

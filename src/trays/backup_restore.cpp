@@ -11,6 +11,8 @@
 #include "platform/errors.h"
 #include "platform/sql_values.h"
 
+#include <QSet>
+
 namespace corvalis::backuprestore {
 
 namespace {
@@ -144,6 +146,22 @@ bool isServer(AppContext& context, const QString& computerName)
 const QString backupTrayOpen = states::ftoNotTransmitted(QStringLiteral("b")) + QStringLiteral(" AND ")
     + states::ftoUnflagged(QStringLiteral("b")) + QStringLiteral(" AND b.Formno IS NULL AND b.UpdChk IS NULL");
 
+// The master tray's FTOs that may be parked: the pending ones, but none whose
+// credits are with Finacle (a posting that left a prepared date for later
+// clears the dates of their FTOs): parked, their payments would leave the
+// table where the posting writes the credits' outcomes.
+QString sendable(const QString& f)
+{
+    return QStringLiteral("%1 AND NOT %2")
+        .arg(states::ftoPending(f), states::ftoHasCreditsWithFinacle(f + QStringLiteral(".MsgSerial")));
+}
+
+// A parked FTO comes back while it is still open in the backup tray and the
+// master tray does not hold its header already.
+const QString returnable =
+    backupTrayOpen
+    + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM dedaridiz.FilesReceived f WHERE f.MsgSerial = b.MsgSerial)");
+
 void dropBackupCopiesOfMasterFtos(SqlConnection& c)
 {
     // A copy whose payments exist only in the backup tray is all that is
@@ -157,12 +175,41 @@ void dropBackupCopiesOfMasterFtos(SqlConnection& c)
     transaction.commit();
 }
 
-void move(AppContext& context, const TrayRows& rows, fto::Tray to)
+// Moves the FTOs of the rows that still qualify, as the tables stand once
+// the move holds the lock: another copy of the tool may have extracted,
+// settled or moved them since the trays were filled. Those left are named,
+// once the lock is given back, and returned.
+TrayRows move(AppContext& context, const TrayRows& rows, fto::Tray to)
 {
     SqlConnection& c = context.connection();
+    const bool toBackup = to == fto::Tray::Backup;
+    const Sql stillThere(
+        QStringLiteral("SELECT b.MsgSerial FROM dedaridiz.%1 b WHERE b.MsgSerial %2 AND %3")
+            .arg(toBackup ? QStringLiteral("FilesReceived") : QStringLiteral("FilesReceivedback"), inBoundList,
+                 toBackup ? sendable(QStringLiteral("b")) : returnable),
+        {boundList(trays::serialsOf(rows))});
     Transaction transaction(c);
-    fto::moveFtos(c, trays::serialsOf(rows), to);
+    const QStringList moving = serialsFrom(c, stillThere);
+    fto::moveFtos(c, moving, to);
     transaction.commit();
+
+    const QSet<QString> moved(moving.begin(), moving.end());
+    TrayRows left;
+    QStringList numbers;
+    for (const TrayRow& row : rows)
+        if (!moved.contains(row.msgSerial)) {
+            left.push_back(row);
+            numbers.append(row.ftoNumber);
+        }
+    if (!left.empty())
+        context.prompter.info(
+            (toBackup ? QStringLiteral("These FTOs were not moved: since the trays were filled they are no longer "
+                                       "pending in the Master Tray (extracted, settled or moved by another user): %1")
+                      : QStringLiteral("These FTOs were not moved: since the trays were filled they are no longer "
+                                       "parked in the Backup Tray (moved by another user): %1"))
+                .arg(numbers.join(QStringLiteral(", "))),
+            toBackup ? moveTitles::send : moveTitles::getBack);
+    return left;
 }
 
 // The typed values stand in for the stored ones while the login set-up runs.
@@ -233,7 +280,7 @@ Trays refillTrays(AppContext& context)
     Trays trays;
     trays.master = trays::trayRows(c,
                                    Sql(QStringLiteral("SELECT %1 FROM dedaridiz.FilesReceived f WHERE %2")
-                                           .arg(trays::trayColumns(QStringLiteral("f")), states::ftoPending(QStringLiteral("f")))),
+                                           .arg(trays::trayColumns(QStringLiteral("f")), sendable(QStringLiteral("f")))),
                                    trays::Source::FilesReceived);
     trays.backup = trays::trayRows(c,
                                    Sql(QStringLiteral("SELECT %1 FROM dedaridiz.FilesReceivedback b WHERE %2")
@@ -256,9 +303,12 @@ Search search(AppContext& context, const QString& typed)
     });
 }
 
-void send(AppContext& context, const TrayRows& masterRows) { move(context, masterRows, fto::Tray::Backup); }
+TrayRows send(AppContext& context, const TrayRows& masterRows) { return move(context, masterRows, fto::Tray::Backup); }
 
-void getBack(AppContext& context, const TrayRows& backupRows) { move(context, backupRows, fto::Tray::Master); }
+TrayRows getBack(AppContext& context, const TrayRows& backupRows)
+{
+    return move(context, backupRows, fto::Tray::Master);
+}
 
 LoginOutcome loginStep(AppContext& context, const QString& typedServer, const QString& typedPassword)
 {

@@ -45,18 +45,25 @@ struct Trays {
 
 // Refill: first drops a backup copy of an FTO whose header is in the master
 // tray, unless its payments are in the backup tray only (a send that stopped
-// half way); then reads the Pending FTOs of the master tray and the open
-// FTOs of the backup tray.
+// half way); then reads the Pending FTOs of the master tray that have no
+// credits with Finacle, and the open FTOs of the backup tray.
 Trays refillTrays(AppContext& context);
 
 // The backup-tray FTOs whose number holds the text.
 Search search(AppContext& context, const QString& text);
 
+// The titles of a move's messages, by its direction.
+namespace moveTitles {
+inline const QString send = QStringLiteral("Master To Back");
+inline const QString getBack = QStringLiteral("Backup To Master");
+} // namespace moveTitles
+
 // Moves the FTOs of the rows, headers with every column and all their
-// payments, into the other tray: one transaction, all or none. Throws
-// corvalis::Error when the move fails.
-void send(AppContext& context, const TrayRows& masterRows);
-void getBack(AppContext& context, const TrayRows& backupRows);
+// payments, into the other tray: one transaction, all or none. Only FTOs
+// that the refill would still show in their tray move; the others are named
+// to the user and returned. Throws corvalis::Error when the move fails.
+TrayRows send(AppContext& context, const TrayRows& masterRows);
+TrayRows getBack(AppContext& context, const TrayRows& backupRows);
 
 // The login step: sets up the SQL logins and database users on the typed
 // server as sa with the typed password, then makes the backup tables when

@@ -137,6 +137,93 @@ TEST_F(JunkAccounts, ListsReplacesAndResealsExactlyTheJunkOpenPaymentsOfUntransm
               QVariant(QStringLiteral("ABC")));
 }
 
+// The posting writes a credit's outcome back on the payment whose account it
+// was staged with: an FTO whose credits are still with Finacle keeps its
+// payments' accounts, or the posting leaves them open and they are paid twice.
+TEST_F(JunkAccounts, PaymentsOfFtosWithCreditsStillWithFinacleKeepTheirAccounts)
+{
+    struct Case {
+        const char* what;
+        const char* table; // nullptr: no credit
+        const char* status;
+        const char* processed;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"staged", "FinacleTrantemp", "E", nullptr, false},
+        // Any credit of the staging table counts, posted or refused.
+        {"posted, not yet moved to the history", "FinacleTrantemp", "P", "2026-12-11 16:00:00", false},
+        // Only the status keeps this one, only the missing date the next.
+        {"in the history, to be posted", "FinacleTransactions", "E", "2026-12-11 16:00:00", false},
+        {"in the history, refused without a date", "FinacleTransactions", "I", nullptr, false},
+        {"in the history, posted", "FinacleTransactions", "P", "2026-12-11 16:00:00", true},
+        {"no credit", nullptr, nullptr, nullptr, true},
+    };
+    QStringList expectedListed;
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString reference = QStringLiteral("JC%1").arg(++n);
+        const QString serial = addFto({.ftoNumber = QStringLiteral("GJ3806001_011226FTO_00070%1").arg(n)});
+        addPayment(serial, reference, 100, {}, {.workerAccount = QStringLiteral("000000004001201")});
+        if (c.table)
+            db().execute(Sql(QStringLiteral("INSERT INTO dedaridiz.%1 (MeridalNo, FinacleNumber, Sol_ID, TransDate,"
+                                            " Msgserial, ReferenceNo, pocode, Amount, FTONumber, PreparedDate, Status,"
+                                            " ProcessedDate, filenumber) VALUES ('000000004001201', '3610001201',"
+                                            " '38812000', '01/12/2026', ?, ?, 'SO1', 100, ?, '2026-12-11 00:00:00', ?, ?, 1)")
+                                 .arg(QLatin1String(c.table)),
+                             {serial, reference, QStringLiteral("FTO_00070%1").arg(n), QLatin1String(c.status),
+                              c.processed ? QVariant(QLatin1String(c.processed)) : QVariant()}));
+        if (c.replaced)
+            expectedListed << reference;
+    }
+
+    reports::runJunkAccountReport(context(), QDate(2026, 12, 10));
+
+    QFile report(file("Junk_ac.txt"));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    QStringList listed;
+    for (const QByteArray& line : report.readAll().split('\n'))
+        if (const qsizetype at = line.indexOf("JC"); at > 0)
+            listed << QString::fromLatin1(line.mid(at, 3));
+    EXPECT_EQ(listed, expectedListed);
+    n = 0;
+    for (const Case& c : cases) {
+        const QByteArray reference = QStringLiteral("JC%1").arg(++n).toLatin1();
+        EXPECT_EQ(account(reference.constData()),
+                  c.replaced ? QStringLiteral("123456789") : QStringLiteral("000000004001201"))
+            << c.what;
+    }
+}
+
+// Staged by another copy of the tool while the list is on screen: listed, but
+// no longer replaced.
+TEST_F(JunkAccounts, APaymentStagedWhileTheListIsShownKeepsItsAccount)
+{
+    const QString serial = addFto({.ftoNumber = QStringLiteral("GJ3806001_011226FTO_000801")});
+    addPayment(serial, QStringLiteral("JS01"), 100, {}, {.workerAccount = QStringLiteral("000000004001201")});
+    const QString other = addFto({.ftoNumber = QStringLiteral("GJ3806001_011226FTO_000802")});
+    addPayment(other, QStringLiteral("JS02"), 100, {}, {.workerAccount = QStringLiteral("ABC")});
+
+    ViewerHost host;
+    AppContext ctx(env.folder(), env.clock(), env.prompter(), env.locale(), host, QString());
+    ctx.serverName = context().serverName;
+    ctx.saPassword = context().saPassword;
+    // The server builder's connection stands for the other copy.
+    host.whileOpen = [&] {
+        db().execute(Sql("INSERT INTO dedaridiz.FinacleTrantemp (MeridalNo, FinacleNumber, Sol_ID, TransDate, Msgserial,"
+                         " ReferenceNo, pocode, Amount, FTONumber, PreparedDate, Status) VALUES ('000000004001201',"
+                         " '3610001201', '38812000', '01/12/2026', ?, 'JS01', 'SO1', 100, 'FTO_000801',"
+                         " '2026-12-12 00:00:00', 'E')",
+                         {serial}));
+    };
+
+    reports::runJunkAccountReport(ctx, QDate(2026, 12, 12));
+
+    EXPECT_EQ(host.shown, QStringList{file("Junk_ac.txt")});
+    EXPECT_EQ(account("JS01"), QStringLiteral("000000004001201"));
+    EXPECT_EQ(account("JS02"), QStringLiteral("123456789"));
+}
+
 // The open payments lead to their FTOs, never every FTO not yet transmitted
 // to its payments: those FTOs are many more on a site whose FTOs wait long
 // for their transmission.

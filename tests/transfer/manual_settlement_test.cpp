@@ -1,5 +1,7 @@
 #include "transfer/manual_settlement.h"
 
+#include "transfer/update_processed.h"
+
 #include "support/plan_scans.h"
 #include "posting_fixture.h"
 
@@ -201,6 +203,58 @@ TEST_F(ManualTest, SettlementWritesOutcomesOnTheFetchedFtoOnlyAndClosesItByTheCo
     EXPECT_TRUE(builder.ftoSealFresh(a));
     EXPECT_EQ(builder.freshPaymentSeals(a), 5);
     EXPECT_EQ(paymentRows(other), QStringList{"REF00001|<null>|<null>|<null>|<null>"});
+    EXPECT_EQ(prompter().texts().last(), "Updated sucessfully. Run the ovra communication and check in the ovra "
+                                         "website after two hours to know the FTO update status..");
+}
+
+// Fetched with three open payments; before Update, another copy of the tool
+// staged their credits and posted them, Finacle refusing all three. Nothing
+// is left to settle by hand, and the clerk is told so.
+TEST_F(ManualTest, AnUpdateAfterThePostingGaveEveryListedPaymentItsOutcomeSaysNothingWasSettled)
+{
+    const QString a = builder.addFto({}, {{}, {}, {}});
+    const auto fetched = manual::fetch(context(), number(a));
+    ASSERT_TRUE(fetched);
+    ASSERT_EQ(fetched->payments.size(), 3u);
+    {
+        SecondCopy other(env);
+        other.context().loggedInUser = QStringLiteral("Asha Patel");
+        stageFto(a, {.status = "I", .remarks = "Invalid AC Number"});
+        other.prompter().answer(MessageAnswer::Yes);
+        other.prompter().answer(MessageAnswer::Yes);
+        ASSERT_EQ(posting::postDay(other.context(), posting::Source::Staging, day), posting::Result::Completed);
+    }
+    const QStringList posted = paymentRows(a);
+    ASSERT_EQ(posted.size(), 3);
+    ASSERT_TRUE(posted[0].startsWith("REF00001|I|")) << posted[0].toStdString();
+    const QStringList before = everything();
+    prompter().clear();
+    prompter().answer(MessageAnswer::Yes);
+
+    std::vector<manual::Row> rows;
+    for (const manual::OpenPayment& p : fetched->payments)
+        rows.push_back({p.referenceNo, QString()});
+    rows[1].reason = QStringLiteral("Invalid POCODE");
+    EXPECT_EQ(manual::settle(context(), fetched->serial, day, rows), manual::Settled::SettledMeanwhile);
+
+    EXPECT_EQ(prompter().texts().last(), "Nothing was settled by hand: since the FTO was fetched, every listed payment "
+                                         "has got its outcome (0 paid, 3 rejected). Fetch the FTO again to see where "
+                                         "it stands.");
+    EXPECT_EQ(prompter().messages().back().title, "FTO Manual Payment");
+    EXPECT_EQ(everything(), before);
+}
+
+// One listed payment still open is settled as usual; the others keep the
+// outcome they got meanwhile.
+TEST_F(ManualTest, AnUpdateWithOneListedPaymentStillOpenSettlesIt)
+{
+    const QString a = builder.addFto({}, {{}, {.flag = "P", .processDate = stamp(day)}, {}});
+    db().execute(Sql("UPDATE dedaridiz.WorkerRecords SET Flag = 'I', ProcessDate = ? WHERE ReferenceNo = 'REF00001'",
+                     {stamp(day)}));
+    prompter().answer(MessageAnswer::Yes);
+    EXPECT_EQ(manual::settle(context(), a, day, {{"REF00001", ""}, {"REF00002", ""}, {"REF00003", ""}}),
+              manual::Settled::Done);
+    EXPECT_EQ(paymentRows(a).at(2), "REF00003|P||" + stamp(day) + "|1");
     EXPECT_EQ(prompter().texts().last(), "Updated sucessfully. Run the ovra communication and check in the ovra "
                                          "website after two hours to know the FTO update status..");
 }

@@ -84,6 +84,49 @@ TEST_F(OfficeMappingTest, AnOfficeCodeKeptWithTrailingBlanksIsFoundAndMapped)
     EXPECT_FALSE(mapping.choose(QStringLiteral(" SO4x")));
 }
 
+// Two copies of the tool map one office: the later keeps the earlier's SOL
+// ID, with which its credits may be staged already, and says so.
+TEST_F(OfficeMappingTest, AnOfficeMappedMeanwhileByAnotherCopyKeepsItsSolId)
+{
+    test::SecondCopy other(env);
+    OfficeMapping elsewhere(other.context());
+    ASSERT_TRUE(mapping.choose(QStringLiteral("HO1")));
+    ASSERT_TRUE(elsewhere.choose(QStringLiteral("HO1")));
+    ASSERT_TRUE(elsewhere.map(QStringLiteral("HO1"), QStringLiteral("38800100")));
+    ASSERT_TRUE(mapping.choose(QStringLiteral("SO3")));
+    context().menu.setEnabled(headOfficeEntries(), false);
+
+    EXPECT_FALSE(mapping.map(QStringLiteral("HO1"), QStringLiteral("38800999")));
+    ASSERT_EQ(prompter().messages().size(), 1u);
+    EXPECT_EQ(prompter().messages()[0].text,
+              QStringLiteral("Anand HO was mapped meanwhile by another user, to SOL ID 38800100; nothing was changed.."));
+    EXPECT_EQ(prompter().messages()[0].title, QStringLiteral("Info Data"));
+    EXPECT_FALSE(mapping.offered(QStringLiteral("HO1")));
+    // The head office is mapped: the day's road opens all the same.
+    EXPECT_TRUE(context().menu.isEnabled(QStringLiteral("Ecbsdata")));
+
+    // An office of the same name still unmapped is mapped as usual.
+    prompter().clear();
+    EXPECT_TRUE(mapping.offered(QStringLiteral("SO3")));
+    EXPECT_TRUE(mapping.map(QStringLiteral("SO3"), QStringLiteral("38800300")));
+    EXPECT_EQ(prompter().texts(), QStringList{QStringLiteral("Updated Sucessfully..")});
+    EXPECT_EQ(column("SELECT Pocode, Sol_id, Status FROM dedaridiz.Poinfo ORDER BY Pocode"),
+              (QStringList{QStringLiteral("HO1|38800100|Y"), QStringLiteral("SO1|<null>|<null>"),
+                           QStringLiteral("SO2|<null>|<null>"), QStringLiteral("SO3|38800300|Y")}));
+}
+
+TEST_F(OfficeMappingTest, AnOfficeGoneFromTheListMeanwhileIsToldAndNothingIsMapped)
+{
+    ASSERT_TRUE(mapping.choose(QStringLiteral("HO1")));
+    test::SecondCopy other(env);
+    other.context().connection().execute(Sql("DELETE FROM dedaridiz.Poinfo WHERE Pocode = 'HO1'"));
+    EXPECT_FALSE(mapping.map(QStringLiteral(" HO1 "), QStringLiteral("38800100")));
+    EXPECT_EQ(prompter().texts(),
+              QStringList{QStringLiteral("The office HO1 is no longer in the office list; nothing was changed..")});
+    EXPECT_EQ(column("SELECT count(*) FROM dedaridiz.Poinfo WHERE Sol_id IS NOT NULL OR Status IS NOT NULL"),
+              QStringList{QStringLiteral("0")});
+}
+
 TEST_F(OfficeMappingTest, AFailingUpdateIsShownAndChangesNothing)
 {
     db().execute(Sql("CREATE TRIGGER dedaridiz.no_map BEFORE UPDATE ON Poinfo BEGIN SELECT RAISE(ABORT, 'locked'); END"));

@@ -9,6 +9,8 @@ namespace {
 
 using backuprestore::LoginOutcome;
 using backuprestore::Opening;
+using trays::TrayRow;
+using trays::TrayRows;
 
 const QString ovraMessage = QStringLiteral(
     "Before using this option stop the ovra communication to avoid processing of fresh FTOs for which fund not received..");
@@ -217,6 +219,15 @@ TEST_F(BackupRestore, TheTraysShowPendingAndParkedFtosWithTheirTotals)
     park(parkedSealed);
     db().execute(Sql("UPDATE dedaridiz.FilesReceivedback SET UpdChk = 7 WHERE MsgSerial = ?", {parkedSealed}));
 
+    // Pending but for credits still with Finacle: its payments must stay
+    // where the posting writes their outcomes.
+    const QString credited = pending(QStringLiteral("FTO_CREDITS_TO_POST"));
+    db().execute(Sql("INSERT INTO dedaridiz.FinacleTransactions (MeridalNo, Sol_ID, TransDate, Msgserial, ReferenceNo,"
+                     " pocode, Amount, FTONumber, PreparedDate, Status) SELECT WorkerAccount, '38812000', TransDate,"
+                     " MsgSerial, ReferenceNo, pocode, Amount, 'FTO', ?, 'E' FROM dedaridiz.WorkerRecords"
+                     " WHERE MsgSerial = ?",
+                     {trayStamp(2026, 12, 11), credited}));
+
     const backuprestore::Trays trays = backuprestore::refillTrays(context());
     EXPECT_EQ(ftoNumbers(trays.master), QStringList{QStringLiteral("FTO_OPEN")});
     EXPECT_EQ(trays.master[0].msgSerial, open);
@@ -296,6 +307,139 @@ TEST_F(BackupRestore, AnInterruptedMoveLeavesBothTraysWhole)
     EXPECT_EQ(trayTables(), before);
     EXPECT_THROW(backuprestore::getBack(context(), trays.backup), Error);
     EXPECT_EQ(trayTables(), before);
+}
+
+// The trays were filled; then another copy of the tool on the same server
+// extracted, settled or moved some of the checked FTOs. The move takes only
+// those still where the trays showed them, and names the others.
+TEST_F(BackupRestore, AMoveTakesOnlyTheFtosThatStillQualifyAndNamesTheOthers)
+{
+    SecondCopy other(env);
+    SqlConnection& elsewhere = other.context().connection();
+    const auto stage = [&](const QString& table, const QString& serial, const char* status, const QVariant& processed) {
+        elsewhere.execute(Sql(QStringLiteral("INSERT INTO dedaridiz.%1 (MeridalNo, FinacleNumber, Sol_ID, TransDate,"
+                                             " Msgserial, ReferenceNo, pocode, Amount, FTONumber, PreparedDate, Status,"
+                                             " ProcessedDate, filenumber) SELECT WorkerAccount, '1000000001', '38812000',"
+                                             " TransDate, MsgSerial, ReferenceNo, pocode, Amount, 'FTO', ?, ?, ?, 1"
+                                             " FROM dedaridiz.WorkerRecords WHERE MsgSerial = ?")
+                                  .arg(table),
+                              {trayStamp(2026, 12, 12), QLatin1String(status), processed, serial}));
+    };
+    struct Case {
+        const char* number;
+        std::function<void(const QString& serial, const TrayRow& row)> meanwhile;
+        bool moves;
+    };
+    const QVariant posted = trayStamp(2026, 12, 12);
+    const std::vector<Case> sends = {
+        {"FTO_S_UNTOUCHED", [](const QString&, const TrayRow&) {}, true},
+        // Each of these is stopped by one condition alone.
+        {"FTO_S_DATED",
+         [&](const QString& serial, const TrayRow&) {
+             elsewhere.execute(Sql("UPDATE dedaridiz.FilesReceived SET DateUpd = ? WHERE MsgSerial = ?",
+                                   {trayStamp(2026, 12, 12), serial}));
+         },
+         false},
+        {"FTO_S_SETTLED_PAYMENT",
+         [&](const QString& serial, const TrayRow&) {
+             elsewhere.execute(Sql("UPDATE dedaridiz.WorkerRecords SET Flag = 'P' WHERE rowid ="
+                                   " (SELECT min(rowid) FROM dedaridiz.WorkerRecords WHERE MsgSerial = ?)",
+                                   {serial}));
+         },
+         false},
+        {"FTO_S_STAGED", [&](const QString& serial, const TrayRow&) { stage("FinacleTrantemp", serial, "E", {}); },
+         false},
+        {"FTO_S_HISTORY_TO_POST",
+         [&](const QString& serial, const TrayRow&) { stage("FinacleTransactions", serial, "E", posted); }, false},
+        {"FTO_S_HISTORY_POSTED",
+         [&](const QString& serial, const TrayRow&) { stage("FinacleTransactions", serial, "P", posted); }, true},
+        {"FTO_S_PARKED_ELSEWHERE",
+         [&](const QString&, const TrayRow& row) { EXPECT_TRUE(backuprestore::send(other.context(), {row}).empty()); },
+         false},
+    };
+    const std::vector<Case> getBacks = {
+        {"FTO_G_UNTOUCHED", [](const QString&, const TrayRow&) {}, true},
+        {"FTO_G_BACK_ELSEWHERE",
+         [&](const QString&, const TrayRow& row) {
+             EXPECT_TRUE(backuprestore::getBack(other.context(), {row}).empty());
+         },
+         false},
+        {"FTO_G_FLAGGED",
+         [&](const QString& serial, const TrayRow&) {
+             elsewhere.execute(Sql("UPDATE dedaridiz.FilesReceivedback SET Flag = 'P' WHERE MsgSerial = ?", {serial}));
+         },
+         false},
+        {"FTO_G_ALSO_IN_MASTER",
+         [&](const QString& serial, const TrayRow&) {
+             elsewhere.execute(Sql("INSERT INTO dedaridiz.FilesReceived SELECT * FROM dedaridiz.FilesReceivedback"
+                                   " WHERE MsgSerial = ?",
+                                   {serial}));
+         },
+         false},
+    };
+    QMap<QString, QString> serials;
+    for (const Case& c : sends)
+        serials[QLatin1String(c.number)] = pending(QLatin1String(c.number));
+    for (const Case& c : getBacks) {
+        serials[QLatin1String(c.number)] = pending(QLatin1String(c.number));
+        park(serials[QLatin1String(c.number)]);
+    }
+    const backuprestore::Trays trays = backuprestore::refillTrays(context());
+    ASSERT_EQ(trays.master.size(), sends.size());
+    ASSERT_EQ(trays.backup.size(), getBacks.size());
+
+    const auto run = [&](const std::vector<Case>& cases, const TrayRows& tray, bool send) {
+        QMap<QString, QStringList> before;
+        QStringList named;
+        for (const Case& c : cases) {
+            const QString serial = serials[QLatin1String(c.number)];
+            const auto row = std::find_if(tray.begin(), tray.end(), [&](const TrayRow& r) { return r.msgSerial == serial; });
+            ASSERT_NE(row, tray.end()) << c.number;
+            c.meanwhile(serial, *row);
+            before[serial] = wholeFto(serial, QStringLiteral("FilesReceived"), QStringLiteral("WorkerRecords"))
+                             + wholeFto(serial, QStringLiteral("FilesReceivedback"), QStringLiteral("WorkerRecordsback"));
+        }
+        for (const TrayRow& row : tray)
+            for (const Case& c : cases)
+                if (serials[QLatin1String(c.number)] == row.msgSerial && !c.moves)
+                    named << row.ftoNumber;
+        prompter().clear();
+
+        const TrayRows left = send ? backuprestore::send(context(), tray) : backuprestore::getBack(context(), tray);
+
+        EXPECT_EQ(ftoNumbers(left), named);
+        ASSERT_EQ(prompter().messages().size(), 1u);
+        EXPECT_EQ(prompter().messages()[0].title, send ? QStringLiteral("Master To Back") : QStringLiteral("Backup To Master"));
+        EXPECT_EQ(prompter().messages()[0].text,
+                  (send ? QStringLiteral("These FTOs were not moved: since the trays were filled they are no longer "
+                                         "pending in the Master Tray (extracted, settled or moved by another user): ")
+                        : QStringLiteral("These FTOs were not moved: since the trays were filled they are no longer "
+                                         "parked in the Backup Tray (moved by another user): "))
+                      + named.join(QStringLiteral(", ")));
+        for (const Case& c : cases) {
+            const QString serial = serials[QLatin1String(c.number)];
+            const QString to = send ? QStringLiteral("FilesReceivedback") : QStringLiteral("FilesReceived");
+            const QString toPayments = send ? QStringLiteral("WorkerRecordsback") : QStringLiteral("WorkerRecords");
+            const QString from = send ? QStringLiteral("FilesReceived") : QStringLiteral("FilesReceivedback");
+            const QString fromPayments = send ? QStringLiteral("WorkerRecords") : QStringLiteral("WorkerRecordsback");
+            const QStringList now = wholeFto(serial, QStringLiteral("FilesReceived"), QStringLiteral("WorkerRecords"))
+                                    + wholeFto(serial, QStringLiteral("FilesReceivedback"), QStringLiteral("WorkerRecordsback"));
+            if (c.moves) {
+                EXPECT_TRUE(wholeFto(serial, from, fromPayments).isEmpty()) << c.number;
+                EXPECT_EQ(wholeFto(serial, to, toPayments), before[serial]) << c.number;
+            } else {
+                EXPECT_EQ(now, before[serial]) << c.number << ": as the other copy left it";
+            }
+        }
+    };
+    {
+        SCOPED_TRACE("send");
+        run(sends, trays.master, true);
+    }
+    {
+        SCOPED_TRACE("get back");
+        run(getBacks, trays.backup, false);
+    }
 }
 
 TEST_F(BackupRestore, SearchFindsParkedFtosHoldingTheText)

@@ -8,6 +8,8 @@
 #include "db/fto_changes.h"
 #include "context/menu_state.h"
 #include "platform/errors.h"
+#include "reports/junk_accounts.h"
+#include "trays/backup_restore.h"
 #include "transfer/account_correction.h"
 #include "transfer/account_import.h"
 #include "transfer/extraction.h"
@@ -410,6 +412,93 @@ TEST_F(WorkingDay, AnFtoWhoseCreditWentToFinacleIsNotSettledByHandAndThePostingP
         EXPECT_EQ(headers(), QStringList{"FTO000001|P|" + posted + "||Kestal|Ravi Kumar|1|0"});
         expectSealsVerify();
     }
+}
+
+// The junk account report run between Generate and the posting: an account
+// that the matching rules mapped (fifteen characters, its zeros dropped)
+// went to Finacle as it stands, and the posting must find its payment by it.
+TEST_F(WorkingDay, TheJunkReportBetweenGenerateAndThePostingLeavesNoCreditWithoutItsOutcome)
+{
+    mapOffices();
+    importAccounts(QStringLiteral("so1.xls"),
+                   {{"38812000SB0000001", "1000000001"}, {"38812000SB4001201", "3610001201"}});
+    addFto({{"SO1", "000000004001201", 15050}, {"SO1", "0000001", 20000}});
+    // At an office without a SOL ID: nothing of it goes to Finacle.
+    addFto({{"SO2", "ABC", 3000}});
+    ASSERT_EQ(Extraction(context()).run(), Extraction::Outcome::Extracted);
+    ASSERT_EQ(transfer::AccountCorrection(context()).run(), transfer::AccountCorrection::Outcome::Completed);
+    ASSERT_EQ(ttum::writeTtumFiles(context(), day1, QDateTime(day1, QTime(10, 30))).size(), 1);
+    QStringList credited;
+    for (const TtumLine& c : readTtumFile(env.path("38800100_dazod_1_121220261030.txt")).credits)
+        credited << c.account + '|' + c.amount;
+    EXPECT_EQ(credited, (QStringList{"1000000001|200.00", "3610001201|150.50"}));
+    takeMessages();
+
+    reports::runJunkAccountReport(context(), day1);
+    EXPECT_EQ(takeMessages(),
+              QStringList{"Meridal - Utility: Kindly take printout and ask the  State Government authority to correct "
+                          "with correct account number. For error handling this account numbers are changed to "
+                          "123456789 "});
+    EXPECT_EQ(rows("SELECT ReferenceNo, WorkerAccount FROM dedaridiz.WorkerRecords ORDER BY ReferenceNo"),
+              (QStringList{"REF00001|000000004001201", "REF00002|0000001", "REF00003|123456789"}));
+
+    const QString posted = QStringLiteral("2026-12-12 16:00:00");
+    env.clock().set(QDateTime(day1, QTime(16, 0)));
+    EXPECT_EQ(postDay(day1), posting::Result::Completed);
+    EXPECT_EQ(takeMessages().last(), infoData + "Updatad sucessfully. Don't forget to process the Pending "
+                                                "Transactions in the FTOs through Meridal for Non Financle Offices");
+    EXPECT_EQ(history(), (QStringList{"REF00001|3610001201|15050|" + noon1 + "|P||" + posted + "|1",
+                                      "REF00002|1000000001|20000|" + noon1 + "|P||" + posted + "|1"}));
+    EXPECT_EQ(payments(), (QStringList{"REF00001|P|" + posted + "||1", "REF00002|P|" + posted + "||1",
+                                       "REF00003|<null>|<null>|<null>|0"}));
+    EXPECT_EQ(headers()[0], "FTO000001|P|" + posted + "||Kestal|Ravi Kumar|1|0");
+    expectSealsVerify();
+
+    // The next day's extraction refuses nothing: only the SO2 payment is left.
+    env.clock().set(QDateTime(day2, QTime(9, 0)));
+    EXPECT_EQ(Extraction(context()).run(), Extraction::Outcome::Extracted);
+    EXPECT_EQ(takeMessages(), QStringList{infoData + "No FTO's  received  for finacle offices . Hence process the FTO "
+                                                     "through meridal for non finacle offices ...."});
+}
+
+// The trays were filled before another copy of the tool extracted the day:
+// a Send of every FTO shown parks only what the extraction left, and the
+// extracted FTO goes through correction, Generate and the posting whole.
+TEST_F(WorkingDay, AnFtoExtractedByAnotherCopyAfterTheTraysWereFilledStaysForThePosting)
+{
+    mapOffices();
+    importAccounts(QStringLiteral("so1.xls"), {{"38812000SB0000001", "1000000001"}});
+    addFto({{"SO1", "0000001", 15050}});
+    // Waiting for its funds, at an office the extraction leaves alone.
+    const QString waiting = addFto({{"SO2", "7777777", 6000}});
+    const backuprestore::Trays trays = backuprestore::refillTrays(context());
+    ASSERT_EQ(trays.master.size(), 2u);
+    {
+        SecondCopy other(env);
+        other.context().loggedInUser = QStringLiteral("Asha Patel");
+        ASSERT_EQ(Extraction(other.context()).run(), Extraction::Outcome::Extracted);
+    }
+
+    QStringList left;
+    for (const trays::TrayRow& row : backuprestore::send(context(), trays.master))
+        left << row.ftoNumber;
+    EXPECT_EQ(left, QStringList{"GJ3806001_0112261FTO000001"});
+    EXPECT_EQ(takeMessages(),
+              QStringList{"Master To Back: These FTOs were not moved: since the trays were filled they are no longer "
+                          "pending in the Master Tray (extracted, settled or moved by another user): "
+                          "GJ3806001_0112261FTO000001"});
+    EXPECT_EQ(rows("SELECT MsgSerial FROM dedaridiz.FilesReceivedback"), QStringList{waiting});
+
+    ASSERT_EQ(transfer::AccountCorrection(context()).run(), transfer::AccountCorrection::Outcome::Completed);
+    ASSERT_EQ(ttum::writeTtumFiles(context(), day1, QDateTime(day1, QTime(10, 30))).size(), 1);
+    takeMessages();
+    const QString posted = QStringLiteral("2026-12-12 16:00:00");
+    env.clock().set(QDateTime(day1, QTime(16, 0)));
+    EXPECT_EQ(postDay(day1), posting::Result::Completed);
+    EXPECT_EQ(history(), QStringList{"REF00001|1000000001|15050|" + noon1 + "|P||" + posted + "|1"});
+    EXPECT_EQ(payments(), QStringList{"REF00001|P|" + posted + "||1"});
+    EXPECT_EQ(headers(), QStringList{"FTO000001|P|" + posted + "||Kestal|Ravi Kumar|1|0"});
+    expectSealsVerify();
 }
 
 } // namespace

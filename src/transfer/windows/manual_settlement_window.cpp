@@ -228,6 +228,7 @@ void FrmUpdatePOname::CmdOk_Click()
         CmdOk->setEnabled(true);
         CmdBrowse->setEnabled(true);
         break;
+    case manual::Settled::SettledMeanwhile: // nothing is left of the list: where the FTO stands is fetched anew
     case manual::Settled::Done: {
         const QSignalBlocker quiet(LvMasterList);
         LvMasterList->clear();

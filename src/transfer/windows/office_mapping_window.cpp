@@ -162,7 +162,8 @@ void FrmMapped::CmdView_Click()
         Txt_Solid->setFocus();
         return;
     }
-    if (!mapping_.map(chosenPocode(), Txt_Solid->text())) {
+    // An office mapped meanwhile leaves the list as a mapped one does.
+    if (!mapping_.map(chosenPocode(), Txt_Solid->text()) && mapping_.offered(chosenPocode())) {
         CmdView->setEnabled(true);
         return;
     }

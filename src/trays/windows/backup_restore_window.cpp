@@ -170,17 +170,14 @@ void FrmTransfer::CmdSearch_Click()
     LblBackup->setText(QStringLiteral("List of Pending FTOs in Backup Tray :%1").arg(LvBackupList->topLevelItemCount()));
 }
 
-void FrmTransfer::moveInDatabase(Direction direction, const trays::TrayRows& rows)
+trays::TrayRows FrmTransfer::moveInDatabase(Direction direction, const trays::TrayRows& rows)
 {
-    if (direction == Direction::Send)
-        backuprestore::send(context_, rows);
-    else
-        backuprestore::getBack(context_, rows);
+    return direction == Direction::Send ? backuprestore::send(context_, rows) : backuprestore::getBack(context_, rows);
 }
 
 QString FrmTransfer::noRowTitle(Direction direction) const
 {
-    return direction == Direction::Send ? QStringLiteral("Master To Back") : QStringLiteral("Backup To Master");
+    return direction == Direction::Send ? backuprestore::moveTitles::send : backuprestore::moveTitles::getBack;
 }
 
 void FrmTransfer::rowMoved(Direction direction, const trays::TrayRow& row)

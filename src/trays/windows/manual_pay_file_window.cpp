@@ -156,12 +156,14 @@ void Frmxmlfile::CmdSearch_Click()
         TxtSearch->setFocus();
 }
 
-void Frmxmlfile::moveInDatabase(Direction direction, const trays::TrayRows& rows)
+trays::TrayRows Frmxmlfile::moveInDatabase(Direction direction, const trays::TrayRows& rows)
 {
+    // A choice that cannot be made whole is refused whole.
     if (direction == Direction::Send)
         xmlfile::unchoose(context_, rows);
     else
         xmlfile::choose(context_, rows);
+    return {};
 }
 
 QString Frmxmlfile::noRowTitle(Direction direction) const

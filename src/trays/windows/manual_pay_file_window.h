@@ -32,7 +32,7 @@ public:
 
 protected:
     void portable() override;
-    void moveInDatabase(Direction direction, const trays::TrayRows& rows) override;
+    trays::TrayRows moveInDatabase(Direction direction, const trays::TrayRows& rows) override;
     QString noRowTitle(Direction direction) const override;
     void writeCountCaptions() override;
 

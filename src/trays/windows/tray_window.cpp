@@ -342,11 +342,21 @@ void TrayWindow::move(Direction direction)
         return;
     }
     // Rows leave the screen only once their move is in the database; a
-    // failed move shows the trays as the database holds them.
-    if (!runReportingErrors(context_, [&] { moveInDatabase(direction, checked); })) {
+    // failed move, or one that left rows where they were, shows the trays as
+    // the database holds them.
+    trays::TrayRows left;
+    if (!runReportingErrors(context_, [&] { left = moveInDatabase(direction, checked); })) {
         LvMasterList->clear();
         LvBackupList->clear();
         portable();
+        return;
+    }
+    if (!left.empty()) {
+        LvMasterList->clear();
+        LvBackupList->clear();
+        portable();
+        CmdSelect_AllMaster->setText(selectAllMaster);
+        CmdSelect_AllBackup->setText(selectAllBackup);
         return;
     }
     QList<QTreeWidgetItem*> leaving;

@@ -72,8 +72,9 @@ public:
 protected:
     // Refills both trays from the database and writes the count captions.
     virtual void portable() = 0;
-    // The database part of a move; throws corvalis::Error when it fails.
-    virtual void moveInDatabase(Direction direction, const trays::TrayRows& rows) = 0;
+    // The database part of a move; returns the rows it left where they were
+    // (the user has been told why), and throws corvalis::Error when it fails.
+    virtual trays::TrayRows moveInDatabase(Direction direction, const trays::TrayRows& rows) = 0;
     // The title of the message when no row is checked.
     virtual QString noRowTitle(Direction direction) const = 0;
     // Writes both count captions.

@@ -175,6 +175,36 @@ TEST_F(MappingWindow, TheHeadOfficeFirstThenItsSolIdByEnter)
     EXPECT_TRUE(context().menu.isEnabled(QStringLiteral("faccounts")));
 }
 
+// Another copy of the tool mapped the chosen office while its SOL ID was
+// being typed: Update says so and the list no longer offers it.
+TEST_F(MappingWindow, AnOfficeMappedMeanwhileLeavesTheList)
+{
+    auto window = opened<FrmMapped>(menu::cbsoffice);
+    ASSERT_TRUE(window);
+    window->cc3->setCurrentIndex(window->cc3->findData(QStringLiteral("HO1")));
+    pressEnterIn(window->cc3);
+    window->Txt_Solid->setText(QStringLiteral("38800999"));
+    pressEnterIn(window->Txt_Solid);
+    ASSERT_TRUE(window->CmdView->isEnabled());
+    {
+        test::SecondCopy other(env);
+        ASSERT_TRUE(transfer::OfficeMapping(other.context()).map(QStringLiteral("HO1"), QStringLiteral("38800100")));
+    }
+    prompter().clear();
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, test::placeInWindow(*window->CmdView).center());
+
+    EXPECT_EQ(prompter().texts(),
+              QStringList{QStringLiteral("Anand HO was mapped meanwhile by another user, to SOL ID 38800100; nothing "
+                                         "was changed..")});
+    EXPECT_EQ(column("SELECT Sol_id, Status FROM dedaridiz.Poinfo WHERE Pocode = 'HO1'"),
+              QStringList{QStringLiteral("38800100|Y")});
+    EXPECT_EQ(window->cc3->count(), 2);
+    EXPECT_EQ(window->cc3->findData(QStringLiteral("HO1")), -1);
+    EXPECT_TRUE(window->Txt_Solid->text().isEmpty());
+    EXPECT_FALSE(window->CmdView->isEnabled());
+    EXPECT_TRUE(context().menu.isEnabled(QStringLiteral("Ecbsdata")));
+}
+
 TEST_F(MappingWindow, NothingLeftToMapOpensNoWindow)
 {
     db().execute(Sql("UPDATE dedaridiz.Poinfo SET Sol_id = '38800100', Status = 'Y'"));

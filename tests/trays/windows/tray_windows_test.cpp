@@ -177,6 +177,40 @@ TEST_F(TransferWindow, AFailedMoveIsToldAndTheTraysShowTheDatabase)
     EXPECT_FALSE(context().quitRequested);
 }
 
+// Another copy of the tool dated one of the FTOs (its extraction) after the
+// trays were filled: Send moves the other one, names the dated one, and the
+// trays show what the database holds.
+TEST_F(TransferWindow, ASendThatLeavesAnFtoBehindNamesItAndShowsTheDatabase)
+{
+    SecondCopy other(env);
+    other.context().connection().execute(
+        Sql("UPDATE dedaridiz.FilesReceived SET DateUpd = ? WHERE MsgSerial = ?", {trayStamp(2026, 12, 12), a}));
+    for (int i = 0; i < window.LvMasterList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = window.LvMasterList->topLevelItem(i);
+        if (item->text(0) == QLatin1String("FTO_B") || item->text(0) == QLatin1String("FTO_C"))
+            item->setCheckState(0, Qt::Checked);
+    }
+    showActive(&window);
+    QTest::mouseClick(window.CmdSend, Qt::LeftButton);
+
+    EXPECT_EQ(prompter().texts(),
+              QStringList{"These FTOs were not moved: since the trays were filled they are no longer pending in the "
+                          "Master Tray (extracted, settled or moved by another user): FTO_B"});
+    EXPECT_EQ(prompter().messages().back().title, QStringLiteral("Master To Back"));
+    EXPECT_EQ(column(*window.LvMasterList, 0), QStringList{"FTO_A"});
+    QStringList backup = column(*window.LvBackupList, 0);
+    backup.sort();
+    EXPECT_EQ(backup, (QStringList{"FTO_C", "Sign_X_FTO_89211_p2w.xml"}));
+    EXPECT_EQ(window.Lbl_M_total->text(), QStringLiteral("99.5"));
+    EXPECT_EQ(window.Lbl_B_Total->text(), QStringLiteral("205"));
+    EXPECT_EQ(window.LblMaster->text(), QStringLiteral("List of Pending FTOs in Master Tray :1"));
+    EXPECT_EQ(window.LblBackup->text(), QStringLiteral("List of Pending FTOs in Backup Tray :2"));
+    EXPECT_EQ(checkedCount(*window.LvMasterList) + checkedCount(*window.LvBackupList), 0);
+    EXPECT_EQ(count(QStringLiteral("FilesReceivedback")), 2);
+    EXPECT_EQ(db().scalar(Sql("SELECT DateUpd FROM dedaridiz.FilesReceived WHERE MsgSerial = ?", {a})),
+              QVariant(trayStamp(2026, 12, 12)));
+}
+
 class TransferWindowElsewhere : public TraysTest {};
 
 TEST_F(TransferWindowElsewhere, OnAnotherComputerTheWindowAsksToClose)
