@@ -23,8 +23,9 @@ std::atomic<bool> armed{false};
 std::atomic<bool> faultMet{false};
 std::atomic<long> writesLeft{0};
 std::atomic<int> fault{0};
-std::atomic<bool> killAtRename{false};
-std::function<void()> beforeRename;
+std::atomic<bool> killAtNaming{false};
+std::function<void()> beforeNaming;
+std::atomic<bool> killAtRemoval{false};
 char watchedFolder[4096] = {0};
 std::atomic<int> syncFailure{0}; // the errno of the sync to fail; 0: none
 std::atomic<long> syncsLeft{0};   // how many syncs of the folder's files until it
@@ -46,6 +47,13 @@ void nameChanging(const char* path)
         return;
     if (++nameChangesSeen == killAtNameChange.load())
         raise(SIGKILL);
+}
+
+bool endsWith(const char* path, const char* end)
+{
+    const std::size_t length = std::strlen(path);
+    const std::size_t endLength = std::strlen(end);
+    return length >= endLength && std::strcmp(path + length - endLength, end) == 0;
 }
 
 bool nameRefused(const char* to)
@@ -127,13 +135,11 @@ extern "C" int fdatasync(int fd)
 extern "C" int rename(const char* from, const char* to)
 {
     static const auto next = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
-    const std::size_t length = std::strlen(from);
-    constexpr char partial[] = ".moh.partial";
-    const bool ofPartial = length >= sizeof partial - 1 && std::strcmp(from + length - (sizeof partial - 1), partial) == 0;
-    if (ofPartial && killAtRename.load())
+    const bool naming = endsWith(to, ".moh");
+    if (naming && killAtNaming.load())
         raise(SIGKILL);
-    if (ofPartial && beforeRename)
-        beforeRename();
+    if (naming && beforeNaming)
+        beforeNaming();
     nameChanging(to);
     if (nameRefused(to))
         return -1;
@@ -163,6 +169,8 @@ extern "C" int linkat(int fromDir, const char* from, int toDir, const char* to, 
 extern "C" int unlink(const char* path)
 {
     static const auto next = reinterpret_cast<int (*)(const char*)>(dlsym(RTLD_NEXT, "unlink"));
+    if (killAtRemoval.load() && endsWith(path, ".moh.partial"))
+        raise(SIGKILL);
     nameChanging(path);
     if (refusedRemoval[0] != 0 && std::strcmp(path, refusedRemoval) == 0) {
         errno = EPERM;
@@ -242,9 +250,11 @@ Armed::~Armed() { armed = false; }
 
 bool Armed::fired() const { return faultMet.load(); }
 
-void killAtPartialRename() { killAtRename = true; }
+void killAtManualPayNaming() { killAtNaming = true; }
 
-void beforePartialRename(std::function<void()> hook) { beforeRename = std::move(hook); }
+void beforeManualPayNaming(std::function<void()> hook) { beforeNaming = std::move(hook); }
+
+void killAtPartialRemoval() { killAtRemoval = true; }
 
 int sweep(const QString& folder, Fault f, const std::function<QString()>& attempt,
           const std::function<void(const QString&)>& afterFault)

@@ -81,10 +81,16 @@ public:
     long seen() const;
 };
 
-// Kills the process when a file named "*.moh.partial" is renamed.
-void killAtPartialRename();
-// Runs `hook` when a file named "*.moh.partial" is about to be renamed.
-void beforePartialRename(std::function<void()> hook);
+// Kills the process when a file is about to take a name "*.moh" by a
+// rename: the manual-payment file taking its name, before its rows are
+// committed.
+void killAtManualPayNaming();
+// Runs `hook` when a file is about to take a name "*.moh" by a rename.
+void beforeManualPayNaming(std::function<void()> hook);
+// Kills the process when a file named "*.moh.partial" is about to be
+// removed: the manual-payment file's rows are committed, its partial name
+// not yet gone.
+void killAtPartialRemoval();
 
 // Runs `attempt` with the n-th write meeting `fault`, for n = 1, 2, ...
 // until a run writes fewer times. `attempt` gives the failure text it met,
