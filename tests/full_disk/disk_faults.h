@@ -48,6 +48,22 @@ public:
     bool fired() const;
 };
 
+// While it lives, what happens to the entries of the folder itself, in
+// order: each change of a name there ("rename NAME", "link NAME",
+// "remove NAME", NAME the entry's name in the folder) and each sync of the
+// folder ("sync"), which puts its entries on the disk. The n-th sync of the
+// folder fails with `code` when n > 0.
+class FolderEntries {
+public:
+    explicit FolderEntries(const QString& folder, int code = 0, long n = 0);
+    ~FolderEntries();
+    FolderEntries(const FolderEntries&) = delete;
+    FolderEntries& operator=(const FolderEntries&) = delete;
+    QStringList events() const;
+    // Whether a sync of the folder met the failure.
+    bool fired() const;
+};
+
 // While it lives, removing the file at `path` fails with EPERM.
 class RefusedRemoval {
 public:
