@@ -457,18 +457,21 @@ void giveNameBack(const Names& names)
 }
 
 // The rows were committed: the file keeps, or takes, its name; the earlier
-// one and the run's other names go, the partial name last.
+// one and the run's other names go, the partial name last. What cannot go
+// is only a second name of a file already placed: the next run removes it.
 void keepName(const Names& names)
 {
     if (!sameFile(names.partial, names.target)) {
         renameOrThrow(names.partial, names.target);
         syncFolder(folderOf(names.target));
     }
-    removeOrThrow(names.kept);
-    removeOrThrow(names.taking);
-    syncFolder(folderOf(names.target));
-    removeOrThrow(names.partial);
-    syncFolder(folderOf(names.target));
+    QString reason;
+    if (removeFile(names.kept, reason, FolderSync::ByCaller) && removeFile(names.taking, reason, FolderSync::ByCaller))
+        removeFile(names.partial, reason, FolderSync::ByCaller);
+    try {
+        syncFolder(folderOf(names.target));
+    } catch (const FileError&) {
+    }
 }
 
 QStringList partialFiles(AppContext& context)
@@ -592,8 +595,10 @@ void run(AppContext& context, const QDate& xmlDate, const std::function<void()>&
 
     const QByteArray document = documentOf(rows);
     end.target = QDir(context.programFolder).filePath(encipheredName(xmlFileName(office, fileDate)));
-    writeFile(document, end.target, context.setting(setting::manualPayFileKey));
+    // Should its name be given and not be on the disk, the run's failure
+    // takes it back all the same.
     end.partial = end.target + partialSuffix;
+    writeFile(document, end.target, context.setting(setting::manualPayFileKey));
     c.execute(Sql("DELETE FROM dedaridiz.te_xmlfile"));
     end.outcome = Outcome::Created;
 }
@@ -634,9 +639,9 @@ Outcome generateInTurn(AppContext& context, const QDate& xmlDate, const std::fun
         notices.push_back({QStringLiteral("No data available for xml creation..."), QStringLiteral("Export NIC Data")});
         return end.outcome;
     }
-    // The rows are committed and the file has its name. Should the earlier
-    // file's second name or the partial name not go, the next run removes
-    // them: the rows say the file is the one to keep.
+    // The rows are committed and the file has its name, on the disk. Should
+    // the earlier file's second name or the partial name not go, the next
+    // run removes them: the rows say the file is the one to keep.
     try {
         keepName(Names(end.partial));
     } catch (const FileError&) {

@@ -311,6 +311,78 @@ TEST_F(ManualPayDisk, TheWindowsLoadFinishesACutFileBeforeItForgetsItsRows)
     EXPECT_EQ(referencesIn(copyTarget), (QStringList{"REF00001", "REF00002"}));
 }
 
+// Every sync of the folder a Generate makes fails in turn: the file and the
+// rows always agree, the earlier file with the tables as they were or the
+// new file with its rows; and the file's taking its name counts only once
+// it is on the disk, so the sync that follows it failing fails the run and
+// commits nothing.
+TEST_F(ManualPayDisk, AFolderThatCannotBeSyncedNeverLeavesTheFileAndTheRowsApart)
+{
+    const QString name = QFileInfo(target()).fileName();
+    // A whole run first: the earlier file keeps a second name, on the disk
+    // before the new file takes its name.
+    {
+        QTemporaryDir copy;
+        ChildRun run(copyOf(env.folder(), copy));
+        disk::FolderEntries entries(copy.path());
+        ASSERT_EQ(manualpay::generate(run.context, day), Outcome::Created);
+        const QStringList events = entries.events();
+        const qsizetype kept = events.indexOf(QStringLiteral("link ") + name + QStringLiteral(".kept"));
+        const qsizetype named = events.indexOf(QStringLiteral("rename ") + name);
+        ASSERT_GE(kept, 0) << events.join(", ").toStdString();
+        EXPECT_TRUE(named > kept && events.mid(kept, named - kept).contains(QStringLiteral("sync")))
+            << events.join(", ").toStdString();
+    }
+    int namingSyncsFailed = 0;
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE("folder sync " + std::to_string(n));
+        QTemporaryDir copy;
+        ChildRun run(copyOf(env.folder(), copy));
+        Outcome outcome = Outcome::Failed;
+        QStringList events;
+        bool fired = false;
+        {
+            disk::FolderEntries failing(copy.path(), EIO, n);
+            outcome = manualpay::generate(run.context, day);
+            events = failing.events();
+            fired = failing.fired();
+        }
+        if (!fired) {
+            EXPECT_EQ(outcome, Outcome::Created);
+            EXPECT_GT(n, 3);
+            break;
+        }
+        const QString copyTarget = QDir(copy.path()).filePath(name);
+        QStringList left = QDir(copy.path()).entryList(QDir::Files, QDir::Name);
+        left.removeAll(QStringLiteral("pcode.sqlite"));
+        EXPECT_EQ(left, QStringList{name}) << "no partial file or second name is left";
+        if (outcome == Outcome::Created) {
+            EXPECT_EQ(referencesIn(copyTarget), (QStringList{"REF00001", "REF00002"}));
+            EXPECT_EQ(referencesOfTheDay(run.context.connection()), (QStringList{"REF00001", "REF00002"}));
+        } else {
+            EXPECT_EQ(outcome, Outcome::Failed);
+            EXPECT_EQ(run.prompter.texts(),
+                      QStringList{QStringLiteral("The file %1 cannot be written: Input/output error")
+                                      .arg(QDir::toNativeSeparators(copyTarget))});
+            EXPECT_EQ(bytesOf(copyTarget), earlier);
+            EXPECT_EQ(referencesOfTheDay(run.context.connection()), QStringList{"REF00001"});
+            EXPECT_EQ(run.context.connection().scalar(Sql("SELECT count(*) FROM dedaridiz.te_xmlfile")).toInt(), 1)
+                << "still chosen";
+        }
+        // The sync that failed, and the change of a name it was to put on the disk.
+        qsizetype failedAt = -1;
+        for (qsizetype i = 0, syncs = 0; i < events.size() && failedAt < 0; ++i)
+            if (events[i] == QLatin1String("sync") && ++syncs == n)
+                failedAt = i;
+        ASSERT_GT(failedAt, 0);
+        if (events[failedAt - 1] == QStringLiteral("rename ") + name) {
+            ++namingSyncsFailed;
+            EXPECT_EQ(outcome, Outcome::Failed);
+        }
+    }
+    EXPECT_EQ(namingSyncsFailed, 1);
+}
+
 // A child process stopped at a point of its run: it says it is there and
 // waits until the parent lets it go on.
 class Pause {

@@ -13,6 +13,7 @@
 #include "transfer/ttum_generate.h"
 
 #include <QDirIterator>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <functional>
@@ -517,6 +518,121 @@ TEST_F(TtumPlacing, AStartWhileTheDatabaseIsHeldLeavesThePlacingAloneAndSaysSo)
     }
     EXPECT_EQ(start(), QStringList{undoneAtStart});
     EXPECT_EQ(ttumSet(), earlier);
+}
+
+// Where an event of the folder's entries is: the first one of `name` from
+// `from` on, or -1.
+qsizetype eventOf(const QStringList& events, const QString& name, qsizetype from = 0)
+{
+    for (qsizetype i = from; i < events.size(); ++i)
+        if (events[i].section(QLatin1Char(' '), 1) == name)
+            return i;
+    return -1;
+}
+
+qsizetype lastEventOf(const QStringList& events, const std::function<bool(const QString&)>& which)
+{
+    for (qsizetype i = events.size() - 1; i >= 0; --i)
+        if (which(events[i]))
+            return i;
+    return -1;
+}
+
+// Whether the folder was synced between two events.
+bool syncedBetween(const QStringList& events, qsizetype first, qsizetype second)
+{
+    if (first < 0 || second < 0 || first >= second)
+        return false;
+    for (qsizetype i = first + 1; i < second; ++i)
+        if (events[i] == QLatin1String("sync"))
+            return true;
+    return false;
+}
+
+// Each step of a placing is on the disk before the next relies on it: the
+// record before any name changes, the earlier files' second names before a
+// new file takes their names, every new name before the companion says the
+// set is whole, the earlier files' removal before the record goes, and the
+// record's before its companion goes.
+TEST_F(TtumPlacing, EveryChangeOfANameIsOnTheDiskBeforeTheNextStepReliesOnIt)
+{
+    ttum::writeTtumFiles(context(), day, midnight);
+    const QString older = QStringLiteral("12345678_dazod_3_111220260900.txt");
+    touch(env.path(older), "an older day's batch 3\r\n");
+    reject("1000000002");
+    reject("2000000002");
+    prompter().clear();
+    QStringList events;
+    {
+        disk::FolderEntries entries(env.folder());
+        ttum::writeTtumFiles(context(), day, midnight);
+        events = entries.events();
+    }
+    const QString first = QStringLiteral("12345678_dazod_1_121220260000.txt");
+    const QString second = QStringLiteral("12345678_dazod_2_121220260000.txt");
+    const qsizetype record = eventOf(events, recordName);
+    const qsizetype lastKept = lastEventOf(events, [](const QString& e) {
+        return e.startsWith(QLatin1String("link ")) && e.endsWith(QLatin1String(".kept"));
+    });
+    const qsizetype firstReplaced = std::min(eventOf(events, first), eventOf(events, second));
+    const qsizetype lastReplaced = std::max(eventOf(events, first), eventOf(events, second));
+    const qsizetype whole = eventOf(events, recordName + QStringLiteral(".whole"));
+    const qsizetype olderRemoved = eventOf(events, older);
+    const qsizetype recordRemoved = eventOf(events, recordName, record + 1);
+    const qsizetype wholeRemoved = eventOf(events, recordName + QStringLiteral(".whole"), whole + 1);
+    const std::string shown = events.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(syncedBetween(events, record, eventOf(events, first + QStringLiteral(".kept")))) << shown;
+    EXPECT_TRUE(syncedBetween(events, lastKept, firstReplaced)) << shown;
+    EXPECT_TRUE(syncedBetween(events, lastReplaced, whole)) << shown;
+    EXPECT_TRUE(syncedBetween(events, whole, olderRemoved)) << shown;
+    EXPECT_TRUE(syncedBetween(events, olderRemoved, recordRemoved)) << shown;
+    EXPECT_TRUE(syncedBetween(events, recordRemoved, wholeRemoved)) << shown;
+    EXPECT_EQ(events.last(), QStringLiteral("sync")) << shown;
+}
+
+// The removal of the earlier files whose folder cannot be synced is not
+// done: they are named as not removed, and the record stays for the next
+// start, which finishes the placing.
+TEST_F(TtumPlacing, EarlierFilesWhoseRemovalIsNotOnTheDiskAreNamedAsLeft)
+{
+    ttum::writeTtumFiles(context(), day, midnight);
+    const Set earlier = ttumSet();
+    reject("1000000002");
+    // The sync that follows the earlier files' removal, counted in a run of
+    // its own.
+    long syncAfterRemoval = 0;
+    {
+        disk::FolderEntries entries(env.folder());
+        reject::rewriteTtumFiles(context(), day);
+        const QStringList events = entries.events();
+        const qsizetype removed = eventOf(events, earlier.begin()->first);
+        ASSERT_GE(removed, 0);
+        syncAfterRemoval = long(events.mid(0, removed).count(QStringLiteral("sync"))) + 1;
+    }
+    const Set placed = ttumSet();
+    putSet(earlier);
+    prompter().clear();
+    QStringList written;
+    {
+        disk::FolderEntries failing(env.folder(), EIO, syncAfterRemoval);
+        written = reject::rewriteTtumFiles(context(), day);
+        EXPECT_TRUE(failing.fired());
+    }
+    EXPECT_EQ(ttumSet(), placed);
+    QStringList left;
+    for (const auto& [name, bytes] : earlier)
+        left << QStringLiteral("%1 (Input/output error)").arg(QDir::toNativeSeparators(env.path(name)));
+    EXPECT_EQ(prompter().texts(),
+              (QStringList{createdIn(written.value(0)), createdIn(written.value(1)),
+                           QStringLiteral("These earlier TTUM files could not be removed: %1. Remove them before "
+                                          "uploading: their credits must not reach Finacle twice. Each start and "
+                                          "each Generate tries again until they are gone.")
+                               .arg(left.join(QStringLiteral(", ")))}));
+    EXPECT_TRUE(QFile::exists(env.path(recordName)));
+
+    EXPECT_EQ(start(), QStringList{finishedAtStart});
+    EXPECT_EQ(ttumSet(), placed);
+    EXPECT_EQ(leftovers(), QStringList());
 }
 
 } // namespace
