@@ -347,11 +347,19 @@ QString recoveryNotice(const fileset::Recovered& recovered, Telling when)
 const QString uploadNothingYet = QStringLiteral("The program folder may hold TTUM files of two sets: upload none of "
                                                 "them until the next start or Generate has put them right.");
 
+// A failure's description followed by what the clerk is to do, as two
+// sentences.
+QString withAdvice(const QString& description, const QString& advice)
+{
+    return description + (description.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". ")) + advice;
+}
+
 QString recoveryFailure(const Error& failure)
 {
-    return QStringLiteral("The TTUM files being written when their writing was last cut short could not be put right: "
-                          "%1 %2")
-        .arg(failure.description(), uploadNothingYet);
+    return withAdvice(QStringLiteral("The TTUM files being written when their writing was last cut short could not be "
+                                     "put right: %1")
+                          .arg(failure.description()),
+                      uploadNothingYet);
 }
 
 QString unreadableRecordMessage(const fileset::UnreadableRecord& record)
@@ -435,7 +443,7 @@ Outcome writeUnderLock(AppContext& context, const QDate& day, const QDateTime& s
     try {
         outcome.finished = fileset::placeSet(placeOfSet(context), files, earlierFiles(context.programFolder, *hoSolId));
     } catch (const fileset::PlacingLeftHalfDone& failure) {
-        throw Error(failure.description() + QLatin1Char(' ') + uploadNothingYet);
+        throw Error(withAdvice(failure.description(), uploadNothingYet));
     }
     lock.release();
     return outcome;

@@ -390,7 +390,7 @@ TEST_F(TtumPlacing, APlacingWhoseUndoingFailsSaysTheFolderMayHoldTwoSets)
     }
     EXPECT_TRUE(failure.startsWith(QStringLiteral("The file %1 cannot be written: ").arg(QDir::toNativeSeparators(second))))
         << failure.toStdString();
-    EXPECT_TRUE(failure.endsWith(QLatin1Char(' ') + uploadNothingYet)) << failure.toStdString();
+    EXPECT_TRUE(failure.endsWith(QStringLiteral(". ") + uploadNothingYet)) << failure.toStdString();
     EXPECT_EQ(prompter().texts(), QStringList());
     EXPECT_NE(ttumSet(), earlier);
 
