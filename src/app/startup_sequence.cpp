@@ -13,14 +13,18 @@
 
 namespace corvalis {
 
-void repairAndReportPendingWork(AppContext& context, MenuState& menu)
+void finishCutPlacings(AppContext& context)
 {
     // TTUM files a run was placing when the program stopped: one set of
     // them, before anyone uploads the folder.
     ttum::finishInterruptedPlacing(context);
-    // A manual-payment file whose rows were committed just before the
-    // program stopped takes its name now, before anyone sends it again.
+    // A manual-payment file cut short takes its name, or the earlier file
+    // comes back, as its rows say, before anyone sends it.
     manualpay::finishInterruptedFiles(context);
+}
+
+void repairAndReportPendingWork(AppContext& context, MenuState& menu)
+{
     startup::returnSettledFtosFromBackupTray(context);
     startup::restoreExtractionMarks(context);
     startup::deleteMappingsWithoutOldAccount(context);
@@ -42,6 +46,10 @@ namespace {
 void runChecksAndRepairs(AppContext& context, MenuState& menu)
 {
     ConnectServer(context);
+    // First thing once the server is connected: its write lock keeps a copy
+    // placing its files now safe, and no later check may end the program
+    // with the folder holding files of two sets.
+    finishCutPlacings(context);
     if (startup::toolTablesPresent(context))
         startup::checkWorkingDay(context);
     else

@@ -4,12 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <optional>
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace corvalis::fileset {
 
@@ -27,6 +24,8 @@ const QString wholeSuffix = QStringLiteral(".whole");
 const QByteArray newTag = "new ";
 const QByteArray keptTag = "kept ";
 const QByteArray earlierTag = "earlier ";
+// The record's last line: a record without it was cut short or emptied.
+const QByteArray endLine = "end";
 
 struct Record {
     QStringList added;   // the new set's names
@@ -48,6 +47,7 @@ void write(const Place& place, const Record& record)
     list(newTag, record.added);
     list(keptTag, record.kept);
     list(earlierTag, record.earlier);
+    text += endLine + '\n';
     writeWholeFile(recordPath(place), text);
 }
 
@@ -58,25 +58,67 @@ bool isSetName(const Place& place, const QString& name)
            && place.isSetName(name);
 }
 
-std::optional<Record> read(const Place& place)
+// A record this program wrote: each line a tag and a name of the set, a
+// kept name one of the new ones, and the end line last.
+std::optional<Record> parse(const Place& place, const QByteArray& text)
 {
-    QFile file(recordPath(place));
-    if (!file.exists())
+    if (!text.endsWith(endLine + '\n'))
         return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(file.fileName(), file.errorString(), false);
     Record record;
-    for (const QByteArray& line : file.readAll().split('\n')) {
+    QList<QByteArray> lines = text.split('\n');
+    lines.removeLast(); // after the last line's end
+    lines.removeLast(); // the end line
+    for (const QByteArray& line : lines) {
+        bool known = false;
         for (auto [tag, names] : {std::pair{&newTag, &record.added}, std::pair{&keptTag, &record.kept},
                                   std::pair{&earlierTag, &record.earlier}}) {
             if (!line.startsWith(*tag))
                 continue;
             const QString name = QString::fromUtf8(line.mid(tag->size()));
-            if (isSetName(place, name))
-                names->append(name);
+            if (!isSetName(place, name))
+                return std::nullopt;
+            names->append(name);
+            known = true;
         }
+        if (!known)
+            return std::nullopt;
     }
+    for (const QString& name : record.kept)
+        if (!record.added.contains(name))
+            return std::nullopt;
     return record;
+}
+
+std::optional<Record> read(const Place& place)
+{
+    const QString path = recordPath(place);
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return std::nullopt;
+    if (info.isDir())
+        throw UnreadableRecord(path, QStringLiteral("it is a folder"), true);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw UnreadableRecord(path, file.errorString(), false);
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw UnreadableRecord(path, file.errorString(), false);
+    std::optional<Record> record = parse(place, text);
+    if (!record)
+        throw UnreadableRecord(path, QStringLiteral("it is damaged"), false);
+    return record;
+}
+
+// Whether the folder's entries are on the disk; the system's reason if not.
+bool folderSynced(const QString& folder, QString& reason)
+{
+    try {
+        syncFolder(folder);
+        return true;
+    } catch (const FileError& e) {
+        reason = e.reason();
+        return false;
+    }
 }
 
 void removeOrThrow(const QString& path)
@@ -93,40 +135,13 @@ void renameOrThrow(const QString& from, const QString& to)
         throw FileError(to, reason, false);
 }
 
-// Whether two names are the one file: an earlier file kept aside that no
-// new file has replaced yet.
-bool sameFile(const QString& a, const QString& b)
-{
-#ifdef Q_OS_UNIX
-    struct stat first {};
-    struct stat second {};
-    return ::stat(QFile::encodeName(a).constData(), &first) == 0
-           && ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
-           && first.st_ino == second.st_ino;
-#else
-    Q_UNUSED(a);
-    Q_UNUSED(b);
-    return false;
-#endif
-}
-
 // An earlier file that a new one of its name is about to replace gets a
-// second name, so that it can come back. A folder that holds no second name
-// for a file gets a copy.
+// second name, so that it can come back.
 void keepAside(const QString& path)
 {
     const QString kept = path + keptSuffix;
     removeOrThrow(kept);
-#ifdef Q_OS_UNIX
-    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) == 0)
-        return;
-#endif
-    QFile earlier(path);
-    if (!earlier.open(QIODevice::ReadOnly))
-        throw FileError(path, earlier.errorString(), false);
-    FileWriter copy(kept);
-    copy.write(earlier.readAll());
-    copy.commit(FolderSync::ByCaller);
+    addSecondName(path, kept);
 }
 
 // The placing stopped before every new file had its name: the earlier set
@@ -152,27 +167,40 @@ void undo(const Place& place, const Record& record)
 }
 
 // Every new file has its name: the earlier ones go. One that cannot be
-// removed is named, for the clerk to remove by hand.
-Placed finish(const Place& place, const Record& record)
+// removed is named, for the clerk to remove by hand, and the record stays,
+// so that every later run tries again and says so until it is gone. The
+// companion goes only once the record has: a record left without it would
+// be taken for a set not yet whole, and the whole new set undone.
+Finished finish(const Place& place, const Record& record)
 {
-    Placed placed;
+    Finished finished;
+    QStringList removed;
     const auto remove = [&](const QString& path) {
         QString reason;
-        if (!removeFile(path, reason, FolderSync::ByCaller))
-            placed.earlierLeft.append(QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(path), reason));
+        if (removeFile(path, reason, FolderSync::ByCaller))
+            removed.append(path);
+        else
+            finished.earlierLeft.append(QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(path), reason));
     };
     for (const QString& name : record.earlier)
         remove(pathIn(place, name));
     for (const QString& name : record.kept)
         remove(pathIn(place, name + keptSuffix));
-    syncFolder(place.folder);
-    // Once the record is gone its companion says nothing more; while the
-    // record stays, the next run finishes it again.
-    remove(recordPath(place));
-    syncFolder(place.folder);
-    remove(wholePath(place));
-    syncFolder(place.folder);
-    return placed;
+    // A removal is done only once the folder has it on the disk.
+    QString reason;
+    if (!folderSynced(place.folder, reason))
+        for (const QString& path : removed)
+            finished.earlierLeft.append(QStringLiteral("%1 (%2)").arg(QDir::toNativeSeparators(path), reason));
+    if (!finished.earlierLeft.isEmpty())
+        return finished;
+    if (!removeFile(recordPath(place), reason)) {
+        finished.recordLeft = reason;
+        return finished;
+    }
+    // Once the record is gone its companion says nothing more; one that
+    // stays is removed by the next run.
+    removeFile(wholePath(place), reason);
+    return finished;
 }
 
 // Every file whole on the disk before any name changes: a full disk leaves
@@ -215,7 +243,7 @@ QString finalPath(const FileWriter& file)
     return file.path().endsWith(newSuffix) ? file.path().chopped(newSuffix.size()) : file.path();
 }
 
-Placed placeSet(const Place& place, std::vector<std::unique_ptr<FileWriter>>& files, const QStringList& earlier)
+Finished placeSet(const Place& place, std::vector<std::unique_ptr<FileWriter>>& files, const QStringList& earlier)
 {
     if (interrupted(place))
         throw FileError(recordPath(place), QStringLiteral("an earlier placing of the files is not finished"), false);
@@ -235,11 +263,12 @@ Placed placeSet(const Place& place, std::vector<std::unique_ptr<FileWriter>>& fi
     try {
         giveNames(place, files, record);
         writeWholeFile(wholePath(place), QByteArray());
-    } catch (const Error&) {
+    } catch (const FileError& failure) {
         try {
             undo(place, record);
         } catch (const Error&) {
             // The record stays: the next run undoes what is left.
+            throw PlacingLeftHalfDone(failure);
         }
         throw;
     }
@@ -253,20 +282,35 @@ bool interrupted(const Place& place)
 
 Recovered finishInterrupted(const Place& place)
 {
+    if (QFileInfo(wholePath(place)).isDir())
+        throw UnreadableRecord(wholePath(place), QStringLiteral("it is a folder"), true);
     const std::optional<Record> record = read(place);
     const bool whole = QFile::exists(wholePath(place));
     if (!record && !whole)
         return {};
-    // The companion alone: only the removals of a finished placing were
-    // cut short, and there is nothing left to tell.
+    // The companion alone: only its own removal was cut short, and there
+    // is nothing left to tell.
     if (!record) {
-        finish(place, Record());
+        QString reason;
+        removeFile(wholePath(place), reason);
         return {};
     }
+    const bool hadEarlier = !record->kept.isEmpty() || !record->earlier.isEmpty();
     if (whole)
-        return {Interrupted::Finished, finish(place, *record).earlierLeft};
+        return {Interrupted::Finished, finish(place, *record), hadEarlier};
     undo(place, *record);
-    return {Interrupted::Undone, {}};
+    return {Interrupted::Undone, {}, hadEarlier};
+}
+
+UnreadableRecord::UnreadableRecord(QString path, QString reason, bool isFolder)
+    : Error(QStringLiteral("%1 cannot be read: %2").arg(QDir::toNativeSeparators(path), reason)),
+      path_(std::move(path)), reason_(std::move(reason)), isFolder_(isFolder)
+{
+}
+
+PlacingLeftHalfDone::PlacingLeftHalfDone(const FileError& failure)
+    : FileError(failure.path(), failure.reason(), failure.diskFull())
+{
 }
 
 } // namespace corvalis::fileset

@@ -11,6 +11,7 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -263,6 +264,37 @@ bool removeFile(const QString& path, QString& reason, FolderSync folderSync)
         return false;
     }
     return folderSync == FolderSync::ByCaller || folderSynced(folderOf(path), reason);
+}
+
+void addSecondName(const QString& path, const QString& second)
+{
+#ifdef Q_OS_UNIX
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()) == 0)
+        return;
+#endif
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(path, file.errorString(), false);
+    FileWriter copy(second);
+    copy.write(file.readAll());
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(path, file.errorString(), false);
+    copy.commit(FolderSync::ByCaller);
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+#ifdef Q_OS_UNIX
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0
+           && ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
+           && first.st_ino == second.st_ino;
+#else
+    Q_UNUSED(a);
+    Q_UNUSED(b);
+    return false;
+#endif
 }
 
 } // namespace corvalis

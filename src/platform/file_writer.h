@@ -90,4 +90,12 @@ bool renameReplacing(const QString& from, const QString& to, QString& reason,
 // removed all the same. A failure gives the system's reason.
 bool removeFile(const QString& path, QString& reason, FolderSync folderSync = FolderSync::Now);
 
+// Gives the file at `path` a second name, `second`, in the same folder (a
+// copy where the folder holds no second name for a file), so that it can
+// take back its own name should another file take it. The folder is the
+// caller's to sync. Throws FileError.
+void addSecondName(const QString& path, const QString& second);
+// Whether two names are the one file.
+bool sameFile(const QString& a, const QString& b);
+
 } // namespace corvalis

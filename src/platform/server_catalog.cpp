@@ -268,14 +268,22 @@ void restoreDatabase(const ServerFolder& server, const QString& database, const 
     if (!QFileInfo(sourceFile).isFile())
         throw Error(QStringLiteral("The backup file %1 does not exist.").arg(sourceFile));
     const QString target = server.databaseFile(database);
-    const QString staged = target + QStringLiteral(".restoring");
-    QFile::remove(staged);
-    if (!QFile::copy(sourceFile, staged))
-        throw Error(QStringLiteral("Cannot copy %1 to %2.").arg(sourceFile, target));
-    // The earlier database stays until the copy takes its name in one step.
-    QString reason;
-    if (!renameReplacing(staged, target, reason))
-        throw Error(QStringLiteral("Cannot restore database %1: %2").arg(database, reason));
+    QFile source(sourceFile);
+    if (!source.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Cannot read the backup file %1: %2").arg(sourceFile, source.errorString()));
+    // The copy is written beside the database and synced whole before it
+    // takes the database's name in one step: until then the earlier
+    // database stays, and a power cut never leaves a name over data that
+    // had not reached the disk.
+    FileWriter copy(target);
+    constexpr qint64 chunkBytes = 1 << 20;
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(chunkBytes);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
+            throw Error(QStringLiteral("Cannot read the backup file %1: %2").arg(sourceFile, source.errorString()));
+        copy.write(chunk);
+    }
+    copy.commit();
 }
 
 } // namespace server_admin

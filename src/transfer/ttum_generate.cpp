@@ -286,48 +286,111 @@ QStringList earlierFiles(const QString& folder, const QString& hoSolId)
     return earlier;
 }
 
-void warnOfEarlierFilesLeft(AppContext& context, const QStringList& left)
+// When the clerk hears how an earlier placing was put right: at the start,
+// where nothing follows it, or first thing in a Generate, whose own outcome
+// follows.
+enum class Telling { AtStart, BeforeGenerate };
+
+QString earlierLeftWarning(const QStringList& left)
 {
-    if (left.isEmpty())
-        return;
-    context.prompter.critical(QStringLiteral("These earlier TTUM files could not be removed: %1. Remove them "
-                                             "before uploading: their credits must not reach Finacle twice.")
-                                  .arg(left.join(QStringLiteral(", "))),
-                              titles::infoData);
+    return QStringLiteral("These earlier TTUM files could not be removed: %1. Remove them before uploading: their "
+                          "credits must not reach Finacle twice. Each start and each Generate tries again until they "
+                          "are gone.")
+        .arg(left.join(QStringLiteral(", ")));
 }
 
-// What the clerk is told of a placing that the program or the machine
-// stopped half way, once it is put right.
-QString recoveryNotice(fileset::Interrupted what)
+QString recordLeftWarning(const QString& recordPath, const QString& reason)
 {
-    switch (what) {
+    return QStringLiteral("The TTUM files are in place and the earlier ones removed, but the record of their placing, "
+                          "%1, could not be removed: %2. No TTUM file can be generated until it is gone: each start "
+                          "and each Generate tries again, or it may be removed by hand.")
+        .arg(QDir::toNativeSeparators(recordPath), reason);
+}
+
+// What is left of a placing whose new set is whole: earlier files, or the
+// record that stands for them.
+void warnOfWhatIsLeft(AppContext& context, const fileset::Finished& finished)
+{
+    if (!finished.earlierLeft.isEmpty())
+        context.prompter.critical(earlierLeftWarning(finished.earlierLeft), titles::infoData);
+    if (!finished.recordLeft.isEmpty())
+        context.prompter.critical(recordLeftWarning(QDir(context.programFolder).filePath(placingRecordName),
+                                                    finished.recordLeft),
+                                  titles::infoData);
+}
+
+// What the clerk is told of a placing that stopped half way, once it is
+// put right.
+QString recoveryNotice(const fileset::Recovered& recovered, Telling when)
+{
+    const QString cut = QStringLiteral("The TTUM files being written when their writing was last cut short were not "
+                                       "all in place: ");
+    switch (recovered.what) {
     case fileset::Interrupted::Finished:
-        return QStringLiteral("The TTUM files being written when the program last stopped were all in place: the "
-                              "earlier TTUM files are now removed.");
+        return recovered.hadEarlier ? QStringLiteral("The TTUM files last generated were all in place: the earlier TTUM "
+                                                     "files beside them are now removed.")
+                                    : QStringLiteral("The TTUM files last generated were all in place.");
     case fileset::Interrupted::Undone:
-        return QStringLiteral("The TTUM files being written when the program last stopped were not all in place: "
-                              "they are removed and the earlier TTUM files stay. Generate the TTUM files again "
-                              "before uploading.");
+        if (when == Telling::BeforeGenerate)
+            return cut + (recovered.hadEarlier ? QStringLiteral("before this Generate they were removed and the "
+                                                                "earlier TTUM files stood again.")
+                                               : QStringLiteral("before this Generate they were removed."));
+        return cut + (recovered.hadEarlier ? QStringLiteral("they are removed and the earlier TTUM files stay.")
+                                           : QStringLiteral("they are removed."))
+               + QStringLiteral(" Generate the TTUM files again before uploading.");
     case fileset::Interrupted::None:
         break;
     }
     return {};
 }
 
+const QString uploadNothingYet = QStringLiteral("The program folder may hold TTUM files of two sets: upload none of "
+                                                "them until the next start or Generate has put them right.");
+
+// A failure's description followed by what the clerk is to do, as two
+// sentences.
+QString withAdvice(const QString& description, const QString& advice)
+{
+    return description + (description.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". ")) + advice;
+}
+
 QString recoveryFailure(const Error& failure)
 {
-    return QStringLiteral("The TTUM files being written when the program last stopped could not be put right: %1 "
-                          "The folder may hold TTUM files of two sets: upload none of them until the TTUM files "
-                          "are generated again.")
-        .arg(failure.description());
+    return withAdvice(QStringLiteral("The TTUM files being written when their writing was last cut short could not be "
+                                     "put right: %1")
+                          .arg(failure.description()),
+                      uploadNothingYet);
 }
+
+QString unreadableRecordMessage(const fileset::UnreadableRecord& record)
+{
+    if (record.isFolder())
+        return QStringLiteral("A folder named %1 stands where the TTUM files keep the record of their placing, so no "
+                              "TTUM file can be generated. Remove or rename that folder, then generate the TTUM files "
+                              "again.")
+            .arg(QDir::toNativeSeparators(record.path()));
+    return QStringLiteral("The record of a placing of the TTUM files, %1, cannot be read (%2), so that placing can "
+                          "be neither finished nor undone: nothing was removed and the record is kept. The program "
+                          "folder may hold TTUM files of two sets: upload none of them. Remove the folder's TTUM files "
+                          "and that record, then generate the TTUM files again.")
+        .arg(QDir::toNativeSeparators(record.path()), record.reason());
+}
+
+const QString unfinishedWhileHeld = QStringLiteral(
+    "The program folder holds TTUM files whose placing is not finished, and the database is in use by another "
+    "program or another copy of the tool, so they could not be put right now. Upload none of the TTUM files until "
+    "the next start or Generate has put them right.");
+
+const QString notGeneratedWhileLeft = QStringLiteral(
+    "No TTUM file was generated: what is left of the earlier placing, named above, must go first. Generate the TTUM "
+    "files again once it is gone.");
 
 // What a run came to, told to the user once the write lock is let go.
 struct Outcome {
     fileset::Recovered recovered; // an earlier run's placing, put right first
     QString refusal;              // a check or a value that refused the whole run
     QStringList written;          // the new set, in batch order; none when no batch is left
-    QStringList earlierLeft;      // earlier files that could not be removed, each with its reason
+    fileset::Finished finished;   // what is left of the earlier set
 };
 
 // Two copies on one program folder would each remove the other's set, or
@@ -342,16 +405,19 @@ Outcome writeUnderLock(AppContext& context, const QDate& day, const QDateTime& s
     Outcome outcome;
     // A set an earlier run left half placed is put right before anything
     // else reads the folder.
-    try {
-        outcome.recovered = fileset::finishInterrupted(placeOfSet(context));
-    } catch (const FileError& failure) {
-        outcome.refusal = recoveryFailure(failure);
-        return outcome;
-    }
     const auto refused = [&](const QString& refusal) {
         outcome.refusal = refusal;
         return outcome;
     };
+    try {
+        outcome.recovered = fileset::finishInterrupted(placeOfSet(context));
+    } catch (const fileset::UnreadableRecord& record) {
+        return refused(unreadableRecordMessage(record));
+    } catch (const FileError& failure) {
+        return refused(recoveryFailure(failure));
+    }
+    if (!outcome.recovered.finished.settled())
+        return refused(notGeneratedWhileLeft);
     if (stagedCreditAlreadyPosted(c))
         return refused(duplicateMessage);
     if (dayHasUnnumberedCredits(c, day))
@@ -374,18 +440,22 @@ Outcome writeUnderLock(AppContext& context, const QDate& day, const QDateTime& s
         outcome.written.append(fileset::finalPath(*file));
     // With no batch left (every credit rejected) the earlier files go all
     // the same: they hold credits Finacle must not be sent again.
-    outcome.earlierLeft =
-        fileset::placeSet(placeOfSet(context), files, earlierFiles(context.programFolder, *hoSolId)).earlierLeft;
+    try {
+        outcome.finished = fileset::placeSet(placeOfSet(context), files, earlierFiles(context.programFolder, *hoSolId));
+    } catch (const fileset::PlacingLeftHalfDone& failure) {
+        throw Error(withAdvice(failure.description(), uploadNothingYet));
+    }
     lock.release();
     return outcome;
 }
 
-void tellRecovered(AppContext& context, const fileset::Recovered& recovered)
+void tellRecovered(AppContext& context, const fileset::Recovered& recovered, Telling when)
 {
     if (recovered.what == fileset::Interrupted::None)
         return;
-    context.prompter.info(recoveryNotice(recovered.what), titles::infoData);
-    warnOfEarlierFilesLeft(context, recovered.earlierLeft);
+    if (recovered.finished.settled())
+        context.prompter.info(recoveryNotice(recovered, when), titles::infoData);
+    warnOfWhatIsLeft(context, recovered.finished);
 }
 
 } // namespace
@@ -426,22 +496,26 @@ void finishInterruptedPlacing(AppContext& context)
         try {
             lock.emplace(context.connection());
         } catch (const DatabaseInUse&) {
-            // Another copy is writing the set now, and puts its own placing
-            // right; the next start or Generate looks again.
+            // Another copy may be placing its set right now, and puts its
+            // own placing right; the next start or Generate looks again.
+            context.prompter.critical(unfinishedWhileHeld, titles::infoData);
             return;
         }
         recovered = fileset::finishInterrupted(place);
+    } catch (const fileset::UnreadableRecord& record) {
+        context.prompter.critical(unreadableRecordMessage(record), titles::infoData);
+        return;
     } catch (const FileError& failure) {
         context.prompter.critical(recoveryFailure(failure), titles::infoData);
         return;
     }
-    tellRecovered(context, recovered);
+    tellRecovered(context, recovered, Telling::AtStart);
 }
 
 QStringList writeTtumFiles(AppContext& context, const QDate& day, const QDateTime& stamp)
 {
     const Outcome outcome = writeUnderLock(context, day, stamp);
-    tellRecovered(context, outcome.recovered);
+    tellRecovered(context, outcome.recovered, Telling::BeforeGenerate);
     if (!outcome.refusal.isEmpty()) {
         context.prompter.info(outcome.refusal, titles::infoData);
         return {};
@@ -450,7 +524,7 @@ QStringList writeTtumFiles(AppContext& context, const QDate& day, const QDateTim
         context.prompter.info(noBatchMessage, titles::infoData);
     for (const QString& path : outcome.written)
         context.prompter.info(createdMessage + QDir::toNativeSeparators(path), titles::infoData);
-    warnOfEarlierFilesLeft(context, outcome.earlierLeft);
+    warnOfWhatIsLeft(context, outcome.finished);
     return outcome.written;
 }
 

@@ -33,8 +33,13 @@ QStringList writeTtumFiles(AppContext& context, const QDate& day, const QDateTim
 // The TTUM files a run was placing when the program or the machine stopped
 // are put right: all of them in place, the earlier set removed; otherwise
 // the new ones taken back and the earlier set whole again. The clerk is told
-// which. Runs at the start, before anything else; writeTtumFiles() does the
-// same first.
+// which, and of any earlier file that still cannot be removed, at every run
+// until it is gone. Under the server's write lock: while another copy holds
+// it (placing its own set now) or another program holds the database, the
+// placing is left as it is and the clerk is told to upload nothing until it
+// has been put right. A record that cannot be read is named and left, with
+// everything it names. writeTtumFiles() does the same first, and generates
+// nothing until the earlier placing is done with.
 void finishInterruptedPlacing(AppContext& context);
 
 // The head office's SOL ID, trimmed; nothing when no head office is mapped.

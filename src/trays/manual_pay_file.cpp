@@ -261,17 +261,24 @@ QByteArray documentOf(const std::vector<Row>& rows)
     return xmlDocument(payments);
 }
 
-// The database's commit and the file taking its name cannot be one act. The
-// file is written whole under "<name>.partial" before the commit and takes
-// its name after it; a run that fails before its commit removes it. A run
-// killed in between leaves the partial file. Its payments are all in
-// manual_pay, stamped with its date, only when the commit happened (before
-// it, the run's own payments were not there; a run that added none wrote
-// the earlier file again): then it takes its name, otherwise it goes and the
-// earlier file stays. Another copy of the tool on the server may have added
-// payments of the same date since, so the file's payments are looked for
-// among the date's, not compared with them all.
+// The database's commit and the file taking its name cannot be one act.
+// The file is written whole under "<name>.partial" and takes its name
+// before the commit: an earlier file of that name first gets a second name,
+// "<name>.kept", then the new one takes the name in one step from a second
+// name of its own, "<name>.new", while its partial name stays. A name that
+// cannot be taken fails the run, and nothing is committed. Once the commit
+// is done the kept file goes, then the partial name. A run killed on the way
+// leaves its partial name, and the next run (or start) decides by the rows:
+// the file's payments are all in manual_pay, stamped with its date, only
+// when the commit happened (before it, the run's own payments were not
+// there; a run that added none wrote the earlier file again). Then the file
+// keeps or takes its name; otherwise the earlier file comes back, or the
+// name goes when there was none. Another copy of the tool on the server may
+// have added payments of the same date since, so the file's payments are
+// looked for among the date's, not compared with them all.
 const QString partialSuffix = QStringLiteral(".partial");
+const QString keptSuffix = QStringLiteral(".kept");
+const QString takingSuffix = QStringLiteral(".new");
 
 // A file that is not, or no longer, the clerk's: one that stays is only
 // looked at again by the next run.
@@ -339,6 +346,11 @@ bool inFolderTurn(AppContext& context, const std::function<void(Notices&)>& work
     return true;
 }
 
+const QString unfinishedWhileHeld = QStringLiteral(
+    "The program folder holds a manual-payment file whose making is not finished, and another copy of the tool or "
+    "another program holds the folder or the database, so it could not be put right now. Send no manual-payment file "
+    "until the next start or Generate XML has put it right.");
+
 const QString folderInUse =
     QStringLiteral("Another copy of the tool is using this program folder (making a manual-payment file, or saving"
                    " its settings). Nothing was changed: press Generate XML again in a moment.");
@@ -384,24 +396,110 @@ bool holdsCommittedRows(SqlConnection& c, const QString& partial, const QString&
     return false;
 }
 
-void finishInterruptedFilesInTurn(AppContext& context, Notices& notices)
+// The names a run's file has on its way, from its partial name.
+struct Names {
+    explicit Names(const QString& partialPath)
+        : partial(partialPath), target(partialPath.chopped(partialSuffix.size())), kept(target + keptSuffix),
+          taking(target + takingSuffix)
+    {
+    }
+    QString partial;
+    QString target;
+    QString kept;
+    QString taking;
+};
+
+void removeOrThrow(const QString& path)
+{
+    QString reason;
+    if (!removeFile(path, reason, FolderSync::ByCaller))
+        throw FileError(path, reason, false);
+}
+
+void renameOrThrow(const QString& from, const QString& to)
+{
+    QString reason;
+    if (!renameReplacing(from, to, reason, FolderSync::ByCaller))
+        throw FileError(to, reason, false);
+}
+
+// Before the commit: the file takes its name, the earlier one keeping a
+// second name. Each step is on the disk before the next relies on it.
+void takeName(const Names& names)
+{
+    removeOrThrow(names.kept);
+    removeOrThrow(names.taking);
+    const QFileInfo target(names.target);
+    if (target.exists() && !target.isDir())
+        addSecondName(names.target, names.kept);
+    addSecondName(names.partial, names.taking);
+    syncFolder(folderOf(names.target));
+    renameOrThrow(names.taking, names.target);
+    syncFolder(folderOf(names.target));
+}
+
+// The rows were not committed: the earlier file has its name again, or,
+// where there was none, the name goes; the run's names go.
+void giveNameBack(const Names& names)
+{
+    if (QFile::exists(names.kept)) {
+        if (sameFile(names.kept, names.target))
+            removeOrThrow(names.kept);
+        else
+            renameOrThrow(names.kept, names.target);
+    } else if (sameFile(names.partial, names.target)) {
+        removeOrThrow(names.target);
+    }
+    removeOrThrow(names.taking);
+    syncFolder(folderOf(names.target));
+    removeOrThrow(names.partial);
+    syncFolder(folderOf(names.target));
+}
+
+// The rows were committed: the file keeps, or takes, its name; the earlier
+// one and the run's other names go, the partial name last. What cannot go
+// is only a second name of a file already placed: the next run removes it.
+void keepName(const Names& names)
+{
+    if (!sameFile(names.partial, names.target)) {
+        renameOrThrow(names.partial, names.target);
+        syncFolder(folderOf(names.target));
+    }
+    QString reason;
+    if (removeFile(names.kept, reason, FolderSync::ByCaller) && removeFile(names.taking, reason, FolderSync::ByCaller))
+        removeFile(names.partial, reason, FolderSync::ByCaller);
+    try {
+        syncFolder(folderOf(names.target));
+    } catch (const FileError&) {
+    }
+}
+
+QStringList partialFiles(AppContext& context)
 {
     const QDir folder(context.programFolder);
-    const QString key = context.setting(setting::manualPayFileKey);
+    QStringList paths;
     const QStringList pattern{QStringLiteral("*_res_manualpay_*.") + cipher::extension + partialSuffix};
-    for (const QString& name : folder.entryList(pattern, QDir::Files, QDir::Name)) {
-        const QString partial = folder.filePath(name);
-        const QString target = partial.chopped(partialSuffix.size());
-        if (!holdsCommittedRows(context.connection(), partial, target, key)) {
-            removeQuietly(partial);
-            continue;
+    for (const QString& name : folder.entryList(pattern, QDir::Files, QDir::Name))
+        paths.append(folder.filePath(name));
+    return paths;
+}
+
+void finishInterruptedFilesInTurn(AppContext& context, Notices& notices)
+{
+    const QString key = context.setting(setting::manualPayFileKey);
+    for (const QString& partial : partialFiles(context)) {
+        const Names names(partial);
+        // A file that cannot be put right now waits for the next run.
+        try {
+            if (holdsCommittedRows(context.connection(), names.partial, names.target, key)) {
+                keepName(names);
+                notices.push_back(createdNotice(names.target));
+            } else {
+                giveNameBack(names);
+            }
+        } catch (const FileError& e) {
+            notices.push_back(failureNotice(cannotWriteMessage(names.target, e.reason())));
         }
-        // A file that still cannot take its name waits for the next run.
-        QString reason;
-        if (renameReplacing(partial, target, reason))
-            notices.push_back(createdNotice(target));
-        else
-            notices.push_back(failureNotice(cannotWriteMessage(target, reason)));
     }
 }
 
@@ -409,8 +507,8 @@ void finishInterruptedFilesInTurn(AppContext& context, Notices& notices)
 struct RunEnd {
     Outcome outcome = Outcome::Failed;
     QString refusal; // Refused: why
-    QString partial; // the file once written whole, under the name it has until the rows are committed
-    QString target;  // the name it then takes
+    QString partial; // the file once written whole, under the name it keeps until the rows are committed
+    QString target;  // the name it takes before the commit
 };
 
 // A failure of the run with what its message shows, taken before the
@@ -422,12 +520,26 @@ struct RunFailure {
 void run(AppContext& context, const QDate& xmlDate, const std::function<void()>& processing, const QString& office,
          RunEnd& end);
 
+// A name that cannot be taken fails the run before its commit, its file
+// taken back. The clerk's ".moh" is named, with the system's reason.
+void takeNameOrFail(const QString& partial)
+{
+    const Names names(partial);
+    try {
+        takeName(names);
+    } catch (const FileError& e) {
+        throw RunFailure{cannotWriteMessage(names.target, e.reason())};
+    }
+}
+
 void runInTransaction(AppContext& context, const QDate& xmlDate, const std::function<void()>& processing,
                       const QString& office, RunEnd& end)
 {
     Transaction transaction(context.connection());
     try {
         run(context, xmlDate, processing, office, end);
+        if (end.outcome == Outcome::Created)
+            takeNameOrFail(end.partial);
         if (end.outcome != Outcome::Refused)
             transaction.commit();
     } catch (const DatabaseInUse&) {
@@ -483,8 +595,10 @@ void run(AppContext& context, const QDate& xmlDate, const std::function<void()>&
 
     const QByteArray document = documentOf(rows);
     end.target = QDir(context.programFolder).filePath(encipheredName(xmlFileName(office, fileDate)));
-    writeFile(document, end.target, context.setting(setting::manualPayFileKey));
+    // Should its name be given and not be on the disk, the run's failure
+    // takes it back all the same.
     end.partial = end.target + partialSuffix;
+    writeFile(document, end.target, context.setting(setting::manualPayFileKey));
     c.execute(Sql("DELETE FROM dedaridiz.te_xmlfile"));
     end.outcome = Outcome::Created;
 }
@@ -497,16 +611,24 @@ Outcome generateInTurn(AppContext& context, const QDate& xmlDate, const std::fun
     // Read before the run's own handling: a failure here is not the run's.
     const QString office = officeCode(context.connection());
     RunEnd end;
+    // Nothing was committed: the earlier file has its name again. Should
+    // that fail too, the partial name stays and the next run puts it right.
+    const auto takeBack = [&] {
+        if (end.partial.isEmpty())
+            return;
+        try {
+            giveNameBack(Names(end.partial));
+        } catch (const FileError&) {
+        }
+    };
     try {
         runInTransaction(context, xmlDate, processing, office, end);
     } catch (const RunFailure& failure) {
-        if (!end.partial.isEmpty())
-            removeQuietly(end.partial);
+        takeBack();
         notices.push_back(failureNotice(failure.text));
         return Outcome::Failed;
     } catch (const DatabaseInUse&) {
-        if (!end.partial.isEmpty())
-            removeQuietly(end.partial);
+        takeBack();
         throw;
     }
     if (end.outcome == Outcome::Refused) {
@@ -517,12 +639,12 @@ Outcome generateInTurn(AppContext& context, const QDate& xmlDate, const std::fun
         notices.push_back({QStringLiteral("No data available for xml creation..."), QStringLiteral("Export NIC Data")});
         return end.outcome;
     }
-    // The rows are committed. Should the file fail to take its name, it
-    // waits under its partial name and the next Generate puts it in place.
-    QString reason;
-    if (!renameReplacing(end.partial, end.target, reason)) {
-        notices.push_back(failureNotice(cannotWriteMessage(end.target, reason)));
-        return Outcome::Failed;
+    // The rows are committed and the file has its name, on the disk. Should
+    // the earlier file's second name or the partial name not go, the next
+    // run removes them: the rows say the file is the one to keep.
+    try {
+        keepName(Names(end.partial));
+    } catch (const FileError&) {
     }
     // Only the enciphered file stays in the folder.
     removeQuietly(end.target.chopped(3) + QStringLiteral("xml"));
@@ -613,9 +735,16 @@ Outcome generate(AppContext& context, const QDate& xmlDate, const std::function<
 
 void finishInterruptedFiles(AppContext& context)
 {
+    if (partialFiles(context).isEmpty())
+        return;
+    try {
+        if (inFolderTurn(context, [&](Notices& notices) { finishInterruptedFilesInTurn(context, notices); }))
+            return;
+    } catch (const DatabaseInUse&) {
+    }
     // Another copy making its file in this folder places it itself; a
-    // killed run's file waits for the next Generate.
-    inFolderTurn(context, [&](Notices& notices) { finishInterruptedFilesInTurn(context, notices); });
+    // killed run's file waits for the next start or Generate.
+    context.prompter.critical(unfinishedWhileHeld, titles::utility);
 }
 
 } // namespace corvalis::manualpay

@@ -60,9 +60,10 @@ enum class Outcome {
 // of it, database and file, happens or none of it: a failure leaves the
 // earlier file of the date and the tables as they were. The file holds each
 // payment once: chosen FTOs that share a reference (an FTO received twice)
-// are refused by number and serial before anything is written. A run that
-// ended between its commit and its file taking its name is finished by the
-// next one. The file is named from Environment's Pocode, "NOcode" when there
+// are refused by number and serial before anything is written. The file
+// takes its name before the commit: a name it cannot take (a folder stands
+// there) fails the run and nothing is committed. A run cut short on the way
+// is finished or undone by the next one, as its rows say. The file is named from Environment's Pocode, "NOcode" when there
 // is no row or the row has no code. `processing` is called once the file is
 // about to be written. Two copies of the tool on one program folder take
 // turns: the whole run, from finishing an interrupted one to the file taking
@@ -72,12 +73,14 @@ enum class Outcome {
 // system's reason and the statement that failed, none when the file failed.
 Outcome generate(AppContext& context, const QDate& xmlDate, const std::function<void()>& processing = {});
 
-// What generate() does first: a file left under its partial name by a run
-// that ended between its commit and the file taking its name takes that
-// name when its payments are all stored with its date (and says so); any
-// other partial file goes. Nothing while another copy of the tool has the
-// program folder's turn: its own file is its own to place, and a killed
-// run's waits for the next Generate.
+// What generate(), the start and the window's load do first: a file left
+// under its partial name by a run cut short keeps or takes its name when
+// its payments are all stored with its date (and says so); otherwise the
+// earlier file of its name comes back, or the name goes where there was
+// none. While another copy of the tool has the program folder's turn (its
+// own file is its own to place) or the server's database is held, nothing
+// is done and the clerk is told to send no manual-payment file until it
+// has been put right.
 void finishInterruptedFiles(AppContext& context);
 
 } // namespace manualpay

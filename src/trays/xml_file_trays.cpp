@@ -55,6 +55,10 @@ TrayRows load(AppContext& context)
 {
     ConnectServer(context);
     SqlConnection& c = context.connection();
+    // A file whose making was cut short is put right while its rows can
+    // still say whether they were committed: the tables' clean-up forgets
+    // the rows of payments still in the master tray.
+    manualpay::finishInterruptedFiles(context);
     TrayRows chosen;
     try {
         manualpay::prepareTables(c);

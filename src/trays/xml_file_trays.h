@@ -20,8 +20,9 @@ using trays::tooShortSearchMessage;
 using trays::TrayRow;
 using trays::TrayRows;
 
-// The window's load after its opening message: connects, prepares the tables
-// and returns the chosen FTOs, then drops from te_xmlfile those already sent.
+// The window's load after its opening message: connects, puts right a
+// manual-payment file whose making was cut short, prepares the tables and
+// returns the chosen FTOs, then drops from te_xmlfile those already sent.
 // A failure shows the load's message and returns what was read so far.
 TrayRows load(AppContext& context);
 

@@ -74,6 +74,39 @@ TEST_F(StartupSequence, RefusedWorkingDayEndsTheProgramBeforeAnyRepair)
     EXPECT_FALSE(loginsSetUp());
 }
 
+// A placing of TTUM files cut short is put right as soon as the server is
+// connected: a day the start then refuses ends the program with one set in
+// the folder, and the clerk told so.
+TEST_F(StartupSequence, APlacingCutShortIsPutRightBeforeARefusedDayEndsTheProgram)
+{
+    env.server().setWorkingDay(at(2026, 12, 11));
+    const QString earlier = folderFile("12345678_dazod_1_111220260000.txt");
+    const QString cutShort = folderFile("12345678_dazod_1_121220261030.txt");
+    for (const QString& path : {earlier, cutShort}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QFileInfo(path).fileName().toLatin1() + "\r\n");
+    }
+    // Its record, written before any name changed: no companion says the
+    // new set was whole.
+    QFile record(folderFile("ttum_files.placing"));
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+    record.write("new 12345678_dazod_1_121220261030.txt\nearlier 12345678_dazod_1_111220260000.txt\nend\n");
+    record.close();
+
+    EXPECT_THROW(runStartup(context(), menu), ProgramEnded);
+
+    EXPECT_EQ(env.prompter().texts(),
+              (QStringList{QStringLiteral("The TTUM files being written when their writing was last cut short were "
+                                          "not all in place: they are removed and the earlier TTUM files stay. "
+                                          "Generate the TTUM files again before uploading."),
+                           QStringLiteral("System Date and Meridal don't matches...."),
+                           QStringLiteral("System Date and Meridal date don't matches....")}));
+    EXPECT_TRUE(QFile::exists(earlier));
+    EXPECT_FALSE(QFile::exists(cutShort));
+    EXPECT_FALSE(QFile::exists(record.fileName()));
+}
+
 TEST_F(StartupSequence, WithoutTheToolTablesSettingsOpenAndTheDayIsNotChecked)
 {
     db().execute(Sql("DROP TABLE dedaridiz.Finaclemaster"));

@@ -12,7 +12,9 @@
 #include <dlfcn.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <string>
+#include <vector>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -23,8 +25,9 @@ std::atomic<bool> armed{false};
 std::atomic<bool> faultMet{false};
 std::atomic<long> writesLeft{0};
 std::atomic<int> fault{0};
-std::atomic<bool> killAtRename{false};
-std::function<void()> beforeRename;
+std::atomic<bool> killAtNaming{false};
+std::function<void()> beforeNaming;
+std::atomic<bool> killAtRemoval{false};
 char watchedFolder[4096] = {0};
 std::atomic<int> syncFailure{0}; // the errno of the sync to fail; 0: none
 std::atomic<long> syncsLeft{0};   // how many syncs of the folder's files until it
@@ -34,6 +37,51 @@ char refusedRemoval[4096] = {0};
 char refusedName[4096] = {0};
 
 char nameChangeFolder[4096] = {0};
+
+// The folder whose own entries are watched, without its last '/', and
+// what happened to them.
+char entriesFolder[4096] = {0};
+std::mutex entriesMutex;
+std::vector<std::string> entryEvents;
+std::atomic<long> folderSyncsLeft{0};
+std::atomic<int> folderSyncFailure{0};
+std::atomic<bool> folderSyncFailed{false};
+
+// A change of a name of an entry of the watched folder.
+void noteEntry(const char* kind, const char* path)
+{
+    const std::size_t length = std::strlen(entriesFolder);
+    if (length == 0 || std::strncmp(path, entriesFolder, length) != 0 || path[length] != '/'
+        || std::strchr(path + length + 1, '/') || std::strstr(path, ".sqlite"))
+        return;
+    const std::lock_guard lock(entriesMutex);
+    entryEvents.push_back(std::string(kind) + ' ' + (path + length + 1));
+}
+
+// A sync of the watched folder itself: noted, and the armed one fails.
+bool folderSyncFails(int fd)
+{
+    if (entriesFolder[0] == 0)
+        return false;
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char target[4096];
+    const ssize_t n = readlink(link, target, sizeof target - 1);
+    if (n <= 0)
+        return false;
+    target[n] = 0;
+    if (std::strcmp(target, entriesFolder) != 0)
+        return false;
+    {
+        const std::lock_guard lock(entriesMutex);
+        entryEvents.emplace_back("sync");
+    }
+    const int code = folderSyncFailure.load();
+    if (code == 0 || --folderSyncsLeft != 0 || folderSyncFailed.exchange(true))
+        return false;
+    errno = code;
+    return true;
+}
 std::atomic<long> nameChangesSeen{0};
 std::atomic<long> killAtNameChange{0};
 
@@ -46,6 +94,13 @@ void nameChanging(const char* path)
         return;
     if (++nameChangesSeen == killAtNameChange.load())
         raise(SIGKILL);
+}
+
+bool endsWith(const char* path, const char* end)
+{
+    const std::size_t length = std::strlen(path);
+    const std::size_t endLength = std::strlen(end);
+    return length >= endLength && std::strcmp(path + length - endLength, end) == 0;
 }
 
 bool nameRefused(const char* to)
@@ -115,7 +170,7 @@ extern "C" ssize_t write(int fd, const void* buffer, size_t size)
 extern "C" int fsync(int fd)
 {
     static const auto next = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
-    return syncFails(fd) ? -1 : next(fd);
+    return syncFails(fd) || folderSyncFails(fd) ? -1 : next(fd);
 }
 
 extern "C" int fdatasync(int fd)
@@ -127,14 +182,13 @@ extern "C" int fdatasync(int fd)
 extern "C" int rename(const char* from, const char* to)
 {
     static const auto next = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
-    const std::size_t length = std::strlen(from);
-    constexpr char partial[] = ".moh.partial";
-    const bool ofPartial = length >= sizeof partial - 1 && std::strcmp(from + length - (sizeof partial - 1), partial) == 0;
-    if (ofPartial && killAtRename.load())
+    const bool naming = endsWith(to, ".moh");
+    if (naming && killAtNaming.load())
         raise(SIGKILL);
-    if (ofPartial && beforeRename)
-        beforeRename();
+    if (naming && beforeNaming)
+        beforeNaming();
     nameChanging(to);
+    noteEntry("rename", to);
     if (nameRefused(to))
         return -1;
     return next(from, to);
@@ -144,6 +198,7 @@ extern "C" int link(const char* from, const char* to)
 {
     static const auto next = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "link"));
     nameChanging(to);
+    noteEntry("link", to);
     if (nameRefused(to))
         return -1;
     return next(from, to);
@@ -155,6 +210,7 @@ extern "C" int linkat(int fromDir, const char* from, int toDir, const char* to, 
     static const auto next =
         reinterpret_cast<int (*)(int, const char*, int, const char*, int)>(dlsym(RTLD_NEXT, "linkat"));
     nameChanging(to);
+    noteEntry("link", to);
     if (nameRefused(to))
         return -1;
     return next(fromDir, from, toDir, to, flags);
@@ -163,7 +219,10 @@ extern "C" int linkat(int fromDir, const char* from, int toDir, const char* to, 
 extern "C" int unlink(const char* path)
 {
     static const auto next = reinterpret_cast<int (*)(const char*)>(dlsym(RTLD_NEXT, "unlink"));
+    if (killAtRemoval.load() && endsWith(path, ".moh.partial"))
+        raise(SIGKILL);
     nameChanging(path);
+    noteEntry("remove", path);
     if (refusedRemoval[0] != 0 && std::strcmp(path, refusedRemoval) == 0) {
         errno = EPERM;
         return -1;
@@ -187,6 +246,35 @@ std::string nameOf(Fault f)
     }
     return "?";
 }
+
+FolderEntries::FolderEntries(const QString& folder, int code, long n)
+{
+    {
+        const std::lock_guard lock(entriesMutex);
+        entryEvents.clear();
+    }
+    folderSyncsLeft = n;
+    folderSyncFailed = false;
+    folderSyncFailure = n > 0 ? code : 0;
+    std::snprintf(entriesFolder, sizeof entriesFolder, "%s", QDir(folder).canonicalPath().toUtf8().constData());
+}
+
+FolderEntries::~FolderEntries()
+{
+    entriesFolder[0] = 0;
+    folderSyncFailure = 0;
+}
+
+QStringList FolderEntries::events() const
+{
+    const std::lock_guard lock(entriesMutex);
+    QStringList out;
+    for (const std::string& event : entryEvents)
+        out << QString::fromStdString(event);
+    return out;
+}
+
+bool FolderEntries::fired() const { return folderSyncFailed.load(); }
 
 RefusedRemoval::RefusedRemoval(const QString& path)
 {
@@ -242,9 +330,11 @@ Armed::~Armed() { armed = false; }
 
 bool Armed::fired() const { return faultMet.load(); }
 
-void killAtPartialRename() { killAtRename = true; }
+void killAtManualPayNaming() { killAtNaming = true; }
 
-void beforePartialRename(std::function<void()> hook) { beforeRename = std::move(hook); }
+void beforeManualPayNaming(std::function<void()> hook) { beforeNaming = std::move(hook); }
+
+void killAtPartialRemoval() { killAtRemoval = true; }
 
 int sweep(const QString& folder, Fault f, const std::function<QString()>& attempt,
           const std::function<void(const QString&)>& afterFault)

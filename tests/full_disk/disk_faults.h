@@ -48,6 +48,22 @@ public:
     bool fired() const;
 };
 
+// While it lives, what happens to the entries of the folder itself, in
+// order: each change of a name there ("rename NAME", "link NAME",
+// "remove NAME", NAME the entry's name in the folder) and each sync of the
+// folder ("sync"), which puts its entries on the disk. The n-th sync of the
+// folder fails with `code` when n > 0.
+class FolderEntries {
+public:
+    explicit FolderEntries(const QString& folder, int code = 0, long n = 0);
+    ~FolderEntries();
+    FolderEntries(const FolderEntries&) = delete;
+    FolderEntries& operator=(const FolderEntries&) = delete;
+    QStringList events() const;
+    // Whether a sync of the folder met the failure.
+    bool fired() const;
+};
+
 // While it lives, removing the file at `path` fails with EPERM.
 class RefusedRemoval {
 public:
@@ -81,10 +97,16 @@ public:
     long seen() const;
 };
 
-// Kills the process when a file named "*.moh.partial" is renamed.
-void killAtPartialRename();
-// Runs `hook` when a file named "*.moh.partial" is about to be renamed.
-void beforePartialRename(std::function<void()> hook);
+// Kills the process when a file is about to take a name "*.moh" by a
+// rename: the manual-payment file taking its name, before its rows are
+// committed.
+void killAtManualPayNaming();
+// Runs `hook` when a file is about to take a name "*.moh" by a rename.
+void beforeManualPayNaming(std::function<void()> hook);
+// Kills the process when a file named "*.moh.partial" is about to be
+// removed: the manual-payment file's rows are committed, its partial name
+// not yet gone.
+void killAtPartialRemoval();
 
 // Runs `attempt` with the n-th write meeting `fault`, for n = 1, 2, ...
 // until a run writes fewer times. `attempt` gives the failure text it met,

@@ -144,7 +144,10 @@ int killAtCommit(unsigned, void*, void*, void* text)
     return 0;
 }
 
-enum class KillAt { FileWrite, Commit, Naming };
+// Where a run is killed: as its file is written, as the file takes its
+// name (before the commit), at the commit with the file in its place, or
+// once the rows are committed, before the file's partial name goes.
+enum class KillAt { FileWrite, Naming, Commit, AfterCommit };
 
 // Generate, given `xmlDate` on the day `today`, in a child killed at the
 // given step; true when it was killed.
@@ -158,7 +161,9 @@ bool generateKilledAt(const QString& folder, KillAt at, const QDate& xmlDate = d
             if (at == KillAt::Commit)
                 sqlite3_trace_v2(run.context.connection().handle(), SQLITE_TRACE_STMT, killAtCommit, nullptr);
             if (at == KillAt::Naming)
-                disk::killAtPartialRename();
+                disk::killAtManualPayNaming();
+            if (at == KillAt::AfterCommit)
+                disk::killAtPartialRemoval();
             std::optional<disk::Armed> armed;
             if (at == KillAt::FileWrite)
                 armed.emplace(folder, Fault::Kill, 1);
@@ -190,9 +195,10 @@ TEST_F(ManualPayDisk, AKillAtAnyStepIsFinishedOrUndoneByTheNextRun)
     };
     const std::vector<Case> cases = {
         {"while the file is written", KillAt::FileWrite, false, false},
-        {"at the commit", KillAt::Commit, false, false},
-        {"after the commit, before the file takes its name", KillAt::Naming, true, false},
-        {"after the commit, and another copy sent more of the date", KillAt::Naming, true, true},
+        {"as the file takes its name", KillAt::Naming, false, false},
+        {"at the commit, the file in its place", KillAt::Commit, false, false},
+        {"after the commit, before the partial name goes", KillAt::AfterCommit, true, false},
+        {"after the commit, and another copy sent more of the date", KillAt::AfterCommit, true, true},
         {"at the commit, and another copy sent more of the date", KillAt::Commit, false, true},
     };
     for (const Case& c : cases) {
@@ -238,10 +244,10 @@ TEST_F(ManualPayDisk, AKillAtAnyStepIsFinishedOrUndoneByTheNextRun)
 }
 
 // The program may go on running after a kill between a run's commit and
-// its file taking its name (another copy of the tool did it): the next
-// Generate, whatever its date, puts that file in place before its own run,
-// also when the killed run was given the server's zero date and named its
-// file by the day it ran.
+// the end of its file's placing (another copy of the tool was killed): the
+// next Generate, whatever its date, finishes that file's placing before its
+// own run, also when the killed run was given the server's zero date and
+// named its file by the day it ran.
 TEST_F(ManualPayDisk, TheNextGenerateFinishesAKilledRunsCommittedFile)
 {
     struct Case {
@@ -260,7 +266,7 @@ TEST_F(ManualPayDisk, TheNextGenerateFinishesAKilledRunsCommittedFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir copy;
-        ASSERT_TRUE(generateKilledAt(copyOf(env.folder(), copy), KillAt::Naming, c.given, c.ranOn));
+        ASSERT_TRUE(generateKilledAt(copyOf(env.folder(), copy), KillAt::AfterCommit, c.given, c.ranOn));
         const QDir folder(copy.path());
         ASSERT_TRUE(folder.exists(c.name + QStringLiteral(".partial")));
 
@@ -283,6 +289,98 @@ TEST_F(ManualPayDisk, TheNextGenerateFinishesAKilledRunsCommittedFile)
                                    .arg(QDir::toNativeSeparators(folder.filePath(c.name))),
                                QStringLiteral("No data available for xml creation...")}));
     }
+}
+
+// The window's load forgets the rows of payments still in the master tray:
+// a file whose run was cut short after its commit is finished first, while
+// its rows still say it was committed.
+TEST_F(ManualPayDisk, TheWindowsLoadFinishesACutFileBeforeItForgetsItsRows)
+{
+    QTemporaryDir copy;
+    ASSERT_TRUE(generateKilledAt(copyOf(env.folder(), copy), KillAt::AfterCommit));
+
+    ChildRun next(copy.path());
+    xmlfile::load(next.context);
+
+    const QString copyTarget = QDir(copy.path()).filePath(QFileInfo(target()).fileName());
+    EXPECT_EQ(next.prompter.texts(),
+              QStringList{QStringLiteral("File created in the path  %1...").arg(QDir::toNativeSeparators(copyTarget))});
+    QStringList left = QDir(copy.path()).entryList(QDir::Files, QDir::Name);
+    left.removeAll(QStringLiteral("pcode.sqlite"));
+    EXPECT_EQ(left, QStringList{QFileInfo(target()).fileName()}) << "no partial file is left";
+    EXPECT_EQ(referencesIn(copyTarget), (QStringList{"REF00001", "REF00002"}));
+}
+
+// Every sync of the folder a Generate makes fails in turn: the file and the
+// rows always agree, the earlier file with the tables as they were or the
+// new file with its rows; and the file's taking its name counts only once
+// it is on the disk, so the sync that follows it failing fails the run and
+// commits nothing.
+TEST_F(ManualPayDisk, AFolderThatCannotBeSyncedNeverLeavesTheFileAndTheRowsApart)
+{
+    const QString name = QFileInfo(target()).fileName();
+    // A whole run first: the earlier file keeps a second name, on the disk
+    // before the new file takes its name.
+    {
+        QTemporaryDir copy;
+        ChildRun run(copyOf(env.folder(), copy));
+        disk::FolderEntries entries(copy.path());
+        ASSERT_EQ(manualpay::generate(run.context, day), Outcome::Created);
+        const QStringList events = entries.events();
+        const qsizetype kept = events.indexOf(QStringLiteral("link ") + name + QStringLiteral(".kept"));
+        const qsizetype named = events.indexOf(QStringLiteral("rename ") + name);
+        ASSERT_GE(kept, 0) << events.join(", ").toStdString();
+        EXPECT_TRUE(named > kept && events.mid(kept, named - kept).contains(QStringLiteral("sync")))
+            << events.join(", ").toStdString();
+    }
+    int namingSyncsFailed = 0;
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE("folder sync " + std::to_string(n));
+        QTemporaryDir copy;
+        ChildRun run(copyOf(env.folder(), copy));
+        Outcome outcome = Outcome::Failed;
+        QStringList events;
+        bool fired = false;
+        {
+            disk::FolderEntries failing(copy.path(), EIO, n);
+            outcome = manualpay::generate(run.context, day);
+            events = failing.events();
+            fired = failing.fired();
+        }
+        if (!fired) {
+            EXPECT_EQ(outcome, Outcome::Created);
+            EXPECT_GT(n, 3);
+            break;
+        }
+        const QString copyTarget = QDir(copy.path()).filePath(name);
+        QStringList left = QDir(copy.path()).entryList(QDir::Files, QDir::Name);
+        left.removeAll(QStringLiteral("pcode.sqlite"));
+        EXPECT_EQ(left, QStringList{name}) << "no partial file or second name is left";
+        if (outcome == Outcome::Created) {
+            EXPECT_EQ(referencesIn(copyTarget), (QStringList{"REF00001", "REF00002"}));
+            EXPECT_EQ(referencesOfTheDay(run.context.connection()), (QStringList{"REF00001", "REF00002"}));
+        } else {
+            EXPECT_EQ(outcome, Outcome::Failed);
+            EXPECT_EQ(run.prompter.texts(),
+                      QStringList{QStringLiteral("The file %1 cannot be written: Input/output error")
+                                      .arg(QDir::toNativeSeparators(copyTarget))});
+            EXPECT_EQ(bytesOf(copyTarget), earlier);
+            EXPECT_EQ(referencesOfTheDay(run.context.connection()), QStringList{"REF00001"});
+            EXPECT_EQ(run.context.connection().scalar(Sql("SELECT count(*) FROM dedaridiz.te_xmlfile")).toInt(), 1)
+                << "still chosen";
+        }
+        // The sync that failed, and the change of a name it was to put on the disk.
+        qsizetype failedAt = -1;
+        for (qsizetype i = 0, syncs = 0; i < events.size() && failedAt < 0; ++i)
+            if (events[i] == QLatin1String("sync") && ++syncs == n)
+                failedAt = i;
+        ASSERT_GT(failedAt, 0);
+        if (events[failedAt - 1] == QStringLiteral("rename ") + name) {
+            ++namingSyncsFailed;
+            EXPECT_EQ(outcome, Outcome::Failed);
+        }
+    }
+    EXPECT_EQ(namingSyncsFailed, 1);
 }
 
 // A child process stopped at a point of its run: it says it is there and
@@ -342,7 +440,7 @@ enum class PauseAt { Commit, Naming };
 
 // Two clerks on one program folder press Generate XML on the same day: one
 // copy of the tool (A, a child process) stops just before its commit or
-// just before its file takes its name, and the other (B) starts its own run
+// just as its file takes its name, and the other (B) starts its own run
 // there. Whatever the order, the day's file is whole and in place once, no
 // partial file is left, and each copy's message is true: both files were
 // made.
@@ -354,7 +452,7 @@ TEST_F(ManualPayDisk, TwoCopiesGeneratingAtOnceEachMakeTheFileAndSaySo)
     };
     const Case cases[] = {
         {"B starts while A commits", PauseAt::Commit},
-        {"B starts between A's commit and its file taking its name", PauseAt::Naming},
+        {"B starts as A's file takes its name, before A's commit", PauseAt::Naming},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -372,7 +470,7 @@ TEST_F(ManualPayDisk, TwoCopiesGeneratingAtOnceEachMakeTheFileAndSaySo)
                 if (c.at == PauseAt::Commit)
                     sqlite3_trace_v2(run.context.connection().handle(), SQLITE_TRACE_STMT, pauseAtCommit, &pause);
                 else
-                    disk::beforePartialRename([&] { pause.here(); });
+                    disk::beforeManualPayNaming([&] { pause.here(); });
                 manualpay::generate(run.context, day);
                 writeTextFile(aSaid, run.prompter.texts());
                 status = 0;

@@ -8,6 +8,8 @@
 
 #include "platform/errors.h"
 #include "platform/file_writer.h"
+#include "platform/server_catalog.h"
+#include "platform/server_folder.h"
 #include "platform/text_file.h"
 #include "support/fixtures.h"
 #include "trays/file_cipher.h"
@@ -17,6 +19,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -291,6 +294,82 @@ TEST(StartedSync, KeepsTheFileOpenAndUnnamedUntilCommit)
     writer.releaseWritten();
     writer.commit();
     EXPECT_EQ(readAll(path), first + "tail\r\n");
+}
+
+// A name given or taken is done only once the folder holds it on the disk:
+// a rename and a removal are each followed by a sync of the folder, and one
+// whose folder cannot be synced is reported as not done, with the reason.
+TEST(FolderSync, FollowsEveryRenameAndRemovalAndItsFailureIsReported)
+{
+    QTemporaryDir dir;
+    const QString a = QDir(dir.path()).filePath(QStringLiteral("a.txt"));
+    const QString b = QDir(dir.path()).filePath(QStringLiteral("b.txt"));
+    writeWholeFile(a, "a\r\n");
+    {
+        disk::FolderEntries entries(dir.path());
+        QString reason;
+        EXPECT_TRUE(renameReplacing(a, b, reason)) << reason.toStdString();
+        EXPECT_TRUE(removeFile(b, reason)) << reason.toStdString();
+        EXPECT_EQ(entries.events(), (QStringList{"rename b.txt", "sync", "remove b.txt", "sync"}));
+    }
+
+    struct Case {
+        const char* what;
+        std::function<bool(QString& reason)> change;
+    };
+    const Case cases[] = {
+        {"a rename", [&](QString& reason) { return renameReplacing(a, b, reason); }},
+        {"a removal", [&](QString& reason) { return removeFile(a, reason); }},
+        {"a file taking its name",
+         [&](QString& reason) {
+             try {
+                 writeWholeFile(b, "b\r\n");
+                 return true;
+             } catch (const FileError& e) {
+                 reason = e.reason();
+                 return false;
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeWholeFile(a, "a\r\n");
+        disk::FolderEntries failing(dir.path(), EIO, 1);
+        QString reason;
+        EXPECT_FALSE(c.change(reason));
+        EXPECT_EQ(reason, QStringLiteral("Input/output error"));
+        EXPECT_TRUE(failing.fired());
+    }
+}
+
+// The admin tool's restore puts the copy on the disk before it takes the
+// database's name: a copy that cannot be synced leaves the earlier database
+// as it was.
+TEST(RestoreDatabase, TheCopyIsOnTheDiskBeforeItTakesTheDatabasesName)
+{
+    QTemporaryDir dir;
+    const ServerFolder server(QDir(dir.path()).filePath(QStringLiteral("hoserver")));
+    ASSERT_TRUE(QDir().mkpath(server.path()));
+    const QString database = server.databaseFile(QStringLiteral("post"));
+    writeWholeFile(database, "the earlier database");
+    const QString backup = QDir(dir.path()).filePath(QStringLiteral("post.bak"));
+    writeWholeFile(backup, QByteArray(3 << 20, 'b'));
+
+    {
+        disk::FailedSync sync(server.path(), EIO);
+        try {
+            server_admin::restoreDatabase(server, QStringLiteral("post"), backup);
+            ADD_FAILURE() << "restored though the copy could not be synced";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.description().contains(QStringLiteral("Input/output error"))) << e.description().toStdString();
+        }
+        EXPECT_TRUE(sync.fired()) << "the copy was never synced";
+    }
+    EXPECT_EQ(readAll(database), QByteArray("the earlier database"));
+    EXPECT_EQ(QDir(server.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("post.sqlite")});
+
+    server_admin::restoreDatabase(server, QStringLiteral("post"), backup);
+    EXPECT_EQ(readAll(database), QByteArray(3 << 20, 'b'));
 }
 
 } // namespace

@@ -6,12 +6,14 @@
 #include "full_disk/disk_faults.h"
 
 #include "platform/errors.h"
+#include "support/foreign_lock.h"
 #include "transfer/reject_transactions.h"
 #include "transfer/ttum_file.h"
 #include "transfer/ttum_fixture.h"
 #include "transfer/ttum_generate.h"
 
 #include <QDirIterator>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <functional>
@@ -25,6 +27,20 @@ namespace {
 const QDate day(2026, 12, 12);
 const QDateTime midnight(day, QTime(0, 0));
 const QString recordName = QStringLiteral("ttum_files.placing");
+
+// What the clerk is told of a placing cut short, once it is put right.
+const QString cutShort = QStringLiteral("The TTUM files being written when their writing was last cut short were not "
+                                        "all in place: ");
+const QString undoneAtStart = cutShort + QStringLiteral("they are removed and the earlier TTUM files stay. Generate "
+                                                        "the TTUM files again before uploading.");
+const QString undoneAtStartWithoutEarlier =
+    cutShort + QStringLiteral("they are removed. Generate the TTUM files again before uploading.");
+const QString undoneBeforeGenerate =
+    cutShort + QStringLiteral("before this Generate they were removed and the earlier TTUM files stood again.");
+const QString finishedAtStart = QStringLiteral("The TTUM files last generated were all in place: the earlier TTUM "
+                                               "files beside them are now removed.");
+const QString uploadNothingYet = QStringLiteral("The program folder may hold TTUM files of two sets: upload none of "
+                                                "them until the next start or Generate has put them right.");
 
 // The TTUM files of the folder by name, with their bytes.
 using Set = std::map<QString, QByteArray>;
@@ -94,6 +110,38 @@ protected:
         return out;
     }
 
+    // Every file of the folder and of its folders, the databases aside, by
+    // path, with its bytes; a folder by its name alone.
+    Set everything() const
+    {
+        Set all;
+        QDirIterator it(env.folder(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString name = QDir(env.folder()).relativeFilePath(path);
+            if (name.contains(QLatin1String(".sqlite")))
+                continue;
+            QFile file(path);
+            all[name] = QFileInfo(path).isDir() ? QByteArray("folder") : (file.open(QIODevice::ReadOnly), file.readAll());
+        }
+        return all;
+    }
+
+    static QString createdIn(const QString& path)
+    {
+        return QStringLiteral("TTUM File is created in ") + QDir::toNativeSeparators(path);
+    }
+
+    // A start of the program on the folder: the step that puts a placing
+    // right, and what it told the clerk.
+    QStringList start()
+    {
+        Session next(env.folder(), QDateTime(day, QTime(17, 0)));
+        ttum::finishInterruptedPlacing(next.context);
+        return next.prompter.texts;
+    }
+
     void reject(const char* finacleNumber)
     {
         prompter().clear();
@@ -142,6 +190,8 @@ protected:
         ASSERT_GE(changes, 4);
         int backToEarlier = 0;
         int onToNew = 0;
+        int toldUndone = 0;
+        int toldFinished = 0;
         for (long n = 1; n <= changes + 1; ++n) {
             SCOPED_TRACE("killed before change of a name " + std::to_string(n));
             putSet(earlier);
@@ -154,12 +204,20 @@ protected:
             backToEarlier += now == earlier;
             onToNew += now == placed;
             EXPECT_EQ(leftovers(), QStringList());
-            // The clerk hears of a placing put right, and of nothing else.
-            EXPECT_LE(start.prompter.texts.size(), 1) << start.prompter.texts.join('\n').toStdString();
+            // The clerk hears of a placing put right, as it was put right,
+            // and of nothing else: a kill before the record was written,
+            // or after it was removed, leaves nothing to tell.
+            const QStringList told = start.prompter.texts;
+            const QString putRight = now == earlier ? undoneAtStart : finishedAtStart;
+            EXPECT_TRUE(told.isEmpty() || told == QStringList{putRight}) << told.join('\n').toStdString();
+            toldUndone += told == QStringList{undoneAtStart};
+            toldFinished += told == QStringList{finishedAtStart};
         }
         // Kills on both sides of the point where the set is whole.
         EXPECT_GT(backToEarlier, 1);
         EXPECT_GT(onToNew, 1);
+        EXPECT_GT(toldUndone, 0);
+        EXPECT_GT(toldFinished, 0);
     }
 };
 
@@ -207,11 +265,9 @@ TEST_F(TtumPlacing, TheNextGenerateFirstPutsRightAPlacingThatStopped)
     EXPECT_EQ(leftovers(), QStringList());
     EXPECT_EQ(ttumSet().size(), 2u);
     EXPECT_EQ(readTtumFile(env.path("12345678_dazod_1_121220260000.txt")).credits.size(), 4u);
-    const QStringList texts = prompter().texts();
-    ASSERT_EQ(texts.size(), 3) << texts.join('\n').toStdString();
-    EXPECT_TRUE(texts[0].startsWith("The TTUM files being written when the program last stopped were not all in place"))
-        << texts[0].toStdString();
-    EXPECT_TRUE(texts[1].startsWith("TTUM File is created in "));
+    // What was undone, then what was made.
+    EXPECT_EQ(prompter().texts(),
+              (QStringList{undoneBeforeGenerate, createdIn(written[0]), createdIn(written[1])}));
 }
 
 // A file of a rerun that cannot take its name, though an earlier file has
@@ -239,6 +295,344 @@ TEST_F(TtumPlacing, ARerunThatCannotNameItsSecondFileLeavesTheEarlierSet)
     EXPECT_EQ(ttumSet(), earlier);
     EXPECT_EQ(leftovers(), QStringList());
     EXPECT_EQ(prompter().texts(), QStringList());
+}
+
+// The record of a whole set that cannot be removed keeps its companion: the
+// next start finishes the placing, and never takes the whole new set for
+// one cut short. Only TTUM files are called TTUM files.
+TEST_F(TtumPlacing, ARecordThatCannotBeRemovedLeavesTheNewSetToTheNextStart)
+{
+    ttum::writeTtumFiles(context(), day, midnight);
+    reject("1000000002");
+    prompter().clear();
+    QStringList written;
+    {
+        disk::RefusedRemoval refused(env.path(recordName));
+        written = reject::rewriteTtumFiles(context(), day);
+    }
+    const Set placed = ttumSet();
+    ASSERT_EQ(written.size(), 2);
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_EQ(placed.begin()->first, QStringLiteral("12345678_dazod_1_121220261030.txt"));
+    EXPECT_EQ(prompter().texts(),
+              (QStringList{createdIn(written[0]), createdIn(written[1]),
+                           QStringLiteral("The TTUM files are in place and the earlier ones removed, but the record "
+                                          "of their placing, %1, could not be removed: Operation not permitted. No "
+                                          "TTUM file can be generated until it is gone: each start and each Generate "
+                                          "tries again, or it may be removed by hand.")
+                               .arg(QDir::toNativeSeparators(env.path(recordName)))}));
+
+    EXPECT_EQ(start(), QStringList{finishedAtStart});
+    EXPECT_EQ(ttumSet(), placed);
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+// An earlier file that cannot be removed is named by the run, then by every
+// start and every Generate, until it is gone; no new set is placed beside it.
+TEST_F(TtumPlacing, AnEarlierFileThatCannotBeRemovedIsNamedUntilItIsGone)
+{
+    ttum::writeTtumFiles(context(), day, midnight);
+    const QString stuck = env.path(QStringLiteral("12345678_dazod_3_111220260900.txt"));
+    touch(stuck, "an older day's batch 3\r\n");
+    reject("1000000002");
+    prompter().clear();
+    const QString stillThere = QStringLiteral("These earlier TTUM files could not be removed: %1 (Operation not "
+                                              "permitted). Remove them before uploading: their credits must not reach "
+                                              "Finacle twice. Each start and each Generate tries again until they are "
+                                              "gone.")
+                                   .arg(QDir::toNativeSeparators(stuck));
+    Set placed;
+    {
+        disk::RefusedRemoval refused(stuck);
+        const QStringList written = reject::rewriteTtumFiles(context(), day);
+        ASSERT_EQ(written.size(), 2);
+        EXPECT_EQ(prompter().texts(), (QStringList{createdIn(written[0]), createdIn(written[1]), stillThere}));
+        placed = ttumSet();
+        ASSERT_EQ(placed.size(), 3u);
+
+        EXPECT_EQ(start(), QStringList{stillThere});
+        EXPECT_EQ(ttumSet(), placed);
+
+        prompter().clear();
+        reject("2000000002");
+        prompter().clear();
+        EXPECT_EQ(reject::rewriteTtumFiles(context(), day), QStringList());
+        EXPECT_EQ(prompter().texts(),
+                  (QStringList{stillThere, QStringLiteral("No TTUM file was generated: what is left of the earlier "
+                                                          "placing, named above, must go first. Generate the TTUM "
+                                                          "files again once it is gone.")}));
+        EXPECT_EQ(ttumSet(), placed);
+    }
+    EXPECT_EQ(start(), QStringList{finishedAtStart});
+    placed.erase(QFileInfo(stuck).fileName());
+    EXPECT_EQ(ttumSet(), placed);
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+// A placing that fails half way and cannot be taken back either says what
+// the folder may hold; the next start takes it back.
+TEST_F(TtumPlacing, APlacingWhoseUndoingFailsSaysTheFolderMayHoldTwoSets)
+{
+    ttum::writeTtumFiles(context(), day, midnight);
+    const Set earlier = ttumSet();
+    reject("1000000002");
+    prompter().clear();
+    const QString second = env.path(QStringLiteral("12345678_dazod_2_121220261030.txt"));
+    QString failure;
+    {
+        disk::RefusedName refusedName(second);
+        disk::RefusedRemoval refusedRemoval(env.path(QStringLiteral("12345678_dazod_1_121220261030.txt")));
+        try {
+            reject::rewriteTtumFiles(context(), day);
+        } catch (const Error& e) {
+            failure = e.description();
+        }
+    }
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("The file %1 cannot be written: ").arg(QDir::toNativeSeparators(second))))
+        << failure.toStdString();
+    EXPECT_TRUE(failure.endsWith(QStringLiteral(". ") + uploadNothingYet)) << failure.toStdString();
+    EXPECT_EQ(prompter().texts(), QStringList());
+    EXPECT_NE(ttumSet(), earlier);
+
+    EXPECT_EQ(start(), QStringList{undoneAtStart});
+    EXPECT_EQ(ttumSet(), earlier);
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+// The first Generate of a day has no earlier set: cut short, it is undone
+// without a word of one.
+TEST_F(TtumPlacing, AFirstGenerateCutShortIsUndoneWithoutEarlierFiles)
+{
+    const Replacing first{"Generate", QTime(10, 30), [](AppContext& c) { ttum::writeTtumFiles(c, day, midnight); }};
+    ASSERT_TRUE(killedAt(first, 3));
+    ASSERT_FALSE(ttumSet().empty());
+
+    EXPECT_EQ(start(), QStringList{undoneAtStartWithoutEarlier});
+    EXPECT_EQ(ttumSet(), Set());
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+// A record this program did not write as it stands is refused whole: it is
+// named, kept, and nothing it names, nor any other file, is touched, at the
+// start or by a Generate.
+TEST_F(TtumPlacing, ADamagedRecordIsNamedAndNothingIsRemoved)
+{
+    ttum::writeTtumFiles(context(), day, midnight);
+    touch(env.path("Junk_ac.txt"), "a report\r\n");
+    ASSERT_TRUE(QDir(env.folder()).mkdir(QStringLiteral("sub")));
+    touch(env.path("sub/12345678_dazod_1_121220260000.txt"), "a copy kept elsewhere\r\n");
+    reject("1000000002");
+    // A Re_Generate stopped with its first file placed, its record whole.
+    const Replacing rewrite{"Re_Generate", QTime(10, 30), [](AppContext& c) { reject::rewriteTtumFiles(c, day); }};
+    ASSERT_TRUE(killedAt(rewrite, 3));
+    QFile recordFile(env.path(recordName));
+    ASSERT_TRUE(recordFile.open(QIODevice::ReadOnly));
+    const QByteArray record = recordFile.readAll();
+    recordFile.close();
+    ASSERT_TRUE(record.endsWith("\nend\n")) << record.constData();
+    const QByteArray lines = record.chopped(4);
+
+    struct Case {
+        const char* what;
+        QByteArray record;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"cut short before its end", lines, false},
+        {"cut short in a name", record.left(record.indexOf('\n') - 3), false},
+        {"emptied", QByteArray(), false},
+        {"garbage", QByteArray("\x00\x7f\x13 not a record\n", 20) + "end\n", false},
+        {"a report named among the earlier files", lines + "earlier Junk_ac.txt\nend\n", true},
+        {"a file of another folder named", lines + "earlier sub/12345678_dazod_1_121220260000.txt\nend\n", true},
+        {"a kept name not among the new ones", lines + "kept 12345678_dazod_2_121220260000.txt\nend\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        touch(env.path(recordName), c.record);
+        if (c.whole)
+            touch(env.path(recordName + QStringLiteral(".whole")), QByteArray());
+        const Set before = everything();
+        const QString refusal =
+            QStringLiteral("The record of a placing of the TTUM files, %1, cannot be read (it is damaged), so that "
+                           "placing can be neither finished nor undone: nothing was removed and the record is kept. "
+                           "The program folder may hold TTUM files of two sets: upload none of them. Remove the "
+                           "folder's TTUM files and that record, then generate the TTUM files again.")
+                .arg(QDir::toNativeSeparators(env.path(recordName)));
+
+        EXPECT_EQ(start(), QStringList{refusal});
+        EXPECT_EQ(everything(), before);
+
+        prompter().clear();
+        EXPECT_EQ(ttum::writeTtumFiles(context(), day, midnight), QStringList());
+        EXPECT_EQ(prompter().texts(), QStringList{refusal});
+        EXPECT_EQ(everything(), before);
+        QFile::remove(env.path(recordName + QStringLiteral(".whole")));
+    }
+}
+
+// A folder under the name of the record, or of its companion, is named
+// with what to do about it.
+TEST_F(TtumPlacing, AFolderUnderTheRecordsNameIsNamedForRemoval)
+{
+    ttum::writeTtumFiles(context(), day, midnight);
+    for (const QString& name : {recordName, recordName + QStringLiteral(".whole")}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(QDir(env.folder()).mkdir(name));
+        const Set before = everything();
+        const QString refusal = QStringLiteral("A folder named %1 stands where the TTUM files keep the record of their "
+                                               "placing, so no TTUM file can be generated. Remove or rename that "
+                                               "folder, then generate the TTUM files again.")
+                                    .arg(QDir::toNativeSeparators(env.path(name)));
+        prompter().clear();
+        EXPECT_EQ(ttum::writeTtumFiles(context(), day, midnight), QStringList());
+        EXPECT_EQ(prompter().texts(), QStringList{refusal});
+        EXPECT_EQ(start(), QStringList{refusal});
+        EXPECT_EQ(everything(), before);
+
+        ASSERT_TRUE(QDir(env.folder()).rmdir(name));
+        prompter().clear();
+        EXPECT_EQ(ttum::writeTtumFiles(context(), day, midnight).size(), 2);
+    }
+}
+
+// A start while another copy holds the server's write lock, as it does all
+// through its placing, leaves the placing to that copy and says why the
+// folder's TTUM files must wait.
+TEST_F(TtumPlacing, AStartWhileTheDatabaseIsHeldLeavesThePlacingAloneAndSaysSo)
+{
+    ttum::writeTtumFiles(context(), day, midnight);
+    const Set earlier = ttumSet();
+    reject("1000000002");
+    const Replacing rewrite{"Re_Generate", QTime(10, 30), [](AppContext& c) { reject::rewriteTtumFiles(c, day); }};
+    ASSERT_TRUE(killedAt(rewrite, 3));
+    const Set before = everything();
+    {
+        ForeignTransaction otherCopy(env.server().server().databaseFile(QStringLiteral("dedaridiz")),
+                                     "BEGIN IMMEDIATE", "ROLLBACK");
+        EXPECT_EQ(start(), QStringList{QStringLiteral(
+                               "The program folder holds TTUM files whose placing is not finished, and the database "
+                               "is in use by another program or another copy of the tool, so they could not be put "
+                               "right now. Upload none of the TTUM files until the next start or Generate has put "
+                               "them right.")});
+        EXPECT_EQ(everything(), before);
+    }
+    EXPECT_EQ(start(), QStringList{undoneAtStart});
+    EXPECT_EQ(ttumSet(), earlier);
+}
+
+// Where an event of the folder's entries is: the first one of `name` from
+// `from` on, or -1.
+qsizetype eventOf(const QStringList& events, const QString& name, qsizetype from = 0)
+{
+    for (qsizetype i = from; i < events.size(); ++i)
+        if (events[i].section(QLatin1Char(' '), 1) == name)
+            return i;
+    return -1;
+}
+
+qsizetype lastEventOf(const QStringList& events, const std::function<bool(const QString&)>& which)
+{
+    for (qsizetype i = events.size() - 1; i >= 0; --i)
+        if (which(events[i]))
+            return i;
+    return -1;
+}
+
+// Whether the folder was synced between two events.
+bool syncedBetween(const QStringList& events, qsizetype first, qsizetype second)
+{
+    if (first < 0 || second < 0 || first >= second)
+        return false;
+    for (qsizetype i = first + 1; i < second; ++i)
+        if (events[i] == QLatin1String("sync"))
+            return true;
+    return false;
+}
+
+// Each step of a placing is on the disk before the next relies on it: the
+// record before any name changes, the earlier files' second names before a
+// new file takes their names, every new name before the companion says the
+// set is whole, the earlier files' removal before the record goes, and the
+// record's before its companion goes.
+TEST_F(TtumPlacing, EveryChangeOfANameIsOnTheDiskBeforeTheNextStepReliesOnIt)
+{
+    ttum::writeTtumFiles(context(), day, midnight);
+    const QString older = QStringLiteral("12345678_dazod_3_111220260900.txt");
+    touch(env.path(older), "an older day's batch 3\r\n");
+    reject("1000000002");
+    reject("2000000002");
+    prompter().clear();
+    QStringList events;
+    {
+        disk::FolderEntries entries(env.folder());
+        ttum::writeTtumFiles(context(), day, midnight);
+        events = entries.events();
+    }
+    const QString first = QStringLiteral("12345678_dazod_1_121220260000.txt");
+    const QString second = QStringLiteral("12345678_dazod_2_121220260000.txt");
+    const qsizetype record = eventOf(events, recordName);
+    const qsizetype lastKept = lastEventOf(events, [](const QString& e) {
+        return e.startsWith(QLatin1String("link ")) && e.endsWith(QLatin1String(".kept"));
+    });
+    const qsizetype firstReplaced = std::min(eventOf(events, first), eventOf(events, second));
+    const qsizetype lastReplaced = std::max(eventOf(events, first), eventOf(events, second));
+    const qsizetype whole = eventOf(events, recordName + QStringLiteral(".whole"));
+    const qsizetype olderRemoved = eventOf(events, older);
+    const qsizetype recordRemoved = eventOf(events, recordName, record + 1);
+    const qsizetype wholeRemoved = eventOf(events, recordName + QStringLiteral(".whole"), whole + 1);
+    const std::string shown = events.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(syncedBetween(events, record, eventOf(events, first + QStringLiteral(".kept")))) << shown;
+    EXPECT_TRUE(syncedBetween(events, lastKept, firstReplaced)) << shown;
+    EXPECT_TRUE(syncedBetween(events, lastReplaced, whole)) << shown;
+    EXPECT_TRUE(syncedBetween(events, whole, olderRemoved)) << shown;
+    EXPECT_TRUE(syncedBetween(events, olderRemoved, recordRemoved)) << shown;
+    EXPECT_TRUE(syncedBetween(events, recordRemoved, wholeRemoved)) << shown;
+    EXPECT_EQ(events.last(), QStringLiteral("sync")) << shown;
+}
+
+// The removal of the earlier files whose folder cannot be synced is not
+// done: they are named as not removed, and the record stays for the next
+// start, which finishes the placing.
+TEST_F(TtumPlacing, EarlierFilesWhoseRemovalIsNotOnTheDiskAreNamedAsLeft)
+{
+    ttum::writeTtumFiles(context(), day, midnight);
+    const Set earlier = ttumSet();
+    reject("1000000002");
+    // The sync that follows the earlier files' removal, counted in a run of
+    // its own.
+    long syncAfterRemoval = 0;
+    {
+        disk::FolderEntries entries(env.folder());
+        reject::rewriteTtumFiles(context(), day);
+        const QStringList events = entries.events();
+        const qsizetype removed = eventOf(events, earlier.begin()->first);
+        ASSERT_GE(removed, 0);
+        syncAfterRemoval = long(events.mid(0, removed).count(QStringLiteral("sync"))) + 1;
+    }
+    const Set placed = ttumSet();
+    putSet(earlier);
+    prompter().clear();
+    QStringList written;
+    {
+        disk::FolderEntries failing(env.folder(), EIO, syncAfterRemoval);
+        written = reject::rewriteTtumFiles(context(), day);
+        EXPECT_TRUE(failing.fired());
+    }
+    EXPECT_EQ(ttumSet(), placed);
+    QStringList left;
+    for (const auto& [name, bytes] : earlier)
+        left << QStringLiteral("%1 (Input/output error)").arg(QDir::toNativeSeparators(env.path(name)));
+    EXPECT_EQ(prompter().texts(),
+              (QStringList{createdIn(written.value(0)), createdIn(written.value(1)),
+                           QStringLiteral("These earlier TTUM files could not be removed: %1. Remove them before "
+                                          "uploading: their credits must not reach Finacle twice. Each start and "
+                                          "each Generate tries again until they are gone.")
+                               .arg(left.join(QStringLiteral(", ")))}));
+    EXPECT_TRUE(QFile::exists(env.path(recordName)));
+
+    EXPECT_EQ(start(), QStringList{finishedAtStart});
+    EXPECT_EQ(ttumSet(), placed);
+    EXPECT_EQ(leftovers(), QStringList());
 }
 
 } // namespace

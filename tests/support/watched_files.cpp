@@ -6,6 +6,21 @@
 
 namespace corvalis::test {
 
+namespace {
+// A database ("x.sqlite") or one of its journals ("x.sqlite-journal",
+// "x.sqlite-wal", a super journal "x.sqlite-mj..."); a copy written beside
+// a database under a name of its own ("x.sqlite.AbCdEf") is a plain file.
+bool isDatabaseOrJournal(const char* path)
+{
+    for (const char* at = std::strstr(path, ".sqlite"); at; at = std::strstr(at + 1, ".sqlite")) {
+        const char next = at[std::strlen(".sqlite")];
+        if (next == 0 || next == '-')
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 bool isWatchedFile(int fd, const char* folder)
 {
     const std::size_t folderLength = std::strlen(folder);
@@ -18,7 +33,7 @@ bool isWatchedFile(int fd, const char* folder)
     if (n <= 0)
         return false;
     target[n] = 0;
-    return std::strncmp(target, folder, folderLength) == 0 && !std::strstr(target, ".sqlite");
+    return std::strncmp(target, folder, folderLength) == 0 && !isDatabaseOrJournal(target);
 }
 
 } // namespace corvalis::test

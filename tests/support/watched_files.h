@@ -6,7 +6,8 @@ namespace corvalis::test {
 
 // Whether the descriptor is a file below folder (a path ending in '/') other
 // than the databases and their journals, which a database shim covers on its
-// own. An empty folder watches nothing.
+// own; a copy on its way to a database's name is a file like any other. An
+// empty folder watches nothing.
 bool isWatchedFile(int fd, const char* folder);
 
 } // namespace corvalis::test

@@ -329,7 +329,8 @@ TEST_F(ManualPayFile, ACommitThatFailsLeavesTheEarlierFileAndTheTables)
 // Another copy of the tool on the program folder keeps its turn (it makes
 // its own file, or saves its settings) longer than the wait: Generate says
 // so and changes nothing, and the clerk can press it again; the start-up's
-// finishing leaves the partial files alone and says nothing.
+// finishing leaves the partial files alone and says why the folder's file
+// must wait.
 TEST_F(ManualPayFile, WhileAnotherCopyKeepsTheFolderNothingIsDone)
 {
     chooseTwoFtos();
@@ -354,8 +355,42 @@ TEST_F(ManualPayFile, WhileAnotherCopyKeepsTheFolderNothingIsDone)
 
     prompter().clear();
     manualpay::finishInterruptedFiles(context());
-    EXPECT_EQ(prompter().texts(), QStringList());
+    EXPECT_EQ(prompter().texts(),
+              QStringList{QStringLiteral("The program folder holds a manual-payment file whose making is not finished, "
+                                         "and another copy of the tool or another program holds the folder or the "
+                                         "database, so it could not be put right now. Send no manual-payment file "
+                                         "until the next start or Generate XML has put it right.")});
     EXPECT_EQ(folderFiles(), filesBefore);
+}
+
+// A folder standing under the name of the day's file: the run fails naming
+// the file and why, before anything is committed; once the folder is gone
+// the next run makes the file.
+TEST_F(ManualPayFile, ANameTheFileCannotTakeFailsTheRunBeforeItsCommit)
+{
+    chooseTwoFtos();
+    const QStringList tablesBefore = snapshot({QStringLiteral("manual_pay"), QStringLiteral("te_xmlfile")});
+    const QStringList filesBefore = folderFiles();
+    ASSERT_TRUE(QDir().mkdir(target()));
+    prompter().clear();
+
+    EXPECT_EQ(manualpay::generate(context(), day), Outcome::Failed);
+
+    ASSERT_EQ(prompter().messages().size(), 1u);
+    EXPECT_EQ(prompter().messages().back().text,
+              QStringLiteral("The file %1 cannot be written: Is a directory").arg(QDir::toNativeSeparators(target())));
+    EXPECT_EQ(prompter().messages().back().title, QStringLiteral("Meridal - Utility"));
+    EXPECT_EQ(snapshot({QStringLiteral("manual_pay"), QStringLiteral("te_xmlfile")}), tablesBefore);
+    EXPECT_EQ(folderFiles(), filesBefore) << "no partial file is left";
+    // The window opened again finds nothing to forget or to drop.
+    xmlfile::load(context());
+    EXPECT_EQ(snapshot({QStringLiteral("manual_pay"), QStringLiteral("te_xmlfile")}), tablesBefore);
+
+    ASSERT_TRUE(QDir().rmdir(target()));
+    prompter().clear();
+    EXPECT_EQ(manualpay::generate(context(), day), Outcome::Created);
+    EXPECT_EQ(prompter().texts(),
+              QStringList{QStringLiteral("File created in the path  %1...").arg(QDir::toNativeSeparators(target()))});
 }
 
 // Another program holding the server's database, or another copy of the

@@ -750,9 +750,11 @@ std::set<QString> checkAfterStartup(const QString& folder, const QString& salt)
         Session session(folder, QDateTime(day1, QTime(23, 30)));
         MenuState menu;
         try {
-            repairAndReportPendingWork(session.context, menu);
+            runStartup(session.context, menu);
         } catch (const ProgramEnded&) {
         }
+        // The start lets its connection go once done.
+        ConnectServer(session.context);
         SqlConnection& c = session.context.connection();
         for (const char* db : {"main", "dedaridiz"})
             EXPECT_EQ(c.scalar(Sql(QStringLiteral("PRAGMA %1.integrity_check").arg(QLatin1String(db)))).toString(), "ok");
