@@ -189,6 +189,44 @@ TEST_F(AccountCorrectionTest, TheRematchTakesOnlyCreditsThatHadNoAccount)
                            QStringLiteral("REF00004|3880000008|CT|E||1")}));
 }
 
+// A mapping imported without its CIF cannot send a credit back to be paid.
+// The credit stays rejected without an account, so that a later correction,
+// once the CIF has been supplied, matches it; a refusal of Finacle under an
+// account whose CIF was missing keeps its account and its refusal.
+TEST_F(AccountCorrectionTest, ACreditWhoseMappingLackedItsCifIsMatchedOnceTheCifIsThere)
+{
+    const QString sol = QString::fromLatin1(soSol);
+    addMapping(QStringLiteral("4000072"), QStringLiteral("3620000072"), sol, QString());
+    addMapping(QStringLiteral("4000073"), QStringLiteral("3620000073"), sol, QString());
+    db().execute(Sql("UPDATE dedaridiz.Finaclemaster SET CIF_ID = NULL"));
+    const QString serial = addFto({{QStringLiteral("4000072")}, {QStringLiteral("4000073")}}, {.dateUpd = today()});
+    const auto rejected = [&](const QString& reference, const QString& account, const QVariantMap& more) {
+        QVariantMap values{{QStringLiteral("MeridalNo"), account}, {QStringLiteral("Msgserial"), serial},
+                           {QStringLiteral("Status"), QStringLiteral("I")}};
+        values.insert(more);
+        stage(QStringLiteral("FinacleTrantemp"), reference, values);
+    };
+    rejected(QStringLiteral("REF00001"), QStringLiteral("4000072"),
+             {{QStringLiteral("Remarks"), QStringLiteral("Invalid AC Number")}});
+    rejected(QStringLiteral("REF00002"), QStringLiteral("4000073"),
+             {{QStringLiteral("FinacleNumber"), QStringLiteral("3620000073")},
+              {QStringLiteral("Remarks"), QStringLiteral("Account Closed")},
+              {QStringLiteral("filenumber"), 1}});
+    const auto credits = [&] {
+        return column("SELECT ReferenceNo, FinacleNumber, CIF_ID, Status, Remarks FROM dedaridiz.FinacleTrantemp"
+                      " ORDER BY ReferenceNo");
+    };
+
+    EXPECT_EQ(correct(), AccountCorrection::Outcome::Completed);
+    EXPECT_EQ(credits(), (QStringList{QStringLiteral("REF00001|<null>|<null>|I|Invalid AC Number"),
+                                      QStringLiteral("REF00002|3620000073|<null>|I|Account Closed")}));
+
+    db().execute(Sql("UPDATE dedaridiz.Finaclemaster SET CIF_ID = 'C72'"));
+    EXPECT_EQ(correct(), AccountCorrection::Outcome::Completed);
+    EXPECT_EQ(credits(), (QStringList{QStringLiteral("REF00001|3620000072|C72|E|"),
+                                      QStringLiteral("REF00002|3620000073|<null>|I|Account Closed")}));
+}
+
 TEST_F(AccountCorrectionTest, NoRejectedCreditsNoReport)
 {
     stage(QStringLiteral("FinacleTrantemp"), QStringLiteral("E1"), {});
