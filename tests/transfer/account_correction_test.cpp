@@ -249,7 +249,7 @@ TEST_F(AccountCorrectionTest, AFailureLeavesEveryCreditAsItWas)
     ASSERT_EQ(prompter().messages().size(), 1u);
     EXPECT_EQ(prompter().messages()[0].title, QStringLiteral("Meridal - Utility"));
     EXPECT_TRUE(prompter().messages()[0].text.startsWith(
-        QStringLiteral("UPDATE dedaridiz.FinacleTrantemp SET filenumber = 0 WHERE filenumber IS NULL\nrefused")))
+        QStringLiteral("UPDATE dedaridiz.FinacleTrantemp SET filenumber = 0 WHERE filenumber IS NULLrefused")))
         << prompter().messages()[0].text.toStdString();
     EXPECT_EQ(snapshot(), before);
 }

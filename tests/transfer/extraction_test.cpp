@@ -625,10 +625,7 @@ TEST_F(ExtractionTest, ALockHeldByAnotherProgramSaysSoAndChangesNothing)
         lock.reset();
         read.reset();
         matchedHook = nullptr;
-        expectOnlyMessage(QStringLiteral("The database is in use by another program, which is holding it locked. "
-                                         "Nothing is extracted and nothing was changed: try again when that program "
-                                         "has finished with it."),
-                          utility, MessageIcon::Critical);
+        expectOnlyMessage(test::inUseMessage, utility, MessageIcon::Critical);
         EXPECT_EQ(snapshot(), before);
         EXPECT_TRUE(reportFiles(QStringLiteral("invalid_ac_no_")).isEmpty());
         EXPECT_TRUE(env.windows().reports.isEmpty());

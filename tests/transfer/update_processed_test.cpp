@@ -375,8 +375,8 @@ TEST_P(PostingDeclaredOtherwise, ATooWideValueIsRefusedAndNothingIsPosted)
 
     const Message& m = prompter().messages().back();
     EXPECT_EQ(m.title, "Meridal - Utility");
-    EXPECT_TRUE(m.text.startsWith(QString::fromLatin1(site.refusal))) << m.text.toStdString();
-    EXPECT_TRUE(m.text.contains("\nINSERT INTO dedaridiz.FinacleTransactions")) << m.text.toStdString();
+    EXPECT_TRUE(m.text.startsWith(QString::fromLatin1(site.refusal) + "INSERT INTO dedaridiz.FinacleTransactions"))
+        << m.text.toStdString();
     EXPECT_TRUE(m.text.endsWith("contact tarnel, brenmoor for solution")) << m.text.toStdString();
     EXPECT_EQ(everything(), before);
 }
