@@ -633,6 +633,31 @@ TEST_F(ExtractionTest, ALockHeldByAnotherProgramSaysSoAndChangesNothing)
     EXPECT_EQ(extract(), Outcome::Extracted);
 }
 
+// A report the run cannot write undoes the run as a lock does: the clerk is
+// told which file and why, and that nothing was extracted, with neither a
+// statement nor the advice to repair what was never left half done.
+TEST_F(ExtractionTest, AReportThatCannotBeWrittenIsNamedAndNothingIsExtracted)
+{
+    addFto({{QStringLiteral("3880000001")}});
+    const QString name = env.path(QStringLiteral("invalid_ac_no_121220261030.txt"));
+    ASSERT_TRUE(QDir().mkdir(name));
+    const QStringList before = snapshot();
+
+    EXPECT_EQ(extract(), Outcome::Failed);
+
+    ASSERT_EQ(prompter().messages().size(), 1u) << prompter().texts().join(QLatin1Char('\n')).toStdString();
+    const Message& m = prompter().messages()[0];
+    EXPECT_TRUE(m.text.startsWith(QStringLiteral("The file %1 cannot be written: ").arg(QDir::toNativeSeparators(name))))
+        << m.text.toStdString();
+    EXPECT_TRUE(m.text.endsWith(QStringLiteral(". Nothing is extracted and nothing was changed.")))
+        << m.text.toStdString();
+    EXPECT_FALSE(m.text.contains(QStringLiteral("SELECT"))) << m.text.toStdString();
+    EXPECT_EQ(m.title, utility);
+    EXPECT_EQ(m.icon, MessageIcon::Critical);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(env.windows().reports.isEmpty());
+}
+
 // An earlier run of the same minute left its report of refused accounts:
 // the new one, which takes the same name, replaces it only once the run's
 // credits are staged. A commit held back by another program's read leaves
