@@ -227,6 +227,36 @@ TEST_F(AccountCorrectionTest, ACreditWhoseMappingLackedItsCifIsMatchedOnceTheCif
                                       QStringLiteral("REF00002|3620000073|<null>|I|Account Closed")}));
 }
 
+// The report of the credits still rejected is written once the correction
+// has committed. Should it fail, the credits stay matched and numbered: the
+// clerk is told so, then which file could not be written and why.
+TEST_F(AccountCorrectionTest, AReportThatCannotBeWrittenIsToldAfterWhatWasDone)
+{
+    addMapping(QStringLiteral("3880000001"), QStringLiteral("1000000001"), QString::fromLatin1(soSol), QStringLiteral("CA"));
+    const QString serial = addFto({{QStringLiteral("3880000001")}, {QStringLiteral("3880000002")}}, {.dateUpd = today()});
+    for (const char* account : {"3880000001", "3880000002"})
+        stage(QStringLiteral("FinacleTrantemp"), QStringLiteral("REF0000") + QString::fromLatin1(account).right(1),
+              {{QStringLiteral("MeridalNo"), QString::fromLatin1(account)}, {QStringLiteral("Msgserial"), serial},
+               {QStringLiteral("Status"), QStringLiteral("I")},
+               {QStringLiteral("Remarks"), QStringLiteral("Invalid AC Number")}});
+    const QString report = env.path(QStringLiteral("invalid_ac_no_121220261030.txt"));
+    ASSERT_TRUE(QDir().mkdir(report));
+
+    EXPECT_EQ(correct(), AccountCorrection::Outcome::Completed);
+
+    EXPECT_EQ(column("SELECT ReferenceNo, FinacleNumber, Status, filenumber FROM dedaridiz.FinacleTrantemp"
+                     " ORDER BY ReferenceNo"),
+              (QStringList{QStringLiteral("REF00001|1000000001|E|1"), QStringLiteral("REF00002|<null>|I|0")}));
+    ASSERT_EQ(prompter().messages().size(), 2u) << prompter().texts().join('\n').toStdString();
+    EXPECT_EQ(prompter().messages()[0].text, QStringLiteral("Completed successfully..."));
+    EXPECT_EQ(prompter().messages()[0].title, infoData);
+    EXPECT_EQ(prompter().messages()[1].text, QStringLiteral("The file %1 cannot be written: Filename refers to a directory")
+                                                 .arg(QDir::toNativeSeparators(report)));
+    EXPECT_EQ(prompter().messages()[1].title, QStringLiteral("Meridal - Utility"));
+    EXPECT_EQ(prompter().messages()[1].icon, MessageIcon::Critical);
+    EXPECT_TRUE(env.windows().reports.isEmpty());
+}
+
 TEST_F(AccountCorrectionTest, NoRejectedCreditsNoReport)
 {
     stage(QStringLiteral("FinacleTrantemp"), QStringLiteral("E1"), {});
