@@ -5,25 +5,15 @@
 namespace corvalis {
 
 namespace failure_text {
-namespace {
-// The statements this tool builds begin with no blank, and a description
-// may end without a stop: on one line the two would read as one word.
-QString apart(const QString& first, const QString& second)
-{
-    if (first.isEmpty() || second.isEmpty())
-        return first + second;
-    return first + QLatin1Char('\n') + second;
-}
-} // namespace
 
 QString description(const QString& description, const QString&) { return description; }
 QString descriptionThenStatement(const QString& description, const QString& statement)
 {
-    return apart(description, statement);
+    return description + statement;
 }
 QString statementThenDescription(const QString& description, const QString& statement)
 {
-    return apart(statement, description);
+    return statement + description;
 }
 } // namespace failure_text
 
@@ -37,6 +27,8 @@ QString lastStatementOf(const AppContext& context, const Error& error)
 QString failureMessage(const AppContext& context, const Error& error, const FailureText& text)
 {
     if (dynamic_cast<const DatabaseInUse*>(&error))
+        return DatabaseInUse::message();
+    if (dynamic_cast<const FileError*>(&error))
         return error.description();
     return text(error.description(), lastStatementOf(context, error));
 }

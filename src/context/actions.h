@@ -15,10 +15,9 @@ using FailureText = std::function<QString(const QString& description, const QStr
 namespace failure_text {
 // The error's own description alone: what most handlers show.
 QString description(const QString& description, const QString& statement);
-// The description, then on the next line the statement built last; the one
-// alone when the other is empty.
+// The description directly followed by the statement built last.
 QString descriptionThenStatement(const QString& description, const QString& statement);
-// The statement built last, then on the next line the description.
+// The statement built last directly followed by the description.
 QString statementThenDescription(const QString& description, const QString& statement);
 } // namespace failure_text
 
@@ -28,9 +27,11 @@ QString lastStatementOf(const AppContext& context, const Error& error);
 
 // The message a failed action shows: `text` made from the error, except for
 // a database another program or copy of the tool held locked past the
-// wait. That says so, that the step was not done and that it changed
-// nothing, and only that: no statement or advice of the action's own goes
-// with it, as neither the statement nor the data is at fault.
+// wait, and a file that could not be written. The first says so, that the
+// step was not done and that it changed nothing (DatabaseInUse::message(),
+// the same wherever it is met); the second names the file and the
+// system's reason. No statement or advice of the action's own goes with
+// either: neither the statement nor the data is at fault.
 QString failureMessage(const AppContext& context, const Error& error,
                        const FailureText& text = failure_text::description);
 

@@ -27,11 +27,19 @@ private:
     QString statement_;
 };
 
-// A statement that met a database locked by another program and gave up
-// after the short wait: the step was not done.
+// A statement that met a database locked by another program or copy of the
+// tool and gave up after the short wait: the step was not done. Whichever
+// database it was and whatever the driver said, the clerk is told the one
+// message below.
 class DatabaseInUse : public SqlError {
 public:
-    using SqlError::SqlError;
+    explicit DatabaseInUse(QString statement) : SqlError(message(), std::move(statement)) {}
+    static QString message()
+    {
+        return QStringLiteral("The database is in use by another program or another copy of the tool, which is"
+                              " holding it locked; this step was not done and changed nothing. Try again once the"
+                              " other program or copy has finished with it.");
+    }
 };
 
 // A statement that found no space left on the disk for what it writes: the

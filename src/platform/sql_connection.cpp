@@ -41,7 +41,12 @@ constexpr int busyTimeoutMs = 5000;
 
 bool isLockCode(int code) { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
 
-const QString inUseAdvice = QStringLiteral("Try again when that program has finished with it.");
+// The error's own description: what SQLite said, without the words Qt's
+// driver adds after it ("Unable to fetch row").
+QString ownDescription(const QSqlError& error)
+{
+    return error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
+}
 
 // The width of a result, read once: asking the query for its record on
 // every row builds the record and reads every value a second time.
@@ -260,18 +265,15 @@ void SqlConnection::openMainFile(const QString& file, bool create, Access access
     db_.setDatabaseName(create ? file : attachUri(file, access));
     db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     if (!db_.open())
-        throw Error(QStringLiteral("Cannot open the database file %1: %2").arg(file, db_.lastError().text()));
+        throw Error(QStringLiteral("Cannot open the database file %1: %2").arg(file, ownDescription(db_.lastError())));
     registerChecksumFunction(handle());
     sqlvalue::registerExactSum(handle());
     sqlvalue::registerGuid(handle());
     // A file that is there but not a database must fail now, not at the first query.
     try {
         scalar(Sql("SELECT count(*) FROM main.sqlite_schema"));
-    } catch (const DatabaseInUse& e) {
-        throw DatabaseInUse(QStringLiteral("The database file %1 is in use by another program, which is holding it"
-                                           " locked. %2")
-                                .arg(file, inUseAdvice),
-                            e.statement());
+    } catch (const DatabaseInUse&) {
+        throw;
     } catch (const Error& e) {
         throw Error(QStringLiteral("The database file %1 is damaged or is not a database: %2").arg(file, e.description()));
     }
@@ -338,16 +340,12 @@ sqlite3* SqlConnection::handle()
 
 void SqlConnection::fail(const QSqlError& error, const QString& statement)
 {
-    const QString driverText = error.text();
+    const QString driverText = ownDescription(error);
     bool numeric = false;
     const int native = error.nativeErrorCode().toInt(&numeric);
     const int code = numeric ? native : sqlite3_extended_errcode(handle());
     if (isLockCode(code))
-        throw DatabaseInUse(QStringLiteral("The database is in use by another program or another copy of the tool,"
-                                           " which is holding it locked; this step was not done and changed nothing."
-                                           " %1 (%2)")
-                                .arg(inUseAdvice, driverText),
-                            statement);
+        throw DatabaseInUse(statement);
     if ((code & 0xff) == SQLITE_FULL)
         throw DiskFull(driverText, statement);
     static const QRegularExpression noTable(QStringLiteral("no such table: (\\w+)\\."));
@@ -560,16 +558,10 @@ void SqlConnection::attachDatabase(const QString& database, Access access, std::
         throw Error(QStringLiteral("Cannot open database \"%1\": it does not exist on server %2.")
                         .arg(database.trimmed(), server_.name()));
     const QString file = server_.databaseFile(alias);
-    const auto inUse = [&](const DatabaseInUse& e) {
-        return DatabaseInUse(QStringLiteral("Database \"%1\" of server %2 is in use by another program, which is"
-                                            " holding it locked (file %3). %4")
-                                 .arg(alias, server_.name(), file, inUseAdvice),
-                             e.statement());
-    };
     try {
         execute(Sql(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoteIdentifier(alias)), {attachUri(file, access)}));
-    } catch (const DatabaseInUse& e) {
-        throw inUse(e);
+    } catch (const DatabaseInUse&) {
+        throw;
     } catch (const Error& e) {
         throw Error(QStringLiteral("Database \"%1\" of server %2 is damaged or cannot be opened (file %3): %4")
                         .arg(alias, server_.name(), file, e.description()));
@@ -583,7 +575,7 @@ void SqlConnection::attachDatabase(const QString& database, Access access, std::
         } catch (const Error&) {
         }
         if (const auto* busy = dynamic_cast<const DatabaseInUse*>(&e))
-            throw inUse(*busy);
+            throw *busy;
         throw Error(QStringLiteral("Database \"%1\" of server %2 is damaged or is not a database (file %3): %4")
                         .arg(alias, server_.name(), file, e.description()));
     }

@@ -88,25 +88,40 @@ int AccountCorrection::correctAndNumber(const StagingDay& day, bool& rejected)
     return files;
 }
 
+void AccountCorrection::tellDone(int files)
+{
+    if (files > 1)
+        context_.prompter.info(QStringLiteral("TTUM file will be splitted into %1 files because of huge size...").arg(files),
+                               titles::infoData);
+    else
+        context_.prompter.info(QStringLiteral("Completed successfully..."), titles::infoData);
+}
+
 AccountCorrection::Outcome AccountCorrection::run()
 {
     const StagingDay day(context_.clock.today());
+    bool rejected = false;
+    int files = 0;
     try {
-        bool rejected = false;
-        const int files = correctAndNumber(day, rejected);
-        if (rejected)
-            if (const auto file = writeInvalidAccountsReport(context_, day))
-                report::showReport(context_, *file);
-        if (files > 1)
-            context_.prompter.info(QStringLiteral("TTUM file will be splitted into %1 files because of huge size...").arg(files),
-                                   titles::infoData);
-        else
-            context_.prompter.info(QStringLiteral("Completed successfully..."), titles::infoData);
-        return Outcome::Completed;
+        files = correctAndNumber(day, rejected);
     } catch (const Error& e) {
         reportFailure(context_, titles::utility, e, failure_text::statementThenDescription);
-        return Outcome::Failed;
+        return dynamic_cast<const DatabaseInUse*>(&e) ? Outcome::InUse : Outcome::Failed;
     }
+    if (rejected) {
+        try {
+            if (const auto file = writeInvalidAccountsReport(context_, day))
+                report::showReport(context_, *file);
+        } catch (const Error& e) {
+            // The credits are matched and numbered whatever becomes of the
+            // report: that is said first, then why there is no report.
+            tellDone(files);
+            reportFailure(context_, titles::utility, e, failure_text::statementThenDescription);
+            return Outcome::Completed;
+        }
+    }
+    tellDone(files);
+    return Outcome::Completed;
 }
 
 } // namespace corvalis::transfer

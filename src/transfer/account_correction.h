@@ -24,17 +24,23 @@ int filesNeeded(qint64 credits);
 int numberBatches(SqlConnection& connection, const StagingDay& day);
 
 // The account correction: re-matches the day's rejected credits after new
-// mappings were imported, reports those still rejected, and numbers the
-// day's credits into batches. One transaction; a failure leaves every table
-// as it was.
+// mappings were imported, numbers the day's credits into batches, then
+// reports those still rejected. One transaction; a failure leaves every
+// table as it was. A report that cannot be written after the commit is
+// said after what was done, and the run counts as completed.
 class AccountCorrection {
 public:
-    enum class Outcome { Completed, Failed };
+    enum class Outcome {
+        Completed,
+        Failed, // a statement failed: nothing changed
+        InUse,  // another copy or program held the database: nothing changed, the clerk may try again
+    };
     explicit AccountCorrection(AppContext& context) : context_(context) {}
     Outcome run();
 
 private:
     int correctAndNumber(const StagingDay& day, bool& rejectedToday);
+    void tellDone(int files);
     AppContext& context_;
 };
 

@@ -34,17 +34,17 @@ QString chosenMapping(const QString& account, const QString& solId, const QStrin
 
 void matchAccounts(SqlConnection& connection, const StagedCredits& credits, OnMatch onMatch)
 {
-    const QString backToPay =
-        onMatch == OnMatch::BackToPay
-            ? QStringLiteral(", Status = CASE WHEN m.CIF_ID IS NULL THEN t.Status ELSE 'E' END,"
-                             " Remarks = CASE WHEN m.CIF_ID IS NULL THEN t.Remarks ELSE '' END")
-            : QString();
+    // A rejected credit given an account without its CIF would stay rejected
+    // and no longer count as unmatched: no later correction would look at it
+    // once the CIF is supplied. Such a mapping leaves it as it was.
+    const bool backToPay = onMatch == OnMatch::BackToPay;
     connection.execute(Sql(QStringLiteral("UPDATE dedaridiz.FinacleTrantemp AS t"
                                           " SET FinacleNumber = m.Finacle_Account_Number, CIF_ID = m.CIF_ID%1"
-                                          " FROM dedaridiz.Finaclemaster AS m WHERE (%2) AND m.rowid = %3")
-                               .arg(backToPay, credits.where,
+                                          " FROM dedaridiz.Finaclemaster AS m WHERE (%2) AND m.rowid = %3%4")
+                               .arg(backToPay ? QStringLiteral(", Status = 'E', Remarks = ''") : QString(), credits.where,
                                     chosenMapping(QStringLiteral("t.MeridalNo"), QStringLiteral("t.Sol_ID"),
-                                                  states::creditUnmatched(QStringLiteral("t")))),
+                                                  states::creditUnmatched(QStringLiteral("t"))),
+                                    backToPay ? QStringLiteral(" AND m.CIF_ID IS NOT NULL") : QString()),
                            credits.binds));
 }
 

@@ -17,7 +17,9 @@ struct StagedCredits {
 // What becomes of a credit the matching gives an account.
 enum class OnMatch {
     KeepStatus,
-    // With a CIF too, it goes back to be paid: status "E", remarks emptied.
+    // It goes back to be paid: status "E", remarks emptied. Only a mapping
+    // with a CIF gives the credit its account; one without leaves it
+    // unmatched, to be matched again once its CIF is supplied.
     BackToPay,
 };
 

@@ -638,21 +638,22 @@ Extraction::Outcome Run::go()
     return Extraction::Outcome::Extracted;
 }
 
-// A lock held by another program, a full disk or a value too wide for its
-// staging column is nothing Improper Processing repairs, and the run undid
-// all it did: the clerk is told what happened. Nothing for any other
-// failure.
-std::optional<QString> nothingExtractedBecause(const Error& e)
+// A lock held by another program, a full disk, a report file that cannot
+// be written or a value too wide for its staging column is nothing
+// Improper Processing repairs, and the run undid all it did: the clerk is
+// told what happened. Nothing for any other failure.
+std::optional<QString> nothingExtractedBecause(const AppContext& context, const Error& e)
 {
     if (dynamic_cast<const TooWideForStaging*>(&e))
         return e.description();
     if (dynamic_cast<const DatabaseInUse*>(&e))
-        return QStringLiteral("The database is in use by another program, which is holding it locked. Nothing is "
-                              "extracted and nothing was changed: try again when that program has finished with it.");
+        return failureMessage(context, e);
     if (isDiskFull(e))
         return QStringLiteral("There is no space left on the disk. Nothing is extracted and nothing was changed: free "
                               "some space on the disk, then try again. (%1)")
             .arg(e.description());
+    if (dynamic_cast<const FileError*>(&e))
+        return failureMessage(context, e) + QStringLiteral(". Nothing is extracted and nothing was changed.");
     return std::nullopt;
 }
 
@@ -687,7 +688,7 @@ Extraction::Outcome Extraction::run()
     try {
         return extract();
     } catch (const Error& e) {
-        if (const auto reason = nothingExtractedBecause(e)) {
+        if (const auto reason = nothingExtractedBecause(context_, e)) {
             context_.prompter.critical(*reason, titles::utility);
             return Outcome::Failed;
         }

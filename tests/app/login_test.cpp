@@ -317,9 +317,7 @@ TEST_F(LoginTest, AToolDatabaseHeldByAnotherProgramIsInUseNotDamaged)
     ASSERT_EQ(fx.prompter().messages().size(), 1u);
     const Message& m = fx.prompter().messages().front();
     EXPECT_EQ(m.icon, MessageIcon::Critical);
-    EXPECT_TRUE(m.text.contains(QStringLiteral("\"dedaridiz\" of server hoserver is in use by another program"), Qt::CaseInsensitive))
-        << m.text.toStdString();
-    EXPECT_FALSE(m.text.contains(QStringLiteral("damaged"))) << m.text.toStdString();
+    EXPECT_EQ(m.text, test::inUseMessage);
 }
 
 TEST(StoredSettings, TheSaPasswordIsSealedAndTheLoginNameShifted)

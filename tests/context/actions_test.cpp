@@ -1,6 +1,8 @@
 #include "context/actions.h"
 #include "support/fixtures.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace corvalis {
@@ -53,7 +55,9 @@ TEST(ActionsThatReportAndGoOn, TheEndOfTheProgramPassesThrough)
 }
 
 // Where a message shows the statement, it is the one that failed, or the last
-// one the shared connection ran when the failure came from elsewhere.
+// one the shared connection ran when the failure came from elsewhere: the
+// two directly one after the other, in the order asked, with the error's
+// own description and nothing the driver adds to it.
 TEST(ActionsThatReportAndGoOn, TheStatementBuiltLastIsShownWhereAsked)
 {
     ProgramFolderFixture fx;
@@ -68,36 +72,66 @@ TEST(ActionsThatReportAndGoOn, TheStatementBuiltLastIsShownWhereAsked)
     const auto refused = [] { throw SqlError(QStringLiteral("Invalid column name 'x'."), QStringLiteral("select x from t")); };
     const std::vector<Case> cases = {
         {"refused statement, description first", refused, failure_text::descriptionThenStatement,
-         QStringLiteral("Invalid column name 'x'.\nselect x from t")},
+         QStringLiteral("Invalid column name 'x'.select x from t")},
         {"refused statement, statement first", refused, failure_text::statementThenDescription,
-         QStringLiteral("select x from t\nInvalid column name 'x'.")},
+         QStringLiteral("select x from tInvalid column name 'x'.")},
         {"description alone", refused, failure_text::description, QStringLiteral("Invalid column name 'x'.")},
         {"failure after a statement that ran",
          [&] {
              db.scalar(Sql("SELECT 1"));
              throw Error(QStringLiteral("value too wide"));
          },
-         failure_text::descriptionThenStatement, QStringLiteral("value too wide\nSELECT 1")},
-        {"a statement the server refused",
-         [&] { db.execute(Sql("SELECT nothing FROM no_such_table")); }, failure_text::statementThenDescription,
-         QStringLiteral("SELECT nothing FROM no_such_table\nnear \"nothing\"")},
+         failure_text::descriptionThenStatement, QStringLiteral("value too wideSELECT 1")},
+        {"a statement the server refused as it was prepared",
+         [&] { db.execute(Sql("SELECT v FROM no_such_table")); }, failure_text::statementThenDescription,
+         QStringLiteral("SELECT v FROM no_such_tableno such table: no_such_table")},
+        {"a statement the server refused as it ran",
+         [&] {
+             db.execute(Sql("CREATE TEMP TABLE k (v PRIMARY KEY)"));
+             db.execute(Sql("INSERT INTO temp.k VALUES (1), (1)"));
+         },
+         failure_text::descriptionThenStatement,
+         QStringLiteral("UNIQUE constraint failed: k.vINSERT INTO temp.k VALUES (1), (1)")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fx.prompter().clear();
         EXPECT_FALSE(runReportingErrors(fx.context(), titles::utility, c.action, c.text)) << c.name;
-        ASSERT_EQ(fx.prompter().messages().size(), 1u) << c.name;
-        EXPECT_TRUE(fx.prompter().messages()[0].text.startsWith(c.expected))
-            << c.name << ": " << fx.prompter().messages()[0].text.toStdString();
+        EXPECT_EQ(fx.prompter().texts(), QStringList{c.expected}) << c.name;
     }
 
-    // Before any statement there is nothing to put on a line of its own.
+    // Before any statement there is nothing to put beside the description.
     ProgramFolderFixture unconnected;
     for (const FailureText& text : {FailureText(failure_text::descriptionThenStatement),
                                     FailureText(failure_text::statementThenDescription)}) {
         unconnected.prompter().clear();
         runReportingErrors(unconnected.context(), titles::utility, [] { throw Error(QStringLiteral("broken")); }, text);
         EXPECT_EQ(unconnected.prompter().texts(), QStringList{QStringLiteral("broken")});
+    }
+}
+
+// A database held past the wait and a file that cannot be written are no
+// fault of the statement: whatever form the action's message takes, the
+// first is the one in-use message, the second names the file and why.
+TEST(ActionsThatReportAndGoOn, AHeldDatabaseAndAFileThatCannotBeWrittenShowNoStatement)
+{
+    ProgramFolderFixture fx;
+    fx.connect();
+    fx.context().connection().scalar(Sql("SELECT 1"));
+    const QString file = QStringLiteral("/folder/invalid_ac_no_121220261030.txt");
+    for (const FailureText& text : {FailureText(failure_text::description),
+                                    FailureText(failure_text::descriptionThenStatement),
+                                    FailureText(failure_text::statementThenDescription),
+                                    FailureText([](const QString& d, const QString& s) {
+                                        return d + s + QStringLiteral("Contact support");
+                                    })}) {
+        fx.prompter().clear();
+        runReportingErrors(fx.context(), titles::utility, [] { throw DatabaseInUse(QStringLiteral("UPDATE t")); }, text);
+        runReportingErrors(fx.context(), titles::utility,
+                           [&] { throw FileError(file, QStringLiteral("Permission denied"), false); }, text);
+        EXPECT_EQ(fx.prompter().texts(),
+                  (QStringList{test::inUseMessage, QStringLiteral("The file %1 cannot be written: Permission denied")
+                                          .arg(QDir::toNativeSeparators(file))}));
     }
 }
 

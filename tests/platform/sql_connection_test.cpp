@@ -224,23 +224,19 @@ TEST(DamagedFiles, ADamagedLocalFileIsNamed)
 }
 
 // A database held by another program is reported as in use, never as
-// damaged, and only after a short wait.
-TEST(LockedFiles, TheMessageSaysInUseAndNamesTheDatabase)
+// damaged, and only after a short wait; whichever it is, in the same words.
+TEST(LockedFiles, TheMessageSaysInUseTheSameForEveryDatabase)
 {
     struct Case {
         const char* name;
         QString (*file)(ProgramFolderFixture&);
-        QString fragment;
     };
     const std::vector<Case> cases = {
         {"the tool's database",
-         [](ProgramFolderFixture& fx) { return fx.server().server().databaseFile(QStringLiteral("dedaridiz")); },
-         QStringLiteral("\"dedaridiz\"")},
+         [](ProgramFolderFixture& fx) { return fx.server().server().databaseFile(QStringLiteral("dedaridiz")); }},
         {"Meridal's database, read only",
-         [](ProgramFolderFixture& fx) { return fx.server().server().databaseFile(QStringLiteral("post")); },
-         QStringLiteral("\"post\"")},
-        {"the server's master",
-         [](ProgramFolderFixture& fx) { return fx.server().server().masterFile(); }, QStringLiteral("master.sqlite")},
+         [](ProgramFolderFixture& fx) { return fx.server().server().databaseFile(QStringLiteral("post")); }},
+        {"the server's master", [](ProgramFolderFixture& fx) { return fx.server().server().masterFile(); }},
     };
     for (const Case& c : cases) {
         ProgramFolderFixture fx;
@@ -253,9 +249,7 @@ TEST(LockedFiles, TheMessageSaysInUseAndNamesTheDatabase)
             SqlConnection::open(fx.folder(), QString::fromLatin1(ProgramFolderFixture::serverName), options);
             ADD_FAILURE() << c.name << ": opened";
         } catch (const DatabaseInUse& e) {
-            EXPECT_TRUE(e.description().contains(QStringLiteral("in use by another program"))) << c.name;
-            EXPECT_TRUE(e.description().contains(c.fragment)) << c.name << ": " << e.description().toStdString();
-            EXPECT_FALSE(e.description().contains(QStringLiteral("damaged"))) << c.name;
+            EXPECT_EQ(e.description(), test::inUseMessage) << c.name;
         } catch (const Error& e) {
             ADD_FAILURE() << c.name << ": " << e.description().toStdString();
         }
@@ -289,7 +283,7 @@ TEST(LockedFiles, AStatementThatMeetsTheLockChangesNothing)
             run();
             ADD_FAILURE() << k.statement << ": ran";
         } catch (const DatabaseInUse& e) {
-            EXPECT_TRUE(e.description().contains(QStringLiteral("in use by another program"))) << k.statement;
+            EXPECT_EQ(e.description(), test::inUseMessage) << k.statement;
         }
         EXPECT_EQ(c.transactionDepth(), 0);
         lock.release();

@@ -155,7 +155,7 @@ TEST(StatementCache, ReusedStatementsBehaveAsFreshOnes)
                  EXPECT_EQ(db.scalar(read).toString(), QStringLiteral("first"));
              }
              EXPECT_EQ(failureOf([&] { db.scalar(read); }),
-                       "no such table: extra.e Unable to execute statement | SELECT v FROM extra.e");
+                       "no such table: extra.e | SELECT v FROM extra.e");
              makeDatabase(site.server.databaseFile(QStringLiteral("extra")), QStringLiteral("second"));
              auto extra = db.attach(QStringLiteral("extra"), Access::ReadOnly);
              EXPECT_EQ(db.scalar(read).toString(), QStringLiteral("second"));
@@ -165,7 +165,7 @@ TEST(StatementCache, ReusedStatementsBehaveAsFreshOnes)
              SqlConnection& db = *site.db;
              const QString insert = QStringLiteral("INSERT INTO t (k, v) VALUES (?, ?)");
              const std::string refused =
-                 "UNIQUE constraint failed: t.k Unable to fetch row | INSERT INTO t (k, v) VALUES (?, ?)";
+                 "UNIQUE constraint failed: t.k | INSERT INTO t (k, v) VALUES (?, ?)";
              EXPECT_EQ(db.execute(Sql(insert, {7, QStringLiteral("g")})), 1);
              EXPECT_EQ(failureOf([&] { db.execute(Sql(insert, {1, QStringLiteral("x")})); }), refused);
              EXPECT_EQ(failureOf([&] { db.execute(Sql(insert, {1, QStringLiteral("x")})); }), refused);
@@ -175,7 +175,7 @@ TEST(StatementCache, ReusedStatementsBehaveAsFreshOnes)
                        QStringLiteral("abcgh"));
 
              const Sql broken("SELECT missing FROM t");
-             const std::string noColumn = "no such column: missing Unable to execute statement | SELECT missing FROM t";
+             const std::string noColumn = "no such column: missing | SELECT missing FROM t";
              EXPECT_EQ(failureOf([&] { db.scalar(broken); }), noColumn);
              EXPECT_EQ(failureOf([&] { db.scalar(broken); }), noColumn);
          }},
@@ -223,10 +223,10 @@ TEST(StatementCache, ReusedStatementsBehaveAsFreshOnes)
                  return failureOf([&] { db.scalar(read); });
              };
              // Dropped here, SQLite knows at once that the text names no table.
-             EXPECT_EQ(readGone(db), "no such table: gone Unable to execute statement | SELECT v FROM gone");
+             EXPECT_EQ(readGone(db), "no such table: gone | SELECT v FROM gone");
              // Dropped by another program, it finds out as the statement starts.
              auto other = SqlConnection::openAsAdministrator(site.server);
-             EXPECT_EQ(readGone(*other), "no such table: gone Unable to fetch row | SELECT v FROM gone");
+             EXPECT_EQ(readGone(*other), "no such table: gone | SELECT v FROM gone");
          }},
     };
     for (const Case& c : cases) {

@@ -16,6 +16,11 @@
 
 namespace corvalis::test {
 
+// What the clerk is told wherever a database is held past the wait.
+inline const QString inUseMessage = QStringLiteral(
+    "The database is in use by another program or another copy of the tool, which is holding it locked; this step"
+    " was not done and changed nothing. Try again once the other program or copy has finished with it.");
+
 // Records every message and answers from a script; a question with no
 // scripted answer fails the test.
 class ScriptedPrompter final : public Prompter {

@@ -58,6 +58,20 @@ public:
     }
 };
 
+// Whether another program could take the write lock of a database file at
+// this moment (BEGIN IMMEDIATE, without waiting): false while a connection
+// holds a write transaction open on it.
+inline bool writeLockFree(const QString& file)
+{
+    sqlite3* db = nullptr;
+    const bool free = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+                      && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (free)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return free;
+}
+
 // Another copy of the tool in the middle of a write: on a thread of its own
 // it takes the write lock, runs `statements` and commits a moment later,
 // while the test goes on. Until then readers see the rows as they were and

@@ -189,6 +189,74 @@ TEST_F(AccountCorrectionTest, TheRematchTakesOnlyCreditsThatHadNoAccount)
                            QStringLiteral("REF00004|3880000008|CT|E||1")}));
 }
 
+// A mapping imported without its CIF cannot send a credit back to be paid.
+// The credit stays rejected without an account, so that a later correction,
+// once the CIF has been supplied, matches it; a refusal of Finacle under an
+// account whose CIF was missing keeps its account and its refusal.
+TEST_F(AccountCorrectionTest, ACreditWhoseMappingLackedItsCifIsMatchedOnceTheCifIsThere)
+{
+    const QString sol = QString::fromLatin1(soSol);
+    addMapping(QStringLiteral("4000072"), QStringLiteral("3620000072"), sol, QString());
+    addMapping(QStringLiteral("4000073"), QStringLiteral("3620000073"), sol, QString());
+    db().execute(Sql("UPDATE dedaridiz.Finaclemaster SET CIF_ID = NULL"));
+    const QString serial = addFto({{QStringLiteral("4000072")}, {QStringLiteral("4000073")}}, {.dateUpd = today()});
+    const auto rejected = [&](const QString& reference, const QString& account, const QVariantMap& more) {
+        QVariantMap values{{QStringLiteral("MeridalNo"), account}, {QStringLiteral("Msgserial"), serial},
+                           {QStringLiteral("Status"), QStringLiteral("I")}};
+        values.insert(more);
+        stage(QStringLiteral("FinacleTrantemp"), reference, values);
+    };
+    rejected(QStringLiteral("REF00001"), QStringLiteral("4000072"),
+             {{QStringLiteral("Remarks"), QStringLiteral("Invalid AC Number")}});
+    rejected(QStringLiteral("REF00002"), QStringLiteral("4000073"),
+             {{QStringLiteral("FinacleNumber"), QStringLiteral("3620000073")},
+              {QStringLiteral("Remarks"), QStringLiteral("Account Closed")},
+              {QStringLiteral("filenumber"), 1}});
+    const auto credits = [&] {
+        return column("SELECT ReferenceNo, FinacleNumber, CIF_ID, Status, Remarks FROM dedaridiz.FinacleTrantemp"
+                      " ORDER BY ReferenceNo");
+    };
+
+    EXPECT_EQ(correct(), AccountCorrection::Outcome::Completed);
+    EXPECT_EQ(credits(), (QStringList{QStringLiteral("REF00001|<null>|<null>|I|Invalid AC Number"),
+                                      QStringLiteral("REF00002|3620000073|<null>|I|Account Closed")}));
+
+    db().execute(Sql("UPDATE dedaridiz.Finaclemaster SET CIF_ID = 'C72'"));
+    EXPECT_EQ(correct(), AccountCorrection::Outcome::Completed);
+    EXPECT_EQ(credits(), (QStringList{QStringLiteral("REF00001|3620000072|C72|E|"),
+                                      QStringLiteral("REF00002|3620000073|<null>|I|Account Closed")}));
+}
+
+// The report of the credits still rejected is written once the correction
+// has committed. Should it fail, the credits stay matched and numbered: the
+// clerk is told so, then which file could not be written and why.
+TEST_F(AccountCorrectionTest, AReportThatCannotBeWrittenIsToldAfterWhatWasDone)
+{
+    addMapping(QStringLiteral("3880000001"), QStringLiteral("1000000001"), QString::fromLatin1(soSol), QStringLiteral("CA"));
+    const QString serial = addFto({{QStringLiteral("3880000001")}, {QStringLiteral("3880000002")}}, {.dateUpd = today()});
+    for (const char* account : {"3880000001", "3880000002"})
+        stage(QStringLiteral("FinacleTrantemp"), QStringLiteral("REF0000") + QString::fromLatin1(account).right(1),
+              {{QStringLiteral("MeridalNo"), QString::fromLatin1(account)}, {QStringLiteral("Msgserial"), serial},
+               {QStringLiteral("Status"), QStringLiteral("I")},
+               {QStringLiteral("Remarks"), QStringLiteral("Invalid AC Number")}});
+    const QString report = env.path(QStringLiteral("invalid_ac_no_121220261030.txt"));
+    ASSERT_TRUE(QDir().mkdir(report));
+
+    EXPECT_EQ(correct(), AccountCorrection::Outcome::Completed);
+
+    EXPECT_EQ(column("SELECT ReferenceNo, FinacleNumber, Status, filenumber FROM dedaridiz.FinacleTrantemp"
+                     " ORDER BY ReferenceNo"),
+              (QStringList{QStringLiteral("REF00001|1000000001|E|1"), QStringLiteral("REF00002|<null>|I|0")}));
+    ASSERT_EQ(prompter().messages().size(), 2u) << prompter().texts().join('\n').toStdString();
+    EXPECT_EQ(prompter().messages()[0].text, QStringLiteral("Completed successfully..."));
+    EXPECT_EQ(prompter().messages()[0].title, infoData);
+    EXPECT_EQ(prompter().messages()[1].text, QStringLiteral("The file %1 cannot be written: Filename refers to a directory")
+                                                 .arg(QDir::toNativeSeparators(report)));
+    EXPECT_EQ(prompter().messages()[1].title, QStringLiteral("Meridal - Utility"));
+    EXPECT_EQ(prompter().messages()[1].icon, MessageIcon::Critical);
+    EXPECT_TRUE(env.windows().reports.isEmpty());
+}
+
 TEST_F(AccountCorrectionTest, NoRejectedCreditsNoReport)
 {
     stage(QStringLiteral("FinacleTrantemp"), QStringLiteral("E1"), {});
@@ -211,7 +279,7 @@ TEST_F(AccountCorrectionTest, AFailureLeavesEveryCreditAsItWas)
     ASSERT_EQ(prompter().messages().size(), 1u);
     EXPECT_EQ(prompter().messages()[0].title, QStringLiteral("Meridal - Utility"));
     EXPECT_TRUE(prompter().messages()[0].text.startsWith(
-        QStringLiteral("UPDATE dedaridiz.FinacleTrantemp SET filenumber = 0 WHERE filenumber IS NULL\nrefused")))
+        QStringLiteral("UPDATE dedaridiz.FinacleTrantemp SET filenumber = 0 WHERE filenumber IS NULLrefused")))
         << prompter().messages()[0].text.toStdString();
     EXPECT_EQ(snapshot(), before);
 }

@@ -7,6 +7,7 @@
 #include "posting_fixture.h"
 #include "support/foreign_lock.h"
 #include "transfer/account_correction.h"
+#include "transfer/extraction.h"
 #include "transfer/reject_transactions.h"
 #include "transfer/ttum_generate.h"
 #include "transfer/update_processed.h"
@@ -36,6 +37,7 @@ TEST_F(DatabaseInUseTest, EveryStepSaysTheDatabaseIsInUseAndChangesNothing)
         {"Re_Generate", [](AppContext& c) { runReportingErrors(c, [&] { reject::rewriteTtumFiles(c, day); }); }, 0},
         {"Update Processed Data", [](AppContext& c) { posting::postDay(c, posting::Source::Staging, day); }, 2},
         {"Update Correct A/c Status", [](AppContext& c) { transfer::AccountCorrection(c).run(); }, 0},
+        {"Extact CBS Data", [](AppContext& c) { transfer::Extraction(c).run(); }, 0},
     };
     const QStringList before = everything();
     // Another copy in the middle of a write: readers get past it, a writer
@@ -57,12 +59,7 @@ TEST_F(DatabaseInUseTest, EveryStepSaysTheDatabaseIsInUseAndChangesNothing)
         const Message& m = shown.back();
         EXPECT_EQ(m.title, QStringLiteral("Meridal - Utility"));
         EXPECT_EQ(m.icon, MessageIcon::Critical);
-        EXPECT_TRUE(m.text.startsWith(QStringLiteral("The database is in use by another program or another copy of"
-                                                     " the tool, which is holding it locked; this step was not done"
-                                                     " and changed nothing.")))
-            << m.text.toStdString();
-        EXPECT_FALSE(m.text.contains(QStringLiteral("BEGIN"))) << m.text.toStdString();
-        EXPECT_FALSE(m.text.contains(QStringLiteral("contact"), Qt::CaseInsensitive)) << m.text.toStdString();
+        EXPECT_EQ(m.text, inUseMessage);
         said << m.text;
         EXPECT_TRUE(ttumFilesInFolder().isEmpty());
     }

@@ -625,15 +625,37 @@ TEST_F(ExtractionTest, ALockHeldByAnotherProgramSaysSoAndChangesNothing)
         lock.reset();
         read.reset();
         matchedHook = nullptr;
-        expectOnlyMessage(QStringLiteral("The database is in use by another program, which is holding it locked. "
-                                         "Nothing is extracted and nothing was changed: try again when that program "
-                                         "has finished with it."),
-                          utility, MessageIcon::Critical);
+        expectOnlyMessage(test::inUseMessage, utility, MessageIcon::Critical);
         EXPECT_EQ(snapshot(), before);
         EXPECT_TRUE(reportFiles(QStringLiteral("invalid_ac_no_")).isEmpty());
         EXPECT_TRUE(env.windows().reports.isEmpty());
     }
     EXPECT_EQ(extract(), Outcome::Extracted);
+}
+
+// A report the run cannot write undoes the run as a lock does: the clerk is
+// told which file and why, and that nothing was extracted, with neither a
+// statement nor the advice to repair what was never left half done.
+TEST_F(ExtractionTest, AReportThatCannotBeWrittenIsNamedAndNothingIsExtracted)
+{
+    addFto({{QStringLiteral("3880000001")}});
+    const QString name = env.path(QStringLiteral("invalid_ac_no_121220261030.txt"));
+    ASSERT_TRUE(QDir().mkdir(name));
+    const QStringList before = snapshot();
+
+    EXPECT_EQ(extract(), Outcome::Failed);
+
+    ASSERT_EQ(prompter().messages().size(), 1u) << prompter().texts().join(QLatin1Char('\n')).toStdString();
+    const Message& m = prompter().messages()[0];
+    EXPECT_TRUE(m.text.startsWith(QStringLiteral("The file %1 cannot be written: ").arg(QDir::toNativeSeparators(name))))
+        << m.text.toStdString();
+    EXPECT_TRUE(m.text.endsWith(QStringLiteral(". Nothing is extracted and nothing was changed.")))
+        << m.text.toStdString();
+    EXPECT_FALSE(m.text.contains(QStringLiteral("SELECT"))) << m.text.toStdString();
+    EXPECT_EQ(m.title, utility);
+    EXPECT_EQ(m.icon, MessageIcon::Critical);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(env.windows().reports.isEmpty());
 }
 
 // An earlier run of the same minute left its report of refused accounts:

@@ -1,6 +1,7 @@
 #include "transfer/update_processed.h"
 
 #include "posting_fixture.h"
+#include "support/foreign_lock.h"
 #include "support/plan_scans.h"
 #include "support/seal_check.h"
 
@@ -31,6 +32,7 @@ public:
         prompter().answer(MessageAnswer::Yes);
         prompter().answer(MessageAnswer::Yes);
     }
+    QString dedaridizFile() { return env.server().server().databaseFile(QStringLiteral("dedaridiz")); }
 };
 
 TEST_F(UpdateProcessedTest, StagingRunPostsWritesBackSealsAndClosesCompleteFtos)
@@ -303,6 +305,13 @@ TEST_F(UpdateProcessedTest, RefusalsChangeNothing)
          {MessageAnswer::Yes, MessageAnswer::Yes},
          {q1, q2, "No Data exists for updation.."}},
     };
+    // Every question and refusal comes while another copy could write: none
+    // waits on this one's lock while a message box is open.
+    QStringList shownUnderLock;
+    prompter().onShow = [&](const Message& m) {
+        if (!writeLockFree(dedaridizFile()))
+            shownUnderLock << m.text;
+    };
     for (const Case& c : cases) {
         db().execute(Sql("UPDATE dedaridiz.FinacleTrantemp SET filenumber = 1, Status = 'E'"));
         c.arrange();
@@ -313,7 +322,41 @@ TEST_F(UpdateProcessedTest, RefusalsChangeNothing)
         EXPECT_EQ(posting::postDay(context(), Source::Staging, day), Result::Refused) << c.what;
         EXPECT_EQ(prompter().texts(), c.messages) << c.what;
         EXPECT_EQ(everything(), before) << c.what;
+        EXPECT_EQ(shownUnderLock, QStringList()) << c.what;
+        shownUnderLock.clear();
     }
+}
+
+// Another copy takes a credit's file number away (its correction or
+// Re_Generate ran again) while this one's questions are open. The credits
+// are looked at again once this copy holds the lock: the run is refused as
+// it would have been had it started then, and the refusal is told once the
+// lock is given back.
+TEST_F(UpdateProcessedTest, ACreditUnnumberedWhileTheQuestionsAreOpenStopsTheRun)
+{
+    const QString a = builder.addFto({.dateUpd = stamp(day)}, {{}, {}});
+    stageFto(a, {});
+    const QString q1 = "Before using this option kindly ensure that TTUM files were succesfully uploaded  ";
+    const QString q2 = "After Updation you can't able to generate TTUM files";
+    const QString unnumbered = "Use Correct Update A/c Status , Generate TTUM File and then use this option..";
+    QStringList asAnotherCopyLeftThem;
+    QStringList shownUnderLock;
+    prompter().onShow = [&](const Message& m) {
+        if (m.text == q2) {
+            db().execute(Sql("UPDATE dedaridiz.FinacleTrantemp SET filenumber = NULL WHERE ReferenceNo = 'REF00002'"));
+            asAnotherCopyLeftThem = everything();
+        }
+        if (!writeLockFree(dedaridizFile()))
+            shownUnderLock << m.text;
+    };
+    answerYesTwice();
+
+    EXPECT_EQ(posting::postDay(context(), Source::Staging, day), Result::Refused);
+
+    EXPECT_EQ(prompter().texts(), (QStringList{q1, q2, unnumbered}));
+    EXPECT_EQ(shownUnderLock, QStringList());
+    EXPECT_EQ(everything(), asAnotherCopyLeftThem);
+    EXPECT_EQ(count("SELECT count(*) FROM dedaridiz.FinacleTransactions"), 0);
 }
 
 TEST_F(UpdateProcessedTest, AFailedStatementLeavesEveryTableAsItWas)
@@ -375,8 +418,8 @@ TEST_P(PostingDeclaredOtherwise, ATooWideValueIsRefusedAndNothingIsPosted)
 
     const Message& m = prompter().messages().back();
     EXPECT_EQ(m.title, "Meridal - Utility");
-    EXPECT_TRUE(m.text.startsWith(QString::fromLatin1(site.refusal))) << m.text.toStdString();
-    EXPECT_TRUE(m.text.contains("\nINSERT INTO dedaridiz.FinacleTransactions")) << m.text.toStdString();
+    EXPECT_TRUE(m.text.startsWith(QString::fromLatin1(site.refusal) + "INSERT INTO dedaridiz.FinacleTransactions"))
+        << m.text.toStdString();
     EXPECT_TRUE(m.text.endsWith("contact tarnel, brenmoor for solution")) << m.text.toStdString();
     EXPECT_EQ(everything(), before);
 }

@@ -63,6 +63,12 @@ void FrmCorrectAcNo::CmdView_Click()
         return;
     Label3->clear();
     CmdExit->setEnabled(true);
+    // A database held by another copy changed nothing: the clerk may try again.
+    if (outcome == transfer::AccountCorrection::Outcome::InUse) {
+        CmdView->setEnabled(true);
+        CmdView->setFocus();
+        return;
+    }
     CmdExit->setFocus();
 }
 

@@ -348,6 +348,29 @@ TEST_F(ReportWindows, ReceivedDataWindowStaysAfterItsReportAndExitClosesTheConne
     EXPECT_FALSE(context().serverConnection);
 }
 
+// A report file that cannot be written is named with the system's reason,
+// and no statement of the run's goes with it: none was at fault.
+TEST_F(ReportWindows, ReceivedDataReportThatCannotBeWrittenIsNamedWithItsReason)
+{
+    db().execute(Sql("INSERT INTO dedaridiz.Poinfo (Pocode, POName, DBName, POCategory, Sol_id, Status)"
+                     " VALUES ('SO1', 'Vidyanagar SO', 'so1', 'S', '38812000', 'Y')"));
+    openFto("GJ_W_0603");
+    const QString file = QDir(env.folder()).filePath(QStringLiteral("dazodupdate.txt"));
+    ASSERT_TRUE(QDir().mkdir(file));
+    Frmrecdrpt window(context());
+    window.Form_Load();
+    showActive(&window);
+    QTest::mouseClick(window.CmdView, Qt::LeftButton);
+    ASSERT_EQ(env.prompter().messages().size(), 1u) << env.prompter().texts().join('\n').toStdString();
+    const Message& m = env.prompter().messages()[0];
+    EXPECT_EQ(m.text, QStringLiteral("The file %1 cannot be written: Filename refers to a directory")
+                          .arg(QDir::toNativeSeparators(file)));
+    EXPECT_EQ(m.title, QStringLiteral("Meridal - Utility"));
+    EXPECT_EQ(m.icon, MessageIcon::Critical);
+    EXPECT_TRUE(env.windows().reports.isEmpty());
+    EXPECT_TRUE(window.isVisible());
+}
+
 // Nothing to report, a failure, a report: the window stays, and its wait
 // label goes once the work is over.
 TEST_F(ReportWindows, ReceivedDataWindowHidesItsWaitLabelAfterEveryOutcome)

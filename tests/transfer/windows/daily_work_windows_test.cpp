@@ -7,6 +7,7 @@
 #include "transfer/windows/account_import_window.h"
 #include "transfer/windows/extraction_window.h"
 #include "transfer/windows/office_mapping_window.h"
+#include "support/foreign_lock.h"
 #include "support/windows/keys.h"
 #include "support/windows/mouse.h"
 #include "support/windows/places.h"
@@ -19,6 +20,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QTest>
+#include <optional>
 
 namespace corvalis {
 namespace {
@@ -120,6 +122,83 @@ TEST_F(DailyWorkWindows, CorrectionNumbersTheDayAndLeavesOnlyExit)
     EXPECT_TRUE(window->CmdExit->isEnabled());
     EXPECT_TRUE(window->Label3->text().isEmpty());
     EXPECT_EQ(column("SELECT filenumber FROM dedaridiz.FinacleTrantemp"), QStringList{QStringLiteral("1")});
+}
+
+// What the window offers after a run that did not end as planned: a
+// database held by another copy changed nothing and both buttons come back
+// for another try; a report that could not be written follows a done
+// correction, which leaves Exit; a refused statement leaves the wait label
+// and no button.
+TEST_F(DailyWorkWindows, CorrectionWindowAfterAHeldDatabaseAReportNotWrittenAndAFailure)
+{
+    const QString serial = addFto({{QStringLiteral("3880000002")}}, {.dateUpd = today()});
+    stage(QStringLiteral("FinacleTrantemp"), QStringLiteral("REF00001"),
+          {{QStringLiteral("MeridalNo"), QStringLiteral("3880000002")}, {QStringLiteral("Msgserial"), serial},
+           {QStringLiteral("Status"), QStringLiteral("I")}});
+    const QString report = env.path(QStringLiteral("invalid_ac_no_121220261030.txt"));
+    struct Case {
+        const char* what;
+        std::function<void(std::optional<test::ForeignTransaction>&)> arrange;
+        QStringList said;
+        QString label;
+        bool view;
+        bool exit;
+    };
+    const Case cases[] = {
+        {"another copy holds the database",
+         [&](std::optional<test::ForeignTransaction>& held) {
+             held.emplace(env.server().server().databaseFile(QStringLiteral("dedaridiz")), "BEGIN IMMEDIATE",
+                          "ROLLBACK");
+         },
+         {test::inUseMessage}, QString(), true, true},
+        {"the report cannot be written",
+         [&](std::optional<test::ForeignTransaction>&) { ASSERT_TRUE(QDir().mkdir(report)); },
+         {QStringLiteral("Completed successfully..."),
+          QStringLiteral("The file %1 cannot be written: Filename refers to a directory")
+              .arg(QDir::toNativeSeparators(report))},
+         QString(), false, true},
+        {"a statement is refused",
+         [&](std::optional<test::ForeignTransaction>&) {
+             db().execute(Sql("CREATE TRIGGER dedaridiz.no_zero BEFORE UPDATE OF filenumber ON FinacleTrantemp"
+                              " WHEN NEW.filenumber = 0 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+             db().execute(Sql("UPDATE dedaridiz.FinacleTrantemp SET filenumber = NULL"));
+         },
+         {QStringLiteral("UPDATE dedaridiz.FinacleTrantemp SET filenumber = 0 WHERE filenumber IS NULLrefused")},
+         QStringLiteral("Processing please wait...."), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompter().clear();
+        auto window = opened<FrmCorrectAcNo>(menu::corstatus);
+        test::showActive(window.get());
+        context().connection().execute(Sql("PRAGMA busy_timeout = 50"));
+        std::optional<test::ForeignTransaction> held;
+        c.arrange(held);
+
+        QTest::mouseClick(window->CmdView, Qt::LeftButton);
+        held.reset();
+
+        EXPECT_EQ(prompter().texts(), c.said);
+        EXPECT_EQ(window->Label3->text(), c.label);
+        EXPECT_EQ(window->CmdView->isEnabled(), c.view);
+        EXPECT_EQ(window->CmdExit->isEnabled(), c.exit);
+        if (c.view) {
+            // Tried again once the other copy has let go, the run is done.
+            prompter().clear();
+            QTest::mouseClick(window->CmdView, Qt::LeftButton);
+            EXPECT_EQ(prompter().texts().value(0), QStringLiteral("Completed successfully..."));
+            EXPECT_FALSE(window->CmdView->isEnabled());
+            EXPECT_TRUE(window->CmdExit->isEnabled());
+        }
+        if (window->CmdExit->isEnabled()) {
+            QTest::mouseClick(window->CmdExit, Qt::LeftButton);
+            EXPECT_FALSE(window->isVisible());
+        }
+        window.reset();
+        QDir().rmdir(report);
+        QFile::remove(report);
+        db().execute(Sql("UPDATE dedaridiz.FinacleTrantemp SET Status = 'I', filenumber = NULL"));
+    }
 }
 
 class MappingWindow : public DailyWorkWindows {

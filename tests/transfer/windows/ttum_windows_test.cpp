@@ -120,8 +120,7 @@ TEST_F(TtumWindows, RejectingWhileAnotherCopyHoldsTheDatabaseCanBeTriedAgain)
     }
     ASSERT_EQ(prompter().messages().size(), 1u);
     EXPECT_EQ(prompter().messages()[0].title, "Meridal - Utility");
-    EXPECT_TRUE(prompter().texts()[0].startsWith("The database is in use by another program or another copy of the tool"))
-        << prompter().texts()[0].toStdString();
+    EXPECT_EQ(prompter().texts()[0], test::inUseMessage);
     EXPECT_FALSE(context().quitRequested);
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(window.CmdOk->isEnabled());

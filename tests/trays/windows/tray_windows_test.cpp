@@ -352,9 +352,7 @@ TEST_F(XmlWindow, GenerateMeetingAHeldDatabaseCanBePressedAgain)
             QTest::mouseClick(window.Command1, Qt::LeftButton);
         }
         ASSERT_EQ(prompter().messages().size(), 1u) << prompter().texts().join('\n').toStdString();
-        EXPECT_TRUE(prompter().texts()[0].startsWith(QStringLiteral("The database is in use by another program or"
-                                                                    " another copy of the tool")))
-            << prompter().texts()[0].toStdString();
+        EXPECT_EQ(prompter().texts()[0], test::inUseMessage);
         EXPECT_TRUE(window.Command1->isEnabled());
         EXPECT_TRUE(window.Label13->text().isEmpty()) << window.Label13->text().toStdString();
         EXPECT_EQ(window.LvMasterList->topLevelItemCount(), 1);
