@@ -34,7 +34,7 @@ FrmBO_Details::FrmBO_Details(AppContext& context, QWidget* parent) : QDialog(par
     setWindowTitle(QStringLiteral("Form2"));
     Label1 = new QLabel(QStringLiteral("Transaction Date"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context_.clock.today(), this);
+    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context_.clock.today(), context_.prompter, this);
     Frame1 = new QGroupBox(QStringLiteral("Report By"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     OptDetail = new QRadioButton(QStringLiteral("Detailed"), Frame1);

@@ -72,7 +72,7 @@ FrmTransaction_day::FrmTransaction_day(AppContext& context, QWidget* parent) : Q
     setFont(QFont(QStringLiteral("Verdana")));
     Label1 = new QLabel(QStringLiteral("Transaction Date"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context_.clock.today(), this);
+    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context_.clock.today(), context_.prompter, this);
     Frame1 = transactionKindFrame(this, &OptDetail, &OptSummary, &OptBoth);
     F = new QLabel(QStringLiteral("File Number"), this);
     F->setObjectName(QStringLiteral("F"));

@@ -62,7 +62,7 @@ FrmUpdatePOname::FrmUpdatePOname(AppContext& context, QWidget* parent) : QDialog
     cc3 = pickList(QStringLiteral("cc3"), this);
     Cmdfin = plainButton(QStringLiteral("Reject"), QStringLiteral("Cmdfin"), this);
     Label2 = label(QStringLiteral("Processed Date"), QStringLiteral("Label2"), this);
-    DTPFrom = datePicker(QStringLiteral("DTPFrom"), unsetDate, this);
+    DTPFrom = datePicker(QStringLiteral("DTPFrom"), unsetDate, context.prompter, this);
     DTPFrom->setMinimumDate(unsetDate);
     CmdOk = plainButton(QStringLiteral("Update"), QStringLiteral("CmdOk"), this);
     Label7 = new WaitLabel(QStringLiteral("Label7"), {}, {processingPleaseWait}, this);
