@@ -6,6 +6,7 @@
 #include "platform/text_file.h"
 #include "support/windows/keys.h"
 #include "support/windows/mouse.h"
+#include "support/windows/real_message_box.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -147,49 +148,50 @@ TEST_F(BoWindows, LedgerWindowOneTabAfterTheTypedDateOffersTheDaysBos)
 
     // Only the day is typed: the month and the year are today's.
     test::type(QStringLiteral("03"));
-    ASSERT_EQ(window->DTPFrom->date(), day);
     test::press(Qt::Key_Tab);
     QApplication::processEvents(); // the list is read once the move has settled
 
+    EXPECT_EQ(window->DTPFrom->date(), day);
     EXPECT_EQ(QApplication::focusWidget(), window->cc4);
     EXPECT_EQ(window->cc4->currentText(), QStringLiteral("Anand BO"));
     EXPECT_TRUE(messages().isEmpty());
 }
 
 // A day without credits sends the clerk back to the date, whose day is then
-// selected as on any arrival: the day typed next replaces it, and Tab offers
-// that day's BOs. In the Finacle window the list follows the day once
-// "Detailed" is chosen.
+// selected as on any arrival: the day typed next replaces it, and the list
+// offers that day's BOs. The message is a real box closed by a key, as the
+// clerk closes it, so the focus comes back as the window system gives it.
+// The ledger window reads the list when the date is left, the Finacle window
+// when "Detailed" is clicked.
 TEST_F(BoWindows, AfterADayWithoutCreditsTheNextDayTypedIsTaken)
 {
-    const std::pair<const char*, std::function<void(QDialog*)>> cases[] = {
-        {"BOwise", [](QDialog*) {}},
-        {"pbsnotri",
-         [this](QDialog* window) {
-             window->findChild<QRadioButton*>(QStringLiteral("OptDetail"))->click(); // today has none
-             env.prompter().clear();
-         }},
-    };
-    for (const auto& [entry, prepare] : cases) {
+    env.prompter().onShow = [](const Message& message) { showAndCloseWithEnter(message); };
+    for (const char* entry : {"BOwise", "pbsnotri"}) {
         SCOPED_TRACE(entry);
         std::unique_ptr<QDialog> window = taskWindowFor(QString::fromLatin1(entry))(context(), nullptr);
         ASSERT_TRUE(window);
         auto* date = window->findChild<QDateEdit*>(QStringLiteral("DTPFrom"));
         auto* list = window->findChild<QComboBox*>(QStringLiteral("cc4"));
+        auto* detailed = window->findChild<QRadioButton*>(QStringLiteral("OptDetail"));
+        const auto readTheList = [&] {
+            press(Qt::Key_Tab);
+            QApplication::processEvents();
+            if (QLatin1String(entry) == QLatin1String("pbsnotri"))
+                QTest::mouseClick(detailed, Qt::LeftButton, {}, QPoint(8, detailed->height() / 2));
+            QApplication::processEvents();
+        };
         showActive(window.get());
-        prepare(window.get());
         focusOn(date);
 
         type(QStringLiteral("05"));
-        press(Qt::Key_Tab);
-        QApplication::processEvents();
+        readTheList();
         EXPECT_EQ(messages(), QStringList{QStringLiteral("No Transactions is avaialble for this date...")});
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         ASSERT_EQ(QApplication::focusWidget(), date);
 
         type(QStringLiteral("03"));
+        readTheList();
         EXPECT_EQ(date->date(), day);
-        press(Qt::Key_Tab);
-        QApplication::processEvents();
         EXPECT_EQ(QApplication::focusWidget(), list);
         EXPECT_EQ(list->currentText(), QStringLiteral("Anand BO"));
         EXPECT_EQ(messages().size(), 1);
