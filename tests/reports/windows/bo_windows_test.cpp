@@ -137,6 +137,55 @@ TEST_F(BoWindows, AReportWithoutCreditsAtOkClosesEachWindowAsItsOwnRuleSays)
     }
 }
 
+// A change of date leaves the Finacle window's list as it was read; OK
+// reports the date shown for the BO chosen: that day's credits, or none in
+// an empty report.
+TEST_F(BoWindows, FinacleWindowReportsTheDateShownAtOkWithTheListRead)
+{
+    db().execute(Sql("INSERT INTO dedaridiz.FinacleTransactions (MeridalNo, FinacleNumber, CIF_ID, Sol_ID,"
+                     " TransDate, Msgserial, ReferenceNo, pocode, Amount, FTONumber, PreparedDate, Status,"
+                     " ProcessedDate, Remarks, filenumber) SELECT 'A1', '1000000002', 'C002', '38812000',"
+                     " '04/12/2026', Msgserial, 'REF02', 'SO1', 250000, 'FTO_1', '2026-12-04 00:00:00', 'P',"
+                     " '2026-12-05 10:00:00', NULL, 1 FROM dedaridiz.FinacleTransactions"));
+    struct Case {
+        const char* typed;
+        const char* account; // the one credit reported; none: an empty report
+    };
+    const Case cases[] = {{"05/12/2026", "1000000002"}, {"06/12/2026", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        env.windows().reports.clear();
+        auto window = open<FrmBO_Details>("pbsnotri");
+        ASSERT_TRUE(window);
+        showActive(window.get());
+        window->DTPFrom->setDate(day);
+        QTest::mouseClick(window->OptDetail, Qt::LeftButton, {}, QPoint(8, window->OptDetail->height() / 2));
+        ASSERT_EQ(window->cc4->currentText(), QStringLiteral("Anand BO"));
+
+        // Leaving the list sends the focus to "Detailed"; from there to the date.
+        focusOn(window->OptDetail);
+        focusOn(window->DTPFrom);
+        type(QString::fromLatin1(c.typed));
+        press(Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(window->cc4->count(), 1);
+        EXPECT_TRUE(messages().isEmpty());
+
+        QTest::mouseClick(window->CmdOk, Qt::LeftButton);
+        EXPECT_TRUE(messages().isEmpty());
+        if (c.account) {
+            expectShown("bodetailed.txt");
+            const QStringList lines = readTextFile(file("bodetailed.txt"));
+            EXPECT_EQ(lines.value(3), QStringLiteral("DAZOD List for Anand BO  BO for ") + QString::fromLatin1(c.typed));
+            EXPECT_EQ(lines.value(8).mid(9, 10), QString::fromLatin1(c.account));
+            EXPECT_EQ(lines.size(), 12) << "one credit and the total block";
+        } else {
+            expectShownEmpty("bodetailed.txt");
+        }
+        EXPECT_FALSE(window->isVisible());
+    }
+}
+
 // As the window's own line says: after entering the date, one Tab moves on,
 // and the day's BOs are offered in the list that takes the focus.
 TEST_F(BoWindows, LedgerWindowOneTabAfterTheTypedDateOffersTheDaysBos)
