@@ -253,7 +253,6 @@ private:
             say();
             return;
         }
-        // The click or the move that set off the reading is not taken.
         refusalPending_ = true;
         watchTheApplication();
         QTimer::singleShot(0, this, say);
@@ -261,8 +260,15 @@ private:
 
     bool guard(QObject* watched, QEvent* event)
     {
-        if (refusalPending_)
-            return isMouseButton(*event) && inThisWindow(watched);
+        // Until the refusal is said, the click or the key that set off the
+        // reading, and any after it, go nowhere.
+        if (refusalPending_) {
+            if (event->type() == QEvent::ShortcutOverride && watched == this)
+                event->accept();
+            return (isMouseButton(*event) && inThisWindow(watched))
+                   || ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
+                       && watched == this);
+        }
         if (!typing_)
             return false;
         switch (event->type()) {
@@ -275,7 +281,8 @@ private:
         case QEvent::ShortcutOverride: {
             // A button's Alt key reads the field's date: the typing first.
             auto& key = static_cast<QKeyEvent&>(*event);
-            if (watched != this || !(key.modifiers() & (Qt::AltModifier | Qt::ControlModifier)) || isEditingKey(key))
+            if (watched != this || !(key.modifiers() & (Qt::AltModifier | Qt::ControlModifier)) || isEditingKey(key)
+                || isModifierKey(key))
                 return false;
             if (takeTyping(Tell::Later))
                 return false;
@@ -299,6 +306,20 @@ private:
             if (watched == lineEdit() || !inThisWindow(watched))
                 return false;
             return !takeTyping(Tell::Later);
+        default:
+            return false;
+        }
+    }
+
+    static bool isModifierKey(const QKeyEvent& key)
+    {
+        switch (key.key()) {
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Control:
+        case Qt::Key_Shift:
+        case Qt::Key_Meta:
+            return true;
         default:
             return false;
         }

@@ -569,6 +569,22 @@ TEST_F(KitWindow, AClickElsewhereReadsTheDateTypedFirst)
         EXPECT_EQ(QApplication::focusWidget(), picker);
     }
 
+    // A button's Alt key the same: the date taken, or the key not taken.
+    prompter.clear();
+    typeInto("28/02/2026");
+    QTest::keyClick(picker, Qt::Key_O, Qt::AltModifier);
+    QTRY_COMPARE(clickedOn.size(), size_t(2));
+    EXPECT_EQ(clickedOn.back(), QDate(2026, 2, 28));
+    typeInto("29/02/2026");
+    QTest::keyClick(picker, Qt::Key_O, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(prompter.texts(),
+              QStringList{QStringLiteral("\"29/02/2026\" is not a date: February 2026 has 28 days.")});
+    QTest::qWait(300); // longer than a button's animated click
+    EXPECT_EQ(clickedOn.size(), 2u) << "the Alt key acted on a refused date";
+    EXPECT_EQ(picker->date(), QDate(2026, 2, 28));
+    EXPECT_EQ(QApplication::focusWidget(), picker);
+
     prompter.clear();
     typeInto("05/11/2025");
     QStyleOptionComboBox arrowOption;
