@@ -12,8 +12,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QValidator>
 #include <QTimer>
+#include <QValidator>
 
 #include <optional>
 #include <utility>
@@ -263,11 +263,13 @@ private:
         // Until the refusal is said, the click or the key that set off the
         // reading, and any after it, go nowhere.
         if (refusalPending_) {
-            if (event->type() == QEvent::ShortcutOverride && watched == this)
+            // Accepted, a key's shortcut override keeps its button's Alt key
+            // from pressing the button.
+            const bool keyHere = watched == this
+                                 && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride);
+            if (keyHere)
                 event->accept();
-            return (isMouseButton(*event) && inThisWindow(watched))
-                   || ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
-                       && watched == this);
+            return keyHere || (isMouseButton(*event) && inThisWindow(watched));
         }
         if (!typing_)
             return false;
