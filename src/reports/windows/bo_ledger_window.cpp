@@ -83,7 +83,6 @@ void FrmBODetails::DTPFrom_LostFocus()
         return;
     // A list of another day is never offered.
     cc4->clear();
-    listDay_ = DTPFrom->date();
     if (names.isEmpty()) {
         reports::tellNoBoTransactions(context_);
         DTPFrom->setFocus();
