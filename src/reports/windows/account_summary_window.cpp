@@ -23,7 +23,7 @@ Frmacsum::Frmacsum(AppContext& context, QWidget* parent) : QDialog(parent), cont
     setWindowTitle(QStringLiteral("Dazod Account Summary /  Detail"));
     Label1 = new QLabel(QStringLiteral(" Date"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context_.clock.today(), this);
+    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context_.clock.today(), context_.prompter, this);
     Label2 = new QLabel(QStringLiteral("Period From"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     cc4 = pickList(QStringLiteral("cc4"), this);

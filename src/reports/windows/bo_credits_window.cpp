@@ -34,7 +34,7 @@ FrmBO_Details::FrmBO_Details(AppContext& context, QWidget* parent) : QDialog(par
     setWindowTitle(QStringLiteral("Form2"));
     Label1 = new QLabel(QStringLiteral("Transaction Date"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context_.clock.today(), this);
+    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context_.clock.today(), context_.prompter, this);
     Frame1 = new QGroupBox(QStringLiteral("Report By"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     OptDetail = new QRadioButton(QStringLiteral("Detailed"), Frame1);
@@ -65,15 +65,8 @@ FrmBO_Details::FrmBO_Details(AppContext& context, QWidget* parent) : QDialog(par
     setTabOrder(OptSummary, CmdExit);
 
     boNameListKeys(context_, cc4, CmdOk, OptDetail);
-    // The list follows the day: a new day read while "Detailed" is chosen.
-    // Its message sends the focus back to the day, so it waits for the move
-    // to settle: taken back in the middle of the move, the field would hold
-    // the focus without its day selected, and a date typed next would go
-    // nowhere.
-    whenFocusLeaves(DTPFrom, [this] {
-        if (OptDetail->isChecked() && DTPFrom->date() != listDay_)
-            OptDetail_Click();
-    }, {CmdExit}, FocusLeaveCheck::Deferred);
+    // A change of date leaves the list as it is: only "Detailed" reads it
+    // again, and OK reports the date shown.
     connect(OptDetail, &QRadioButton::clicked, this, [this] { OptDetail_Click(); });
     connect(OptSummary, &QRadioButton::clicked, this, [this] { OptSummary_Click(); });
     connect(CmdOk, &QPushButton::clicked, this, [this] { CmdOk_Click(); });
@@ -104,12 +97,10 @@ bool FrmBO_Details::readBos(QStringList& names)
 void FrmBO_Details::OptDetail_Click()
 {
     QStringList names;
-    const bool found = readBos(names);
-    // A list of another day is never offered.
-    cc4->clear();
-    listDay_ = DTPFrom->date();
-    if (!found)
+    if (!readBos(names))
         return;
+    // Chosen twice, the names are offered once.
+    cc4->clear();
     cc4->addItems(names);
     cc4->setCurrentIndex(0);
     cc4->setEnabled(true);
@@ -131,10 +122,6 @@ void FrmBO_Details::CmdOk_Click()
 {
     const QDate day = DTPFrom->date();
     const bool detailed = OptDetail->isChecked();
-    if (detailed && day != listDay_) {
-        OptDetail_Click();
-        return;
-    }
     if (runReportingHandler(context_, [&] {
             detailed ? reports::runFinacleBoDetail(context_, day, cc4->currentText())
                      : reports::runFinacleBoSummary(context_, day);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDate>
 #include <QDialog>
 #include <functional>
 
@@ -46,7 +45,6 @@ private:
     bool readBos(QStringList& names);
 
     AppContext& context_;
-    QDate listDay_;
 };
 
 } // namespace corvalis

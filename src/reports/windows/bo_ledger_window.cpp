@@ -24,7 +24,7 @@ FrmBODetails::FrmBODetails(AppContext& context, QWidget* parent) : QDialog(paren
     setWindowTitle(QStringLiteral("BOwise Reports"));
     Label1 = new QLabel(QStringLiteral("Transaction Date"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context_.clock.today(), this);
+    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context_.clock.today(), context_.prompter, this);
     Frame1 = new QGroupBox(QStringLiteral("Report By"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     OptDetail = new QRadioButton(QStringLiteral("Detailed"), Frame1);
@@ -83,7 +83,6 @@ void FrmBODetails::DTPFrom_LostFocus()
         return;
     // A list of another day is never offered.
     cc4->clear();
-    listDay_ = DTPFrom->date();
     if (names.isEmpty()) {
         reports::tellNoBoTransactions(context_);
         DTPFrom->setFocus();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDate>
 #include <QDialog>
 
 class QComboBox;
@@ -37,7 +36,6 @@ public:
 
 private:
     AppContext& context_;
-    QDate listDay_;
 };
 
 } // namespace corvalis

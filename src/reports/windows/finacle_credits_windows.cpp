@@ -68,7 +68,7 @@ FrmProcessed::FrmProcessed(AppContext& context, QWidget* parent) : QDialog(paren
                              QStringLiteral("Option2"), {"Meridal No.", "Finacle No.", "Officewise"});
     Label1 = new QLabel(QStringLiteral("As On"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context_.clock.today(), this);
+    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context_.clock.today(), context_.prompter, this);
     CmdOk = plainButton(QStringLiteral("OK"), QStringLiteral("CmdOk"), this);
     CmdExit = plainButton(QStringLiteral("Exit"), QStringLiteral("CmdExit"), this);
     QGridLayout* grid = dayAndButtons(this, Label1, DTPFrom, CmdOk, CmdExit, 1);
@@ -113,7 +113,7 @@ FrmUnProcessed::FrmUnProcessed(AppContext& context, QWidget* parent) : QDialog(p
     Option2->setChecked(true);
     Label1 = new QLabel(QStringLiteral("As On"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context_.clock.today(), this);
+    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context_.clock.today(), context_.prompter, this);
     CmdOk = plainButton(QStringLiteral("OK"), QStringLiteral("CmdOk"), this);
     CmdExit = plainButton(QStringLiteral("Exit"), QStringLiteral("CmdExit"), this);
     QGridLayout* grid = dayAndButtons(this, Label1, DTPFrom, CmdOk, CmdExit, 1);

@@ -21,10 +21,10 @@ FrmFileCreate::FrmFileCreate(AppContext& context, QWidget* parent) : QDialog(par
     setWindowTitle(QStringLiteral("FTO's Processed in Post Ofices"));
     Label1 = new QLabel(QStringLiteral("From"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context_.clock.today(), this);
+    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context_.clock.today(), context_.prompter, this);
     Label2 = new QLabel(QStringLiteral("To"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    DTPTo = datePicker(QStringLiteral("DTPTo"), context_.clock.today(), this);
+    DTPTo = datePicker(QStringLiteral("DTPTo"), context_.clock.today(), context_.prompter, this);
     Frame1 = orderFrame(this, {&Option1, &Option2, &Option3},
                         {QStringLiteral("Recd Datewise"), QStringLiteral("FTOwise"), QStringLiteral("Processed Datewise")});
     CmdOk = plainButton(QStringLiteral("OK"), QStringLiteral("CmdOk"), this);

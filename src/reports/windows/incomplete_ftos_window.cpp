@@ -21,7 +21,7 @@ FrmIncomplete::FrmIncomplete(AppContext& context, QWidget* parent) : QDialog(par
     setWindowTitle(QStringLiteral("Report for Incomplete FTO'S"));
     Label1 = new QLabel(QStringLiteral("As On"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context.clock.today(), this);
+    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context.clock.today(), context.prompter, this);
     Frame1 = orderFrame(this, {&Option1, &Option2, &Option3},
                         {QStringLiteral("Recd Datewise"), QStringLiteral("FTOwise"), QStringLiteral("Processed Datewise")});
     Option2->setChecked(true);

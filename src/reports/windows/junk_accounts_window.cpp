@@ -18,7 +18,7 @@ FrmDiff::FrmDiff(AppContext& context, QWidget* parent) : QDialog(parent), contex
     setWindowTitle(QStringLiteral("FTO With Junk A/c Numbers"));
     C = new QLabel(QStringLiteral("Current Date"), this);
     C->setObjectName(QStringLiteral("C"));
-    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context.clock.today(), this);
+    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context.clock.today(), context.prompter, this);
     CmdOk = plainButton(QStringLiteral("OK"), QStringLiteral("CmdOk"), this);
     CmdExit = plainButton(QStringLiteral("Exit"), QStringLiteral("CmdExit"), this);
 

@@ -36,7 +36,7 @@ FrmLedger::FrmLedger(AppContext& context, QWidget* parent) : QDialog(parent), co
     Txt_ac_be->setObjectName(QStringLiteral("Txt_ac_be"));
     Label1 = new QLabel(QStringLiteral("As On"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context_.clock.today(), this);
+    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context_.clock.today(), context_.prompter, this);
     CmdOk = plainButton(QStringLiteral("OK"), QStringLiteral("CmdOk"), this);
     CmdExit = plainButton(QStringLiteral("Exit"), QStringLiteral("CmdExit"), this);
 

@@ -19,7 +19,7 @@ FrmJunk::FrmJunk(AppContext& context, QWidget* parent) : QDialog(parent), contex
     setObjectName(QStringLiteral("FrmJunk"));
     setWindowTitle(QStringLiteral("Missing entries in Meridal after Processing"));
     Label1 = new QLabel(QStringLiteral("FTO Processed Date"), this);
-    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context_.clock.today(), this);
+    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context_.clock.today(), context_.prompter, this);
     Frame1 = orderFrame(this, {&Option1, &Option2}, {QStringLiteral("Officewise"), QStringLiteral("FTOwise")});
     Option2->setChecked(true);
     CmdOk = plainButton(QStringLiteral("OK"), QStringLiteral("CmdOk"), this);

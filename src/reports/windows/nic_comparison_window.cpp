@@ -19,7 +19,7 @@ FrmBODetails1::FrmBODetails1(AppContext& context, QWidget* parent) : QDialog(par
     setWindowTitle(QStringLiteral("BOwise Reports"));
     Label1 = new QLabel(QStringLiteral(" Date"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context_.clock.today(), this);
+    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context_.clock.today(), context_.prompter, this);
     Label2 = new QLabel(QStringLiteral("BO Name"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     cc4 = pickList(QStringLiteral("cc4"), this);

@@ -19,7 +19,7 @@ FrmPending::FrmPending(AppContext& context, QWidget* parent) : QDialog(parent), 
     setObjectName(QStringLiteral("FrmPending"));
     setWindowTitle(QStringLiteral("FTO's Pending for Processing"));
     Label1 = new QLabel(QStringLiteral("As On"), this);
-    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context_.clock.today(), this);
+    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context_.clock.today(), context_.prompter, this);
     Frame1 = orderFrame(this, {&Option1, &Option2}, {QStringLiteral("Recd Datewise"), QStringLiteral("FTOwise")});
     Option2->setChecked(true);
     CmdOk = plainButton(QStringLiteral("OK"), QStringLiteral("CmdOk"), this);

@@ -22,9 +22,9 @@ FrmPFMS::FrmPFMS(AppContext& context, QWidget* parent) : QDialog(parent), contex
     setWindowTitle(QStringLiteral("PFMS FTO Details"));
     setFont(QFont(QStringLiteral("Verdana")));
     Label1 = new QLabel(QStringLiteral("From"), this);
-    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context_.clock.today(), this);
+    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context_.clock.today(), context_.prompter, this);
     Label2 = new QLabel(QStringLiteral("To"), this);
-    DTPTo = datePicker(QStringLiteral("DTPTo"), context_.clock.today(), this);
+    DTPTo = datePicker(QStringLiteral("DTPTo"), context_.clock.today(), context_.prompter, this);
     Frame1 = orderFrame(this, {&Option1, &Option2, &Option3},
                         {QStringLiteral("Recd Datewise"), QStringLiteral("FTOwise"), QStringLiteral("Processed Datewise")});
     CmdOk = plainButton(QStringLiteral("OK"), QStringLiteral("CmdOk"), this);

@@ -72,7 +72,7 @@ Frm_Rep_Re_gen::Frm_Rep_Re_gen(AppContext& context, QWidget* parent) : QDialog(p
     setWindowTitle(QStringLiteral("Re-Generated FTO Received Details"));
     Label1 = new QLabel(QStringLiteral("As On"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context.clock.today(), this);
+    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context.clock.today(), context.prompter, this);
     CmdOk = plainButton(QStringLiteral("OK"), QStringLiteral("CmdOk"), this);
     CmdExit = plainButton(QStringLiteral("Exit"), QStringLiteral("CmdExit"), this);
     auto* layout = new QVBoxLayout(this);

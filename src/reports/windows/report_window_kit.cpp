@@ -48,6 +48,8 @@ void PeriodPickers::load()
 {
     from_->setDate(clock_.today());
     to_->setDate(clock_.today());
+    // The window opens with the focus in From: its first arrival there.
+    from_->setMaximumDate(clock_.today());
 }
 
 void PeriodPickers::fromGotFocus()

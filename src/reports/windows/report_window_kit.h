@@ -25,11 +25,12 @@ namespace corvalis {
 class Clock;
 
 // The standard period pickers of the report windows: both start at today;
-// From goes back to today, and offers no later day, whenever the user moves
-// to it (not when its own calendar closes); Enter in From copies its date into To and moves there; To offers
-// no day after today; Enter in To enables OK and moves there. No check
-// compares the two dates: From after To leaves no day between them, and the
-// report is empty.
+// From offers no later day from the opening on, and goes back to today
+// whenever the user moves to it (not when its own calendar closes); Enter in
+// From copies its date into To and moves there; To offers no day after today;
+// Enter in To enables OK and moves there. A later day typed is refused by
+// the field, by name. No check compares the two dates: From after To leaves
+// no day between them, and the report is empty.
 class PeriodPickers final : public QObject {
     Q_OBJECT
 public:

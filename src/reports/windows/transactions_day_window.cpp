@@ -72,7 +72,7 @@ FrmTransaction_day::FrmTransaction_day(AppContext& context, QWidget* parent) : Q
     setFont(QFont(QStringLiteral("Verdana")));
     Label1 = new QLabel(QStringLiteral("Transaction Date"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context_.clock.today(), this);
+    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context_.clock.today(), context_.prompter, this);
     Frame1 = transactionKindFrame(this, &OptDetail, &OptSummary, &OptBoth);
     F = new QLabel(QStringLiteral("File Number"), this);
     F->setObjectName(QStringLiteral("F"));
@@ -89,13 +89,8 @@ FrmTransaction_day::FrmTransaction_day(AppContext& context, QWidget* parent) : Q
     grid->addWidget(CmdOk, 3, 0);
     grid->addWidget(CmdExit, 3, 1);
 
-    // A date typed section by section is taken when the picker is left; one
-    // picked from the calendar at once.
-    connect(DTPFrom, &QDateEdit::dateChanged, this, [this] {
-        if (!DTPFrom->hasFocus())
-            DTPFrom_Change();
-    });
-    connect(DTPFrom, &QDateEdit::editingFinished, this, [this] { DTPFrom_Change(); });
+    // A change of date leaves the list as it is: only a click on a kind
+    // fills it again, and OK reports the date shown with the list's choice.
     for (QRadioButton* button : {OptDetail, OptSummary, OptBoth})
         connect(button, &QRadioButton::clicked, this, [this] { Option_Click(); });
     checkChoiceOnEnter(cc4, context_.prompter, blankFileNumberMessage, titles::message, [this] {
@@ -115,14 +110,6 @@ void FrmTransaction_day::Form_Load()
     CmdOk->setEnabled(false);
 }
 
-// The list belongs to one day: a new day fills it again for the chosen kind.
-void FrmTransaction_day::DTPFrom_Change()
-{
-    const auto kind = chosenTransactionKind(OptDetail, OptSummary, OptBoth);
-    if (kind && listDay_ != DTPFrom->date())
-        fillFileNumbers(*kind);
-}
-
 void FrmTransaction_day::Option_Click()
 {
     if (const auto kind = chosenTransactionKind(OptDetail, OptSummary, OptBoth))
@@ -132,9 +119,9 @@ void FrmTransaction_day::Option_Click()
 void FrmTransaction_day::fillFileNumbers(TransactionKind kind)
 {
     cc4->clear();
-    listDay_ = DTPFrom->date();
     QStringList entries;
-    if (!runReportingHandler(context_, [&] { entries = reports::transactionFileNumbers(context_, *listDay_, kind); }))
+    if (!runReportingHandler(context_,
+                             [&] { entries = reports::transactionFileNumbers(context_, DTPFrom->date(), kind); }))
         return;
     if (entries.isEmpty()) {
         DTPFrom->setFocus();

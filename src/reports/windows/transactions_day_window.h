@@ -2,7 +2,6 @@
 
 #include "reports/transactions_day.h"
 
-#include <QDate>
 #include <QDialog>
 #include <optional>
 
@@ -45,7 +44,6 @@ public:
     QPushButton* CmdExit = nullptr;
 
     void Form_Load();
-    void DTPFrom_Change();
     void Option_Click();
     void cc4_LostFocus();
     void CmdOk_Click();
@@ -55,8 +53,6 @@ private:
     void fillFileNumbers(reports::TransactionKind kind);
 
     AppContext& context_;
-    // The day the file-number list was filled for.
-    std::optional<QDate> listDay_;
 };
 
 } // namespace corvalis

@@ -24,10 +24,10 @@ FrmTransaction_per::FrmTransaction_per(AppContext& context, QWidget* parent) : Q
     setFont(QFont(QStringLiteral("Verdana")));
     Label1 = new QLabel(QStringLiteral("From Date"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context_.clock.today(), this);
+    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context_.clock.today(), context_.prompter, this);
     Label2 = new QLabel(QStringLiteral("To Date"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    DTPTo = datePicker(QStringLiteral("DTPTo"), context_.clock.today(), this);
+    DTPTo = datePicker(QStringLiteral("DTPTo"), context_.clock.today(), context_.prompter, this);
     Frame1 = transactionKindFrame(this, &OptDetail, &OptSummary, &OptBoth);
     CmdOk = plainButton(QStringLiteral("OK"), QStringLiteral("CmdOk"), this);
     CmdExit = plainButton(QStringLiteral("Exit"), QStringLiteral("CmdExit"), this);

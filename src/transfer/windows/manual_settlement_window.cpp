@@ -62,7 +62,7 @@ FrmUpdatePOname::FrmUpdatePOname(AppContext& context, QWidget* parent) : QDialog
     cc3 = pickList(QStringLiteral("cc3"), this);
     Cmdfin = plainButton(QStringLiteral("Reject"), QStringLiteral("Cmdfin"), this);
     Label2 = label(QStringLiteral("Processed Date"), QStringLiteral("Label2"), this);
-    DTPFrom = datePicker(QStringLiteral("DTPFrom"), unsetDate, this);
+    DTPFrom = datePicker(QStringLiteral("DTPFrom"), unsetDate, context.prompter, this);
     DTPFrom->setMinimumDate(unsetDate);
     CmdOk = plainButton(QStringLiteral("Update"), QStringLiteral("CmdOk"), this);
     Label7 = new WaitLabel(QStringLiteral("Label7"), {}, {processingPleaseWait}, this);
@@ -140,13 +140,16 @@ void FrmUpdatePOname::CmdBrowse_Click()
 {
     CmdFinish->setEnabled(false);
     Label1->show();
-    // Update works on the FTO whose payments are shown, and on no other.
+    // Update works on the FTO whose payments are shown, and on no other: a
+    // Fetch that finds nothing leaves nothing of the earlier one, its
+    // processed date among it.
     const QSignalBlocker quiet(LvMasterList);
     LvMasterList->clear();
     CmdOk->setEnabled(false);
     Cmdfin->setEnabled(false);
     FtoSerial.clear();
     FtoDate.reset();
+    resetDate();
     const auto fetched = manual::fetch(context_, CCFTO->currentText());
     if (fetched) {
         FtoSerial = fetched->serial;

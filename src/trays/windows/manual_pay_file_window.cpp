@@ -29,9 +29,9 @@ Frmxmlfile::Frmxmlfile(AppContext& context, QWidget* parent) : TrayWindow(contex
     setObjectName(QStringLiteral("Frmxmlfile"));
     Command1 = plainButton(QStringLiteral("Generate XML"), QStringLiteral("Command1"), this);
     CmdFetch = plainButton(QStringLiteral("Fetch"), QStringLiteral("CmdFetch"), this);
-    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context.clock.today(), this);
-    DTPTo = datePicker(QStringLiteral("DTPTo"), context.clock.today(), this);
-    DTPxml = datePicker(QStringLiteral("DTPxml"), context.clock.today(), this);
+    DTPFrom = datePicker(QStringLiteral("DTPFrom"), context.clock.today(), context.prompter, this);
+    DTPTo = datePicker(QStringLiteral("DTPTo"), context.clock.today(), context.prompter, this);
+    DTPxml = datePicker(QStringLiteral("DTPxml"), context.clock.today(), context.prompter, this);
     Label13 = new WaitLabel(QStringLiteral("Label13"), {}, {processing}, this);
     Label3 = new QLabel(QStringLiteral("Before clicking 'Generate XML' first move all the FTOs to left Side (ie. XML File"
                                        " creation) for which xml file to be generated "),

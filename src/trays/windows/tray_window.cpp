@@ -116,10 +116,6 @@ TrayWindow::TrayWindow(AppContext& context, QWidget* parent) : QDialog(parent), 
             [this](int column) { runReportingHandler(context_, [this, column] { LvMasterList_ColumnClick(column); }); });
     connect(LvBackupList->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { runReportingHandler(context_, [this, column] { LvBackupList_ColumnClick(column); }); });
-    // Rows that a refill, a search or a move brings widen the open window
-    // for their numbers, as the opening does.
-    for (QTreeWidget* tray : {LvMasterList, LvBackupList})
-        connect(tray->model(), &QAbstractItemModel::rowsInserted, this, &TrayWindow::widenForTheNumbers);
 }
 
 QGridLayout* TrayWindow::trayGrid()
@@ -305,23 +301,6 @@ int TrayWindow::widthForWholeNumbers(int room)
     const int shortfall = std::max(nameShortfall(*LvMasterList), nameShortfall(*LvBackupList));
     const int wanted = width() + std::max(0, 2 * shortfall);
     return std::min(wanted, room);
-}
-
-void TrayWindow::widenForTheNumbers()
-{
-    if (!opened_ || !isVisible())
-        return;
-    const int wanted = widthForWholeNumbers(roomOnScreen().width());
-    if (wanted <= width())
-        return;
-    // It grows to the right, and moves left only as far as the screen's
-    // edge asks.
-    const QRect screen = this->screen()->availableGeometry();
-    const int frameWidth = frameGeometry().width() - width();
-    const int left = std::max(screen.left(), std::min(frameGeometry().left(), screen.right() + 1 - wanted - frameWidth));
-    resize(wanted, height());
-    if (left != frameGeometry().left())
-        QWidget::move(left, frameGeometry().top());
 }
 
 void TrayWindow::CmdSend_Click() { move(Direction::Send); }

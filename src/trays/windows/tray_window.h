@@ -65,8 +65,10 @@ public:
 
     // The window width at which both trays show their longest FTO number
     // whole (the present width when they already do), cut to `room`. The
-    // window opens at it with the screen's width as the room, and widens to
-    // it whenever rows come into a tray.
+    // window opens at it with the screen's width as the room; once open it
+    // keeps its size, so that no button moves from under the pointer: rows
+    // that come later show their numbers cut where they are alike, whole on
+    // hover.
     int widthForWholeNumbers(int room);
 
 protected:
@@ -95,7 +97,6 @@ private:
     bool opened_ = false;
     // The size the window may take, its frame around it, on its screen.
     QSize roomOnScreen() const;
-    void widenForTheNumbers();
     void sortClicked(QTreeWidget& list, int column);
     void move(Direction direction);
 };

@@ -1,7 +1,9 @@
 #include "ui/windows/input_widgets.h"
 
+#include "platform/prompter.h"
 #include "platform/sql_values.h"
 #include "ui/input.h"
+#include "ui/typed_date.h"
 #include "ui/windows/key_policy.h"
 
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
+#include <QValidator>
 
 #include <optional>
 #include <utility>
@@ -19,27 +22,35 @@ namespace corvalis {
 
 namespace {
 
+using typeddate::Part;
+
+// A date field that takes the date typed, as typed.
+//
 // Tab and Shift+Tab leave the field for the next or the previous control, as
-// the tool's date fields always did; typing, the separator and the arrow keys
-// still move between day, month and year.
+// the tool's date fields always did; until something is typed, the arrow keys
+// walk day, month and year and step them, and a click selects the part it
+// lands in.
 //
-// A part that can take no further digit (a day of two digits, or of one from
-// 4 to 9) moves on to the next part by itself; a clerk who goes on to type
-// the separator means that same move, so a separator typed right after such
-// a move is taken as it, not as a second move: digits with or without
-// separators give the date typed. A dash, a dot or a blank typed between the
-// parts is taken as the separator.
-//
-// The window's earliest and latest dates hold for the date typed, not for
-// each part on its way: typed day first, 30/11 under a latest date of 12/12
-// passes through 30/12. So while the clerk types, the field takes any date,
-// and the window's range comes back, bringing a date outside it to its
-// nearest bound, before the typed date is read: as the focus leaves, on
-// Enter, and on a click (the calendar offers the window's range).
+// The characters typed are kept as they come, and read once, whole, when
+// the clerk is done: on Tab, Enter, a click elsewhere in the window or any
+// other move of the focus to another control. Read part by part as they were
+// typed, a day typed first would be fitted to the month shown at that
+// moment, before its own month is typed. The reading is the one rule of
+// typeddate::read: a whole date is that date wherever the typing began, a
+// part typed alone replaces that part, and a date that does not exist or
+// lies outside the field's range is refused with a message that names what
+// was typed; the field then keeps its earlier date and the focus, its day
+// selected for the next try.
 class DateField final : public QDateEdit {
 public:
-    DateField(const QDate& date, QWidget* parent) : QDateEdit(date, parent), rangeGuard_(new RangeGuard(this))
+    DateField(const QDate& date, Prompter& prompter, QWidget* parent)
+        : QDateEdit(date, parent), prompter_(prompter), guard_(new TypingGuard(this))
     {
+        // The date changes when the typing is read, never on the way.
+        setKeyboardTracking(false);
+        // Its menu would paste past the reading.
+        setContextMenuPolicy(Qt::NoContextMenu);
+        lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
         lineEdit()->installEventFilter(this);
     }
 
@@ -49,10 +60,22 @@ protected:
         switch (event->type()) {
         case QEvent::KeyPress:
             return keyPressed(static_cast<QKeyEvent*>(event));
-        case QEvent::FocusIn:
-        case QEvent::FocusOut:
-        case QEvent::MouseButtonPress:
-            movedByItself_ = false;
+        case QEvent::FocusIn: {
+            const bool handled = QDateEdit::event(event);
+            // Back from a message box or another window, or given the focus
+            // by the window itself, the field is ready for a date typed.
+            if (!typing_ && !lineEdit()->hasSelectedText()
+                && static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)
+                selectDay();
+            return handled;
+        }
+        case QEvent::Wheel:
+            if (typing_)
+                return true;
+            break;
+        case QEvent::Hide:
+            // A window closed in the middle of the typing takes nothing.
+            dropTyping();
             break;
         default:
             break;
@@ -61,124 +84,311 @@ protected:
     }
 
     // A click in the date selects the part it lands in, as the office's date
-    // fields do: the digits typed next replace that part and go on to the
-    // next, as after Tab into the field. Without it the cursor stands among
-    // the part's digits, and a part that is full takes no digit. A drag
-    // keeps the text it selects.
+    // fields do: the digits typed next go into that part. A drag keeps the
+    // text it selects; a click among characters being typed places the
+    // cursor there.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease && hasFocus()
-            && !lineEdit()->hasSelectedText() && currentSection() != NoSection)
-            setSelectedSection(currentSection());
+        if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease && !typing_ && hasFocus()
+            && !lineEdit()->hasSelectedText())
+            setSelectedSection(sectionOf(partAt(lineEdit()->cursorPosition())));
         return QDateEdit::eventFilter(watched, event);
     }
 
 private:
-    // Brings the window's range back before the window's own handlers on the
-    // field read the date: it is put first among the field's filters each
-    // time the range is opened.
-    class RangeGuard final : public QObject {
+    // While characters are typed, takes the typing before anything leaves the
+    // field or reads its date: it watches the whole application, ahead of
+    // every filter of the window's own.
+    class TypingGuard final : public QObject {
     public:
-        explicit RangeGuard(DateField* field) : QObject(field), field_(field) {}
-        void putFirst() { field_->installEventFilter(this); }
+        explicit TypingGuard(DateField* field) : QObject(field), field_(field) {}
 
     protected:
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            const bool takesTheDate = event->type() == QEvent::FocusOut || event->type() == QEvent::MouseButtonPress
-                                      || (event->type() == QEvent::KeyPress
-                                          && keys::isEnter(static_cast<const QKeyEvent&>(*event)));
-            if (takesTheDate)
-                field_->closeRange();
-            return false;
-        }
+        bool eventFilter(QObject* watched, QEvent* event) override { return field_->guard(watched, event); }
 
     private:
         DateField* field_;
     };
 
-    struct Range {
-        QDate earliest;
-        QDate latest;
-    };
+    enum class Tell { AtOnce, Later };
 
     bool keyPressed(QKeyEvent* key)
     {
-        const bool movedByItself = std::exchange(movedByItself_, false);
-        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (isTab(*key)) {
             // The date edit's own step would go to its next section first.
             QWidget::focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
             return true;
         }
-        if (isSeparator(key->text())) {
-            if (movedByItself)
-                return true;
-            openRange();
-            const QString separator = fieldSeparator();
-            QKeyEvent asTheSeparator(QEvent::KeyPress, separator.at(0).unicode(), key->modifiers(), separator,
-                                     key->isAutoRepeat(), key->count());
-            return QDateEdit::event(&asTheSeparator);
+        if (!typing_) {
+            if (!startsTyping(*key))
+                return QDateEdit::event(key);
+            beginTyping(*key);
         }
-        const bool digit = isDigit(key->text());
-        if (digit)
-            openRange();
-        const Section before = currentSection();
-        const bool handled = QDateEdit::event(key);
-        movedByItself_ = digit && currentSection() != before;
-        return handled;
+        if (isDateCharacter(key->text()) || isEditingKey(*key)) {
+            // Straight to the text, past the date edit's part-by-part reading.
+            static_cast<QObject*>(lineEdit())->event(key);
+            return true;
+        }
+        if (keys::isEnter(*key))
+            return QDateEdit::event(key);
+        if (key->key() == Qt::Key_Escape) {
+            // The window's to decide.
+            key->ignore();
+            return false;
+        }
+        // Letters and the steps of the arrows have no place in a date typed.
+        return true;
     }
 
-    // Before the first character typed, while the text is still the date's.
-    void openRange()
+    static bool isTab(const QKeyEvent& key)
     {
-        if (windowRange_)
+        return (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)
+               && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    }
+
+    static bool isDateCharacter(const QString& typed)
+    {
+        return typed.size() == 1 && (QStringLiteral("0123456789/-. ").contains(typed.at(0)));
+    }
+
+    static bool isEditingKey(const QKeyEvent& key)
+    {
+        switch (key.key()) {
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            return true;
+        default:
+            return key.matches(QKeySequence::Paste) || key.matches(QKeySequence::SelectAll);
+        }
+    }
+
+    static bool startsTyping(const QKeyEvent& key)
+    {
+        return isDateCharacter(key.text()) || key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete
+               || key.matches(QKeySequence::Paste);
+    }
+
+    // A character typed or pasted begins a new text; Backspace and Delete
+    // edit the date shown.
+    void beginTyping(const QKeyEvent& key)
+    {
+        const bool editsTheDate = key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete;
+        QLineEdit& text = *lineEdit();
+        typingFrom_ = editsTheDate ? Part::Day
+                                   : partAt(text.hasSelectedText() ? text.selectionStart() : text.cursorPosition());
+        typing_ = true;
+        // The date edit reads its text at each change and each move of the
+        // cursor, fitting it as it goes: it hears nothing until the reading.
+        text.blockSignals(true);
+        validator_ = text.validator();
+        text.setValidator(nullptr);
+        if (!editsTheDate)
+            text.clear();
+        watchTheApplication();
+    }
+
+    void endTyping()
+    {
+        typing_ = false;
+        lineEdit()->setValidator(validator_);
+        lineEdit()->blockSignals(false);
+        watchTheApplication();
+    }
+
+    // The guard watches while characters are typed or a refusal is yet to
+    // be said.
+    void watchTheApplication()
+    {
+        if (typing_ || refusalPending_)
+            qApp->installEventFilter(guard_);
+        else
+            qApp->removeEventFilter(guard_);
+    }
+
+    void dropTyping()
+    {
+        if (!typing_)
             return;
-        windowRange_ = Range{minimumDate(), maximumDate()};
-        clearMinimumDate();
-        clearMaximumDate();
-        openedRange_ = Range{minimumDate(), maximumDate()};
-        rangeGuard_->putFirst();
+        endTyping();
+        setDate(date());
     }
 
-    void closeRange()
+    // Reads what was typed: the date typed is the field's date, or it is
+    // refused, said so (at once, or once the event under way is done) and
+    // the field shows its earlier date. Returns whether it was taken.
+    bool takeTyping(Tell tell)
     {
-        if (!windowRange_)
+        if (!typing_)
+            return true;
+        const QDate earlier = date();
+        const typeddate::Reading reading =
+            typeddate::read(lineEdit()->text(), typingFrom_, earlier, minimumDate(), maximumDate());
+        endTyping();
+        setDate(reading.taken() ? reading.date : earlier);
+        selectDay();
+        if (reading.taken())
+            return true;
+        refuse(reading.refusal, tell);
+        return false;
+    }
+
+    // The refusal under the window's title; the field keeps the focus, its
+    // day selected for the date typed next.
+    void refuse(const QString& why, Tell tell)
+    {
+        const auto say = [this, why] {
+            refusalPending_ = false;
+            watchTheApplication();
+            prompter_.info(why, window()->windowTitle());
+            // Given back as after any message box, not as a move of the
+            // clerk's to the field.
+            setFocus(Qt::ActiveWindowFocusReason);
+            selectDay();
+        };
+        if (tell == Tell::AtOnce) {
+            say();
             return;
-        const Range range = *std::exchange(windowRange_, std::nullopt);
-        interpretText();
-        // A range the window set meanwhile is the window's.
-        if (minimumDate() == openedRange_.earliest && maximumDate() == openedRange_.latest)
-            setDateRange(range.earliest, range.latest);
+        }
+        refusalPending_ = true;
+        watchTheApplication();
+        QTimer::singleShot(0, this, say);
     }
 
-    static bool isDigit(const QString& typed) { return typed.size() == 1 && typed.at(0).isDigit(); }
-
-    static bool isSeparator(const QString& typed)
+    bool guard(QObject* watched, QEvent* event)
     {
-        return typed.size() == 1 && QStringLiteral("/-. ").contains(typed.at(0));
+        // Until the refusal is said, the click or the key that set off the
+        // reading, and any after it, go nowhere.
+        if (refusalPending_) {
+            // Accepted, a key's shortcut override keeps its button's Alt key
+            // from pressing the button.
+            const bool keyHere = watched == this
+                                 && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride);
+            if (keyHere)
+                event->accept();
+            return keyHere || (isMouseButton(*event) && inThisWindow(watched));
+        }
+        if (!typing_)
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto& key = static_cast<const QKeyEvent&>(*event);
+            if (watched == this && (isTab(key) || keys::isEnter(key)))
+                return !takeTyping(Tell::AtOnce);
+            return false;
+        }
+        case QEvent::ShortcutOverride: {
+            // A button's Alt key reads the field's date: the typing first.
+            auto& key = static_cast<QKeyEvent&>(*event);
+            if (watched != this || !(key.modifiers() & (Qt::AltModifier | Qt::ControlModifier)) || isEditingKey(key)
+                || isModifierKey(key))
+                return false;
+            if (takeTyping(Tell::Later))
+                return false;
+            key.accept();
+            return true;
+        }
+        case QEvent::FocusOut: {
+            if (watched != this)
+                return false;
+            // Another window or a message box over this one: the typing
+            // goes on when the focus comes back.
+            if (!isFieldFocusMove(static_cast<QFocusEvent*>(event)->reason()))
+                return true;
+            return !takeTyping(Tell::Later);
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            // A click among the characters typed places the cursor; any
+            // other click in the window reads them first: its button, or the
+            // calendar's arrow, acts on the date taken.
+            if (watched == lineEdit() || !inThisWindow(watched))
+                return false;
+            return !takeTyping(Tell::Later);
+        default:
+            return false;
+        }
     }
 
-    // The character between the parts of the displayed date.
-    QString fieldSeparator() const
+    static bool isModifierKey(const QKeyEvent& key)
     {
-        for (const QChar c : displayFormat())
-            if (!c.isLetter())
-                return QString(c);
-        return QStringLiteral("/");
+        switch (key.key()) {
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Control:
+        case Qt::Key_Shift:
+        case Qt::Key_Meta:
+            return true;
+        default:
+            return false;
+        }
     }
 
-    RangeGuard* rangeGuard_;
-    std::optional<Range> windowRange_;
-    Range openedRange_;
-    bool movedByItself_ = false;
+    static bool isMouseButton(const QEvent& event)
+    {
+        return event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonRelease
+               || event.type() == QEvent::MouseButtonDblClick;
+    }
+
+    bool inThisWindow(QObject* watched) const
+    {
+        return watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == window();
+    }
+
+    void selectDay() { setSelectedSection(QDateTimeEdit::DaySection); }
+
+    // The part of the shown date at a place in its text: its characters and
+    // the place right after them.
+    Part partAt(int position) const
+    {
+        const QString format = displayFormat();
+        std::optional<Part> last;
+        for (qsizetype from = 0, to = 0; from < format.size(); from = to) {
+            const QChar letter = format.at(from);
+            for (to = from; to < format.size() && format.at(to) == letter;)
+                ++to;
+            const std::optional<Part> part = letter == QLatin1Char('d')   ? std::optional(Part::Day)
+                                             : letter == QLatin1Char('M') ? std::optional(Part::Month)
+                                             : letter == QLatin1Char('y') ? std::optional(Part::Year)
+                                                                          : std::nullopt;
+            if (!part)
+                continue;
+            last = part;
+            if (position <= to)
+                return *part;
+        }
+        return last.value_or(Part::Day);
+    }
+
+    static Section sectionOf(Part part)
+    {
+        switch (part) {
+        case Part::Day:
+            return QDateTimeEdit::DaySection;
+        case Part::Month:
+            return QDateTimeEdit::MonthSection;
+        case Part::Year:
+            break;
+        }
+        return QDateTimeEdit::YearSection;
+    }
+
+    Prompter& prompter_;
+    TypingGuard* guard_;
+    bool typing_ = false;
+    Part typingFrom_ = Part::Day;
+    const QValidator* validator_ = nullptr;
+    bool refusalPending_ = false;
 };
 
 } // namespace
 
-QDateEdit* datePicker(const QString& objectName, const QDate& date, QWidget* parent)
+QDateEdit* datePicker(const QString& objectName, const QDate& date, Prompter& prompter, QWidget* parent)
 {
-    auto* picker = new DateField(date, parent);
+    auto* picker = new DateField(date, prompter, parent);
     picker->setObjectName(objectName);
     picker->setDisplayFormat(sqlvalue::displayDateFormat());
     picker->setCalendarPopup(true);

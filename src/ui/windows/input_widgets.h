@@ -15,9 +15,12 @@ namespace corvalis {
 class Prompter;
 
 // A date picker showing dd/mm/yyyy, with a calendar to drop down. Tab and
-// Shift+Tab move to the next or previous control of the window; typing and
-// the arrow keys move between day, month and year.
-QDateEdit* datePicker(const QString& objectName, const QDate& date, QWidget* parent);
+// Shift+Tab move to the next or previous control of the window; the arrow
+// keys move between day, month and year. A date typed is read whole when the
+// field is left or Enter is pressed (ui/typed_date.h): taken as typed, or
+// refused through `prompter` under the window's title, the field keeping its
+// earlier date and the focus.
+QDateEdit* datePicker(const QString& objectName, const QDate& date, Prompter& prompter, QWidget* parent);
 
 // A drop-down list the user can only pick from, never type into.
 QComboBox* pickList(const QString& objectName, QWidget* parent);

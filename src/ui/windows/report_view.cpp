@@ -1,5 +1,6 @@
 #include "ui/windows/report_view.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -12,6 +13,18 @@ namespace {
 // The blank edge a text box leaves around its text.
 constexpr int margin = 4;
 } // namespace
+
+bool evenAdvance(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    const qreal blank = metrics.horizontalAdvance(QLatin1Char(' '));
+    if (blank <= 0)
+        return false;
+    for (char c = '!'; c <= '~'; ++c)
+        if (metrics.horizontalAdvance(QLatin1Char(c)) != blank)
+            return false;
+    return true;
+}
 
 ReportView::ReportView(QWidget* parent) : QAbstractScrollArea(parent)
 {

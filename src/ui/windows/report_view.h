@@ -6,6 +6,12 @@
 
 namespace corvalis {
 
+// Whether every character a report is laid out with (the printable ASCII
+// characters: letters, digits, the blank, the rules and the column bars)
+// takes one and the same width in `font`. The view paints and scrolls a
+// report column by column on that width.
+bool evenAdvance(const QFont& font);
+
 // A read-only view of a report file that paints only the lines in sight, so
 // that a report of any size opens at once. Lines never wrap: a long line
 // scrolls sideways. The keys scroll: arrows, Page Up/Down, Home/End along

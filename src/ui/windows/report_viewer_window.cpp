@@ -16,13 +16,35 @@ namespace corvalis {
 
 namespace {
 
-QFont reportFont()
+QFont atReportSize(QFont font)
 {
-    const QString family = QStringLiteral("Courier New");
-    QFont font = QFontDatabase::hasFamily(family) ? QFont(family) : QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
     font.setPointSizeF(9.75);
+    return font;
+}
+
+// The report's columns line up only in a font whose characters all take one
+// width. Chosen by that width, as measured, not by the fixed-pitch flag the
+// font's files carry: some monospaced families are not flagged so, and a
+// family asked for by name may be stood in for by one that is not
+// monospaced at all.
+QFont chooseReportFont()
+{
+    QFont typewriter(QStringLiteral("Courier New"));
+    typewriter.setStyleHint(QFont::TypeWriter);
+    QList<QFont> candidates{typewriter, QFontDatabase::systemFont(QFontDatabase::FixedFont)};
+    for (const QString& family : QFontDatabase::families())
+        candidates.append(QFont(family));
+    for (const QFont& candidate : candidates) {
+        const QFont font = atReportSize(candidate);
+        if (evenAdvance(font))
+            return font;
+    }
+    return atReportSize(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+}
+
+const QFont& reportFont()
+{
+    static const QFont font = chooseReportFont();
     return font;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/text_file.h"
 #include "support/windows/keys.h"
 #include "support/windows/mouse.h"
+#include "support/windows/real_message_box.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -136,6 +137,55 @@ TEST_F(BoWindows, AReportWithoutCreditsAtOkClosesEachWindowAsItsOwnRuleSays)
     }
 }
 
+// A change of date leaves the Finacle window's list as it was read; OK
+// reports the date shown for the BO chosen: that day's credits, or none in
+// an empty report.
+TEST_F(BoWindows, FinacleWindowReportsTheDateShownAtOkWithTheListRead)
+{
+    db().execute(Sql("INSERT INTO dedaridiz.FinacleTransactions (MeridalNo, FinacleNumber, CIF_ID, Sol_ID,"
+                     " TransDate, Msgserial, ReferenceNo, pocode, Amount, FTONumber, PreparedDate, Status,"
+                     " ProcessedDate, Remarks, filenumber) SELECT 'A1', '1000000002', 'C002', '38812000',"
+                     " '04/12/2026', Msgserial, 'REF02', 'SO1', 250000, 'FTO_1', '2026-12-04 00:00:00', 'P',"
+                     " '2026-12-05 10:00:00', NULL, 1 FROM dedaridiz.FinacleTransactions"));
+    struct Case {
+        const char* typed;
+        const char* account; // the one credit reported; none: an empty report
+    };
+    const Case cases[] = {{"05/12/2026", "1000000002"}, {"06/12/2026", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        env.windows().reports.clear();
+        auto window = open<FrmBO_Details>("pbsnotri");
+        ASSERT_TRUE(window);
+        showActive(window.get());
+        window->DTPFrom->setDate(day);
+        QTest::mouseClick(window->OptDetail, Qt::LeftButton, {}, QPoint(8, window->OptDetail->height() / 2));
+        ASSERT_EQ(window->cc4->currentText(), QStringLiteral("Anand BO"));
+
+        // Leaving the list sends the focus to "Detailed"; from there to the date.
+        focusOn(window->OptDetail);
+        focusOn(window->DTPFrom);
+        type(QString::fromLatin1(c.typed));
+        press(Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(window->cc4->count(), 1);
+        EXPECT_TRUE(messages().isEmpty());
+
+        QTest::mouseClick(window->CmdOk, Qt::LeftButton);
+        EXPECT_TRUE(messages().isEmpty());
+        if (c.account) {
+            expectShown("bodetailed.txt");
+            const QStringList lines = readTextFile(file("bodetailed.txt"));
+            EXPECT_EQ(lines.value(3), QStringLiteral("DAZOD List for Anand BO  BO for ") + QString::fromLatin1(c.typed));
+            EXPECT_EQ(lines.value(8).mid(9, 10), QString::fromLatin1(c.account));
+            EXPECT_EQ(lines.size(), 12) << "one credit and the total block";
+        } else {
+            expectShownEmpty("bodetailed.txt");
+        }
+        EXPECT_FALSE(window->isVisible());
+    }
+}
+
 // As the window's own line says: after entering the date, one Tab moves on,
 // and the day's BOs are offered in the list that takes the focus.
 TEST_F(BoWindows, LedgerWindowOneTabAfterTheTypedDateOffersTheDaysBos)
@@ -147,49 +197,50 @@ TEST_F(BoWindows, LedgerWindowOneTabAfterTheTypedDateOffersTheDaysBos)
 
     // Only the day is typed: the month and the year are today's.
     test::type(QStringLiteral("03"));
-    ASSERT_EQ(window->DTPFrom->date(), day);
     test::press(Qt::Key_Tab);
     QApplication::processEvents(); // the list is read once the move has settled
 
+    EXPECT_EQ(window->DTPFrom->date(), day);
     EXPECT_EQ(QApplication::focusWidget(), window->cc4);
     EXPECT_EQ(window->cc4->currentText(), QStringLiteral("Anand BO"));
     EXPECT_TRUE(messages().isEmpty());
 }
 
 // A day without credits sends the clerk back to the date, whose day is then
-// selected as on any arrival: the day typed next replaces it, and Tab offers
-// that day's BOs. In the Finacle window the list follows the day once
-// "Detailed" is chosen.
+// selected as on any arrival: the day typed next replaces it, and the list
+// offers that day's BOs. The message is a real box closed by a key, as the
+// clerk closes it, so the focus comes back as the window system gives it.
+// The ledger window reads the list when the date is left, the Finacle window
+// when "Detailed" is clicked.
 TEST_F(BoWindows, AfterADayWithoutCreditsTheNextDayTypedIsTaken)
 {
-    const std::pair<const char*, std::function<void(QDialog*)>> cases[] = {
-        {"BOwise", [](QDialog*) {}},
-        {"pbsnotri",
-         [this](QDialog* window) {
-             window->findChild<QRadioButton*>(QStringLiteral("OptDetail"))->click(); // today has none
-             env.prompter().clear();
-         }},
-    };
-    for (const auto& [entry, prepare] : cases) {
+    env.prompter().onShow = [](const Message& message) { showAndCloseWithEnter(message); };
+    for (const char* entry : {"BOwise", "pbsnotri"}) {
         SCOPED_TRACE(entry);
         std::unique_ptr<QDialog> window = taskWindowFor(QString::fromLatin1(entry))(context(), nullptr);
         ASSERT_TRUE(window);
         auto* date = window->findChild<QDateEdit*>(QStringLiteral("DTPFrom"));
         auto* list = window->findChild<QComboBox*>(QStringLiteral("cc4"));
+        auto* detailed = window->findChild<QRadioButton*>(QStringLiteral("OptDetail"));
+        const auto readTheList = [&] {
+            press(Qt::Key_Tab);
+            QApplication::processEvents();
+            if (QLatin1String(entry) == QLatin1String("pbsnotri"))
+                QTest::mouseClick(detailed, Qt::LeftButton, {}, QPoint(8, detailed->height() / 2));
+            QApplication::processEvents();
+        };
         showActive(window.get());
-        prepare(window.get());
         focusOn(date);
 
         type(QStringLiteral("05"));
-        press(Qt::Key_Tab);
-        QApplication::processEvents();
+        readTheList();
         EXPECT_EQ(messages(), QStringList{QStringLiteral("No Transactions is avaialble for this date...")});
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         ASSERT_EQ(QApplication::focusWidget(), date);
 
         type(QStringLiteral("03"));
+        readTheList();
         EXPECT_EQ(date->date(), day);
-        press(Qt::Key_Tab);
-        QApplication::processEvents();
         EXPECT_EQ(QApplication::focusWidget(), list);
         EXPECT_EQ(list->currentText(), QStringLiteral("Anand BO"));
         EXPECT_EQ(messages().size(), 1);

@@ -267,6 +267,53 @@ TEST_F(ReportWindows, FullyProcessedWindowLeadsFromToOkAndClosesAfterItsReport)
     EXPECT_FALSE(window.isVisible());
 }
 
+// A period typed: a day after today or one that does not exist is refused
+// by name under the window's title, and the field keeps its date and the
+// focus; the days taken are the report's period, as typed.
+TEST_F(ReportWindows, FullyProcessedWindowTakesThePeriodTypedAndRefusesADayAfterToday)
+{
+    const QString fto = addFto({.ftoNumber = QStringLiteral("GJ_W_0530"), .numberRecd = 0});
+    db().execute(Sql("UPDATE dedaridiz.FilesReceived SET Flag = 'P', DateUpd = '2026-11-30 17:00:00', MsgSerial2 = ?"
+                     " WHERE MsgSerial = ?",
+                     {sqlvalue::newGuid(), fto}));
+    FrmFileCreate window(context());
+    window.Form_Load();
+    showActive(&window);
+    const QString title = QStringLiteral("FTO's Processed in Post Ofices");
+
+    focusOn(window.DTPFrom);
+    type(QStringLiteral("13/12/2026"));
+    pressEnter();
+    EXPECT_EQ(messages(),
+              QStringList{QStringLiteral("\"13/12/2026\" is after 12/12/2026, the latest date allowed here.")});
+    EXPECT_EQ(env.prompter().messages().back().title, title);
+    EXPECT_EQ(window.DTPFrom->date(), QDate(2026, 12, 12));
+    EXPECT_EQ(window.focusWidget(), window.DTPFrom);
+
+    type(QStringLiteral("01/11/2026"));
+    pressEnter();
+    EXPECT_EQ(window.DTPTo->date(), QDate(2026, 11, 1));
+    ASSERT_EQ(window.focusWidget(), window.DTPTo);
+
+    env.prompter().clear();
+    type(QStringLiteral("31/11/2026"));
+    pressEnter();
+    EXPECT_EQ(messages(),
+              QStringList{QStringLiteral("\"31/11/2026\" is not a date: November 2026 has 30 days.")});
+    EXPECT_EQ(window.DTPTo->date(), QDate(2026, 11, 1));
+    EXPECT_EQ(window.focusWidget(), window.DTPTo);
+
+    type(QStringLiteral("30/11/2026"));
+    pressEnter();
+    ASSERT_EQ(window.focusWidget(), window.CmdOk);
+    QTest::mouseClick(window.CmdOk, Qt::LeftButton);
+    expectShown("Processed.txt");
+    const QStringList lines = readTextFile(file("Processed.txt"));
+    EXPECT_EQ(lines.value(2), QStringLiteral("FTO's processed during the period from 01/11/2026 to 30/11/2026 Order by "
+                                             "Received Datewise"));
+    EXPECT_TRUE(lines.last().contains(QStringLiteral("GJ_W_0530")));
+}
+
 // Nothing transmitted in the period, or From after To: the file is emptied
 // and shown, without a message, and the window closes as after any report.
 TEST_F(ReportWindows, FullyProcessedWindowShowsAnEmptyPeriodEmptyAndCloses)

@@ -4,8 +4,12 @@
 
 #include "app/windows/task_windows.h"
 #include "platform/text_file.h"
+#include "support/windows/keys.h"
 #include "support/windows/mouse.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QTest>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QPushButton>
@@ -37,35 +41,75 @@ TEST_F(TransactionWindows, TheMenuOpensBothWindows)
     }
 }
 
-TEST_F(TransactionWindows, TheDayWindowRefillsItsListForANewDayAndReportsTheChosenFile)
+// A change of date leaves the list as it was filled; OK reports the date
+// shown with the list's choice: a file with credits on the new day lists
+// them, one without gives an empty report.
+TEST_F(TransactionWindows, TheDayWindowKeepsItsListForANewDayAndReportsTheDateShown)
+{
+    settleAroundMarchEnd();
+    settle({"R20", "3880000020", in2026(4, 1, 12), "I", "38812000", QVariant(), 3, 20000, "Meena"});
+    struct Case {
+        const char* typed;
+        QStringList references; // of the report; none: empty
+    };
+    const Case cases[] = {{"01/04/2026", {"R20"}}, {"02/04/2026", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        env.windows().reports.clear();
+        FrmTransaction_day window(context());
+        window.Form_Load();
+        showActive(&window);
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Transaction wise  report for a Day"));
+        EXPECT_EQ(window.DTPFrom->date(), QDate(2026, 12, 12));
+        EXPECT_FALSE(window.cc4->isEnabled());
+        EXPECT_FALSE(window.CmdOk->isEnabled());
+
+        window.DTPFrom->setDate(marchEnd);
+        QTest::mouseClick(window.OptSummary, Qt::LeftButton, {}, QPoint(8, window.OptSummary->height() / 2));
+        ASSERT_EQ(entries(window.cc4), (QStringList{"3", "All"}));
+        EXPECT_EQ(window.cc4->currentText(), QStringLiteral("3"));
+
+        focusOn(window.DTPFrom);
+        type(QString::fromLatin1(c.typed));
+        press(Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(entries(window.cc4), (QStringList{"3", "All"})) << "the list was filled again";
+        EXPECT_TRUE(messages().isEmpty());
+
+        QTest::mouseClick(window.CmdOk, Qt::LeftButton);
+        expectShown("Rejected_tran_day.txt");
+        if (c.references.isEmpty()) {
+            EXPECT_EQ(QFile(file("Rejected_tran_day.txt")).size(), 0);
+        } else {
+            EXPECT_EQ(readTextFile(file("Rejected_tran_day.txt")).value(3),
+                      QStringLiteral("Report on details transactions rejected on ") + QString::fromLatin1(c.typed));
+            EXPECT_EQ(references("Rejected_tran_day.txt", 30), c.references);
+        }
+        EXPECT_FALSE(window.isVisible());
+    }
+}
+
+// A click on a kind without credits on the day empties the list with its
+// message; OK then asks for a file number and writes nothing.
+TEST_F(TransactionWindows, TheDayWindowWithAnEmptyListAsksForAFileNumberAtOk)
 {
     settleAroundMarchEnd();
     FrmTransaction_day window(context());
     window.Form_Load();
-    window.show();
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Transaction wise  report for a Day"));
-    EXPECT_EQ(window.DTPFrom->date(), QDate(2026, 12, 12));
-    EXPECT_FALSE(window.cc4->isEnabled());
-    EXPECT_FALSE(window.CmdOk->isEnabled());
-
+    showActive(&window);
     window.DTPFrom->setDate(marchEnd);
     window.OptSummary->click();
-    EXPECT_EQ(entries(window.cc4), (QStringList{"3", "All"}));
-    EXPECT_EQ(window.cc4->currentText(), QStringLiteral("3"));
-    EXPECT_TRUE(window.CmdOk->isEnabled());
-
-    // A day without rejected credits empties the list; the day after fills it again.
+    ASSERT_EQ(entries(window.cc4), (QStringList{"3", "All"}));
     window.DTPFrom->setDate(QDate(2026, 4, 2));
-    emit window.DTPFrom->editingFinished();
+    window.OptSummary->click();
     EXPECT_EQ(messages(), QStringList{QStringLiteral("No Transactions is avaialble for this date...")});
     EXPECT_EQ(window.cc4->count(), 0);
     window.CmdOk->click();
     EXPECT_EQ(messages().last(), QStringLiteral("BO Name should not be blank..."));
+    EXPECT_TRUE(env.windows().reports.isEmpty());
     EXPECT_TRUE(window.isVisible());
 
     window.DTPFrom->setDate(marchEnd);
-    emit window.DTPFrom->editingFinished();
-    EXPECT_EQ(entries(window.cc4), (QStringList{"3", "All"}));
     window.OptBoth->click();
     window.cc4->setCurrentText(QStringLiteral("No Number"));
     window.CmdOk->click();

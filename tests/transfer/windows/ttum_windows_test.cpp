@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <functional>
 
 namespace corvalis::test {
 namespace {
@@ -252,19 +253,38 @@ TEST_F(TtumWindows, ManualSettlementsFirstFetchMovesNoControl)
     EXPECT_EQ(movedControls.join(QLatin1Char('\n')).toStdString(), "");
 }
 
+// A Fetch that finds nothing, for an FTO settled elsewhere meanwhile or a
+// number that names none, leaves nothing of the earlier FTO to update: its
+// list, its serial and its processed date go, the date box back at
+// 01/01/1900 and disabled as on opening.
 TEST_F(TtumWindows, AFetchThatFindsNothingLeavesNothingToUpdate)
 {
-    const QString a = builder.addFto({}, {{}});
-    FrmUpdatePOname window(context());
-    window.Form_Load();
-    window.CmdBrowse->click();
-    ASSERT_TRUE(window.CmdOk->isEnabled());
-    // The FTO is settled elsewhere meanwhile; fetching it again finds nothing.
-    db().execute(Sql("UPDATE dedaridiz.WorkerRecords SET Flag = 'P' WHERE MsgSerial = ?", {a}));
-    window.CmdBrowse->click();
-    EXPECT_EQ(window.LvMasterList->topLevelItemCount(), 0);
-    EXPECT_FALSE(window.CmdOk->isEnabled());
-    EXPECT_TRUE(window.FtoSerial.isEmpty());
+    const std::pair<const char*, std::function<void(FrmUpdatePOname&, const QString&)>> cases[] = {
+        {"settled elsewhere",
+         [this](FrmUpdatePOname&, const QString& serial) {
+             db().execute(Sql("UPDATE dedaridiz.WorkerRecords SET Flag = 'P' WHERE MsgSerial = ?", {serial}));
+         }},
+        {"no such number", [](FrmUpdatePOname& window, const QString&) { window.CCFTO->setEditText("NO_SUCH_FTO"); }},
+    };
+    for (const auto& [name, findNothing] : cases) {
+        SCOPED_TRACE(name);
+        const QString a = builder.addFto({}, {{}});
+        FrmUpdatePOname window(context());
+        window.Form_Load();
+        window.CCFTO->setEditText(builder.fto(a, "FTONumber").value(0).toString());
+        window.CmdBrowse->click();
+        ASSERT_TRUE(window.CmdOk->isEnabled());
+        ASSERT_EQ(window.DTPFrom->date(), QDate(2026, 12, 1));
+        ASSERT_TRUE(window.DTPFrom->isEnabled());
+
+        findNothing(window, a);
+        window.CmdBrowse->click();
+        EXPECT_EQ(window.LvMasterList->topLevelItemCount(), 0);
+        EXPECT_FALSE(window.CmdOk->isEnabled());
+        EXPECT_TRUE(window.FtoSerial.isEmpty());
+        EXPECT_EQ(window.DTPFrom->date(), QDate(1900, 1, 1));
+        EXPECT_FALSE(window.DTPFrom->isEnabled());
+    }
 }
 
 } // namespace

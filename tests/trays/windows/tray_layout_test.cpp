@@ -4,6 +4,8 @@
 #include "trays/windows/manual_pay_file_window.h"
 #include "trays/xml_file_trays.h"
 
+#include "support/windows/places.h"
+
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -197,23 +199,33 @@ TEST_F(TrayLayout, GivenRoomTheFtoNumbersShowWholeInEitherTrayBeforeAndAfterAMov
     expectEveryColumnInSight(*window.LvBackupList);
 }
 
-// The numbers of one office and day differ only in their middle digits: a
-// fetch widens the window as far as the screen lets it, and what must still
-// be cut is cut where the rows are alike.
-TEST_F(TrayLayout, XmlFileCreationWidensForFetchedNumbersAndEveryRowReadsApart)
+// Fetch fills the trays of the open window without moving anything a
+// clerk's pointer aims at: the window keeps its size and every control its
+// place. The numbers of one office and day differ only in their middle
+// digits: what must be cut is cut where the rows are alike.
+TEST_F(TrayLayout, XmlFileCreationFetchMovesNoControlAndEveryRowReadsApart)
 {
     Frmxmlfile window(context());
     window.Form_Load();
     window.DTPFrom->setDate(QDate(2016, 3, 1));
     open(window);
-    window.resize(640, window.height());
+    // Narrower than the numbers, as on a small screen or by the clerk's hand.
+    window.resize(760, window.height());
     window.layout()->activate();
+    QApplication::processEvents();
+    const QRect frame = window.frameGeometry();
+    const Places before = placesIn(window);
 
     QTest::mouseClick(window.CmdFetch, Qt::LeftButton);
+    QApplication::processEvents();
 
     ASSERT_EQ(window.LvBackupList->topLevelItemCount(), 49);
-    const int room = window.screen()->availableGeometry().width() - (window.frameGeometry().width() - window.width());
-    EXPECT_EQ(window.width(), room) << "the numbers are wider than the screen allows";
+    EXPECT_EQ(window.frameGeometry(), frame);
+    QStringList movedControls;
+    for (const QString& moved : movedBetween(before, placesIn(window)))
+        if (!moved.startsWith(QLatin1Char('Q')) && !moved.startsWith(QLatin1String("qt_")))
+            movedControls << moved;
+    EXPECT_EQ(movedControls.join(QLatin1Char('\n')).toStdString(), "");
     ASSERT_FALSE(wholeNameShown(*window.LvBackupList));
     expectOnScreen(window);
     expectEveryRowReadsApart(*window.LvBackupList);

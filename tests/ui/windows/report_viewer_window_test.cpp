@@ -9,7 +9,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QApplication>
 #include <QKeyEvent>
@@ -65,7 +65,16 @@ TEST_F(ImtviewTest, ShowsTheReportFileAsPlainText)
     EXPECT_EQ(view.rt1->toPlainText(), QStringLiteral("\nFTO <b>list</b> \u20ac 5.00\n  second line\n"));
     EXPECT_EQ(view.rt1->palette().color(QPalette::Base), QColor(255, 255, 204));
     EXPECT_DOUBLE_EQ(view.rt1->font().pointSizeF(), 9.75);
-    EXPECT_TRUE(QFontInfo(view.rt1->font()).fixedPitch());
+    // The columns line up: every character a report is made of, the blank
+    // and the rules among them, takes one width in the font the report is
+    // shown in.
+    const QFontMetricsF metrics(view.rt1->font());
+    const qreal blank = metrics.horizontalAdvance(QLatin1Char(' '));
+    EXPECT_GT(blank, 0);
+    for (char c = '!'; c <= '~'; ++c)
+        EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char(c)), blank) << "'" << c << "'";
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("| 1000000001 Ravi     1500.00 |")),
+              metrics.horizontalAdvance(QString(31, QLatin1Char('-'))));
     EXPECT_FALSE(view.Image1->pixmap().isNull());
     EXPECT_TRUE(prompter.messages().empty());
 }

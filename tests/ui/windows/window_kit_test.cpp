@@ -17,6 +17,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QCalendarWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -71,7 +74,7 @@ protected:
     // active window.
     QDateEdit* datePickerBetweenTheFields(const QDate& date)
     {
-        QDateEdit* picker = datePicker(QStringLiteral("DTPFrom"), date, &window);
+        QDateEdit* picker = datePicker(QStringLiteral("DTPFrom"), date, prompter, &window);
         window.layout()->addWidget(picker);
         QWidget::setTabOrder(first, picker);
         QWidget::setTabOrder(picker, second);
@@ -357,7 +360,7 @@ TEST_F(KitWindow, LeavingAFieldRunsItsCheckAtOnceOrOnceTheMoveSettles)
 
 TEST_F(KitWindow, TheDatePickerShowsDayMonthYear)
 {
-    QDateEdit* picker = datePicker(QStringLiteral("DTPFrom"), QDate(2026, 12, 5), &window);
+    QDateEdit* picker = datePicker(QStringLiteral("DTPFrom"), QDate(2026, 12, 5), prompter, &window);
     window.layout()->addWidget(picker);
     EXPECT_EQ(picker->objectName(), QStringLiteral("DTPFrom"));
     EXPECT_EQ(picker->text(), QStringLiteral("05/12/2026"));
@@ -375,135 +378,232 @@ TEST_F(KitWindow, TheDatePickerShowsDayMonthYear)
     EXPECT_EQ(seen, QDate(2026, 3, 9));
 }
 
-// A date typed as a clerk types it, from the day the field holds, then Tab:
-// the field takes the date typed, with or without separators. A part that
-// can take no further digit moves on by itself; a separator typed right
-// after such a move is that move, not a second one. A field whose latest
-// date is today (the period pickers) takes every earlier date typed, though
-// the day typed first, under today's month, would be past today.
-TEST_F(KitWindow, ADateTypedThenTabIsTheDateTyped)
-{
-    QDateEdit* picker = datePickerBetweenTheFields(QDate(2026, 12, 5));
+// Where the clerk stands in a date field before typing: arrived by Tab (the
+// day selected), or a click in one of its parts.
+enum class Into { Tab, ClickDay, ClickMonth, ClickYear };
 
+// The date typed, from the date shown and the part the caret is in, is taken
+// when Tab leaves the field; a date that does not exist or lies outside the
+// field's range is refused by name, and the field keeps its earlier date,
+// the focus and its day selected for the next try. Nothing is fitted.
+TEST_F(KitWindow, ADateTypedIsTheDateTakenOrRefusedByName)
+{
+    window.setWindowTitle(QStringLiteral("Kit Window"));
+    QDateEdit* picker = datePickerBetweenTheFields(QDate(2026, 12, 14));
+    auto* text = picker->findChild<QLineEdit*>();
+    ASSERT_TRUE(text);
+    const QDate defaultEarliest = picker->minimumDate();
+    const QDate defaultLatest = picker->maximumDate();
+
+    const QDate december(2026, 12, 14);
+    const QDate february(2026, 2, 14);
+    const QDate november(2026, 11, 10); // thirty days
     const QDate today(2026, 12, 12);
+    const QDate earliest(1900, 1, 1);
     struct Case {
+        QDate shown;
+        Into into;
         const char* typed;
-        QDate date;
+        QDate taken;              // invalid: refused
+        const char* refusal = ""; // the message, naming what was typed
+        QDate earliest = {};
         QDate latest = {};
     };
     const Case cases[] = {
-        {"05/11/2025", QDate(2025, 11, 5)}, // two day digits, then the separator
-        {"30/11/2026", QDate(2026, 11, 30)},
-        {"12/10/2027", QDate(2027, 10, 12)},
-        {"31/12/2025", QDate(2025, 12, 31)},
-        {"05112025", QDate(2025, 11, 5)}, // no separators
-        {"30112026", QDate(2026, 11, 30)},
-        {"0903/2027", QDate(2027, 3, 9)}, // one separator of two
-        {"09/032027", QDate(2027, 3, 9)},
-        {"5/11/2025", QDate(2025, 11, 5)}, // one digit that no second can follow
-        {"3/11/2025", QDate(2025, 11, 3)}, // one digit that a second could follow
-        {"1/1/2027", QDate(2027, 1, 1)},
-        {"05/3/2027", QDate(2027, 3, 5)}, // a month of one digit, 3 to 9
-        {"05/1/2027", QDate(2027, 1, 5)}, // and of 1
-        {"5/3/2027", QDate(2027, 3, 5)},
-        {"28/02/2027", QDate(2027, 2, 28)},
-        {"09", QDate(2026, 12, 9)}, // the day alone: month and year stay
-        {"09/04", QDate(2026, 4, 9)},
-        {"09/04/", QDate(2026, 4, 9)},
-        {"3-11-2025", QDate(2025, 11, 3)}, // other separators
-        {"05-11-2025", QDate(2025, 11, 5)},
-        {"1.1.2027", QDate(2027, 1, 1)},
-        {"1 1 2027", QDate(2027, 1, 1)},
-        // Today the latest date: the field starts at today, 12/12/2026.
-        {"30/11/2026", QDate(2026, 11, 30), today},
-        {"30112026", QDate(2026, 11, 30), today},
-        {"31/10/2025", QDate(2025, 10, 31), today},
-        {"13", today, today}, // past the latest date: the latest
-        {"15/12/2026", today, today},
-        {"05/11/2027", today, today},
+        // A whole date, wherever the caret stands.
+        {december, Into::Tab, "05/11/2025", QDate(2025, 11, 5)},
+        {december, Into::Tab, "29/02/2028", QDate(2028, 2, 29)},
+        {december, Into::ClickDay, "05112025", QDate(2025, 11, 5)},
+        {december, Into::ClickMonth, "31/12/2025", QDate(2025, 12, 31)},
+        {december, Into::ClickMonth, "05112025", QDate(2025, 11, 5)},
+        {december, Into::ClickYear, "31/12/2025", QDate(2025, 12, 31)},
+        {february, Into::Tab, "30/01/2026", QDate(2026, 1, 30)},
+        {february, Into::Tab, "31/01/2026", QDate(2026, 1, 31)},
+        {february, Into::Tab, "31/12/2025", QDate(2025, 12, 31)},
+        {february, Into::ClickYear, "31/03/2026", QDate(2026, 3, 31)},
+        {november, Into::Tab, "31/10/2026", QDate(2026, 10, 31)},
+        {november, Into::ClickYear, "31/01/2027", QDate(2027, 1, 31)},
+        // Separators or none; a part ended by its separator or by being full.
+        {december, Into::Tab, "0903/2027", QDate(2027, 3, 9)},
+        {december, Into::Tab, "09/032027", QDate(2027, 3, 9)},
+        {december, Into::Tab, "5/11/2025", QDate(2025, 11, 5)},
+        {december, Into::Tab, "3/11/2025", QDate(2025, 11, 3)},
+        {december, Into::Tab, "5/3/2027", QDate(2027, 3, 5)},
+        {december, Into::Tab, "05/1/2027", QDate(2027, 1, 5)},
+        {december, Into::Tab, "3-11-2025", QDate(2025, 11, 3)},
+        {december, Into::Tab, "1.1.2027", QDate(2027, 1, 1)},
+        {december, Into::Tab, "1 1 2027", QDate(2027, 1, 1)},
+        // A part typed alone replaces that part.
+        {december, Into::Tab, "09", QDate(2026, 12, 9)},
+        {december, Into::Tab, "09/04", QDate(2026, 4, 9)},
+        {december, Into::ClickMonth, "03", QDate(2026, 3, 14)},
+        {december, Into::ClickMonth, "3/2027", QDate(2027, 3, 14)},
+        {december, Into::ClickYear, "2025", QDate(2025, 12, 14)},
+        {february, Into::ClickMonth, "03", QDate(2026, 3, 14)},
+        {february, Into::ClickDay, "28", QDate(2026, 2, 28)},
+        {november, Into::ClickMonth, "12", QDate(2026, 12, 10)},
+        // No such date.
+        {december, Into::Tab, "31/02/2026", {}, R"("31/02/2026" is not a date: February 2026 has 28 days.)"},
+        {december, Into::ClickYear, "31022026", {}, R"("31022026" is not a date: February 2026 has 28 days.)"},
+        {december, Into::Tab, "15/13/2026", {}, R"("15/13/2026" is not a date: there is no month 13.)"},
+        {december, Into::ClickMonth, "13", {}, R"("13" makes 14/13/2026, which is not a date: there is no month 13.)"},
+        {february, Into::Tab, "30", {}, R"("30" makes 30/02/2026, which is not a date: February 2026 has 28 days.)"},
+        {november, Into::Tab, "31", {}, R"("31" makes 31/11/2026, which is not a date: November 2026 has 30 days.)"},
+        {december, Into::Tab, "5/11/25", {}, R"("5/11/25" is not a date: type it as dd/mm/yyyy.)"},
+        {december, Into::Tab, "5//2025", {}, R"("5//2025" is not a date: type it as dd/mm/yyyy.)"},
+        // The field's range: today the latest, 01/01/1900 the earliest.
+        {today, Into::Tab, "12/12/2026", today, "", {}, today},
+        {today, Into::Tab, "30/11/2026", QDate(2026, 11, 30), "", {}, today},
+        {today, Into::Tab, "30112026", QDate(2026, 11, 30), "", {}, today},
+        {today, Into::Tab, "13", {}, R"("13" makes 13/12/2026, which is after 12/12/2026, the latest date allowed here.)",
+         {}, today},
+        {today, Into::Tab, "05/11/2027", {}, R"("05/11/2027" is after 12/12/2026, the latest date allowed here.)", {},
+         today},
+        {november, Into::Tab, "01/01/1900", earliest, "", earliest},
+        {november, Into::ClickYear, "1899", {},
+         R"("1899" makes 10/11/1899, which is before 01/01/1900, the earliest date allowed here.)", earliest},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        picker->clearMaximumDate();
-        picker->setDate(c.latest.isValid() ? c.latest : QDate(2026, 12, 5));
-        if (c.latest.isValid())
-            picker->setMaximumDate(c.latest);
+        SCOPED_TRACE(QStringLiteral("%1, %2, typed %3")
+                         .arg(c.shown.toString(Qt::ISODate))
+                         .arg(int(c.into))
+                         .arg(QString::fromLatin1(c.typed))
+                         .toStdString());
+        picker->setDateRange(c.earliest.isValid() ? c.earliest : defaultEarliest,
+                             c.latest.isValid() ? c.latest : defaultLatest);
+        picker->setDate(c.shown);
+        prompter.clear();
         test::focusOn(first);
-        test::press(Qt::Key_Tab);
-        ASSERT_EQ(QApplication::focusWidget(), picker);
-        test::type(QString::fromLatin1(c.typed));
-        test::press(Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), second);
-        EXPECT_EQ(picker->date().toString(Qt::ISODate).toStdString(), c.date.toString(Qt::ISODate).toStdString());
-        if (c.latest.isValid()) {
-            EXPECT_EQ(picker->maximumDate(), c.latest) << "the latest date is kept";
+        if (c.into == Into::Tab) {
+            test::press(Qt::Key_Tab);
+        } else {
+            // A character of the part in "dd/mm/yyyy".
+            text->setCursorPosition(c.into == Into::ClickDay ? 1 : c.into == Into::ClickMonth ? 4 : 8);
+            const QPoint point = text->inputMethodQuery(Qt::ImCursorRectangle).toRect().center() + QPoint(2, 0);
+            QTest::mouseClick(text, Qt::LeftButton, {}, point);
         }
-    }
-}
-
-// A click in a part of the date selects that part: the digits typed next
-// replace it and go on to the parts after it, as after Tab into the field.
-TEST_F(KitWindow, AClickInAPartOfTheDateTypesFromThatPart)
-{
-    QDateEdit* picker = datePickerBetweenTheFields(QDate(2026, 12, 5));
-    auto* text = picker->findChild<QLineEdit*>();
-    ASSERT_TRUE(text);
-    struct Case {
-        const char* part;
-        int at; // a character of the part in "05/12/2026"
-        const char* typed;
-        QDate date;
-    };
-    const Case cases[] = {
-        {"the day", 1, "05112025", QDate(2025, 11, 5)},
-        {"the day, its first digit", 0, "30/11/2026", QDate(2026, 11, 30)},
-        {"the month", 4, "03", QDate(2026, 3, 5)},
-        {"the month, then the year", 3, "3/2027", QDate(2027, 3, 5)},
-        {"the year", 8, "2025", QDate(2025, 12, 5)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.part);
-        picker->setDate(QDate(2026, 12, 5));
-        test::focusOn(first);
-        text->setCursorPosition(c.at);
-        const QPoint point = text->inputMethodQuery(Qt::ImCursorRectangle).toRect().center() + QPoint(2, 0);
-        QTest::mouseClick(text, Qt::LeftButton, {}, point);
         ASSERT_EQ(QApplication::focusWidget(), picker);
         test::type(QString::fromLatin1(c.typed));
         test::press(Qt::Key_Tab);
-        EXPECT_EQ(picker->date().toString(Qt::ISODate).toStdString(), c.date.toString(Qt::ISODate).toStdString());
+
+        if (c.taken.isValid()) {
+            EXPECT_EQ(picker->date().toString(Qt::ISODate).toStdString(), c.taken.toString(Qt::ISODate).toStdString());
+            EXPECT_EQ(QApplication::focusWidget(), second);
+            EXPECT_EQ(prompter.texts(), QStringList());
+            continue;
+        }
+        EXPECT_EQ(prompter.texts(), QStringList{QString::fromUtf8(c.refusal)});
+        if (!prompter.messages().empty()) {
+            EXPECT_EQ(prompter.messages().front().title, QStringLiteral("Kit Window"));
+            EXPECT_EQ(prompter.messages().front().icon, MessageIcon::Information);
+        }
+        EXPECT_EQ(picker->date(), c.shown) << "the earlier date is kept";
+        EXPECT_EQ(picker->text(), c.shown.toString(QStringLiteral("dd/MM/yyyy")));
+        EXPECT_EQ(QApplication::focusWidget(), picker) << "the focus is kept";
+        EXPECT_EQ(text->selectedText(), c.shown.toString(QStringLiteral("dd"))) << "the day is ready for typing";
     }
 }
 
-// Enter takes the date typed as Tab does: the action on Enter reads it, and
-// within the field's latest date.
-TEST_F(KitWindow, EnterTakesTheDateTypedWithinTheLatestDate)
+// Enter reads the date typed as Tab does: the window's action on Enter sees
+// the date taken; a date refused never reaches it.
+TEST_F(KitWindow, EnterTakesTheDateTypedOrRefusesItBeforeTheWindowsAction)
 {
-    QDateEdit* picker = datePicker(QStringLiteral("DTPFrom"), QDate(2026, 12, 12), &window);
+    QDateEdit* picker = datePicker(QStringLiteral("DTPFrom"), QDate(2026, 12, 12), prompter, &window);
     window.layout()->addWidget(picker);
     picker->setMaximumDate(QDate(2026, 12, 12));
     picker->show();
-    QDate seen;
-    keys::onEnter(picker, [&] { seen = picker->date(); });
-    const std::pair<const char*, QDate> cases[] = {{"30/11/2026", QDate(2026, 11, 30)},
-                                                   {"05112025", QDate(2025, 11, 5)},
-                                                   {"25/12/2026", QDate(2026, 12, 12)}};
-    for (const auto& [typed, date] : cases) {
-        SCOPED_TRACE(typed);
-        picker->setDate(QDate(2026, 12, 12));
+    std::vector<QDate> seen;
+    keys::onEnter(picker, [&] { seen.push_back(picker->date()); });
+    test::focusOn(first);
+    test::focusOn(picker);
+    picker->setSelectedSection(QDateTimeEdit::DaySection);
+
+    test::type(QStringLiteral("30/11/2026"));
+    test::pressEnter();
+    ASSERT_EQ(seen, std::vector<QDate>{QDate(2026, 11, 30)});
+
+    test::type(QStringLiteral("25/12/2026"));
+    test::pressEnter();
+    EXPECT_EQ(seen.size(), 1u) << "the window's Enter ran on a refused date";
+    EXPECT_EQ(prompter.texts(),
+              QStringList{QStringLiteral("\"25/12/2026\" is after 12/12/2026, the latest date allowed here.")});
+    EXPECT_EQ(picker->date(), QDate(2026, 11, 30));
+    EXPECT_EQ(QApplication::focusWidget(), picker);
+
+    test::type(QStringLiteral("01122026"));
+    test::pressEnter();
+    EXPECT_EQ(seen, (std::vector<QDate>{QDate(2026, 11, 30), QDate(2026, 12, 1)}));
+    EXPECT_EQ(picker->maximumDate(), QDate(2026, 12, 12));
+}
+
+// A click elsewhere in the window reads the date typed first: the button
+// clicked acts on the date taken; on a date refused the click is not taken,
+// and the field keeps the focus. The calendar's arrow opens on the date taken.
+TEST_F(KitWindow, AClickElsewhereReadsTheDateTypedFirst)
+{
+    QDateEdit* picker = datePickerBetweenTheFields(QDate(2026, 12, 14));
+    std::vector<QDate> clickedOn;
+    QObject::connect(action, &QPushButton::clicked, [&] { clickedOn.push_back(picker->date()); });
+    const auto typeInto = [&](const char* typed) {
         test::focusOn(first);
-        test::focusOn(picker);
-        picker->setSelectedSection(QDateTimeEdit::DaySection);
+        test::press(Qt::Key_Tab);
         test::type(QString::fromLatin1(typed));
-        test::pressEnter();
-        EXPECT_EQ(seen.toString(Qt::ISODate).toStdString(), date.toString(Qt::ISODate).toStdString());
-        EXPECT_EQ(picker->maximumDate(), QDate(2026, 12, 12));
+    };
+
+    typeInto("31/01/2026");
+    QTest::mouseClick(action, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(clickedOn, std::vector<QDate>{QDate(2026, 1, 31)});
+    EXPECT_TRUE(prompter.texts().isEmpty());
+
+    for (QWidget* clicked : std::initializer_list<QWidget*>{action, second}) {
+        SCOPED_TRACE(clicked->metaObject()->className());
+        prompter.clear();
+        typeInto("31/02/2026");
+        QTest::mouseClick(clicked, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(clickedOn.size(), 1u) << "the click acted on a refused date";
+        EXPECT_EQ(prompter.texts(),
+                  QStringList{QStringLiteral("\"31/02/2026\" is not a date: February 2026 has 28 days.")});
+        EXPECT_EQ(picker->date(), QDate(2026, 1, 31));
+        EXPECT_EQ(QApplication::focusWidget(), picker);
     }
+
+    // A button's Alt key the same: the date taken, or the key not taken.
+    prompter.clear();
+    typeInto("28/02/2026");
+    QTest::keyClick(picker, Qt::Key_O, Qt::AltModifier);
+    QTRY_COMPARE(clickedOn.size(), size_t(2));
+    EXPECT_EQ(clickedOn.back(), QDate(2026, 2, 28));
+    typeInto("29/02/2026");
+    QTest::keyClick(picker, Qt::Key_O, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(prompter.texts(),
+              QStringList{QStringLiteral("\"29/02/2026\" is not a date: February 2026 has 28 days.")});
+    QTest::qWait(300); // longer than a button's animated click
+    EXPECT_EQ(clickedOn.size(), 2u) << "the Alt key acted on a refused date";
+    EXPECT_EQ(picker->date(), QDate(2026, 2, 28));
+    EXPECT_EQ(QApplication::focusWidget(), picker);
+
+    prompter.clear();
+    typeInto("05/11/2025");
+    QStyleOptionComboBox arrowOption;
+    arrowOption.initFrom(picker);
+    arrowOption.editable = true;
+    arrowOption.subControls = QStyle::SC_All;
+    const QRect arrow =
+        picker->style()->subControlRect(QStyle::CC_ComboBox, &arrowOption, QStyle::SC_ComboBoxArrow, picker);
+    QTest::mouseClick(picker, Qt::LeftButton, {}, arrow.center());
+    ASSERT_TRUE(picker->calendarWidget() && picker->calendarWidget()->isVisible()) << "the calendar did not open";
+    EXPECT_EQ(picker->calendarWidget()->selectedDate(), QDate(2025, 11, 5));
+    EXPECT_EQ(picker->date(), QDate(2025, 11, 5));
+    picker->calendarWidget()->window()->hide();
+    EXPECT_TRUE(prompter.texts().isEmpty());
 }
 
 // Tab leaves a date field for the next control and Shift+Tab for the one
-// before, at once; typing, the separator and the arrow keys still walk its
-// day, month and year.
+// before, at once, from any of its parts; the arrow keys still walk its day,
+// month and year.
 TEST_F(KitWindow, TabLeavesADateFieldWhoseKeysStillWalkDayMonthAndYear)
 {
     QDateEdit* picker = datePickerBetweenTheFields(QDate(2026, 12, 5));
@@ -530,21 +630,21 @@ TEST_F(KitWindow, TabLeavesADateFieldWhoseKeysStillWalkDayMonthAndYear)
         }
     }
 
+    // Before anything is typed the arrows walk the parts; what is typed
+    // can be put right before Tab reads it.
     first->setFocus(Qt::OtherFocusReason);
     test::press(Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), picker);
-    test::type(QStringLiteral("09"));
-    EXPECT_EQ(picker->currentSection(), QDateTimeEdit::MonthSection) << "a whole day moves on to the month";
-    test::type(QStringLiteral("3"));
-    EXPECT_EQ(picker->currentSection(), QDateTimeEdit::YearSection) << "a whole month moves on to the year";
-    test::type(QStringLiteral("2027"));
-    test::press(Qt::Key_Left, {}, Qt::ControlModifier);
-    EXPECT_EQ(picker->currentSection(), QDateTimeEdit::MonthSection) << "Ctrl+Left goes back a part";
+    EXPECT_EQ(picker->currentSection(), QDateTimeEdit::DaySection);
+    test::press(Qt::Key_Right, {}, Qt::ControlModifier);
+    EXPECT_EQ(picker->currentSection(), QDateTimeEdit::MonthSection) << "Ctrl+Right goes on a part";
+    test::press(Qt::Key_End);
+    EXPECT_EQ(picker->currentSection(), QDateTimeEdit::YearSection);
     test::press(Qt::Key_Home);
     EXPECT_EQ(picker->currentSection(), QDateTimeEdit::DaySection);
-    for (int i = 0; i < 3; ++i)
-        test::press(Qt::Key_Right);
-    EXPECT_EQ(picker->currentSection(), QDateTimeEdit::MonthSection) << "the arrows walk the text";
+    test::type(QStringLiteral("09/3/2028"));
+    test::press(Qt::Key_Backspace);
+    test::type(QStringLiteral("7"));
     EXPECT_EQ(QApplication::focusWidget(), picker);
     test::press(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), second);
