@@ -161,6 +161,12 @@ const std::vector<Refusal> refusals = {
      Outcome::ChooseFile, QStringLiteral("Please select Excel file...       "), dataTransfer},
     {"missing file", [](AccountImportTest& t) { return t.env.path(QStringLiteral("gone.xls")); }, Outcome::Ended,
      QStringLiteral("does not exist"), utility, true},
+    {"a folder named like a workbook",
+     [](AccountImportTest& t) {
+         QDir().mkpath(t.env.path(QStringLiteral("map.xls")));
+         return t.env.path(QStringLiteral("map.xls"));
+     },
+     Outcome::Ended, QStringLiteral("map.xls is a folder, not an Excel file. Choose the workbook itself."), utility, true},
     {"empty file", [](AccountImportTest& t) { return fileWith(t, QStringLiteral("empty.xls"), {}); }, Outcome::Ended,
      QStringLiteral("is not an Excel 97-2003 workbook"), utility, true},
     {"text file", [](AccountImportTest& t) { return fileWith(t, QStringLiteral("text.xls"), "a,b,c\r\n1,2,3\r\n"); },
@@ -183,6 +189,27 @@ const std::vector<Refusal> refusals = {
          return t.workbook({sbRow(QStringLiteral("38812000SB0000001"), 1000000001.0)}, QStringLiteral("map.xls"), columns);
      },
      Outcome::Ended, QStringLiteral("no column named \"name\""), utility, true},
+    {"two columns with one heading",
+     [](AccountImportTest& t) {
+         QStringList columns = mappingColumns;
+         columns << QStringLiteral("NAME");
+         return t.workbook({sbRow(QStringLiteral("38812000SB0000001"), 1000000001.0)}, QStringLiteral("map.xls"), columns);
+     },
+     Outcome::Ended,
+     QStringLiteral("has two columns with one heading: column G \"name\" and column H \"NAME\". Give each column a "
+                    "heading of its own, save the workbook, then choose it again."),
+     utility, true},
+    {"a column without a heading goes by the heading of another",
+     [](AccountImportTest& t) {
+         QStringList columns = mappingColumns;
+         columns << QStringLiteral("f9") << QString();
+         return t.workbook({sbRow(QStringLiteral("38812000SB0000001"), 1000000001.0) + QVariantList{1, 2}},
+                           QStringLiteral("map.xls"), columns);
+     },
+     Outcome::Ended,
+     QStringLiteral("has two columns with one heading: column H \"f9\" and column I, which has no heading and goes by "
+                    "\"F9\". Give each column a heading of its own, save the workbook, then choose it again."),
+     utility, true},
     {"another office's sheet",
      [](AccountImportTest& t) {
          return t.workbook({sbRow(QStringLiteral("38800100SB0000001"), 1000000001.0, QStringLiteral("C1"), 38800100LL)});
