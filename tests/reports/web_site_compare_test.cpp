@@ -222,6 +222,52 @@ TEST_F(WebSiteCompare, SheetImportAnswersToTheRowsThere)
     EXPECT_EQ(rowsOf("FTODazodCompare"), QStringList({"1|sign_GJ_FTO1|10000|||"}));
 }
 
+// A machine-made list writes empty cells as texts of no characters, and a
+// sheet kept in Excel may compute its cells: each is taken as the value it
+// shows. A cell in error is named by row and column.
+TEST_F(WebSiteCompare, SheetCellsAreTheValuesTheyShow)
+{
+    seed::XlsWorkbook book;
+    auto& s = book.addSheet(QStringLiteral("pending"));
+    const QStringList titles = {"Sl No", "FTO No", "Amount", "UTR No", "Credit Date", "Status Date", "Rejected"};
+    for (int c = 0; c < titles.size(); ++c)
+        s.setCell(0, c, titles[c]);
+    s.setFormula(1, 0, 1);
+    s.setFormula(1, 1, QStringLiteral("GJ_FTO1"));
+    s.setFormula(1, 2, 1500.5); // =1000+500.5
+    s.setEmptyText(1, 3);
+    s.setEmptyText(1, 4, seed::XlsWorkbook::Sheet::TextRecord::Own);
+    s.setEmptyText(1, 5);
+    s.setFormula(1, 6, QString());
+    s.setCell(2, 0, 2);
+    s.setCell(2, 1, QStringLiteral("GJ_FTO2"));
+    s.setCell(2, 2, 200);
+    s.setCell(2, 3, QStringLiteral("UTR2"));
+    s.setEmptyText(2, 4);
+    s.setCell(2, 6, QStringLiteral("Rejected"));
+    const QString path = file("pending.xls");
+    book.save(path);
+    EXPECT_EQ(reports::importDazodSheet(context(), path), ImportOutcome::Imported);
+    EXPECT_EQ(rowsOf("FTODazodCompare"), QStringList({"1|sign_GJ_FTO1|150050|||", "2|sign_GJ_FTO2|20000|UTR2||Rejected"}));
+    EXPECT_EQ(messages(), QStringList({"Dazod  data imported Successfully....."}));
+
+    s.setFormulaError(2, 2, 0x07);
+    book.save(path);
+    env.prompter().clear();
+    env.prompter().answer(MessageAnswer::Yes);
+    try {
+        reports::importDazodSheet(context(), path);
+        ADD_FAILURE() << "a cell in error was taken";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.description(), QStringLiteral("The Excel file %1 cannot be read whole: the cell in row 3, column C of "
+                                                  "the sheet \"pending\" holds the error #DIV/0! as the result of its "
+                                                  "formula. Correct the cell in Excel, save the workbook, then choose it "
+                                                  "again.")
+                                       .arg(path));
+    }
+    EXPECT_EQ(rowsOf("FTODazodCompare"), QStringList({"1|sign_GJ_FTO1|150050|||", "2|sign_GJ_FTO2|20000|UTR2||Rejected"}));
+}
+
 TEST_F(WebSiteCompare, MalformedSheetChangesNothing)
 {
     dazodRow(QStringLiteral("sign_OLD"), "", "", "");
