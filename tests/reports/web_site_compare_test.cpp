@@ -93,15 +93,18 @@ TEST_F(WebSiteCompare, CsvListsTheSiteExportsReplaceTheLastOne)
         QStringList rows;
     } cases[] = {
         {"only the four heading lines", csvHead, {}},
-        {"an empty file", "", {}},
-        {"two lines", "Not Processed Files\r\nState,Gujarat\r\n", {}},
-        {"headings that look like FTOs",
-         "01/12/2026,,H-1,S1\r\n01/12/2026,,H-2,S2\n\r\n01/12/2026,,H-4,S4\r\n01/12/2026,,GPO-5,SER5\r\n",
+        {"headings without their last line end", csvHead.chopped(2), {}},
+        {"headings in other letters, more fields",
+         "x\r\n\r\n\r\n fto date ,RECEIVED DATE,Fto Number,message serial,No. of Transactions\r\n01/12/2026,,GPO-5,SER5\r\n",
          {"2026-12-01 00:00:00|<null>|GPO-5|SER5"}},
         {"an empty line at the end", csvHead + "01/12/2026,,GPO-1,SER1\r\n\r\n", {"2026-12-01 00:00:00|<null>|GPO-1|SER1"}},
         {"empty lines between, LF and CR LF",
          csvHead + "01/12/2026,,GPO-1,SER1\n\n\r\n02/12/2026,,GPO-2,SER2",
          {"2026-12-01 00:00:00|<null>|GPO-1|SER1", "2026-12-02 00:00:00|<null>|GPO-2|SER2"}},
+        {"lines ended by CR alone",
+         "Not Processed Files\rState,Gujarat\r\rFTO Date,Received Date,FTO Number,Message Serial\r"
+         "01/12/2026,,GPO-1,SER1\r\r02/12/2026,03/12/2026,GPO-2,SER2\r",
+         {"2026-12-01 00:00:00|<null>|GPO-1|SER1", "2026-12-02 00:00:00|2026-12-03 00:00:00|GPO-2|SER2"}},
     };
     for (const auto& c : cases) {
         env.prompter().clear();
@@ -114,6 +117,47 @@ TEST_F(WebSiteCompare, CsvListsTheSiteExportsReplaceTheLastOne)
         EXPECT_EQ(env.prompter().messages()[0].text, QStringLiteral("Ovra data imported Successfully.....")) << c.what;
         EXPECT_EQ(env.prompter().messages()[0].title, QString()) << c.what;
         EXPECT_EQ(env.prompter().messages()[0].icon, MessageIcon::Information) << c.what;
+    }
+}
+
+// A file without the list's headings is not the list, whatever its lines
+// hold: the last list stays.
+TEST_F(WebSiteCompare, CsvWithoutTheHeadingsIsNotTheList)
+{
+    const QString headings = QStringLiteral("the headings \"FTO Date,Received Date,FTO Number,Message Serial\"");
+    const struct {
+        const char* what;
+        QByteArray data;
+        QString message;
+    } cases[] = {
+        {"an empty file", "",
+         QStringLiteral("the file is empty, not the list of not processed files, whose line 4 holds %1").arg(headings)},
+        {"part of the headings", "Not Processed Files\r\nState,Gujarat\r\n",
+         QStringLiteral("the file ends at line 2, before %1 that line 4 of the list of not processed files holds")
+             .arg(headings)},
+        {"three heading lines", "Not Processed Files\r\n\r\nFTO Date,Received Date,FTO Number,Message Serial\r\n",
+         QStringLiteral("the file ends at line 3, before %1 that line 4 of the list of not processed files holds")
+             .arg(headings)},
+        {"FTOs without the headings",
+         "01/12/2026,,H-1,S1\r\n01/12/2026,,H-2,S2\n\r\n01/12/2026,,H-4,S4\r\n01/12/2026,,GPO-5,SER5\r\n",
+         QStringLiteral("line 4 is \"01/12/2026,,H-4,S4\", not %1 of the list of not processed files").arg(headings)},
+        {"a heading missing", "a\r\nb\r\nc\r\nFTO Date,Received Date,FTO Number\r\n",
+         QStringLiteral("line 4 is \"FTO Date,Received Date,FTO Number\", not %1 of the list of not processed files")
+             .arg(headings)},
+        {"one line ended by CR alone", "Not Processed Files\rState\r\rFTO Date,Received Date,FTO Number,Serial\r",
+         QStringLiteral("line 4 is \"FTO Date,Received Date,FTO Number,Serial\", not %1 of the list of not processed "
+                        "files")
+             .arg(headings)},
+    };
+    ovraRow("2026-01-01 00:00:00", "OLD", "OLD");
+    const QStringList before = rowsOf("Ftoovracompare");
+    for (const auto& c : cases) {
+        env.prompter().clear();
+        EXPECT_EQ(reports::importOvraCsv(context(), writeFile("NotProcessedFiles.csv", c.data)), ImportOutcome::Refused)
+            << c.what;
+        EXPECT_EQ(messages(), QStringList({QStringLiteral("NotProcessedFiles.csv: %1. Nothing was imported.").arg(c.message)}))
+            << c.what;
+        EXPECT_EQ(rowsOf("Ftoovracompare"), before) << c.what;
     }
 }
 
