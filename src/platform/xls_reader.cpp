@@ -265,8 +265,16 @@ public:
         toData();
         return quint8(parts_[part_][at_++]);
     }
-    quint16 u16() { return quint16(u8() | (u8() << 8)); }
-    quint32 u32() { return u16() | (quint32(u16()) << 16); }
+    quint16 u16()
+    {
+        const quint8 low = u8();
+        return quint16(low | (u8() << 8));
+    }
+    quint32 u32()
+    {
+        const quint16 low = u16();
+        return low | (quint32(u16()) << 16);
+    }
     void skip(quint32 count)
     {
         for (; count > 0; --count)
