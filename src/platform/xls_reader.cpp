@@ -123,8 +123,12 @@ private:
             if (const quint32 s = header.u32(0x4C + 4 * i); s != freeSector)
                 fatSectors.push_back(s);
         const qsizetype perSector = sectorSize_ / 4;
+        // A file holds no more DIFAT sectors than sectors: a chain past
+        // that goes round in a loop.
         quint32 difat = header.u32(0x44);
-        for (quint32 n = header.u32(0x48); n > 0 && difat != endOfChain && difat != freeSector; --n) {
+        const qsizetype sectors = file_.size() / sectorSize_;
+        for (qint64 n = std::min<qint64>(header.u32(0x48), sectors); n > 0 && difat != endOfChain && difat != freeSector;
+             --n) {
             const Bytes sector(QByteArrayView(file_).sliced(sectorOffset(difat), sectorSize_));
             for (qsizetype i = 0; i < perSector - 1; ++i)
                 if (const quint32 s = sector.u32(4 * i); s != freeSector)
@@ -465,8 +469,13 @@ struct CellFault {
 // The cells read, row by row.
 class Grid {
 public:
+    // An Excel 97-2003 sheet's columns.
+    static constexpr int maxColumns = 256;
+
     void set(quint32 row, quint16 column, const QVariant& value)
     {
+        if (column >= maxColumns)
+            throw Damaged{};
         if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty()))
             return; // a text of no characters is an empty cell
         if (rows_.size() <= row)

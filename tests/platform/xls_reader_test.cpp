@@ -352,4 +352,54 @@ TEST_F(XlsCellsTest, AFolderOrAnOlderFormatIsSaidToBeSo)
                                  .arg(path));
 }
 
+// A damaged file is refused as damaged, whatever its damage asks of the
+// reader: a list of FAT sectors that goes round in a loop is followed no
+// further than the file has sectors, and a cell past the 256 columns of a
+// sheet is no cell of one.
+TEST_F(XlsCellsTest, DamageThatWouldHaveNoEndIsRefused)
+{
+    XlsWorkbook book;
+    auto& sheet = book.addSheet(QStringLiteral("Sheet1"));
+    sheet.setCell(0, 0, QStringLiteral("sol_id"));
+    sheet.setCell(1, 0, 27070011);
+    sheet.setCell(2, 255, 4242.0);
+    const QString path = save(book);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray good = file.readAll();
+    const auto u32 = [](const QByteArray& b, qsizetype at) {
+        return quint32(quint8(b[at]) | quint8(b[at + 1]) << 8 | quint8(b[at + 2]) << 16 | quint32(quint8(b[at + 3])) << 24);
+    };
+    const auto put32 = [](QByteArray& b, qsizetype at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = char(v >> (8 * i));
+    };
+    const auto rewrite = [&](const QByteArray& bytes) {
+        file.resize(0);
+        file.seek(0);
+        file.write(bytes);
+        file.flush();
+    };
+
+    // The FAT's sector made the first of four billion DIFAT sectors, its
+    // last entry (unused in so small a file) naming itself as the next.
+    QByteArray looped = good;
+    const quint32 fatSector = u32(good, 0x4C);
+    put32(looped, 0x44, fatSector);
+    put32(looped, 0x48, 0xFFFFFFFF);
+    put32(looped, (qsizetype(fatSector) + 1) * 512 + 508, fatSector);
+    rewrite(looped);
+    const QString damaged = QStringLiteral("The file %1 is not an Excel 97-2003 workbook (.xls) or it is damaged.").arg(path);
+    EXPECT_EQ(errorOf(path), damaged);
+
+    // The number in column IV (the 256th) moved to the 301st.
+    QByteArray wide = good;
+    const qsizetype at = wide.indexOf(QByteArray("\x03\x02\x0E\x00\x02\x00\xFF\x00", 8));
+    ASSERT_GT(at, 0);
+    wide[at + 6] = char(0x2C);
+    wide[at + 7] = char(0x01);
+    rewrite(wide);
+    EXPECT_EQ(errorOf(path), damaged);
+}
+
 } // namespace
