@@ -4,6 +4,8 @@
 #include "platform/local_store.h"
 #include "platform/xls_reader.h"
 
+#include <QDir>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -57,6 +59,39 @@ QJsonValue jsonCell(const QVariant& cell)
     return QJsonValue(cell.toString());
 }
 
+// SQLite tells column names apart without regard to the case of ASCII
+// letters, and only of those.
+QString columnKey(const QString& name)
+{
+    QString key = name;
+    for (QChar& c : key)
+        if (c.unicode() < 0x80)
+            c = c.toLower();
+    return key;
+}
+
+// Every column needs a name of its own in the link.
+void requireDistinctColumns(const XlsSheet& sheet, const QString& workbook)
+{
+    const auto described = [&](int column) {
+        const QString letters = xlsColumnLetters(column);
+        if (sheet.headings.value(column).isEmpty())
+            return QStringLiteral("column %1, which has no heading and goes by \"%2\"").arg(letters, sheet.columns[column]);
+        return QStringLiteral("column %1 \"%2\"").arg(letters, sheet.columns[column]);
+    };
+    QHash<QString, int> seen;
+    for (int c = 0; c < sheet.columns.size(); ++c) {
+        const auto earlier = seen.constFind(columnKey(sheet.columns[c]));
+        if (earlier == seen.constEnd()) {
+            seen.insert(columnKey(sheet.columns[c]), c);
+            continue;
+        }
+        throw Error(QStringLiteral("The sheet \"%1\" of %2 has two columns with one heading: %3 and %4. Give each column "
+                                   "a heading of its own, save the workbook, then choose it again.")
+                        .arg(sheet.name, QDir::toNativeSeparators(workbook), described(*earlier), described(c)));
+    }
+}
+
 } // namespace
 
 bool IsExistingTable(const QString& databaseFile, const QString& table)
@@ -72,6 +107,7 @@ SheetLink::SheetLink(LocalStore& store, const QString& workbook, const QString& 
     const XlsSheet sheet = readXlsSheet(workbook, sheetName);
     if (sheet.columns.isEmpty())
         throw Error(QStringLiteral("The sheet \"%1\" of %2 is empty.").arg(sheet.name, workbook));
+    requireDistinctColumns(sheet, workbook);
     columns_ = sheet.columns;
 
     // No transaction: one would lock the store's own file against the other

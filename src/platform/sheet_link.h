@@ -20,7 +20,9 @@ bool IsExistingTable(const QString& databaseFile, const QString& table);
 class SheetLink {
 public:
     // Throws corvalis::Error naming the cause: no file, not a workbook the
-    // reader can read, no such sheet, unusable column names.
+    // reader can read, no such sheet, two columns with one name (a heading
+    // given twice, or a column without one whose place name F1, F2, ...
+    // another's heading takes).
     SheetLink(LocalStore& store, const QString& workbook, const QString& sheetName);
     ~SheetLink();
     SheetLink(const SheetLink&) = delete;

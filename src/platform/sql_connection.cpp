@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/server_catalog.h"
 #include "platform/sql_values.h"
+#include "platform/windows1252.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -269,6 +270,7 @@ void SqlConnection::openMainFile(const QString& file, bool create, Access access
     registerChecksumFunction(handle());
     sqlvalue::registerExactSum(handle());
     sqlvalue::registerGuid(handle());
+    cp1252::registerFileTextFault(handle());
     // A file that is there but not a database must fail now, not at the first query.
     try {
         scalar(Sql("SELECT count(*) FROM main.sqlite_schema"));

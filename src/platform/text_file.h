@@ -37,7 +37,12 @@ private:
 // Writes a whole file at once, as TextFileWriter does.
 void writeTextFile(const QString& path, const QStringList& lines);
 
-// Reads a Windows-1252 text file into lines without their CR LF or LF.
+// The lines of a text, without their ends: a line ends at CR LF, at LF or
+// at CR alone, as files made on any system end them; the end of the last
+// line is no line of its own.
+QList<QByteArray> textLines(const QByteArray& bytes);
+
+// Reads a Windows-1252 text file into lines, as textLines() cuts them.
 // Throws corvalis::Error when the file cannot be read.
 QStringList readTextFile(const QString& path);
 

@@ -1,6 +1,7 @@
 #include "platform/windows1252.h"
 
 #include <array>
+#include <sqlite3.h>
 
 namespace corvalis::cp1252 {
 
@@ -52,6 +53,103 @@ QString decode(const QByteArray& bytes)
     for (const char b : bytes)
         out.append(charOf(static_cast<unsigned char>(b)));
     return out;
+}
+
+namespace {
+
+bool isControl(char32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
+
+// The character at `at`, a pair of surrogates taken as one.
+char32_t codePointAt(QStringView text, qsizetype at, qsizetype& size)
+{
+    const QChar c = text.at(at);
+    size = 1;
+    if (c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()) {
+        size = 2;
+        return QChar::surrogateToUcs4(c, text.at(at + 1));
+    }
+    return c.unicode();
+}
+
+bool fits(char32_t code) { return !isControl(code) && code <= 0xFFFF && codeOf(QChar(char16_t(code))) >= 0; }
+
+QString codeName(char32_t code) { return QStringLiteral("U+%1").arg(quint32(code), 4, 16, QLatin1Char('0')).toUpper(); }
+
+QString controlName(char32_t code)
+{
+    switch (code) {
+    case U'\t':
+        return QStringLiteral("TAB");
+    case U'\n':
+        return QStringLiteral("LF");
+    case U'\r':
+        return QStringLiteral("CR");
+    default:
+        return codeName(code);
+    }
+}
+
+QString characterName(char32_t code)
+{
+    switch (code) {
+    case U'\t':
+        return QStringLiteral("a tab");
+    case U'\n':
+        return QStringLiteral("a line feed (LF)");
+    case U'\r':
+        return QStringLiteral("a carriage return (CR)");
+    default:
+        break;
+    }
+    if (isControl(code))
+        return QStringLiteral("the control character ") + codeName(code);
+    if (QChar::isSurrogate(code))
+        return QStringLiteral("the character ") + codeName(code);
+    return QStringLiteral("the character \"%1\" (%2)").arg(QString::fromUcs4(&code, 1), codeName(code));
+}
+
+void fileTextFaultFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    if (sqlite3_value_type(values[0]) != SQLITE_TEXT && sqlite3_value_type(values[0]) != SQLITE_BLOB)
+        return sqlite3_result_null(context);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    const QByteArray fault = fileTextFault(QString::fromUtf8(text, sqlite3_value_bytes(values[0]))).toUtf8();
+    if (fault.isEmpty())
+        return sqlite3_result_null(context);
+    sqlite3_result_text(context, fault.constData(), int(fault.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+QString fileTextFault(QStringView text)
+{
+    qsizetype position = 0;
+    for (qsizetype at = 0, size = 1; at < text.size(); at += size) {
+        ++position;
+        const char32_t code = codePointAt(text, at, size);
+        if (!fits(code))
+            return QStringLiteral("%1 at position %2").arg(characterName(code)).arg(position);
+    }
+    return {};
+}
+
+QString visibleControls(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (isControl(c.unicode()))
+            out += QLatin1Char('<') + controlName(c.unicode()) + QLatin1Char('>');
+        else
+            out += c;
+    }
+    return out;
+}
+
+void registerFileTextFault(sqlite3* db)
+{
+    sqlite3_create_function_v2(db, "file_text_fault", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               fileTextFaultFunction, nullptr, nullptr, nullptr);
 }
 
 } // namespace corvalis::cp1252

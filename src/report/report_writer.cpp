@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/sql_values.h"
 #include "platform/text_file.h"
+#include "platform/windows1252.h"
 
 #include <QDate>
 #include <QDir>
@@ -137,8 +138,17 @@ QString fieldName(const Column& column, int index)
 } // namespace
 
 ValueTooWide::ValueTooWide(QString field, QString value, int width)
-    : Error(QStringLiteral("The value \"%1\" is wider than the %2 characters of field %3.").arg(value).arg(width).arg(field)),
+    : Error(QStringLiteral("The value \"%1\" is wider than the %2 characters of field %3.")
+                .arg(cp1252::visibleControls(value))
+                .arg(width)
+                .arg(field)),
       field_(std::move(field)), value_(std::move(value)), width_(width)
+{
+}
+
+ValueNotFileText::ValueNotFileText(const QString& field, const QString& value, const QString& fault)
+    : Error(QStringLiteral("The value \"%1\" of field %2 holds %3, which the file cannot hold.")
+                .arg(cp1252::visibleControls(value), field, fault))
 {
 }
 
@@ -363,6 +373,9 @@ QString LineLayout::build(const Values& values, qint64 rowNumber) const
         const bool overWide = column.isPadded() && text.size() > column.width();
         if (fixedWidth_ && overWide)
             throw ValueTooWide(fieldName(column, int(i)), text, column.width());
+        if (fixedWidth_)
+            if (const QString fault = cp1252::fileTextFault(text); !fault.isEmpty())
+                throw ValueNotFileText(fieldName(column, int(i)), text, fault);
         const qsizetype start = out.size();
         if (column.isPadded())
             column.appendPadded(out, text);

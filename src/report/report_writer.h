@@ -106,6 +106,14 @@ private:
     int width_;
 };
 
+// A value that a fixed-width line refused because it holds a character the
+// bank's files cannot hold (a line break, a tab, one the code page lacks):
+// written, it would end or shift the record.
+class ValueNotFileText : public Error {
+public:
+    ValueNotFileText(const QString& field, const QString& value, const QString& fault);
+};
+
 // One column of a data line. Values are trimmed of blanks, formatted, cut
 // where the report says so, and padded to the width; a value wider than its
 // width is printed whole, one blank apart from the field it grows into,
@@ -181,14 +189,14 @@ public:
     // A record of a file format: every column has its fixed width, the line
     // is exactly `length` characters, and a value wider than its field is
     // refused (ValueTooWide, naming the field and the value) instead of
-    // printed whole. Throws corvalis::Error when the widths do not add up to
+    // printed whole, as is a value the file cannot hold (ValueNotFileText). Throws corvalis::Error when the widths do not add up to
     // `length` or a column has no width.
     static LineLayout fixedWidth(int length, std::vector<Column> columns);
 
     // One value for every column that takes one, in order; `rowNumber` fills
     // the row-number columns. Throws corvalis::Error when the count differs
     // (a fault of the report's code) and, on a fixed-width line,
-    // ValueTooWide when a value does not fit.
+    // ValueTooWide or ValueNotFileText when a value does not fit.
     QString line(const QVariantList& values, qint64 rowNumber = 0) const;
     // The same line, its values given as cells.
     QString lineOf(std::initializer_list<Cell> values, qint64 rowNumber = 0) const;

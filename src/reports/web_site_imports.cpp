@@ -3,6 +3,7 @@
 #include "context/app_context.h"
 #include "platform/errors.h"
 #include "platform/sql_values.h"
+#include "platform/text_file.h"
 #include "platform/windows1252.h"
 #include "reports/report_support.h"
 #include "platform/sheet_link.h"
@@ -25,6 +26,10 @@ namespace {
 const QString database = QStringLiteral("dedaridiz");
 constexpr int rowsPerInsert = 2000;
 constexpr int skippedCsvLines = 4;
+// The last of the skipped lines names the fields of the list's lines; a
+// file without it is not the list, whatever it holds.
+const QStringList csvHeadings = {QStringLiteral("FTO Date"), QStringLiteral("Received Date"),
+                                 QStringLiteral("FTO Number"), QStringLiteral("Message Serial")};
 
 // Messages of the window, as the tool always wrote them.
 const QString chooseFile = QStringLiteral("Please select the Excel file...       ");
@@ -81,17 +86,40 @@ std::optional<QDate> csvDate(const QString& text)
 // The CSV's FTO rows as Ftoovracompare rows, or why a line cannot be read.
 using CsvParse = std::variant<std::vector<QJsonArray>, QString>;
 
+// Why a file whose lines these are is not the list of not processed
+// files; nothing when its headings are there.
+std::optional<QString> notTheList(const QList<QByteArray>& lines)
+{
+    const QString headings = QStringLiteral("the headings \"%1\"").arg(csvHeadings.join(QLatin1Char(',')));
+    if (lines.isEmpty())
+        return QStringLiteral("the file is empty, not the list of not processed files, whose line %1 holds %2")
+            .arg(skippedCsvLines)
+            .arg(headings);
+    if (lines.size() < skippedCsvLines)
+        return QStringLiteral("the file ends at line %1, before %2 that line %3 of the list of not processed files "
+                              "holds")
+            .arg(lines.size())
+            .arg(headings)
+            .arg(skippedCsvLines);
+    const QString line = cp1252::decode(lines.at(skippedCsvLines - 1));
+    const QStringList fields = line.split(QLatin1Char(','));
+    for (qsizetype i = 0; i < csvHeadings.size(); ++i)
+        if (fields.value(i).trimmed().compare(csvHeadings.at(i), Qt::CaseInsensitive) != 0)
+            return QStringLiteral("line %1 is \"%2\", not %3 of the list of not processed files")
+                .arg(skippedCsvLines)
+                .arg(cp1252::visibleControls(line), headings);
+    return std::nullopt;
+}
+
 CsvParse parseOvraCsv(const QByteArray& bytes)
 {
-    QList<QByteArray> lines = bytes.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast(); // the end of the last line, not a line of its own
+    const QList<QByteArray> lines = textLines(bytes);
+    if (const auto problem = notTheList(lines))
+        return *problem;
     std::vector<QJsonArray> rows;
     rows.reserve(lines.size());
     for (qsizetype i = skippedCsvLines; i < lines.size(); ++i) {
-        QByteArray line = lines.at(i);
-        if (line.endsWith('\r'))
-            line.chop(1);
+        const QByteArray& line = lines.at(i);
         const auto problem = [&](const QString& what) { return QStringLiteral("line %1 %2").arg(i + 1).arg(what); };
         if (std::any_of(line.cbegin(), line.cend(), isUndefinedCp1252))
             return problem(QStringLiteral("holds a character that is not Windows-1252"));

@@ -31,11 +31,13 @@ enum class ImportOutcome {
 };
 
 // Loads "NotProcessedFiles.csv" into Ftoovracompare in place of the rows of
-// the previous load. The whole file is read and checked first (lines 1 to 4
-// are skipped, so are empty lines; every further line is "date,date or
-// empty,FTO number,serial[,...]"); a malformed line refuses the file with a
-// message naming the line. Only then are the rows replaced, in one
-// transaction; a file with no FTO empties the table.
+// the previous load. The whole file is read and checked first (a line ends
+// at CR LF, LF or CR; lines 1 to 4 are headings, the fourth naming the
+// fields, and skipped, so are empty lines; every further line is
+// "date,date or empty,FTO number,serial[,...]"); a file without the
+// headings, or a malformed line, refuses the file with a message naming
+// the line. Only then are the rows replaced, in one transaction; a list
+// with no FTO after its headings empties the table.
 ImportOutcome importOvraCsv(AppContext& context, const QString& path);
 
 // Adds the scheme site's pending FTOs from the workbook's sheet named after

@@ -5,6 +5,7 @@
 #include "db/text_keys.h"
 #include "platform/errors.h"
 #include "platform/sheet_link.h"
+#include "platform/windows1252.h"
 #include "report/report_writer.h"
 
 #include <QHash>
@@ -128,9 +129,56 @@ bool ImportRun::sheetBelongsToOffice(const QString& solId)
                              {number, number}));
 }
 
+// The sheet columns a mapping keeps, the widths the tool's table holds,
+// and how the reason for a refusal names them. The holder name never
+// leaves the tool.
+struct KeptColumn {
+    const char* column;
+    int width; // 0: the Part's own rule applies, or none
+    const char* name;
+};
+const KeptColumn keptColumns[] = {
+    {"meridal_account_number", 25, "Meridal account number"}, {"Finacle_Account_number", 0, "Finacle account number"},
+    {"Cif_id", 0, "CIF ID"},                                   {"sol_id", 0, "SOL ID"},
+    {"Product_name", 5, "product name"},                       {"product_type", 5, "product type"},
+    {"name", 100, "name"},
+};
+
+// Why an "SB" row cannot become a mapping where the workbook's own rules
+// do not say: a value too long for the tool's table, or a character the
+// bank's files cannot hold. Empty when neither.
+QString reasonBeyondTheSheetsRules(const Row& row)
+{
+    for (int i = 0; i < int(std::size(keptColumns)); ++i) {
+        const KeptColumn& kept = keptColumns[i];
+        const QString value = text(row.value(i));
+        const qsizetype length = i == 0 ? value.trimmed().size() : i == 6 ? value.size() : rightTrimmed(value).size();
+        if (kept.width > 0 && length > kept.width)
+            return QStringLiteral("the %1 is %2 characters long, more than %3")
+                .arg(QLatin1String(kept.name))
+                .arg(length)
+                .arg(kept.width);
+        if (i == 6)
+            continue;
+        if (const QString fault = cp1252::fileTextFault(value); !fault.isEmpty())
+            return QStringLiteral("the %1 holds %2, which the bank's files cannot hold").arg(QLatin1String(kept.name), fault);
+    }
+    return {};
+}
+
+// A cell as the report shows it: a control character by its name, so that
+// the row stays on its line.
+QVariant shown(const QVariant& cell)
+{
+    const QVariant t = cellText(cell);
+    return t.isNull() ? t : QVariant(cp1252::visibleControls(t.toString()));
+}
+
 // Rows that cannot become a mapping: an "SB" row without a 10-character
 // Finacle account or an old account key, or with a value too long for its
-// column; and any row whose CIF or SOL ID is too long.
+// column or holding a character the bank's files cannot hold; and any row
+// whose CIF or SOL ID is too long. A row refused for a reason of the tool's
+// own says it after the SOL ID.
 std::optional<AccountImport::Outcome> ImportRun::refuseInvalidRows()
 {
     report::ReportFile file(context_.programFolder,
@@ -147,18 +195,24 @@ std::optional<AccountImport::Outcome> ImportRun::refuseInvalidRows()
                                   Column::left(15).nullAs(QStringLiteral("NULL")),
                                   Column::left(15).nullAs(QStringLiteral("NULL")),
                                   Column::unpadded().nullAs(QStringLiteral("NULL"))};
+    QStringList faults;
+    for (const KeptColumn& kept : keptColumns)
+        if (QLatin1String(kept.column) != QLatin1String("name"))
+            faults << QStringLiteral("file_text_fault(%1) IS NOT NULL").arg(QLatin1String(kept.column));
     store_.forEachRow(
-        Sql(QStringLiteral("SELECT meridal_account_number, Finacle_Account_number, Cif_id, sol_id FROM temp.tempdata"
+        Sql(QStringLiteral("SELECT meridal_account_number, Finacle_Account_number, Cif_id, sol_id, Product_name,"
+                           " product_type, name, %1 FROM temp.tempdata"
                            " WHERE (%1 AND (Finacle_Account_number IS NULL OR length(Finacle_Account_number) <> 10"
                            " OR meridal_account_number IS NULL OR meridal_account_number = ''"
                            " OR length(meridal_account_number) < 11 OR length(trim(meridal_account_number)) > 25"
                            " OR length(rtrim(Product_name)) > 5 OR length(rtrim(product_type)) > 5"
-                           " OR length(name) > 100))"
+                           " OR length(name) > 100 OR %2))"
                            " OR length(rtrim(Cif_id)) > 9 OR length(rtrim(sol_id)) > 8 ORDER BY rowid")
-                .arg(savingsRows)),
+                .arg(savingsRows, faults.join(QStringLiteral(" OR ")))),
         [&](const Row& row) {
-            file.addRow(line.line({cellText(row.value(0)), cellText(row.value(1)), cellText(row.value(2)),
-                                   cellText(row.value(3))}));
+            const QString reason = row.value(7).toBool() ? reasonBeyondTheSheetsRules(row) : QString();
+            file.addRow(line.line({shown(row.value(0)), shown(row.value(1)), shown(row.value(2)), shown(row.value(3))})
+                        + (reason.isEmpty() ? QString() : QStringLiteral("   ") + reason));
         });
     if (!file.hasRows())
         return std::nullopt;

@@ -9,6 +9,7 @@
 #include "platform/errors.h"
 #include "platform/sql_values.h"
 #include "platform/table_def.h"
+#include "platform/windows1252.h"
 #include "transfer/account_matcher.h"
 #include "transfer/heldup_report.h"
 #include "transfer/invalid_accounts_report.h"
@@ -96,6 +97,7 @@ private:
     QString duplicateReferencesAdvice(const std::vector<OpenPayment>& firstReference);
     std::exception_ptr copyOpenPayments();
     void refuseTooWideValue(const std::exception_ptr& refused);
+    void refuseTextTheTtumFileCannotHold();
     void addPlaceholderAccounts();
     void markExtractedFtos();
     QString outcomeMessage();
@@ -382,6 +384,15 @@ public:
     using Error::Error;
 };
 
+// A staged value that the TTUM file cannot hold (a line break would split a
+// credit's line, a character the code page lacks would reach Finacle as
+// '?'): nothing is staged, and the clerk is told which payment, and where
+// the value comes from, so that it can be put right at its source.
+class NotForTheTtumFile : public Error {
+public:
+    using Error::Error;
+};
+
 // What the copy puts in each staging column, for the site's catalog to be read against.
 const std::vector<CopiedValue>& copiedValues()
 {
@@ -479,6 +490,47 @@ void Run::refuseTooWideValue(const std::exception_ptr& refused)
             .arg(refusal->column)
             .arg(refusal->width)
             .arg(payment));
+}
+
+// Throws NotForTheTtumFile for the first credit of the day, by reference,
+// whose account, SOL ID or kept part of the FTO number the TTUM file cannot
+// hold.
+void Run::refuseTextTheTtumFileCannotHold()
+{
+    const auto found = db_.firstRow(Sql(
+        QStringLiteral("SELECT t.ReferenceNo, coalesce(f.FTONumber, t.FTONumber), t.FinacleNumber, t.Sol_ID, t.pocode"
+                       " FROM dedaridiz.FinacleTrantemp t LEFT JOIN dedaridiz.FilesReceived f ON f.MsgSerial = t.Msgserial"
+                       " WHERE %1 AND (file_text_fault(t.FinacleNumber) IS NOT NULL OR file_text_fault(t.Sol_ID) IS NOT NULL"
+                       " OR file_text_fault(t.FTONumber) IS NOT NULL) ORDER BY t.ReferenceNo LIMIT 1")
+            .arg(day_.condition(QStringLiteral("t"))),
+        day_.binds()));
+    if (!found)
+        return;
+    const QString reference = found->value(0).toString().trimmed();
+    const QString fto = found->value(1).toString();
+    const QString account = found->value(2).toString();
+    const QString solId = found->value(3).toString();
+    const QString nothing = QStringLiteral("which the TTUM file cannot hold. Nothing is extracted and nothing was "
+                                           "changed: ");
+    if (const QString fault = cp1252::fileTextFault(account); !fault.isEmpty())
+        throw NotForTheTtumFile(
+            QStringLiteral("The Finacle account number \"%1\" mapped to the payment reference %2 of FTO %3 holds %4, ")
+                .arg(cp1252::visibleControls(account), reference, cp1252::visibleControls(fto.trimmed()), fault)
+            + nothing
+            + QStringLiteral("delete that mapping (Tools - Delete Account No.), import the account again as it should "
+                             "be, then extract again."));
+    if (const QString fault = cp1252::fileTextFault(solId); !fault.isEmpty())
+        throw NotForTheTtumFile(
+            QStringLiteral("The SOL ID \"%1\" of the office %2, of the payment reference %3 of FTO %4, holds %5, ")
+                .arg(cp1252::visibleControls(solId), found->value(4).toString().trimmed(), reference,
+                     cp1252::visibleControls(fto.trimmed()), fault)
+            + nothing + QStringLiteral("have the office's SOL ID corrected (contact Tarnel, Brenmoor), then extract again."));
+    throw NotForTheTtumFile(
+        QStringLiteral("The FTO number \"%1\" of the payment reference %2 holds %3, ")
+            .arg(cp1252::visibleControls(fto), reference, cp1252::fileTextFault(fto))
+        + nothing
+        + QStringLiteral("send that FTO to the backup tray (Tools - Backup-Restore) so that the other FTOs can be "
+                         "extracted, and contact Tarnel, Brenmoor about it."));
 }
 
 // An account that the history holds as a bare 10-digit number without a
@@ -616,6 +668,7 @@ Extraction::Outcome Run::go()
         report::showReport(context_, duplicates->report);
         return Extraction::Outcome::DuplicateReferences;
     }
+    refuseTextTheTtumFileCannotHold();
     markExtractedFtos();
     // The outcome is read and the report written before the commit: a
     // failure of either (a lock, a full disk) then leaves nothing extracted,
@@ -639,12 +692,12 @@ Extraction::Outcome Run::go()
 }
 
 // A lock held by another program, a full disk, a report file that cannot
-// be written or a value too wide for its staging column is nothing
-// Improper Processing repairs, and the run undid all it did: the clerk is
-// told what happened. Nothing for any other failure.
+// be written, a value too wide for its staging column or one the TTUM file
+// cannot hold is nothing Improper Processing repairs, and the run undid all
+// it did: the clerk is told what happened. Nothing for any other failure.
 std::optional<QString> nothingExtractedBecause(const AppContext& context, const Error& e)
 {
-    if (dynamic_cast<const TooWideForStaging*>(&e))
+    if (dynamic_cast<const TooWideForStaging*>(&e) || dynamic_cast<const NotForTheTtumFile*>(&e))
         return e.description();
     if (dynamic_cast<const DatabaseInUse*>(&e))
         return failureMessage(context, e);

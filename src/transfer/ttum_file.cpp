@@ -23,7 +23,9 @@ const QString debitNarrationPrefix = QStringLiteral("Dazod_for_");
 
 // The fields of every line, in order. The line is strict: a value wider than
 // its field refuses the line instead of shifting the fields after it, as a
-// cut amount or account would be a wrong payment.
+// cut amount or account would be a wrong payment; so does a value holding a
+// line break, which would split the record, or a character the code page
+// lacks, which would reach Finacle as '?'.
 const report::LineLayout& layout()
 {
     using report::Column;
@@ -73,8 +75,8 @@ std::optional<QByteArray> orderKeyOf(const QString& text)
 // A day's files hold a hundred thousand credits: their lines are put
 // straight into the file's bytes over a line of blanks, field by field, in
 // the same positions and forms as layout() gives them. A value that does
-// not fit, or a negative amount, goes back to the line builder, which
-// refuses it in its own words.
+// not fit or that the file cannot hold, or a negative amount, goes back to
+// the line builder, which refuses it in its own words.
 constexpr int accountAt = 0, accountWidth = 16;
 constexpr int currencyAt = 16;
 constexpr int solIdAt = 19, solIdWidth = 8;
@@ -83,16 +85,14 @@ constexpr int amountAt = 28, amountWidth = 17;
 constexpr int narrationAt = 45, narrationWidth = 30;
 
 // Puts `text` at `at`, against the field's left edge; false when it is
-// wider than the field.
+// wider than the field or holds a character the file cannot hold.
 bool put(char* line, int at, int width, QStringView text)
 {
-    if (text.size() > width)
+    if (text.size() > width || !cp1252::fileTextFault(text).isEmpty())
         return false;
     char* out = line + at;
-    for (const QChar c : text) {
-        const int code = cp1252::codeOf(c);
-        *out++ = code < 0 ? '?' : static_cast<char>(code);
-    }
+    for (const QChar c : text)
+        *out++ = static_cast<char>(cp1252::codeOf(c));
     return true;
 }
 

@@ -31,7 +31,9 @@ struct Credit {
 // A value that does not fit its field. Finacle reads the file by position,
 // so a wider value would shift every field after it: the whole run is
 // refused instead. A negative amount does not fit either: the amount field
-// carries no sign.
+// carries no sign. Nor does a value the file cannot hold (a line break
+// would split the record, a character the code page lacks reach Finacle as
+// '?').
 class FieldTooWide : public Error {
 public:
     using Error::Error;

@@ -8,6 +8,7 @@
 #include "platform/file_writer.h"
 #include "platform/sql_connection.h"
 #include "platform/sql_values.h"
+#include "platform/windows1252.h"
 #include "trays/file_cipher.h"
 
 #include <QDir>
@@ -25,15 +26,31 @@ const QString& db() { return tables::database; }
 const QByteArray documentStart("<?xml version=\"1.0\"?>\r\n<NewDataSet>");
 const QByteArray documentEnd("</NewDataSet>\r\n");
 
+// A character that XML cannot carry at all, not even as a reference: the
+// control characters other than tab, line feed and carriage return.
+struct NotXmlText {
+    char32_t code;
+};
+
+bool isXmlCharacter(char32_t code)
+{
+    return code >= 0x20 ? code != 0xFFFE && code != 0xFFFF && (code < 0xD800 || code > 0xDFFF)
+                        : code == U'\t' || code == U'\n' || code == U'\r';
+}
+
+// Tab, line feed and carriage return go as references too: a reader keeps
+// them so, where it would take a line break written as it is for a blank.
 void appendEscaped(QByteArray& out, const QString& text)
 {
     for (const char32_t code : text.toUcs4()) {
+        if (!isXmlCharacter(code))
+            throw NotXmlText{code};
         switch (code) {
         case U'&': out.append("&amp;"); break;
         case U'<': out.append("&lt;"); break;
         case U'>': out.append("&gt;"); break;
         default:
-            if (code < 0x80)
+            if (code >= 0x20 && code < 0x80)
                 out.append(char(code));
             else
                 out.append("&#").append(QByteArray::number(quint32(code))).append(';');
@@ -659,18 +676,30 @@ QByteArray xmlDocument(const std::vector<Payment>& payments)
     QByteArray out(documentStart);
     out.reserve(qsizetype(payments.size()) * 300 + 64);
     for (const Payment& p : payments) {
-        out.append("<Table>");
-        appendElement(out, "DT_TRAN", p.dtTran);
-        appendElement(out, "REF_NO", p.refNo);
-        appendElement(out, "CR_IFSC", QString());
-        appendElement(out, "CR_ACCOUNT", p.account);
-        appendElement(out, "CURRENCY", QStringLiteral("Rupee"));
-        appendElement(out, "AMOUNT", p.amount);
-        appendElement(out, "FLAG", p.flag);
-        appendElement(out, "UTR_NO", QString());
-        appendElement(out, "PROCESS_DT", p.processDate);
-        appendElement(out, "REJECTION_REASON", p.remarks);
-        out.append("</Table>");
+        const char* element = nullptr;
+        const auto add = [&](const char* name, const QString& text) {
+            element = name;
+            appendElement(out, name, text);
+        };
+        try {
+            out.append("<Table>");
+            add("DT_TRAN", p.dtTran);
+            add("REF_NO", p.refNo);
+            add("CR_IFSC", QString());
+            add("CR_ACCOUNT", p.account);
+            add("CURRENCY", QStringLiteral("Rupee"));
+            add("AMOUNT", p.amount);
+            add("FLAG", p.flag);
+            add("UTR_NO", QString());
+            add("PROCESS_DT", p.processDate);
+            add("REJECTION_REASON", p.remarks);
+            out.append("</Table>");
+        } catch (const NotXmlText& refused) {
+            throw Error(QStringLiteral("The payment reference %1 cannot be written into the manual-payment file: its %2 "
+                                       "holds the control character U+%3, which an XML file cannot carry.")
+                            .arg(cp1252::visibleControls(p.refNo), QLatin1String(element),
+                                 QStringLiteral("%1").arg(quint32(refused.code), 4, 16, QLatin1Char('0')).toUpper()));
+        }
     }
     out.append(documentEnd);
     return out;

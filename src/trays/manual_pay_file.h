@@ -25,9 +25,11 @@ struct Payment {
 };
 
 // The document: the xml declaration, CR LF, then NewDataSet with one Table
-// per payment on one line, CR LF. Only ASCII is written: '&', '<' and '>'
-// are escaped and any other character is a numeric character reference, so
-// the file reads the same whatever code page its reader assumes.
+// per payment on one line, CR LF. Only printable ASCII is written: '&', '<'
+// and '>' are escaped and any other character is a numeric character
+// reference (a tab or line break too), so the file reads the same whatever
+// code page its reader assumes. Throws corvalis::Error naming the payment
+// when a value holds a control character XML cannot carry.
 QByteArray xmlDocument(const std::vector<Payment>& payments);
 
 // "<pocode>_res_manualpay_<ddmmyyyy>.xml"; its enciphered form ends in "moh".

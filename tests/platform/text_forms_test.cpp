@@ -268,6 +268,46 @@ TEST(Windows1252, EveryByteSurvivesARoundTrip)
     EXPECT_EQ(cp1252::encode(QStringLiteral("\u4e2d")), QByteArray("?"));
 }
 
+// What may go into the bank's files: printable characters the code page
+// holds. Each row is let through or stopped by one part of the rule alone.
+TEST(Windows1252, FileTextIsPrintableTextTheCodePageHolds)
+{
+    const struct {
+        QString text;
+        const char* fault;
+    } cases[] = {
+        {QStringLiteral("3620000072"), ""},
+        {QString(), ""},
+        {QStringLiteral("Caf\u00e9 \u20ac \u00a0~ !"), ""},               // Latin-1 and the page's own 0x80..0x9F
+        {QStringLiteral("12345\r\n678"), "a carriage return (CR) at position 6"},
+        {QStringLiteral("12345\n678"), "a line feed (LF) at position 6"},
+        {QStringLiteral("\tSB"), "a tab at position 1"},
+        {QStringLiteral("AB\u007f"), "the control character U+007F at position 3"},
+        {QString(QChar(0x81)), "the control character U+0081 at position 1"}, // a code the page leaves to C1
+        {QStringLiteral("x\u0007"), "the control character U+0007 at position 2"},
+        {QStringLiteral("40\u0950"), "the character \"\u0950\" (U+0950) at position 3"},
+        {QStringLiteral("\U0001F600z"), "the character \"\U0001F600\" (U+1F600) at position 1"},
+        {QStringLiteral("a\U0001F600\n"), "the character \"\U0001F600\" (U+1F600) at position 2"},
+        {QString(QChar(0xD800)) + QStringLiteral("z"), "the character U+D800 at position 1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cp1252::fileTextFault(c.text), QString::fromUtf8(c.fault)) << c.text.toStdString();
+    EXPECT_EQ(cp1252::visibleControls(QStringLiteral("12345\r\n678\t\u0007\u00e9")),
+              QStringLiteral("12345<CR><LF>678<TAB><U+0007>\u00e9"));
+}
+
+// The same rule as an SQL function on every connection.
+TEST(Windows1252, FileTextFaultIsAnSqlFunction)
+{
+    QTemporaryDir dir;
+    auto db = SqlConnection::openFile(dir.filePath(QStringLiteral("f.sqlite")), true);
+    const auto fault = [&](const QVariant& value) { return db->scalar(Sql("SELECT file_text_fault(?)", {value})); };
+    EXPECT_TRUE(fault(QStringLiteral("3620000072")).isNull());
+    EXPECT_TRUE(fault(QVariant()).isNull());
+    EXPECT_TRUE(fault(qint64(3620000072)).isNull());
+    EXPECT_EQ(fault(QStringLiteral("36200\n72")).toString(), QStringLiteral("a line feed (LF) at position 6"));
+}
+
 TEST(CredentialShift, RoundTripsEveryPrintablePassword)
 {
     QString printable;

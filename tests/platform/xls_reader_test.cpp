@@ -2,8 +2,12 @@
 #include "platform/xls_reader.h"
 #include "seed/xls_writer.h"
 
+#include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using corvalis::Error;
@@ -166,6 +170,236 @@ TEST_F(XlsReaderTest, AWorkbookWithAPasswordToOpenIsRefusedAsSuch)
             EXPECT_TRUE(e.description().contains(QStringLiteral("protected by a password")));
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+using corvalis::seed::XlsWorkbook;
+
+class XlsCellsTest : public ::testing::Test {
+protected:
+    QString save(const XlsWorkbook& book, XlsWorkbook::SmallStream small = XlsWorkbook::SmallStream::Padded)
+    {
+        const QString path = dir.filePath(QStringLiteral("cells.xls"));
+        book.save(path, small);
+        return path;
+    }
+    QString errorOf(const QString& file)
+    {
+        try {
+            readXlsSheet(file, QStringLiteral("Sheet1"));
+        } catch (const Error& e) {
+            return e.description();
+        }
+        return {};
+    }
+    QTemporaryDir dir;
+};
+
+// A formula cell is the result Excel kept of it, whatever its kind; the
+// headings too.
+TEST_F(XlsCellsTest, AFormulaIsTheResultTheFileKeeps)
+{
+    const QString longText = QString(150, QChar(0x0C95)) + QString(9000, QLatin1Char('x')); // past one record
+    XlsWorkbook book;
+    auto& sheet = book.addSheet(QStringLiteral("Sheet1"));
+    sheet.setFormula(0, 0, QStringLiteral("Product_name"));
+    sheet.setCell(0, 1, QStringLiteral("sol_id"));
+    sheet.setCell(0, 2, QStringLiteral("Cif_id"));
+    sheet.setCell(0, 3, QStringLiteral("flag"));
+    sheet.setFormula(1, 0, QStringLiteral("SBGEN")); // ="SBG"&"EN"
+    sheet.setFormula(1, 1, 27070011);
+    sheet.setFormula(1, 2, 1500.5);
+    sheet.setFormula(1, 3, true);
+    sheet.setFormula(2, 0, QString()); // ="" : no characters
+    sheet.setFormula(2, 1, longText);
+    sheet.setFormula(2, 3, false);
+    const XlsSheet read = readXlsSheet(save(book), QStringLiteral("Sheet1"));
+    EXPECT_EQ(read.columns, (QStringList{"Product_name", "sol_id", "Cif_id", "flag"}));
+    ASSERT_EQ(read.rows.size(), 2u);
+    EXPECT_EQ(read.rows[0][0], QVariant(QStringLiteral("SBGEN")));
+    EXPECT_EQ(read.rows[0][1].toDouble(), 27070011.0);
+    EXPECT_EQ(read.rows[0][2].toDouble(), 1500.5);
+    EXPECT_EQ(read.rows[0][3].toLongLong(), 1);
+    EXPECT_TRUE(read.rows[1][0].isNull());
+    EXPECT_EQ(read.rows[1][1].toString(), longText);
+    EXPECT_TRUE(read.rows[1][2].isNull());
+    EXPECT_FALSE(read.rows[1][3].isNull());
+    EXPECT_EQ(read.rows[1][3].toLongLong(), 0);
+}
+
+// A text of no characters, as machine-made lists write one in either
+// record, is an empty cell; an empty heading gives the column its place
+// name.
+TEST_F(XlsCellsTest, ATextOfNoCharactersIsAnEmptyCell)
+{
+    XlsWorkbook book;
+    auto& sheet = book.addSheet(QStringLiteral("Sheet1"));
+    sheet.setCell(0, 0, QStringLiteral("UTR No"));
+    sheet.setEmptyText(0, 1);
+    sheet.setCell(0, 2, QStringLiteral("Credit Date"));
+    sheet.setEmptyText(1, 0, XlsWorkbook::Sheet::TextRecord::Shared);
+    sheet.setCell(1, 1, 7);
+    sheet.setEmptyText(1, 2, XlsWorkbook::Sheet::TextRecord::Own);
+    sheet.setCell(2, 0, QStringLiteral("UTR2"));
+    const XlsSheet read = readXlsSheet(save(book), QStringLiteral("Sheet1"));
+    EXPECT_EQ(read.columns, (QStringList{"UTR No", "F2", "Credit Date"}));
+    EXPECT_EQ(read.headings, (QStringList{"UTR No", "", "Credit Date"}));
+    ASSERT_EQ(read.rows.size(), 2u);
+    EXPECT_TRUE(read.rows[0][0].isNull());
+    EXPECT_EQ(read.rows[0][1].toLongLong(), 7);
+    EXPECT_TRUE(read.rows[0][2].isNull());
+    EXPECT_EQ(read.rows[1][0].toString(), QStringLiteral("UTR2"));
+}
+
+TEST_F(XlsCellsTest, DatesReadAsTheTextOfTheirDay)
+{
+    XlsWorkbook book;
+    auto& sheet = book.addSheet(QStringLiteral("Sheet1"));
+    sheet.setCell(0, 0, QStringLiteral("Credit Date"));
+    sheet.setDate(1, 0, QDate(2026, 12, 1));
+    sheet.setDate(2, 0, QDate(2027, 2, 3), true);
+    sheet.setCell(3, 0, 46357); // the same serial number, in no date format
+    const XlsSheet read = readXlsSheet(save(book), QStringLiteral("Sheet1"));
+    ASSERT_EQ(read.rows.size(), 3u);
+    EXPECT_EQ(read.rows[0][0], QVariant(QStringLiteral("2026-12-01")));
+    EXPECT_EQ(read.rows[1][0], QVariant(QStringLiteral("2027-02-03")));
+    EXPECT_EQ(read.rows[2][0].toDouble(), 46357.0);
+}
+
+// Excel keeps a small workbook's stream in the mini stream.
+TEST_F(XlsCellsTest, ASmallWorkbookInTheMiniStreamIsRead)
+{
+    XlsWorkbook book;
+    auto& sheet = book.addSheet(QStringLiteral("Sheet1"));
+    sheet.setCell(0, 0, QStringLiteral("sol_id"));
+    sheet.setCell(1, 0, 27070011);
+    sheet.setFormula(2, 0, QStringLiteral("27070012"));
+    book.addSheet(QStringLiteral("Second")).setCell(0, 0, QStringLiteral("x"));
+    const QString path = save(book, XlsWorkbook::SmallStream::InMiniStream);
+    ASSERT_LT(QFileInfo(path).size(), 512 * 8) << "not in the mini stream";
+    const XlsSheet read = readXlsSheet(path, QStringLiteral("Sheet1"));
+    ASSERT_EQ(read.rows.size(), 2u);
+    EXPECT_EQ(read.rows[0][0].toLongLong(), 27070011);
+    EXPECT_EQ(read.rows[1][0], QVariant(QStringLiteral("27070012")));
+    EXPECT_EQ(xlsSheetNames(path), (QStringList{"Sheet1", "Second"}));
+}
+
+// An error where a value should be, and a text result the file does not
+// keep, refuse the sheet, naming the cell as Excel does.
+TEST_F(XlsCellsTest, ACellWithoutItsValueIsNamedByRowAndColumn)
+{
+    const auto refusalOf = [&](const char* what) {
+        return QStringLiteral("The Excel file %1 cannot be read whole: the cell in row 4, column C of the sheet "
+                              "\"Sheet1\" %2. Correct the cell in Excel, save the workbook, then choose it again.")
+            .arg(dir.filePath(QStringLiteral("cells.xls")), QString::fromLatin1(what));
+    };
+    const auto book = [](const std::function<void(XlsWorkbook::Sheet&)>& cell) {
+        XlsWorkbook b;
+        auto& sheet = b.addSheet(QStringLiteral("Sheet1"));
+        for (int c = 0; c < 4; ++c)
+            sheet.setCell(0, c, QStringLiteral("h%1").arg(c));
+        cell(sheet);
+        sheet.setCell(5, 0, 1);
+        return b;
+    };
+    EXPECT_EQ(errorOf(save(book([](auto& s) { s.setFormulaError(3, 2, 0x2A); }))),
+              refusalOf("holds the error #N/A as the result of its formula"));
+    EXPECT_EQ(errorOf(save(book([](auto& s) { s.setError(3, 2, 0x07); }))), refusalOf("holds the error #DIV/0!"));
+
+    // The text result's STRING record made into one no reader looks at.
+    const QString path = save(book([](auto& s) { s.setFormula(3, 2, QStringLiteral("SBGEN")); }));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const qsizetype at = bytes.indexOf(QByteArray("\x07\x02\x08\x00\x05\x00\x00SBGEN", 12));
+    ASSERT_GT(at, 0);
+    bytes[at] = char(0x68);
+    ASSERT_TRUE(file.seek(0));
+    file.write(bytes);
+    file.close();
+    EXPECT_EQ(errorOf(path), refusalOf("holds a formula whose result the file does not keep"));
+}
+
+TEST_F(XlsCellsTest, AFolderOrAnOlderFormatIsSaidToBeSo)
+{
+    const QString folder = dir.filePath(QStringLiteral("mapping.xls"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_EQ(errorOf(folder), folder + QStringLiteral(" is a folder, not an Excel file. Choose the workbook itself."));
+
+    // An Excel 5.0/95 workbook keeps its records in a stream named "Book".
+    XlsWorkbook book;
+    book.addSheet(QStringLiteral("Sheet1")).setCell(0, 0, QStringLiteral("x"));
+    const QString path = save(book);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const QByteArray workbookName = QStringLiteral("Workbook").toUtf8();
+    QByteArray wide;
+    for (const char c : workbookName)
+        wide.append(c).append('\0');
+    const qsizetype at = bytes.indexOf(wide);
+    ASSERT_GT(at, 0);
+    bytes.replace(at, wide.size(), QByteArray("B\0o\0o\0k\0\0\0\0\0\0\0\0\0", 16));
+    bytes[at + 64] = char(10); // the name's length in bytes, with its end
+    ASSERT_TRUE(file.seek(0));
+    file.write(bytes);
+    file.close();
+    EXPECT_EQ(errorOf(path), QStringLiteral("The Excel file %1 is saved in the format of Excel 5.0/95. Save it in Excel "
+                                            "as an Excel 97-2003 workbook (.xls), then choose it again.")
+                                 .arg(path));
+}
+
+// A damaged file is refused as damaged, whatever its damage asks of the
+// reader: a list of FAT sectors that goes round in a loop is followed no
+// further than the file has sectors, and a cell past the 256 columns of a
+// sheet is no cell of one.
+TEST_F(XlsCellsTest, DamageThatWouldHaveNoEndIsRefused)
+{
+    XlsWorkbook book;
+    auto& sheet = book.addSheet(QStringLiteral("Sheet1"));
+    sheet.setCell(0, 0, QStringLiteral("sol_id"));
+    sheet.setCell(1, 0, 27070011);
+    sheet.setCell(2, 255, 4242.0);
+    const QString path = save(book);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray good = file.readAll();
+    const auto u32 = [](const QByteArray& b, qsizetype at) {
+        return quint32(quint8(b[at]) | quint8(b[at + 1]) << 8 | quint8(b[at + 2]) << 16 | quint32(quint8(b[at + 3])) << 24);
+    };
+    const auto put32 = [](QByteArray& b, qsizetype at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = char(v >> (8 * i));
+    };
+    const auto rewrite = [&](const QByteArray& bytes) {
+        file.resize(0);
+        file.seek(0);
+        file.write(bytes);
+        file.flush();
+    };
+
+    // The FAT's sector made the first of four billion DIFAT sectors, its
+    // last entry (unused in so small a file) naming itself as the next.
+    QByteArray looped = good;
+    const quint32 fatSector = u32(good, 0x4C);
+    put32(looped, 0x44, fatSector);
+    put32(looped, 0x48, 0xFFFFFFFF);
+    put32(looped, (qsizetype(fatSector) + 1) * 512 + 508, fatSector);
+    rewrite(looped);
+    const QString damaged = QStringLiteral("The file %1 is not an Excel 97-2003 workbook (.xls) or it is damaged.").arg(path);
+    EXPECT_EQ(errorOf(path), damaged);
+
+    // The number in column IV (the 256th) moved to the 301st.
+    QByteArray wide = good;
+    const qsizetype at = wide.indexOf(QByteArray("\x03\x02\x0E\x00\x02\x00\xFF\x00", 8));
+    ASSERT_GT(at, 0);
+    wide[at + 6] = char(0x2C);
+    wide[at + 7] = char(0x01);
+    rewrite(wide);
+    EXPECT_EQ(errorOf(path), damaged);
 }
 
 } // namespace

@@ -132,6 +132,46 @@ TEST(XlsRoundTrip, TwoSheetsOfTextNumbersAndUnicodeReadBackCellByCell)
     EXPECT_DOUBLE_EQ(xl.cell(4, 2).toDouble(), 2.5);
 }
 
+// The tool's own reader and FreeXL, an independent one, read every cell of
+// a workbook without formulas alike.
+TEST(XlsRoundTrip, TheToolsReaderAgreesWithFreeXlCellByCell)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("both.xls"));
+    constexpr int rows = 3000;
+    XlsWorkbook book;
+    auto& sheet = book.addSheet(QStringLiteral("Sheet1"));
+    for (int c = 0; c < 4; ++c)
+        sheet.setCell(0, c, QStringLiteral("c%1").arg(c));
+    for (int r = 1; r < rows; ++r) {
+        sheet.setCell(r, 0, textOf(r, 0));
+        sheet.setCell(r, 1, numberOf(r));
+        if (r % 3)
+            sheet.setCell(r, 2, r % 100 == 0 ? QVariant(QStringLiteral("ಕನ್ನಡ ₹")) : QVariant(qint64(r) * 1000003));
+        sheet.setCell(r, 3, QString(r % 40, QChar(u'a' + r % 26)));
+    }
+    book.save(path);
+
+    FreeXlFile xl(path);
+    ASSERT_EQ(xl.rc, FREEXL_OK);
+    const auto [rowCount, columnCount] = xl.select(0);
+    const XlsSheet read = corvalis::readXlsSheet(path, QStringLiteral("Sheet1"));
+    ASSERT_EQ(read.rows.size() + 1, rowCount);
+    ASSERT_EQ(read.columns.size(), columnCount);
+    for (unsigned short c = 0; c < columnCount; ++c)
+        EXPECT_EQ(read.columns[c], xl.cell(0, c).toString());
+    for (unsigned int r = 1; r < rowCount; ++r)
+        for (unsigned short c = 0; c < columnCount; ++c) {
+            const QVariant theirs = xl.cell(r, c);
+            const QVariant ours = read.rows[r - 1][c];
+            ASSERT_EQ(ours.isNull(), theirs.isNull()) << r << "," << c;
+            if (theirs.typeId() == QMetaType::Double)
+                ASSERT_EQ(ours.toDouble(), theirs.toDouble()) << r << "," << c;
+            else
+                ASSERT_EQ(ours.toString(), theirs.toString()) << r << "," << c;
+        }
+}
+
 TEST(XlsRoundTrip, StringsSplitAcrossContinueRecordsKeepEveryCharacter)
 {
     // A narrow and a wide string longer than what is left of their record,

@@ -93,15 +93,18 @@ TEST_F(WebSiteCompare, CsvListsTheSiteExportsReplaceTheLastOne)
         QStringList rows;
     } cases[] = {
         {"only the four heading lines", csvHead, {}},
-        {"an empty file", "", {}},
-        {"two lines", "Not Processed Files\r\nState,Gujarat\r\n", {}},
-        {"headings that look like FTOs",
-         "01/12/2026,,H-1,S1\r\n01/12/2026,,H-2,S2\n\r\n01/12/2026,,H-4,S4\r\n01/12/2026,,GPO-5,SER5\r\n",
+        {"headings without their last line end", csvHead.chopped(2), {}},
+        {"headings in other letters, more fields",
+         "x\r\n\r\n\r\n fto date ,RECEIVED DATE,Fto Number,message serial,No. of Transactions\r\n01/12/2026,,GPO-5,SER5\r\n",
          {"2026-12-01 00:00:00|<null>|GPO-5|SER5"}},
         {"an empty line at the end", csvHead + "01/12/2026,,GPO-1,SER1\r\n\r\n", {"2026-12-01 00:00:00|<null>|GPO-1|SER1"}},
         {"empty lines between, LF and CR LF",
          csvHead + "01/12/2026,,GPO-1,SER1\n\n\r\n02/12/2026,,GPO-2,SER2",
          {"2026-12-01 00:00:00|<null>|GPO-1|SER1", "2026-12-02 00:00:00|<null>|GPO-2|SER2"}},
+        {"lines ended by CR alone",
+         "Not Processed Files\rState,Gujarat\r\rFTO Date,Received Date,FTO Number,Message Serial\r"
+         "01/12/2026,,GPO-1,SER1\r\r02/12/2026,03/12/2026,GPO-2,SER2\r",
+         {"2026-12-01 00:00:00|<null>|GPO-1|SER1", "2026-12-02 00:00:00|2026-12-03 00:00:00|GPO-2|SER2"}},
     };
     for (const auto& c : cases) {
         env.prompter().clear();
@@ -114,6 +117,47 @@ TEST_F(WebSiteCompare, CsvListsTheSiteExportsReplaceTheLastOne)
         EXPECT_EQ(env.prompter().messages()[0].text, QStringLiteral("Ovra data imported Successfully.....")) << c.what;
         EXPECT_EQ(env.prompter().messages()[0].title, QString()) << c.what;
         EXPECT_EQ(env.prompter().messages()[0].icon, MessageIcon::Information) << c.what;
+    }
+}
+
+// A file without the list's headings is not the list, whatever its lines
+// hold: the last list stays.
+TEST_F(WebSiteCompare, CsvWithoutTheHeadingsIsNotTheList)
+{
+    const QString headings = QStringLiteral("the headings \"FTO Date,Received Date,FTO Number,Message Serial\"");
+    const struct {
+        const char* what;
+        QByteArray data;
+        QString message;
+    } cases[] = {
+        {"an empty file", "",
+         QStringLiteral("the file is empty, not the list of not processed files, whose line 4 holds %1").arg(headings)},
+        {"part of the headings", "Not Processed Files\r\nState,Gujarat\r\n",
+         QStringLiteral("the file ends at line 2, before %1 that line 4 of the list of not processed files holds")
+             .arg(headings)},
+        {"three heading lines", "Not Processed Files\r\n\r\nFTO Date,Received Date,FTO Number,Message Serial\r\n",
+         QStringLiteral("the file ends at line 3, before %1 that line 4 of the list of not processed files holds")
+             .arg(headings)},
+        {"FTOs without the headings",
+         "01/12/2026,,H-1,S1\r\n01/12/2026,,H-2,S2\n\r\n01/12/2026,,H-4,S4\r\n01/12/2026,,GPO-5,SER5\r\n",
+         QStringLiteral("line 4 is \"01/12/2026,,H-4,S4\", not %1 of the list of not processed files").arg(headings)},
+        {"a heading missing", "a\r\nb\r\nc\r\nFTO Date,Received Date,FTO Number\r\n",
+         QStringLiteral("line 4 is \"FTO Date,Received Date,FTO Number\", not %1 of the list of not processed files")
+             .arg(headings)},
+        {"one line ended by CR alone", "Not Processed Files\rState\r\rFTO Date,Received Date,FTO Number,Serial\r",
+         QStringLiteral("line 4 is \"FTO Date,Received Date,FTO Number,Serial\", not %1 of the list of not processed "
+                        "files")
+             .arg(headings)},
+    };
+    ovraRow("2026-01-01 00:00:00", "OLD", "OLD");
+    const QStringList before = rowsOf("Ftoovracompare");
+    for (const auto& c : cases) {
+        env.prompter().clear();
+        EXPECT_EQ(reports::importOvraCsv(context(), writeFile("NotProcessedFiles.csv", c.data)), ImportOutcome::Refused)
+            << c.what;
+        EXPECT_EQ(messages(), QStringList({QStringLiteral("NotProcessedFiles.csv: %1. Nothing was imported.").arg(c.message)}))
+            << c.what;
+        EXPECT_EQ(rowsOf("Ftoovracompare"), before) << c.what;
     }
 }
 
@@ -220,6 +264,52 @@ TEST_F(WebSiteCompare, SheetImportAnswersToTheRowsThere)
     env.prompter().answer(MessageAnswer::Yes); // delete them, then import
     EXPECT_EQ(reports::importDazodSheet(context(), path), ImportOutcome::Imported);
     EXPECT_EQ(rowsOf("FTODazodCompare"), QStringList({"1|sign_GJ_FTO1|10000|||"}));
+}
+
+// A machine-made list writes empty cells as texts of no characters, and a
+// sheet kept in Excel may compute its cells: each is taken as the value it
+// shows. A cell in error is named by row and column.
+TEST_F(WebSiteCompare, SheetCellsAreTheValuesTheyShow)
+{
+    seed::XlsWorkbook book;
+    auto& s = book.addSheet(QStringLiteral("pending"));
+    const QStringList titles = {"Sl No", "FTO No", "Amount", "UTR No", "Credit Date", "Status Date", "Rejected"};
+    for (int c = 0; c < titles.size(); ++c)
+        s.setCell(0, c, titles[c]);
+    s.setFormula(1, 0, 1);
+    s.setFormula(1, 1, QStringLiteral("GJ_FTO1"));
+    s.setFormula(1, 2, 1500.5); // =1000+500.5
+    s.setEmptyText(1, 3);
+    s.setEmptyText(1, 4, seed::XlsWorkbook::Sheet::TextRecord::Own);
+    s.setEmptyText(1, 5);
+    s.setFormula(1, 6, QString());
+    s.setCell(2, 0, 2);
+    s.setCell(2, 1, QStringLiteral("GJ_FTO2"));
+    s.setCell(2, 2, 200);
+    s.setCell(2, 3, QStringLiteral("UTR2"));
+    s.setEmptyText(2, 4);
+    s.setCell(2, 6, QStringLiteral("Rejected"));
+    const QString path = file("pending.xls");
+    book.save(path);
+    EXPECT_EQ(reports::importDazodSheet(context(), path), ImportOutcome::Imported);
+    EXPECT_EQ(rowsOf("FTODazodCompare"), QStringList({"1|sign_GJ_FTO1|150050|||", "2|sign_GJ_FTO2|20000|UTR2||Rejected"}));
+    EXPECT_EQ(messages(), QStringList({"Dazod  data imported Successfully....."}));
+
+    s.setFormulaError(2, 2, 0x07);
+    book.save(path);
+    env.prompter().clear();
+    env.prompter().answer(MessageAnswer::Yes);
+    try {
+        reports::importDazodSheet(context(), path);
+        ADD_FAILURE() << "a cell in error was taken";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.description(), QStringLiteral("The Excel file %1 cannot be read whole: the cell in row 3, column C of "
+                                                  "the sheet \"pending\" holds the error #DIV/0! as the result of its "
+                                                  "formula. Correct the cell in Excel, save the workbook, then choose it "
+                                                  "again.")
+                                       .arg(path));
+    }
+    EXPECT_EQ(rowsOf("FTODazodCompare"), QStringList({"1|sign_GJ_FTO1|150050|||", "2|sign_GJ_FTO2|20000|UTR2||Rejected"}));
 }
 
 TEST_F(WebSiteCompare, MalformedSheetChangesNothing)

@@ -103,6 +103,37 @@ TEST_F(AccountImportTest, AddsTheSavingsRowsOfTheOfficesSheet)
     EXPECT_FALSE(inStoreFile(QStringLiteral("temp")));
 }
 
+// Cells that hold formulas are taken as the results Excel kept of them; a
+// text of no characters is an empty cell.
+TEST_F(AccountImportTest, FormulaCellsAreImportedAsTheirResults)
+{
+    seed::XlsWorkbook book;
+    auto& s = book.addSheet(QStringLiteral("Sheet1"));
+    for (int c = 0; c < mappingColumns.size(); ++c)
+        s.setCell(0, c, mappingColumns[c]);
+    s.setCell(1, 0, QStringLiteral("38812000SB0000001"));
+    s.setFormula(1, 1, QStringLiteral("1000000001"));
+    s.setFormula(1, 2, QStringLiteral("C1"));
+    s.setFormula(1, 3, QStringLiteral("SBGEN")); // ="SBG"&"EN"
+    s.setCell(1, 4, QStringLiteral("SB"));
+    s.setFormula(1, 5, soSolNumber);
+    s.setFormula(1, 6, QStringLiteral("Asha"));
+    s.setCell(2, 0, QStringLiteral("38812000SB0000002"));
+    s.setCell(2, 1, 1000000002.0);
+    s.setCell(2, 2, QStringLiteral("C2"));
+    s.setCell(2, 3, QStringLiteral("SB"));
+    s.setEmptyText(2, 4);
+    s.setCell(2, 5, soSolNumber);
+    s.setEmptyText(2, 6, seed::XlsWorkbook::Sheet::TextRecord::Own);
+    const QString path = env.path(QStringLiteral("map.xls"));
+    book.save(path);
+
+    EXPECT_EQ(import(path), Outcome::Imported);
+    expectOneMessage(QStringLiteral("Finacle  data imported Successfully....."), QString(), MessageIcon::Information);
+    EXPECT_EQ(mappings(), (QStringList{QStringLiteral("0000001|38812000SB0000001|1000000001|C1|SBGEN|SB|38812000|Asha"),
+                                       QStringLiteral("0000002|38812000SB0000002|1000000002|C2|SB|<null>|38812000|A")}));
+}
+
 struct Refusal {
     const char* name;
     std::function<QString(AccountImportTest&)> workbook;
@@ -161,6 +192,12 @@ const std::vector<Refusal> refusals = {
      Outcome::ChooseFile, QStringLiteral("Please select Excel file...       "), dataTransfer},
     {"missing file", [](AccountImportTest& t) { return t.env.path(QStringLiteral("gone.xls")); }, Outcome::Ended,
      QStringLiteral("does not exist"), utility, true},
+    {"a folder named like a workbook",
+     [](AccountImportTest& t) {
+         QDir().mkpath(t.env.path(QStringLiteral("map.xls")));
+         return t.env.path(QStringLiteral("map.xls"));
+     },
+     Outcome::Ended, QStringLiteral("map.xls is a folder, not an Excel file. Choose the workbook itself."), utility, true},
     {"empty file", [](AccountImportTest& t) { return fileWith(t, QStringLiteral("empty.xls"), {}); }, Outcome::Ended,
      QStringLiteral("is not an Excel 97-2003 workbook"), utility, true},
     {"text file", [](AccountImportTest& t) { return fileWith(t, QStringLiteral("text.xls"), "a,b,c\r\n1,2,3\r\n"); },
@@ -183,6 +220,27 @@ const std::vector<Refusal> refusals = {
          return t.workbook({sbRow(QStringLiteral("38812000SB0000001"), 1000000001.0)}, QStringLiteral("map.xls"), columns);
      },
      Outcome::Ended, QStringLiteral("no column named \"name\""), utility, true},
+    {"two columns with one heading",
+     [](AccountImportTest& t) {
+         QStringList columns = mappingColumns;
+         columns << QStringLiteral("NAME");
+         return t.workbook({sbRow(QStringLiteral("38812000SB0000001"), 1000000001.0)}, QStringLiteral("map.xls"), columns);
+     },
+     Outcome::Ended,
+     QStringLiteral("has two columns with one heading: column G \"name\" and column H \"NAME\". Give each column a "
+                    "heading of its own, save the workbook, then choose it again."),
+     utility, true},
+    {"a column without a heading goes by the heading of another",
+     [](AccountImportTest& t) {
+         QStringList columns = mappingColumns;
+         columns << QStringLiteral("f9") << QString();
+         return t.workbook({sbRow(QStringLiteral("38812000SB0000001"), 1000000001.0) + QVariantList{1, 2}},
+                           QStringLiteral("map.xls"), columns);
+     },
+     Outcome::Ended,
+     QStringLiteral("has two columns with one heading: column H \"f9\" and column I, which has no heading and goes by "
+                    "\"F9\". Give each column a heading of its own, save the workbook, then choose it again."),
+     utility, true},
     {"another office's sheet",
      [](AccountImportTest& t) {
          return t.workbook({sbRow(QStringLiteral("38800100SB0000001"), 1000000001.0, QStringLiteral("C1"), 38800100LL)});
@@ -248,18 +306,34 @@ TEST_F(AccountImportTest, InvalidRowsAreReportedAndNothingIsImported)
     EXPECT_FALSE(linkLeft());
 }
 
-TEST_F(AccountImportTest, ValuesTooLongForTheirColumnsAreInvalidRows)
+// Values the tool's table cannot keep, and characters the bank's files
+// cannot hold, refuse their row; the report says why after the SOL ID. The
+// holder name never leaves the tool: any character will do there, and a
+// row the import does not keep is not looked at.
+TEST_F(AccountImportTest, ValuesTheToolCannotKeepAreInvalidRowsThatSayWhy)
 {
     const QString path = workbook({
         sbRow(QStringLiteral("38812000SB0000001234567890"), 1000000001.0),
         {QStringLiteral("38812000SB0000002"), 1000000002.0, QStringLiteral("C2"), QStringLiteral("SBGENX"),
          QStringLiteral("SB"), soSolNumber, QStringLiteral("X")},
-        sbRow(QStringLiteral("38812000SB0000003"), 1000000003.0, QStringLiteral("C3"), soSolNumber, QString(101, QLatin1Char('N'))),
-        sbRow(QStringLiteral("38812000SB0000004"), 1000000004.0),
+        sbRow(QStringLiteral("38812000SB0000003"), 1000000003.0, QStringLiteral("C3"), soSolNumber, QString(5000, QLatin1Char('N'))),
+        sbRow(QStringLiteral("38812000SB0000004"), QStringLiteral("12345\r\n678"), QStringLiteral("C4")),
+        sbRow(QStringLiteral("38812000SB\t0000005"), 1000000005.0, QStringLiteral("C5")),
+        sbRow(QStringLiteral("38812000SB0000006"), 1000000006.0, QStringLiteral("C6"), QStringLiteral("3881\n200")),
+        sbRow(QStringLiteral("38812000SB0000007"), 1000000007.0, QStringLiteral("C\u0950")),
+        {QStringLiteral("38812000SB0000008"), 1000000008.0, QStringLiteral("C8"), QStringLiteral("SB"),
+         QStringLiteral("S\u0007B"), soSolNumber, QStringLiteral("X")},
+        // Kept: a row not "SB", a name in any script, values at their bounds.
+        sbRow(QStringLiteral("38812000CA0000009"), 1000000009.0, QStringLiteral("C\r9"), soSolNumber, QStringLiteral("X"),
+              QStringLiteral("CA")),
+        sbRow(QStringLiteral("38812000SB000000000000010"), 1000000010.0, QStringLiteral("C10"), soSolNumber,
+              QStringLiteral("\u0932\u0915\u094d\u0937\u094d\u092e\u0940\tN") + QString(91, QLatin1Char('N'))),
     });
     EXPECT_EQ(import(path), Outcome::ReportShown);
-    const QStringList lines = readTextFile(env.windows().reports.value(0));
-    EXPECT_EQ(lines.size(), 13);
+    expectOneMessage(
+        QStringLiteral("Blank / Invalid data found in Meridal and Finacle account Number, CIF ID or SOLID hence exits"),
+        QString(), MessageIcon::Information);
+    test::expectMatchesGolden(env.windows().reports.value(0), QStringLiteral("Blank_acno_reasons.txt"));
     EXPECT_TRUE(mappings().isEmpty());
 }
 

@@ -1123,6 +1123,76 @@ TEST_F(ExtractionTest, TheFtoNumberIsCutToItsTwentyOneCharacters)
     EXPECT_EQ(staged(QStringLiteral("ReferenceNo, FTONumber")), kept);
 }
 
+// A value on its way to the TTUM file that the file cannot hold is refused
+// where it enters: nothing is staged, and the clerk learns which payment
+// and where the value comes from. A line break in the part of an FTO
+// number the staging leaves behind never reaches the file.
+TEST_F(ExtractionTest, AValueTheTtumFileCannotHoldIsRefusedAndNothingIsStaged)
+{
+    const QString nothing = QStringLiteral("which the TTUM file cannot hold. Nothing is extracted and nothing was "
+                                           "changed: ");
+    const QString fto = QStringLiteral("GJ3806001_0112261FTO000001");
+    const struct {
+        const char* what;
+        QString account;
+        QString solId;
+        QString ftoNumber;
+        QString message; // empty: extracted
+    } cases[] = {
+        {"account with a line break", QStringLiteral("12345\r\n678"), QString::fromLatin1(soSol), fto,
+         QStringLiteral("The Finacle account number \"12345<CR><LF>678\" mapped to the payment reference REF-1 of FTO "
+                        "%1 holds a carriage return (CR) at position 6, ")
+                 .arg(fto)
+             + nothing
+             + QStringLiteral("delete that mapping (Tools - Delete Account No.), import the account again as it should "
+                              "be, then extract again.")},
+        {"account outside the code page", QStringLiteral("10000\u0950001"), QString::fromLatin1(soSol), fto,
+         QStringLiteral("The Finacle account number \"10000\u0950001\" mapped to the payment reference REF-1 of FTO %1 "
+                        "holds the character \"\u0950\" (U+0950) at position 6, ")
+                 .arg(fto)
+             + nothing
+             + QStringLiteral("delete that mapping (Tools - Delete Account No.), import the account again as it should "
+                              "be, then extract again.")},
+        {"office SOL ID with a line break", QStringLiteral("1000000001"), QStringLiteral("3881\n200"), fto,
+         QStringLiteral("The SOL ID \"3881<LF>200\" of the office SO3, of the payment reference REF-1 of FTO %1, holds a "
+                        "line feed (LF) at position 5, ")
+                 .arg(fto)
+             + nothing + QStringLiteral("have the office's SOL ID corrected (contact Tarnel, Brenmoor), then extract again.")},
+        {"FTO number with a line break where the staging keeps it", QStringLiteral("1000000001"),
+         QString::fromLatin1(soSol), QStringLiteral("GJ3806001_0112261FTO\r000001"),
+         QStringLiteral("The FTO number \"GJ3806001_0112261FTO<CR>000001\" of the payment reference REF-1 holds a "
+                        "carriage return (CR) at position 21, ")
+             + nothing
+             + QStringLiteral("send that FTO to the backup tray (Tools - Backup-Restore) so that the other FTOs can be "
+                              "extracted, and contact Tarnel, Brenmoor about it.")},
+        {"FTO number with a line break where the staging cuts it", QStringLiteral("1000000001"),
+         QString::fromLatin1(soSol), QStringLiteral("GJ38\r6001_0112261FTO000001"), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execute(Sql("DELETE FROM dedaridiz.FinacleTrantemp"));
+        db().execute(Sql("DELETE FROM dedaridiz.WorkerRecords"));
+        db().execute(Sql("DELETE FROM dedaridiz.FilesReceived"));
+        db().execute(Sql("DELETE FROM dedaridiz.Finaclemaster"));
+        db().execute(Sql("DELETE FROM dedaridiz.Poinfo WHERE Pocode = 'SO3'"));
+        prompter().clear();
+        addOffice(QStringLiteral("SO3"), QStringLiteral("Bakrol SO"), QStringLiteral("so3"), QStringLiteral("S"), c.solId);
+        addMapping(QStringLiteral("3880000001"), c.account, c.solId);
+        addFto({{QStringLiteral("3880000001"), QStringLiteral("SO3"), 10000, {}, QStringLiteral("REF-1")}},
+               {.ftoNumber = c.ftoNumber});
+        const QStringList before = snapshot();
+
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(extract(), Outcome::Extracted);
+            EXPECT_EQ(staged(QStringLiteral("ReferenceNo, FTONumber")), QStringList{QStringLiteral("REF-1|FTO000001")});
+            continue;
+        }
+        EXPECT_EQ(extract(), Outcome::Failed);
+        expectOnlyMessage(c.message, utility, MessageIcon::Critical);
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
 // The day's payments are read by their FTO or their reference; only the
 // guard against double processing reads every open payment, as it must.
 TEST_F(ExtractionTest, OnlyTheDoubleProcessingGuardReadsEveryOpenPayment)

@@ -162,7 +162,7 @@ TEST(TtumFile, EachCreditLineOfAFileIsTheLayoutsLine)
     const Credit cases[] = {
         credit("R1", "\t1000000001 ", " 12345678\t", 15050),
         credit("R2", "1234567890123456", "12345678", 9999999999999999), // both fields full
-        credit("R3", QString::fromUtf8("10\u20ac00\u00e9001"), QString::fromUtf8("1234\u0141678"), 1),
+        credit("R3", QString::fromUtf8("10\u20ac00\u00e9001"), QString::fromUtf8("1234\u0160678"), 1),
         credit("R4", "1000000001", "12345678", 100, "MP1726006_260713FT   O_14"), // blanks where it is cut
         credit("R5", "1000000001", "12345678", 100, " "),
         credit("R6", "", "", 0, ""),
@@ -203,6 +203,56 @@ TEST(TtumFile, AFileRefusesAValueTooWideInTheLayoutsWords)
         EXPECT_FALSE(fileRefusal.isEmpty()) << c.referenceNo.toStdString();
         EXPECT_EQ(fileRefusal, lineRefusal);
     }
+}
+
+// A line break would split the record and a character the code page lacks
+// reach Finacle as '?': the file refuses both where a line is built,
+// naming the reference. A break past the narration's cut never reaches it.
+TEST(TtumFile, AFileRefusesACharacterItCannotHoldInTheLayoutsWords)
+{
+    const struct {
+        Credit credit;
+        const char* refusal;
+    } cases[] = {
+        {credit("R1", QStringLiteral("12345\r\n678"), "12345678", 100),
+         "The value \"12345<CR><LF>678\" of field account holds a carriage return (CR) at position 6, which the file "
+         "cannot hold."},
+        {credit("R2", "1000000001", QStringLiteral("1234\n678"), 100),
+         "The value \"1234<LF>678\" of field SOL ID holds a line feed (LF) at position 5, which the file cannot hold."},
+        {credit("R3", "1000000001", "12345678", 100, QStringLiteral("MP17\r26006_260713FTO_1")),
+         "The value \"12345678-MP17<CR>26006_260713FTO_\" of field narration holds a carriage return (CR) at position "
+         "14, which the file cannot hold."},
+        {credit("R4", QStringLiteral("10000\u0950001"), "12345678", 100),
+         "The value \"10000\u0950001\" of field account holds the character \"\u0950\" (U+0950) at position 6, which "
+         "the file cannot hold."},
+        {credit("R5", "1000000001", QStringLiteral("1234\u0141678"), 100),
+         "The value \"1234\u0141678\" of field SOL ID holds the character \"\u0141\" (U+0141) at position 5, which the "
+         "file cannot hold."},
+        {credit("R6", QStringLiteral("1000\t000001"), "12345678", 100),
+         "The value \"1000<TAB>000001\" of field account holds a tab at position 5, which the file cannot hold."},
+    };
+    for (const auto& c : cases) {
+        const QString expected = QStringLiteral("The TTUM line of reference number %1 cannot be written: %2 No TTUM file "
+                                                "is written.")
+                                     .arg(c.credit.referenceNo, QString::fromUtf8(c.refusal));
+        QString fileRefusal;
+        QString lineRefusal;
+        try {
+            ttum::fileBytes(ho, day, 1, {credit("R0", "1000000001", "12345678", 100), c.credit});
+        } catch (const ttum::FieldTooWide& e) {
+            fileRefusal = e.description();
+        }
+        try {
+            ttum::creditLine(ho, c.credit);
+        } catch (const ttum::FieldTooWide& e) {
+            lineRefusal = e.description();
+        }
+        EXPECT_EQ(fileRefusal, expected) << c.credit.referenceNo.toStdString();
+        EXPECT_EQ(lineRefusal, expected) << c.credit.referenceNo.toStdString();
+    }
+    const Credit pastTheCut = credit("R7", "1000000001", "12345678", 100, QStringLiteral("MP1726006_260713FTO_1\r\nx"));
+    EXPECT_EQ(ttum::creditLine(ho, pastTheCut).mid(45, 30), QStringLiteral("12345678-MP1726006_260713FTO_1"));
+    EXPECT_EQ(ttum::fileBytes(ho, day, 1, {pastTheCut}).count("\r\n"), 2);
 }
 
 // The lines go to the file 64 KiB at a time, 67 lines of 988 bytes being
@@ -251,6 +301,21 @@ TEST(TtumFile, CreditsOrderBySolIdThenAccountThenReference)
     for (const Credit& c : credits)
         refs << c.referenceNo;
     EXPECT_EQ(refs, (QStringList{"A", "a", "C", "B"}));
+}
+
+// Texts compare as the server compares them: ASCII letters folded, every
+// other character by its UTF-8 bytes, so that U+FF21 comes before a
+// character past U+FFFF (UTF-16 would put it after) and É before é.
+TEST(TtumFile, AccountsCompareByTheirBytesBeyondAscii)
+{
+    const auto account = [](const char* utf8) {
+        return ttum::CreditOrder{ttum::orderKey("12345678"), ttum::orderKey(QByteArrayView(utf8)), ttum::orderKey("R")};
+    };
+    EXPECT_TRUE(ttum::comesBefore(account("\xEF\xBC\xA1"), account("\xF0\x9F\x98\x80")));
+    EXPECT_FALSE(ttum::comesBefore(account("\xF0\x9F\x98\x80"), account("\xEF\xBC\xA1")));
+    EXPECT_TRUE(ttum::comesBefore(account("\xC3\x89"), account("\xC3\xA9")));
+    EXPECT_FALSE(ttum::comesBefore(account("b"), account("A")));
+    EXPECT_FALSE(ttum::comesBefore(account("a"), account("A")));
 }
 
 TEST(TtumFile, NamesAndTheNamesThatMayBeRemoved)

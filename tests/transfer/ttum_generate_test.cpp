@@ -234,21 +234,18 @@ TEST_F(TtumGenerateTest, ABatchsLinesFollowTheServersOrderOfItsColumns)
         qint64 paise;
         const char* solId = "12345678";
     };
+    // Accounts the file cannot hold (a nul, characters outside its code
+    // page) refuse the run; their order is the comparison's own test.
     const Row scrambled[] = {
-        {"EMOJI", QString::fromUtf8("\U0001F600"), 8},  // UTF-16 would put it before U+FF21
         {"E-ACUTE", QString::fromUtf8("\u00e9"), 6},    // folded by Qt, not by the server
         {"RB", "C1", 9},                                // binary order would put RB before Ra
         {"PREFIXED", "B1000", 4},
         {"NULL", "n/a", 1},
         {"Ra", "C1", 10},
-        {"FULLWIDTH", QString::fromUtf8("\uff21"), 7},
         {"PREFIX", "B100", 3},
         {"OTHER-SOL", "z", 11, "12345670"},
         {"E-ACUTE-CAP", QString::fromUtf8("\u00c9"), 5},
         {"LOWER", "a300", 2},                           // binary order would put B100 first
-        // The server stops at a nul: the accounts tie, the references decide.
-        {"NUL-B", QStringLiteral("D") + QChar(0) + QStringLiteral("A"), 13},
-        {"NUL-A", QStringLiteral("D") + QChar(0) + QStringLiteral("B"), 12},
     };
     for (const Row& r : scrambled)
         stage({.referenceNo = r.reference, .finacleNumber = r.finacleNumber, .solId = r.solId, .paise = r.paise});
@@ -263,7 +260,7 @@ TEST_F(TtumGenerateTest, ABatchsLinesFollowTheServersOrderOfItsColumns)
     for (const QByteArray& line : contentOf(written[0]).split('\n'))
         if (line.size() > 45 && line.at(27) == 'C')
             order.push_back(qRound64(line.mid(28, 17).trimmed().toDouble() * 100));
-    EXPECT_EQ(order, (std::vector<qint64>{11, 1, 2, 3, 4, 10, 9, 12, 13, 5, 6, 7, 8}));
+    EXPECT_EQ(order, (std::vector<qint64>{11, 1, 2, 3, 4, 10, 9, 5, 6}));
 }
 
 TEST_F(TtumGenerateTest, RunningTwiceOverwritesTheSameNames)
@@ -354,6 +351,24 @@ TEST_F(TtumGenerateTest, AnAmountTooWideRefusesTheWholeRunNamingItsReference)
     ASSERT_EQ(prompter().messages().size(), 1u);
     EXPECT_TRUE(prompter().texts()[0].contains("HUGE")) << prompter().texts()[0].toStdString();
     EXPECT_EQ(ttumFilesInFolder(), QStringList{"12345678_dazod_1_111220260000.txt"});
+}
+
+// A staged account holding a line break would make two lines of one
+// credit in the upload: the whole run is refused naming the credit, and
+// the earlier set stays.
+TEST_F(TtumGenerateTest, AnAccountWithALineBreakRefusesTheWholeRunNamingItsReference)
+{
+    stage({.referenceNo = "FINE", .filenumber = 1});
+    stage({.referenceNo = "BROKEN", .finacleNumber = QStringLiteral("12345\r\n678"), .filenumber = 2});
+    touch(env.path("12345678_dazod_1_111220260000.txt"), "kept");
+
+    EXPECT_TRUE(ttum::writeTtumFiles(context(), day, midnight).isEmpty());
+    ASSERT_EQ(prompter().messages().size(), 1u);
+    EXPECT_EQ(prompter().texts()[0],
+              "The TTUM line of reference number BROKEN cannot be written: The value \"12345<CR><LF>678\" of field account "
+              "holds a carriage return (CR) at position 6, which the file cannot hold. No TTUM file is written.");
+    EXPECT_EQ(ttumFilesInFolder(), QStringList{"12345678_dazod_1_111220260000.txt"});
+    EXPECT_EQ(contentOf(env.path("12345678_dazod_1_111220260000.txt")), "kept");
 }
 
 // Every credit of batch 2 fits its field; their sum passes 64 bits, and a

@@ -223,6 +223,11 @@ TEST_F(ManualPayFile, RowsThatCannotBeWrittenFailTheWholeRun)
          QStringLiteral("Invalid use of Null") + read},
         {"no outcome", {QStringLiteral("REFX3"), 100, {}, trayStamp(2016, 3, 7), {}},
          QStringLiteral("Invalid use of Null") + read},
+        {"a control character XML cannot carry", {QStringLiteral("REFX\u00024"), 100, QStringLiteral("P"),
+                                                   trayStamp(2016, 3, 7), {}},
+         QStringLiteral("The payment reference REFX<U+0002>4 cannot be written into the manual-payment file: its REF_NO "
+                        "holds the control character U+0002, which an XML file cannot carry.")
+             + read},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -582,6 +587,43 @@ TEST(ManualPayDocument, EscapesAndWritesEmptyElementsShort)
                               "<PROCESS_DT>01/03/2026</PROCESS_DT><REJECTION_REASON>&#8364; &#128512;"
                               "</REJECTION_REASON></Table></NewDataSet>\r\n"));
     EXPECT_EQ(manualpay::xmlDocument({}), QByteArray("<?xml version=\"1.0\"?>\r\n<NewDataSet></NewDataSet>\r\n"));
+}
+
+// A tab or line break stays what it is for the file's reader, as a
+// reference; a control character XML cannot carry at all refuses the
+// document, naming the payment and the element.
+TEST(ManualPayDocument, ControlCharactersAreReferencesOrRefused)
+{
+    const manualpay::Payment payment{QStringLiteral("01/02/2026"), QStringLiteral("R1"), QStringLiteral("12\t34"),
+                                     QStringLiteral("5"), QStringLiteral("P"), QStringLiteral("01/03/2026"),
+                                     QStringLiteral("line\r\nbreak-M")};
+    EXPECT_EQ(manualpay::xmlDocument({payment}),
+              QByteArray("<?xml version=\"1.0\"?>\r\n<NewDataSet><Table><DT_TRAN>01/02/2026</DT_TRAN>"
+                         "<REF_NO>R1</REF_NO><CR_IFSC/><CR_ACCOUNT>12&#9;34</CR_ACCOUNT>"
+                         "<CURRENCY>Rupee</CURRENCY><AMOUNT>5</AMOUNT><FLAG>P</FLAG><UTR_NO/>"
+                         "<PROCESS_DT>01/03/2026</PROCESS_DT><REJECTION_REASON>line&#13;&#10;break-M"
+                         "</REJECTION_REASON></Table></NewDataSet>\r\n"));
+    const struct {
+        manualpay::Payment payment;
+        const char* refusal;
+    } refused[] = {
+        {{QStringLiteral("01/02/2026"), QStringLiteral("R2"), QStringLiteral("1234"), QStringLiteral("5"),
+          QStringLiteral("P"), QStringLiteral("01/03/2026"), QStringLiteral("bad\u0001-M")},
+         "The payment reference R2 cannot be written into the manual-payment file: its REJECTION_REASON holds the "
+         "control character U+0001, which an XML file cannot carry."},
+        {{QStringLiteral("01/02/2026"), QStringLiteral("R\u001f3"), QStringLiteral("1234"), QStringLiteral("5"),
+          QStringLiteral("P"), QStringLiteral("01/03/2026"), QStringLiteral("-M")},
+         "The payment reference R<U+001F>3 cannot be written into the manual-payment file: its REF_NO holds the "
+         "control character U+001F, which an XML file cannot carry."},
+    };
+    for (const auto& r : refused) {
+        try {
+            manualpay::xmlDocument({payment, r.payment});
+            ADD_FAILURE() << r.refusal;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.description(), QString::fromLatin1(r.refusal));
+        }
+    }
 }
 
 class ManualPayTables : public TraysTest {};

@@ -89,11 +89,22 @@ constexpr quint16 continueRecord = 0x003C;
 constexpr quint16 dimensions = 0x0200;
 constexpr quint16 labelSst = 0x00FD;
 constexpr quint16 number = 0x0203;
+constexpr quint16 label = 0x0204;
+constexpr quint16 formula = 0x0006;
+constexpr quint16 string = 0x0207;
+constexpr quint16 format = 0x041E;
+constexpr quint16 boolErr = 0x0205;
 } // namespace rec
 
 // The largest payload of one record; longer data goes on in CONTINUE records.
 constexpr qsizetype maxRecordData = 8224;
 constexpr quint16 firstCellXf = 15;
+// The cell formats after it: Excel's built-in date format 14 (m/d/yy), and
+// a date format of the workbook's own.
+constexpr quint16 builtInDateXf = 16;
+constexpr quint16 ownDateXf = 17;
+constexpr quint16 ownDateFormat = 164;
+const QString ownDateFormatCode = QStringLiteral("dd/mm/yyyy");
 constexpr int maxTextLength = 32767;
 
 void putRecord(QByteArray& out, quint16 type, const QByteArray& data)
@@ -146,11 +157,11 @@ QByteArray fontData()
     return d;
 }
 
-QByteArray xfData(bool styleXf)
+QByteArray xfData(bool styleXf, quint16 format = 0)
 {
     QByteArray d;
     put16(d, 0);                          // font 0
-    put16(d, 0);                          // format 0: General
+    put16(d, format);                     // 0: General
     put16(d, styleXf ? 0xFFF5 : 0x0001);  // style: locked, parent none; cell: locked, parent XF 0
     put8(d, 0x20);                        // aligned at the bottom
     put8(d, 0);                           // no rotation
@@ -237,6 +248,109 @@ bool isNumber(const QVariant& value)
     }
 }
 
+// A record whose text goes on in CONTINUE records where it outgrows one,
+// each beginning with the text's option byte again.
+void putContinuedText(QByteArray& out, quint16 type, const QString& text)
+{
+    const bool wide = needsWideChars(text);
+    const qsizetype charSize = wide ? 2 : 1;
+    std::vector<QByteArray> parts(1);
+    put16(parts.back(), quint16(text.size()));
+    put8(parts.back(), wide ? 1 : 0);
+    qsizetype done = 0;
+    while (done < text.size()) {
+        qsizetype room = (maxRecordData - parts.back().size()) / charSize;
+        if (room == 0) {
+            parts.emplace_back();
+            put8(parts.back(), wide ? 1 : 0);
+            room = (maxRecordData - 1) / charSize;
+        }
+        const qsizetype n = std::min(room, text.size() - done);
+        putChars(parts.back(), text, done, n, wide);
+        done += n;
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        putRecord(out, i == 0 ? type : rec::continueRecord, parts[i]);
+}
+
+using Cell = XlsWorkbook::Sheet::Cell;
+using Kind = XlsWorkbook::Sheet::Kind;
+
+bool isTextResult(const Cell& cell)
+{
+    return cell.kind == Kind::Formula && cell.value.typeId() != QMetaType::Bool && !isNumber(cell.value);
+}
+
+// Formula tokens that give the cell's result from constants: a text as the
+// concatenation of its parts (="SB"&"GEN"), a number, a bool or an error.
+QByteArray formulaTokens(const Cell& cell)
+{
+    constexpr quint8 ptgConcat = 0x08, ptgStr = 0x17, ptgErr = 0x1C, ptgBool = 0x1D, ptgNum = 0x1F;
+    QByteArray t;
+    if (cell.kind == Kind::FormulaError) {
+        put8(t, ptgErr);
+        put8(t, cell.error);
+    } else if (cell.value.typeId() == QMetaType::Bool) {
+        put8(t, ptgBool);
+        put8(t, cell.value.toBool() ? 1 : 0);
+    } else if (isNumber(cell.value)) {
+        put8(t, ptgNum);
+        putDouble(t, cell.value.toDouble());
+    } else {
+        const QString text = cell.value.toString();
+        const qsizetype part = text.size() > 255 ? 255 : std::max<qsizetype>(1, (text.size() + 1) / 2);
+        qsizetype from = 0;
+        do {
+            const QString piece = text.mid(from, part);
+            const bool wide = needsWideChars(piece);
+            put8(t, ptgStr);
+            put8(t, quint8(piece.size()));
+            put8(t, wide ? 1 : 0);
+            putChars(t, piece, 0, piece.size(), wide);
+            if (from > 0)
+                put8(t, ptgConcat);
+            from += part;
+        } while (from < text.size());
+    }
+    return t;
+}
+
+// A FORMULA record, and the STRING record that holds a text result.
+void putFormula(QByteArray& out, int row, int column, const Cell& cell)
+{
+    QByteArray d;
+    put16(d, quint16(row));
+    put16(d, quint16(column));
+    put16(d, firstCellXf);
+    const bool isError = cell.kind == Kind::FormulaError;
+    const bool isBool = !isError && cell.value.typeId() == QMetaType::Bool;
+    const bool isText = isTextResult(cell);
+    if (isError || isBool || isText) {
+        // No number: the kind of result, its value, and 0xFFFF where a
+        // double's top bytes would be.
+        const bool empty = isText && cell.value.toString().isEmpty();
+        put8(d, isError ? 2 : isBool ? 1 : empty ? 3 : 0);
+        put8(d, 0);
+        put8(d, isError ? cell.error : isBool ? quint8(cell.value.toBool()) : 0);
+        put8(d, 0);
+        put16(d, 0);
+        put16(d, 0xFFFF);
+    } else {
+        putDouble(d, cell.value.toDouble());
+    }
+    put16(d, 0); // no option flags
+    put32(d, 0);
+    const QByteArray tokens = formulaTokens(cell);
+    put16(d, quint16(tokens.size()));
+    d.append(tokens);
+    putRecord(out, rec::formula, d);
+    if (isText && !cell.value.toString().isEmpty())
+        putContinuedText(out, rec::string, cell.value.toString());
+}
+
+double serialOf(const QDate& day) { return double(QDate(1899, 12, 30).daysTo(day)); }
+
+
 // ---- the compound file around the Workbook stream ----
 
 constexpr int sectorSize = 512;
@@ -250,6 +364,7 @@ constexpr int difatInHeader = 109;
 // Streams shorter than this live in the mini stream; the Workbook stream is
 // padded to it so that it always lives in regular sectors.
 constexpr qsizetype miniStreamCutoff = 4096;
+constexpr qsizetype miniSectorSize = 64;
 
 QByteArray directoryEntry(const QString& name, quint8 type, quint32 child, quint32 start, quint32 size)
 {
@@ -272,12 +387,18 @@ QByteArray directoryEntry(const QString& name, quint8 type, quint32 child, quint
     return e;
 }
 
-QByteArray compoundFile(QByteArray workbook)
+QByteArray compoundFile(QByteArray workbook, XlsWorkbook::SmallStream small)
 {
-    if (workbook.size() < miniStreamCutoff)
+    // A small stream stays as small as it is in the mini stream: 64-byte
+    // sectors inside the root entry's own stream, chained by the mini FAT.
+    const bool mini = small == XlsWorkbook::SmallStream::InMiniStream && workbook.size() < miniStreamCutoff;
+    const qsizetype workbookSize = workbook.size();
+    if (mini)
+        workbook.append(QByteArray((miniSectorSize - workbook.size() % miniSectorSize) % miniSectorSize, '\0'));
+    else if (workbook.size() < miniStreamCutoff)
         workbook.append(QByteArray(miniStreamCutoff - workbook.size(), '\0'));
     const qsizetype streamSectors = (workbook.size() + sectorSize - 1) / sectorSize;
-    const qsizetype directorySectors = 1;
+    const qsizetype directorySectors = 1 + (mini ? 1 : 0); // the mini FAT's sector after the directory's
     // The FAT must also cover its own sectors and the DIFAT sectors.
     qsizetype fatSectors = 1;
     qsizetype difatSectors = 0;
@@ -292,6 +413,7 @@ QByteArray compoundFile(QByteArray workbook)
         difatSectors = neededDifat;
     }
     const quint32 directoryStart = quint32(streamSectors);
+    const quint32 miniFatStart = directoryStart + 1;
     const quint32 fatStart = directoryStart + quint32(directorySectors);
     const quint32 difatStart = fatStart + quint32(fatSectors);
 
@@ -299,6 +421,8 @@ QByteArray compoundFile(QByteArray workbook)
     for (qsizetype i = 0; i < streamSectors; ++i)
         fat[std::size_t(i)] = i + 1 < streamSectors ? quint32(i + 1) : endOfChain;
     fat[directoryStart] = endOfChain;
+    if (mini)
+        fat[miniFatStart] = endOfChain;
     for (qsizetype i = 0; i < fatSectors; ++i)
         fat[std::size_t(fatStart + i)] = fatSector;
     for (qsizetype i = 0; i < difatSectors; ++i)
@@ -320,8 +444,8 @@ QByteArray compoundFile(QByteArray workbook)
     put32(file, directoryStart);
     put32(file, 0); // transactions
     put32(file, quint32(miniStreamCutoff));
-    put32(file, endOfChain); // no mini FAT
-    put32(file, 0);
+    put32(file, mini ? miniFatStart : endOfChain);
+    put32(file, mini ? 1 : 0);
     put32(file, difatSectors > 0 ? difatStart : endOfChain);
     put32(file, quint32(difatSectors));
     for (int i = 0; i < difatInHeader; ++i)
@@ -333,11 +457,18 @@ QByteArray compoundFile(QByteArray workbook)
 
     // Directory: the root and the Workbook stream.
     QByteArray directory;
-    directory.append(directoryEntry(QStringLiteral("Root Entry"), 5, 1, endOfChain, 0));
-    directory.append(directoryEntry(QStringLiteral("Workbook"), 2, noStream, 0, quint32(workbook.size())));
+    directory.append(directoryEntry(QStringLiteral("Root Entry"), 5, 1, mini ? 0 : endOfChain,
+                                    mini ? quint32(workbook.size()) : 0));
+    directory.append(directoryEntry(QStringLiteral("Workbook"), 2, noStream, 0,
+                                    quint32(mini ? workbookSize : workbook.size())));
     directory.append(directoryEntry(QString(), 0, noStream, 0, 0));
     directory.append(directoryEntry(QString(), 0, noStream, 0, 0));
     file.append(directory);
+    if (mini) {
+        const qsizetype miniSectors = workbook.size() / miniSectorSize;
+        for (qsizetype i = 0; i < entriesPerFatSector; ++i)
+            put32(file, i + 1 < miniSectors ? quint32(i + 1) : i + 1 == miniSectors ? endOfChain : freeSector);
+    }
 
     for (quint32 entry : fat)
         put32(file, entry);
@@ -355,18 +486,49 @@ QByteArray compoundFile(QByteArray workbook)
 
 } // namespace
 
-void XlsWorkbook::Sheet::setCell(int row, int column, const QVariant& value)
+void XlsWorkbook::Sheet::put(int row, int column, Cell cell)
 {
     if (row < 0 || row >= maxRows || column < 0 || column >= maxColumns)
         throw Error(QStringLiteral("Cell (%1, %2) is outside an Excel 97-2003 worksheet.").arg(row).arg(column));
+    if (!isNumber(cell.value) && cell.value.toString().size() > maxTextLength)
+        throw Error(QStringLiteral("Cell (%1, %2) holds more than %3 characters.").arg(row).arg(column).arg(maxTextLength));
+    cells_[{row, column}] = std::move(cell);
+}
+
+void XlsWorkbook::Sheet::setCell(int row, int column, const QVariant& value)
+{
     // Excel keeps no empty text in a cell: an empty text is an empty cell.
     if (!value.isValid() || value.isNull() || (!isNumber(value) && value.toString().isEmpty())) {
+        put(row, column, {}); // checks the place
         cells_.erase({row, column});
         return;
     }
-    if (!isNumber(value) && value.toString().size() > maxTextLength)
-        throw Error(QStringLiteral("Cell (%1, %2) holds more than %3 characters.").arg(row).arg(column).arg(maxTextLength));
-    cells_[{row, column}] = value;
+    put(row, column, {Kind::Value, value});
+}
+
+void XlsWorkbook::Sheet::setEmptyText(int row, int column, TextRecord record)
+{
+    put(row, column, {record == TextRecord::Shared ? Kind::EmptyText : Kind::EmptyTextOwnRecord, QString()});
+}
+
+void XlsWorkbook::Sheet::setFormula(int row, int column, const QVariant& result)
+{
+    put(row, column, {Kind::Formula, result.isNull() ? QVariant(QString()) : result});
+}
+
+void XlsWorkbook::Sheet::setFormulaError(int row, int column, quint8 error)
+{
+    put(row, column, {Kind::FormulaError, QVariant(), error});
+}
+
+void XlsWorkbook::Sheet::setError(int row, int column, quint8 error)
+{
+    put(row, column, {Kind::Error, QVariant(), error});
+}
+
+void XlsWorkbook::Sheet::setDate(int row, int column, const QDate& day, bool ownFormat)
+{
+    put(row, column, {ownFormat ? Kind::DateOwnFormat : Kind::Date, serialOf(day)});
 }
 
 XlsWorkbook::Sheet& XlsWorkbook::addSheet(const QString& name)
@@ -384,7 +546,7 @@ XlsWorkbook::Sheet& XlsWorkbook::addSheet(const QString& name)
     return sheets_.back();
 }
 
-void XlsWorkbook::save(const QString& path) const
+void XlsWorkbook::save(const QString& path, SmallStream small) const
 {
     if (sheets_.empty())
         throw Error(QStringLiteral("A workbook needs at least one worksheet."));
@@ -394,10 +556,10 @@ void XlsWorkbook::save(const QString& path) const
     QHash<QString, quint32> stringIndex;
     quint32 stringUses = 0;
     for (const Sheet& sheet : sheets_)
-        for (const auto& [at, value] : sheet.cells_) {
-            if (isNumber(value))
+        for (const auto& [at, cell] : sheet.cells_) {
+            if ((cell.kind != Kind::Value || isNumber(cell.value)) && cell.kind != Kind::EmptyText)
                 continue;
-            const QString text = value.toString();
+            const QString text = cell.value.toString();
             ++stringUses;
             if (!stringIndex.contains(text)) {
                 stringIndex.insert(text, quint32(strings.size()));
@@ -415,9 +577,19 @@ void XlsWorkbook::save(const QString& path) const
     putRecord(globals, rec::window1, window1Data());
     for (int i = 0; i < 4; ++i)
         putRecord(globals, rec::font, fontData());
+    {
+        QByteArray d;
+        put16(d, ownDateFormat);
+        put16(d, quint16(ownDateFormatCode.size()));
+        put8(d, 0);
+        putChars(d, ownDateFormatCode, 0, ownDateFormatCode.size(), false);
+        putRecord(globals, rec::format, d);
+    }
     for (int i = 0; i < int(firstCellXf); ++i)
         putRecord(globals, rec::xf, xfData(true));
     putRecord(globals, rec::xf, xfData(false));
+    putRecord(globals, rec::xf, xfData(false, 14));
+    putRecord(globals, rec::xf, xfData(false, ownDateFormat));
     putRecord(globals, rec::style, styleData());
     std::vector<qsizetype> offsetFields;
     for (const Sheet& sheet : sheets_) {
@@ -442,7 +614,7 @@ void XlsWorkbook::save(const QString& path) const
             int lastColumn = -1;
             int firstRow = XlsWorkbook::maxRows;
             int firstColumn = XlsWorkbook::maxColumns;
-            for (const auto& [at, value] : sheet.cells_) {
+            for (const auto& [at, cell] : sheet.cells_) {
                 firstRow = std::min(firstRow, at.first);
                 lastRow = std::max(lastRow, at.first);
                 firstColumn = std::min(firstColumn, at.second);
@@ -457,16 +629,28 @@ void XlsWorkbook::save(const QString& path) const
             put16(d, 0);
             putRecord(stream, rec::dimensions, d);
         }
-        for (const auto& [at, value] : sheet.cells_) {
+        for (const auto& [at, cell] : sheet.cells_) {
+            if (cell.kind == Kind::Formula || cell.kind == Kind::FormulaError) {
+                putFormula(stream, at.first, at.second, cell);
+                continue;
+            }
             QByteArray d;
             put16(d, quint16(at.first));
             put16(d, quint16(at.second));
-            put16(d, firstCellXf);
-            if (isNumber(value)) {
-                putDouble(d, value.toDouble());
+            put16(d, cell.kind == Kind::Date ? builtInDateXf : cell.kind == Kind::DateOwnFormat ? ownDateXf : firstCellXf);
+            if (cell.kind == Kind::Error) {
+                put8(d, cell.error);
+                put8(d, 1); // an error, not a bool
+                putRecord(stream, rec::boolErr, d);
+            } else if (cell.kind == Kind::EmptyTextOwnRecord) {
+                put16(d, 0); // no characters
+                put8(d, 0);
+                putRecord(stream, rec::label, d);
+            } else if (isNumber(cell.value)) {
+                putDouble(d, cell.value.toDouble());
                 putRecord(stream, rec::number, d);
             } else {
-                put32(d, stringIndex.value(value.toString()));
+                put32(d, stringIndex.value(cell.value.toString()));
                 putRecord(stream, rec::labelSst, d);
             }
         }
@@ -474,7 +658,7 @@ void XlsWorkbook::save(const QString& path) const
         putRecord(stream, rec::eof, {});
     }
 
-    const QByteArray file = compoundFile(stream);
+    const QByteArray file = compoundFile(stream, small);
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         throw Error(QStringLiteral("Cannot write %1: %2").arg(path, out.errorString()));

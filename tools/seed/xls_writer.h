@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 #include <deque>
@@ -9,9 +10,9 @@
 namespace corvalis::seed {
 
 // Writes an Excel 97-2003 workbook (.xls): a compound file whose "Workbook"
-// stream holds BIFF8 records. Cells are numbers or text; nothing else (no
-// formats, formulas or dates), which is all the bank's mapping sheets and the
-// tests need.
+// stream holds BIFF8 records. Cells are numbers or text, and for the tests of
+// the reader dates, formulas with the results Excel keeps of them, and texts
+// of no characters as other programs write them.
 class XlsWorkbook {
 public:
     // BIFF8 limits of one worksheet.
@@ -25,20 +26,49 @@ public:
         // its text; a null value or an empty text leaves the cell empty. Throws
         // corvalis::Error outside the sheet's limits.
         void setCell(int row, int column, const QVariant& value);
+        // How a text of no characters is written: Excel itself keeps no such
+        // cell, other programs put one in the shared strings or in a record
+        // of its own.
+        enum class TextRecord { Shared, Own };
+        void setEmptyText(int row, int column, TextRecord record = TextRecord::Shared);
+        // A formula cell as Excel keeps one: the formula, here made of
+        // constants that give `result`, and the result of its last
+        // calculation: a number, a text (one of no characters too) or a
+        // bool.
+        void setFormula(int row, int column, const QVariant& result);
+        // A formula whose last result is an error (0x2A: #N/A, 0x07: #DIV/0!).
+        void setFormulaError(int row, int column, quint8 error);
+        // A cell holding an error itself, not as a formula's result.
+        void setError(int row, int column, quint8 error);
+        // A date as a number shown in a date format: Excel's built-in
+        // "m/d/yy", or "dd/mm/yyyy", a format of the workbook's own.
+        void setDate(int row, int column, const QDate& day, bool ownFormat = false);
+
+        enum class Kind { Value, EmptyText, EmptyTextOwnRecord, Formula, FormulaError, Error, Date, DateOwnFormat };
+        struct Cell {
+            Kind kind = Kind::Value;
+            QVariant value;
+            quint8 error = 0;
+        };
 
     private:
         friend class XlsWorkbook;
         explicit Sheet(QString name) : name_(std::move(name)) {}
+        void put(int row, int column, Cell cell);
         QString name_;
         // Row-major, so the cells come out in the order readers expect.
-        std::map<std::pair<int, int>, QVariant> cells_;
+        std::map<std::pair<int, int>, Cell> cells_;
     };
 
     // Throws corvalis::Error for a name Excel refuses (empty, over 31
     // characters, one of []:*?/\ or a name already used).
     Sheet& addSheet(const QString& name);
+    // Where a workbook stream below 4096 bytes goes: padded to that size
+    // in the file's own sectors, or kept small in the mini stream, as
+    // Excel keeps it.
+    enum class SmallStream { Padded, InMiniStream };
     // Writes the whole file at once; a failure leaves any earlier file as it was.
-    void save(const QString& path) const;
+    void save(const QString& path, SmallStream small = SmallStream::Padded) const;
 
 private:
     std::deque<Sheet> sheets_;

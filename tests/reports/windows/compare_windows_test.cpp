@@ -53,7 +53,7 @@ TEST_F(CompareWindows, ComparisonWindowLeadsFromTheCsvToTheWorkbook)
     const QString bad = file("NotProcessedFiles.csv");
     QFile f(bad);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("a\r\nb\r\nc\r\nd\r\n01/12/2026,,GPO-1\r\n");
+    f.write("a\r\nb\r\nc\r\nFTO Date,Received Date,FTO Number,Message Serial\r\n01/12/2026,,GPO-1\r\n");
     f.close();
     window.CommonDialog1 = [&](const QString&) { return bad; };
     window.CmdBrowse_Click();
@@ -65,7 +65,7 @@ TEST_F(CompareWindows, ComparisonWindowLeadsFromTheCsvToTheWorkbook)
     EXPECT_FALSE(window.csvImported());
 
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("a\r\nb\r\nc\r\nd\r\n01/12/2026,,GPO-1,SER1\r\n");
+    f.write("a\r\nb\r\nc\r\nFTO Date,Received Date,FTO Number,Message Serial\r\n01/12/2026,,GPO-1,SER1\r\n");
     f.close();
     window.CmdBrowse_Click();
     window.CmdUploadData_Click();
