@@ -77,6 +77,36 @@ TEST_F(LoginTest, ChecksOnlyTheFirstEightCharacters)
     }
 }
 
+// The check admits only a person the list offers, whatever the window was
+// given: a disabled person or one of another class knows a right password.
+TEST_F(LoginTest, TheCheckAdmitsOnlyThePersonsTheListOffers)
+{
+    fx.server().connection().execute(Sql("INSERT INTO bpro.person_table (person_name, person_password) VALUES (?, ?)",
+                                         {QStringLiteral("ELLA"), storedPasswordForm(QStringLiteral("pw"))}));
+    Login login(fx.context());
+    login.start();
+    struct Case {
+        const char* person;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"BALA", true},    // counter and REPORTS
+        {"DEEPA", false},  // disabled
+        {"deepa ", false}, // disabled, typed as the server compared it
+        {"CHITRA", false}, // a supervisor only
+        {"ELLA", false},   // mapped to no user
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.person);
+        fx.context().loggedInUser.clear();
+        fx.prompter().clear();
+        EXPECT_EQ(login.check(QString::fromLatin1(c.person), QStringLiteral("pw")), c.accepted);
+        EXPECT_EQ(fx.context().loggedInUser, c.accepted ? QString::fromLatin1(c.person) : QString());
+        EXPECT_EQ(fx.prompter().texts(), c.accepted ? QStringList()
+                                                    : QStringList{QStringLiteral("Invalid/Wrong Password Please Try Again...")});
+    }
+}
+
 // A typed password whose stored form differs from that of the given one in
 // letter case alone.
 QString caseTwinOf(const QString& password)
@@ -194,6 +224,8 @@ TEST_F(LoginTest, TheCheckComparesTheNameAsTheServerDidAndTheFormExactlyButForTr
         {"form stored with one more character", "ROHIT", form + QStringLiteral("x"), "ROHIT", secret, false},
         {"form stored with a leading blank", "ROHIT", QStringLiteral(" ") + form, "ROHIT", secret, false},
     };
+    fx.server().connection().execute(
+        Sql("INSERT INTO bpro.person_user_mapping_table (person_name, user_name) VALUES ('ROHIT', 'u_counter')"));
     Login login(fx.context());
     login.start();
     for (const Case& c : cases) {
