@@ -7,6 +7,7 @@
 #include "support/foreign_lock.h"
 
 #include <QFile>
+#include <QSet>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -197,13 +198,8 @@ TEST_F(LoginTest, TheListComparesMeridalsTextsAsTheServerDid)
     }
 }
 
-// A password whose stored form ends in a blank: Meridal keeps the blank, the
-// check trims it from the typed form.
-const QString passwordEndingInBlank = QStringLiteral("pass\\");
-
 TEST_F(LoginTest, TheCheckComparesTheNameAsTheServerDidAndTheFormExactlyButForTrailingBlanks)
 {
-    ASSERT_TRUE(storedPasswordForm(passwordEndingInBlank).endsWith(QLatin1Char(' ')));
     struct Case {
         const char* name;
         const char* storedName;
@@ -219,8 +215,6 @@ TEST_F(LoginTest, TheCheckComparesTheNameAsTheServerDidAndTheFormExactlyButForTr
         {"name stored with blanks, typed in another case", "ROHIT  ", form, "rohit", secret, true},
         {"name stored with a leading blank", " ROHIT", form, "ROHIT", secret, false},
         {"form stored with trailing blanks", "ROHIT", form + QStringLiteral("  "), "ROHIT", secret, true},
-        {"form ending in a blank as Meridal keeps it", "ROHIT", storedPasswordForm(passwordEndingInBlank), "ROHIT",
-         passwordEndingInBlank, true},
         {"form stored with one more character", "ROHIT", form + QStringLiteral("x"), "ROHIT", secret, false},
         {"form stored with a leading blank", "ROHIT", QStringLiteral(" ") + form, "ROHIT", secret, false},
     };
@@ -239,6 +233,49 @@ TEST_F(LoginTest, TheCheckComparesTheNameAsTheServerDidAndTheFormExactlyButForTr
         EXPECT_EQ(login.check(QString::fromLatin1(c.typedName), c.typedPassword), c.accepted);
         EXPECT_EQ(fx.context().loggedInUser, c.accepted ? QString::fromLatin1(c.typedName) : QString());
         EXPECT_EQ(fx.prompter().messages().size(), c.accepted ? 0u : 1u);
+    }
+}
+
+// No character's form is a blank, which the server's comparison and the
+// check's trimming would drop: a password that ends or begins with any
+// printable character signs in with that character and only with it.
+TEST(PasswordForm, NoPrintableCharacterBecomesABlankAndNoTwoShareAForm)
+{
+    QSet<QChar> forms;
+    for (char16_t u = 0x20; u <= 0x7E; ++u) {
+        const QString form = storedPasswordForm(QString(QChar(u)));
+        ASSERT_EQ(form.size(), 1) << int(u);
+        EXPECT_NE(form.at(0), QLatin1Char(' ')) << int(u);
+        forms.insert(form.at(0));
+    }
+    EXPECT_EQ(forms.size(), 95);
+    EXPECT_EQ(storedPasswordForm(QStringLiteral("\\ ac\u00e9")), QStringLiteral("cNH\u00a7\u00e9"));
+}
+
+TEST_F(LoginTest, EveryCharacterOfThePasswordCountsAtEitherEnd)
+{
+    struct Case {
+        const char* stored;
+        const char* typed;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"pass\\", "pass\\", true}, {"pass\\", "pass", false}, {"\\pass", "\\pass", true},
+        {"pass ", "pass ", true},   {"pass ", "pass", false},   {" pass", " pass", true},
+        {"pass", "pass ", false},
+    };
+    fx.server().connection().execute(
+        Sql("INSERT INTO bpro.person_user_mapping_table (person_name, user_name) VALUES ('ROHIT', 'u_counter')"));
+    Login login(fx.context());
+    login.start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " / " + c.typed);
+        SqlConnection& db = fx.server().connection();
+        db.execute(Sql("DELETE FROM bpro.person_table WHERE person_name = 'ROHIT'"));
+        db.execute(Sql("INSERT INTO bpro.person_table (person_name, person_password) VALUES ('ROHIT', ?)",
+                       {storedPasswordForm(QString::fromLatin1(c.stored))}));
+        fx.prompter().clear();
+        EXPECT_EQ(login.check(QStringLiteral("ROHIT"), QString::fromLatin1(c.typed)), c.accepted);
     }
 }
 
