@@ -113,10 +113,13 @@ bool ServerCatalog::createLogin(const QString& login, const QString& password, H
 {
     if (loginExists(login))
         return false;
-    master_.execute(Sql("INSERT INTO main.logins (name, password_hash, sid) VALUES (?, ?, ?)",
-                        {login, hashPassword(password, cost),
-                         QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()}));
-    return true;
+    // Another copy may add the login while the hash is made: the one made
+    // first stays, as a login that exists is never made again.
+    return master_.execute(Sql("INSERT INTO main.logins (name, password_hash, sid) VALUES (?, ?, ?)"
+                               " ON CONFLICT (name) DO NOTHING",
+                               {login, hashPassword(password, cost),
+                                QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()}))
+           == 1;
 }
 
 bool ServerCatalog::verifyLogin(const QString& login, const QString& password)
