@@ -226,6 +226,11 @@ ServerFolder createServer(const QString& programFolder, const QString& name, con
     if (trimmed.isEmpty() || trimmed.contains(QLatin1Char('/')) || trimmed.contains(QLatin1Char('\\'))
         || trimmed.startsWith(QLatin1Char('.')))
         throw Error(QStringLiteral("\"%1\" is not a server name.").arg(name));
+    // The tool trims the sa password it is given, so the login takes it
+    // trimmed too: blanks around it would make a server nobody can use.
+    const QString password = saPassword.trimmed();
+    if (password.isEmpty())
+        throw Error(QStringLiteral("The sa password must not be empty."));
     if (ServerFolder::find(programFolder, trimmed))
         throw Error(QStringLiteral("Server %1 exists already.").arg(trimmed));
     const QString path = QDir(ServerFolder::serversRoot(programFolder)).filePath(trimmed.toLower());
@@ -237,7 +242,7 @@ ServerFolder createServer(const QString& programFolder, const QString& name, con
         ServerCatalog catalog(*master);
         catalog.createTables();
         catalog.setProductVersion(ServerCatalog::defaultProductVersion());
-        catalog.createLogin(QStringLiteral("sa"), saPassword, cost);
+        catalog.createLogin(QStringLiteral("sa"), password, cost);
     } catch (...) {
         QDir(path).removeRecursively();
         throw;

@@ -59,6 +59,7 @@ TEST(AdminCommands, BadInputFailsWithAMessageNamingTheCause)
         {{"add-database", pf, folder, sv, "HOSERVER"}, admin::badUsage, "add-database needs --database"},
         {{"create-server", pf, folder, sv, " hoserver ", "--sa-password", "x"}, admin::failed, "exists already"},
         {{"create-server", pf, folder, sv, "NEW", "--sa-password", ""}, admin::failed, "must not be empty"},
+        {{"create-server", pf, folder, sv, "NEW", "--sa-password", "  "}, admin::failed, "must not be empty"},
         {{"create-server", pf, fx.path("absent"), sv, "NEW", "--sa-password", "x"}, admin::failed,
          "program folder"},
         {{"add-database", pf, folder, sv, "NOSUCH", "--database", "post"}, admin::failed, "There is no server NOSUCH"},
@@ -127,6 +128,13 @@ TEST(AdminCommands, SetsUpAServerFromNothing)
     EXPECT_TRUE(ok({"create-local-store", pf, folder}).contains("created"));
     EXPECT_NO_THROW(LocalStore::open(folder));
     EXPECT_TRUE(ok({"create-local-store", pf, folder}).contains("exists"));
+
+    // The tool trims the password it is given: so does the server's login.
+    ok({"create-server", pf, folder, "--server", "Trail", "--sa-password", " Trail#Pw1 "});
+    EXPECT_NO_THROW(SqlConnection::open(folder, QStringLiteral("TRAIL"), {.password = QStringLiteral("Trail#Pw1")}));
+    EXPECT_TRUE(ok({"store-server-settings", pf, folder, "--server", "Trail", "--sa-password", "Trail#Pw1 ",
+                    "--key-file", dir.filePath(QStringLiteral("keys/trail.key"))})
+                    .contains("stored"));
 
     const Outcome help = runAdmin({QStringLiteral("--help")});
     EXPECT_EQ(help.code, admin::ok);

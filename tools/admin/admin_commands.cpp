@@ -64,10 +64,8 @@ void requireDatabaseFile(const QString& file)
 
 QString createServer(const Request& request)
 {
-    const QString password = request.value("sa-password");
-    if (password.isEmpty())
-        throw Error(QStringLiteral("The sa password must not be empty."));
-    const ServerFolder server = server_admin::createServer(request.folder, request.serverName(), password);
+    const ServerFolder server =
+        server_admin::createServer(request.folder, request.serverName(), request.value("sa-password"));
     return QStringLiteral("Server %1 created in %2.").arg(server.name(), QDir::toNativeSeparators(server.path()));
 }
 
