@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_writer.h"
+#include "platform/private_files.h"
 #include "platform/sql_connection.h"
 
 #include <QDir>
@@ -234,8 +235,7 @@ ServerFolder createServer(const QString& programFolder, const QString& name, con
     if (ServerFolder::find(programFolder, trimmed))
         throw Error(QStringLiteral("Server %1 exists already.").arg(trimmed));
     const QString path = QDir(ServerFolder::serversRoot(programFolder)).filePath(trimmed.toLower());
-    if (!QDir().mkpath(path))
-        throw Error(QStringLiteral("Cannot create the folder %1.").arg(path));
+    makeOwnerAndGroupFolder(path);
     ServerFolder server(path);
     try {
         auto master = SqlConnection::openAsAdministrator(server, true);
@@ -256,6 +256,7 @@ void addDatabase(const ServerFolder& server, const QString& database)
         throw Error(QStringLiteral("\"%1\" is not a database name.").arg(database));
     if (server.hasDatabase(database))
         throw Error(QStringLiteral("Database %1 exists already on server %2.").arg(database, server.name()));
+    createOwnerAndGroupFile(server.databaseFile(database));
     const QString connectionName = QUuid::createUuid().toString();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
@@ -280,6 +281,7 @@ void restoreDatabase(const ServerFolder& server, const QString& database, const 
     QFile::remove(staged);
     if (!QFile::copy(sourceFile, staged))
         throw Error(QStringLiteral("Cannot copy %1 to %2.").arg(sourceFile, target));
+    restrictToOwnerAndGroup(staged);
     // The earlier database stays until the copy takes its name in one step.
     QString reason;
     if (!renameReplacing(staged, target, reason))

@@ -2,6 +2,7 @@
 
 #include "platform/checksum.h"
 #include "platform/errors.h"
+#include "platform/private_files.h"
 #include "platform/server_catalog.h"
 #include "platform/sql_values.h"
 
@@ -256,6 +257,8 @@ void configureSqliteOnce()
 void SqlConnection::openMainFile(const QString& file, bool create, Access access)
 {
     configureSqliteOnce();
+    if (create && !QFileInfo::exists(file))
+        createOwnerAndGroupFile(file);
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     db_.setDatabaseName(create ? file : attachUri(file, access));
     db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
