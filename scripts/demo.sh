@@ -34,6 +34,8 @@ if [[ ! -f "$demo/pcode.sqlite" ]]; then
 if command -v lp >/dev/null 2>&1; then exec lp sb.txt; fi
 echo "No printer here: the report to print is $(pwd)/sb.txt" >&2
 PRINT
+  # The tool runs no print script that users other than its owner may change.
+  chmod 755 "$demo/IMT.sh"
 fi
 # Meridal's working day must be today, or the tool refuses to start.
 "$admin" set-working-day --program-folder "$demo" --server "$server" --date "$today"
