@@ -6,6 +6,7 @@
 #include "support/fixtures.h"
 #include "support/foreign_lock.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <functional>
@@ -344,6 +345,22 @@ TEST(LoginStart, AnUnreadableSealedPasswordLeadsThroughTheSettingsWindowToTheLis
         EXPECT_EQ(fx.windows().serverSettingsShown, 1) << c.name;
         EXPECT_EQ(login.persons(), QStringList{QStringLiteral("ANITA")}) << c.name;
         EXPECT_FALSE(fx.context().quitRequested) << c.name;
+    }
+}
+
+TEST(LoginStart, AnEmptyLocalStoreIsNamedWithWhatItLacks)
+{
+    ProgramFolderFixture fx;
+    fx.context().closeLocalStore();
+    QFile(LocalStore::pathIn(fx.folder())).resize(0);
+    Login login(fx.context());
+    try {
+        login.start();
+        ADD_FAILURE() << "an empty local store was used";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.description(), QStringLiteral("The local store %1 has no table serinfo: the file is empty or is not"
+                                                  " the tool's local store.")
+                                       .arg(QDir::toNativeSeparators(LocalStore::pathIn(fx.folder()))));
     }
 }
 
