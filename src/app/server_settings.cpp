@@ -11,6 +11,21 @@ namespace corvalis {
 
 namespace {
 const QString deleteTitle = QStringLiteral("Delete Finacle");
+const QString settingsAdvice = QStringLiteral("Enter correct Servername and Password");
+} // namespace
+
+QString serverSettingsFailureMessage(const AppContext& context, const Error& error, const QString& statement)
+{
+    if (isFileFault(error))
+        return error.description();
+    const QString text = failureMessage(context, error, [&](const QString& description, const QString&) {
+        return failure_text::descriptionThenStatement(description, statement);
+    });
+    if (dynamic_cast<const DatabaseInUse*>(&error))
+        return text;
+    if (text.isEmpty() || text.back().isSpace())
+        return text + settingsAdvice;
+    return text + QLatin1Char(' ') + settingsAdvice;
 }
 
 QString ServerSettings::load()
@@ -43,30 +58,27 @@ ServerSettings::Blank ServerSettings::checkFields(const QString& serverText, con
 bool ServerSettings::save(const QString& serverText, const QString& passwordText)
 {
     lastStatement_.clear();
-    // The message shows the office-list statement of this window, not the
-    // last one the connection ran: empty unless the refill failed.
-    const auto failureText = [this](const QString& description, const QString&) {
-        return failure_text::descriptionThenStatement(description, lastStatement_)
-               + QStringLiteral("Enter correct Servername and Password");
-    };
-    const bool saved = runReportingErrors(
-        context_, titles::utility,
-        [&] {
-            context_.serverName = serverText.trimmed();
-            context_.typedSaPassword = passwordText.trimmed();
-            context_.serverConnection.reset();
-            context_.serverConnection = openServerAsSa(context_, serverText.trimmed(), passwordText.trimmed());
-            context_.saPassword = passwordText.trimmed();
-            CreateSqlLogins(context_);
-            UpgradeSchema(context_);
-            storeSettings(context_, serverText, passwordText);
-            offerOfficeListRefill();
-        },
-        failureText);
-    if (!saved)
-        context_.prompter.info(QStringLiteral("Server Name or Password is incorrect.Press any key to Continue..."),
-                               titles::infoDone);
-    return saved;
+    try {
+        context_.serverName = serverText.trimmed();
+        context_.typedSaPassword = passwordText.trimmed();
+        context_.serverConnection.reset();
+        context_.serverConnection = openServerAsSa(context_, serverText.trimmed(), passwordText.trimmed());
+        context_.saPassword = passwordText.trimmed();
+        CreateSqlLogins(context_);
+        UpgradeSchema(context_);
+        storeSettings(context_, serverText, passwordText);
+        offerOfficeListRefill();
+        return true;
+    } catch (const Error& error) {
+        // The message shows the office-list statement of this window, not
+        // the last one the connection ran: empty unless the refill failed.
+        context_.prompter.critical(serverSettingsFailureMessage(context_, error, lastStatement_), titles::utility);
+        // Other settings would not make a file writable.
+        if (!isFileFault(error))
+            context_.prompter.info(
+                QStringLiteral("Server Name or Password is incorrect.Press any key to Continue..."), titles::infoDone);
+        return false;
+    }
 }
 
 void ServerSettings::offerOfficeListRefill()

@@ -5,6 +5,13 @@
 namespace corvalis {
 
 struct AppContext;
+class Error;
+
+// The message of a failed Save or start-up: the error's description and the
+// statement built last, then, apart from them, the advice to enter the
+// server settings again. A file or database file that cannot be written is
+// named with its reason alone: no server name or password puts that right.
+QString serverSettingsFailureMessage(const AppContext& context, const Error& error, const QString& statement);
 
 // The logic of the server settings window.
 class ServerSettings {
