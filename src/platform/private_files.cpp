@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace corvalis {
 
 namespace {
@@ -15,6 +19,21 @@ constexpr QFileDevice::Permissions fileMode =
 constexpr QFileDevice::Permissions folderMode = fileMode | QFileDevice::ExeOwner | QFileDevice::ExeGroup;
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// A folder made inside one whose files go to the clerks' group (set-group-ID)
+// keeps that bit, so that what is made in it goes to that group too.
+bool setFolderMode(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info;
+    if (::stat(name.constData(), &info) != 0)
+        return false;
+    return ::chmod(name.constData(), (info.st_mode & S_ISGID) | S_IRWXU | S_IRWXG) == 0;
+#else
+    return QFile::setPermissions(path, folderMode);
+#endif
+}
 
 } // namespace
 
@@ -49,7 +68,7 @@ void makeOwnerAndGroupFolder(const QString& path)
             return;
         throw Error(QStringLiteral("Cannot create the folder %1.").arg(native(absolute)));
     }
-    if (!QFile::setPermissions(absolute, folderMode))
+    if (!setFolderMode(absolute))
         throw Error(QStringLiteral("Cannot set who may open the folder %1.").arg(native(absolute)));
 }
 

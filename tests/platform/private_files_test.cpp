@@ -44,23 +44,31 @@ TEST(PrivateFiles, DatabasesJournalsAndTheLocalStoreAreForTheOwnerAndGroupOnly)
     }
     QFile::setPermissions(backup, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 
-    for (const mode_t mask : {mode_t(0), mode_t(022), mode_t(077)}) {
-        SCOPED_TRACE(mask);
+    const struct {
+        mode_t umask;
+        unsigned programFolder; // as the administrator set it
+    } cases[] = {{0, 0700}, {022, 02770}, {077, 0755}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.umask);
         QTemporaryDir folder;
-        const Umask umask(mask);
+        const Umask umask(c.umask);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), mode_t(c.programFolder)), 0);
+        // Folders made in one that gives its group to what is made there
+        // (set-group-ID, the clerks' group) keep that bit.
+        const unsigned folderMode = 0770u | (c.programFolder & 02000u);
         const ServerFolder server =
             server_admin::createServer(folder.path(), QStringLiteral("HoServer"), QStringLiteral("Sa#1"), HashCost::Minimum);
         server_admin::addDatabase(server, QStringLiteral("dedaridiz"));
         server_admin::restoreDatabase(server, QStringLiteral("so1"), backup);
         LocalStore::create(folder.path());
 
-        EXPECT_EQ(modeOf(ServerFolder::serversRoot(folder.path())), 0770u);
-        EXPECT_EQ(modeOf(server.path()), 0770u);
+        EXPECT_EQ(modeOf(ServerFolder::serversRoot(folder.path())), folderMode);
+        EXPECT_EQ(modeOf(server.path()), folderMode);
         for (const QString& file : {server.masterFile(), server.databaseFile(QStringLiteral("dedaridiz")),
                                     server.databaseFile(QStringLiteral("so1")), LocalStore::pathIn(folder.path())})
             EXPECT_EQ(modeOf(file), 0660u) << file.toStdString();
         // The program folder itself is the administrator's to set.
-        EXPECT_EQ(modeOf(folder.path()), 0700u);
+        EXPECT_EQ(modeOf(folder.path()), c.programFolder);
 
         // A journal holds pages of its database while a change is open.
         auto connection = SqlConnection::open(folder.path(), QStringLiteral("hoserver"), {.password = QStringLiteral("Sa#1")});
