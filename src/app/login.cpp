@@ -82,8 +82,9 @@ namespace {
 // Meridal's names, users and classes are compared and grouped as the server
 // compared them: a trailing blank or another letter case neither hides a
 // person, nor lets a disabled one through, nor lists one twice.
-
-// A row of person_user_mapping_table whose user is of a class that logs in.
+//
+// mappedToLoginUser: a row of person_user_mapping_table whose user is of a
+// class that logs in.
 QString mappedToLoginUser()
 {
     const QString user = textkey::key(QStringLiteral("user_name"));
