@@ -23,16 +23,19 @@ seed="$build/tools/corvalis-seed"
 if [[ ! -f "$demo/pcode.sqlite" ]]; then
   mkdir -p "$demo"
   "$admin" create-local-store --program-folder "$demo"
-  "$seed" --program-folder "$demo" --server "$server" --sa-password "$sa_password" \
+  # The password goes in on standard input, so the process list never shows it.
+  printf '%s\n' "$sa_password" | "$seed" --program-folder "$demo" --server "$server" \
     --date "$today" --demo --workbook "$demo/account_mapping.xls" --with-nic-data \
     --web-site-exports "$demo"
-  "$admin" store-server-settings --program-folder "$demo" --server "$server" --sa-password "$sa_password"
+  printf '%s\n' "$sa_password" | "$admin" store-server-settings --program-folder "$demo" --server "$server"
   cat > "$demo/IMT.sh" <<'PRINT'
 #!/bin/sh
 # The site's print script: prints the print copy of a report.
 if command -v lp >/dev/null 2>&1; then exec lp sb.txt; fi
 echo "No printer here: the report to print is $(pwd)/sb.txt" >&2
 PRINT
+  # The tool runs no print script that users other than its owner may change.
+  chmod 755 "$demo/IMT.sh"
 fi
 # Meridal's working day must be today, or the tool refuses to start.
 "$admin" set-working-day --program-folder "$demo" --server "$server" --date "$today"

@@ -75,21 +75,40 @@ void Login::connectWithStoredSettings(const QString& storedServer, const QString
     }
 }
 
+namespace {
+
+// Who may log in: a person mapped to a user of class 'counter' or 'REPORTS'
+// and not disabled. The list offers them and the check admits only them.
 // Meridal's names, users and classes are compared and grouped as the server
 // compared them: a trailing blank or another letter case neither hides a
 // person, nor lets a disabled one through, nor lists one twice.
+//
+// mappedToLoginUser: a row of person_user_mapping_table whose user is of a
+// class that logs in.
+QString mappedToLoginUser()
+{
+    const QString user = textkey::key(QStringLiteral("user_name"));
+    const QString userClass = textkey::key(QStringLiteral("user_class"));
+    return QStringLiteral("%1 IN (SELECT %1 FROM bpro.user_table WHERE %2 = 'counter' OR %2 = 'REPORTS')")
+        .arg(user, userClass);
+}
+
+QString notDisabled(const QString& personKey)
+{
+    return QStringLiteral("%1 NOT IN (SELECT %2 FROM bpro.disabled_person_table)")
+        .arg(personKey, textkey::key(QStringLiteral("person_name")));
+}
+
+} // namespace
+
 void Login::listPersons()
 {
     persons_.clear();
     const QString person = textkey::key(QStringLiteral("person_name"));
-    const QString user = textkey::key(QStringLiteral("user_name"));
-    const QString userClass = textkey::key(QStringLiteral("user_class"));
     context_.connection().forEachRow(
-        Sql(QStringLiteral("SELECT %1 FROM bpro.person_user_mapping_table"
-                           " WHERE %2 IN (SELECT %2 FROM bpro.user_table WHERE %3 = 'counter' OR %3 = 'REPORTS')"
-                           " AND %4 NOT IN (SELECT %4 FROM bpro.disabled_person_table)"
-                           " GROUP BY %4 ORDER BY %4")
-                .arg(textkey::spelling(QStringLiteral("person_name")), user, userClass, person)),
+        Sql(QStringLiteral("SELECT %1 FROM bpro.person_user_mapping_table WHERE %2 AND %3 GROUP BY %4 ORDER BY %4")
+                .arg(textkey::spelling(QStringLiteral("person_name")), mappedToLoginUser(), notDisabled(person),
+                     person)),
         [&](const Row& r) { persons_.append(r.value(0).toString().trimmed()); });
 }
 
@@ -103,8 +122,14 @@ bool Login::check(const QString& person, const QString& password)
         // trailing blanks, which the server ignored too: a form compared
         // without regard to case would let many typed passwords open one
         // account.
-        Sql(QStringLiteral("SELECT 1 FROM bpro.person_table WHERE %1 = ? AND %2 = ?")
-                .arg(textkey::key(QStringLiteral("person_name")), textkey::exactKey(QStringLiteral("person_password"))),
+        // A person the list would not offer (disabled, or of no class that
+        // logs in) is refused as a wrong password is.
+        Sql(QStringLiteral("SELECT 1 FROM bpro.person_table p WHERE %1 = ? AND %2 = ?"
+                           " AND EXISTS (SELECT 1 FROM bpro.person_user_mapping_table m WHERE %3 = %1 AND %4) AND %5")
+                .arg(textkey::key(QStringLiteral("p.person_name")),
+                     textkey::exactKey(QStringLiteral("p.person_password")),
+                     textkey::key(QStringLiteral("m.person_name")), mappedToLoginUser(),
+                     notDisabled(textkey::key(QStringLiteral("p.person_name")))),
             {person.trimmed(), stored}));
     if (!matches) {
         context_.prompter.show({QStringLiteral("Invalid/Wrong Password Please Try Again..."), titles::passError,

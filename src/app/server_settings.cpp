@@ -11,6 +11,21 @@ namespace corvalis {
 
 namespace {
 const QString deleteTitle = QStringLiteral("Delete Finacle");
+const QString settingsAdvice = QStringLiteral("Enter correct Servername and Password");
+} // namespace
+
+QString serverSettingsFailureMessage(const AppContext& context, const Error& error, const QString& statement)
+{
+    if (isFileFault(error))
+        return error.description();
+    const QString text = failureMessage(context, error, [&](const QString& description, const QString&) {
+        return failure_text::descriptionThenStatement(description, statement);
+    });
+    if (dynamic_cast<const DatabaseInUse*>(&error))
+        return text;
+    if (text.isEmpty() || text.back().isSpace())
+        return text + settingsAdvice;
+    return text + QLatin1Char(' ') + settingsAdvice;
 }
 
 QString ServerSettings::load()
@@ -29,7 +44,8 @@ QString ServerSettings::load()
 
 ServerSettings::Blank ServerSettings::checkFields(const QString& serverText, const QString& passwordText)
 {
-    if (serverText.isEmpty()) {
+    // A name of blanks names no server: it is used trimmed.
+    if (serverText.trimmed().isEmpty()) {
         context_.prompter.info(QStringLiteral("Enter server name"), titles::utility);
         return Blank::ServerName;
     }
@@ -43,30 +59,45 @@ ServerSettings::Blank ServerSettings::checkFields(const QString& serverText, con
 bool ServerSettings::save(const QString& serverText, const QString& passwordText)
 {
     lastStatement_.clear();
-    // The message shows the office-list statement of this window, not the
-    // last one the connection ran: empty unless the refill failed.
-    const auto failureText = [this](const QString& description, const QString&) {
-        return failure_text::descriptionThenStatement(description, lastStatement_)
-               + QStringLiteral("Enter correct Servername and Password");
-    };
-    const bool saved = runReportingErrors(
-        context_, titles::utility,
-        [&] {
-            context_.serverName = serverText.trimmed();
-            context_.typedSaPassword = passwordText.trimmed();
-            context_.serverConnection.reset();
-            context_.serverConnection = openServerAsSa(context_, serverText.trimmed(), passwordText.trimmed());
-            context_.saPassword = passwordText.trimmed();
-            CreateSqlLogins(context_);
-            UpgradeSchema(context_);
-            storeSettings(context_, serverText, passwordText);
-            offerOfficeListRefill();
-        },
-        failureText);
-    if (!saved)
-        context_.prompter.info(QStringLiteral("Server Name or Password is incorrect.Press any key to Continue..."),
-                               titles::infoDone);
-    return saved;
+    // The session goes on with the settings that work until the new ones
+    // have connected, been set up and been stored: a Save that fails leaves
+    // every later window on the server it used before.
+    WorkingSettings working{context_.serverName, context_.saPassword, context_.typedSaPassword,
+                            context_.cryptLength, std::move(context_.serverConnection)};
+    bool stored = false;
+    try {
+        auto connection = openServerAsSa(context_, serverText.trimmed(), passwordText.trimmed());
+        context_.serverName = serverText.trimmed();
+        context_.typedSaPassword = passwordText.trimmed();
+        context_.serverConnection = std::move(connection);
+        context_.saPassword = passwordText.trimmed();
+        CreateSqlLogins(context_);
+        UpgradeSchema(context_);
+        storeSettings(context_, serverText, passwordText);
+        stored = true;
+        offerOfficeListRefill();
+        return true;
+    } catch (const Error& error) {
+        if (!stored)
+            restore(std::move(working));
+        // The message shows the office-list statement of this window, not
+        // the last one the connection ran: empty unless the refill failed.
+        context_.prompter.critical(serverSettingsFailureMessage(context_, error, lastStatement_), titles::utility);
+        // Other settings would not make a file writable.
+        if (!isFileFault(error))
+            context_.prompter.info(
+                QStringLiteral("Server Name or Password is incorrect.Press any key to Continue..."), titles::infoDone);
+        return false;
+    }
+}
+
+void ServerSettings::restore(WorkingSettings working)
+{
+    context_.serverName = working.serverName;
+    context_.saPassword = working.saPassword;
+    context_.typedSaPassword = working.typedSaPassword;
+    context_.cryptLength = working.cryptLength;
+    context_.serverConnection = std::move(working.connection);
 }
 
 void ServerSettings::offerOfficeListRefill()

@@ -1,5 +1,6 @@
 #include "app/startup_sequence.h"
 
+#include "app/server_settings.h"
 #include "app/startup_checks.h"
 #include "app/startup_pending.h"
 #include "app/startup_repairs.h"
@@ -72,10 +73,8 @@ void runStartup(AppContext& context, MenuState& menu)
     try {
         runChecksAndRepairs(context, menu);
     } catch (const Error& error) {
-        reportFailure(context, titles::utility, error, [](const QString& description, const QString& statement) {
-            return failure_text::descriptionThenStatement(description, statement)
-                   + QStringLiteral("Enter correct Servername and Password");
-        });
+        context.prompter.critical(serverSettingsFailureMessage(context, error, lastStatementOf(context, error)),
+                                  titles::utility);
         context.windows.showServerSettings();
         try {
             CreateSqlLogins(context);

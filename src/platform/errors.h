@@ -49,6 +49,14 @@ public:
     using SqlError::SqlError;
 };
 
+// A statement that would change a database this user may not write: its
+// file may only be read, or its folder takes no new file (SQLite keeps a
+// database's journal beside it). The description names the file or folder.
+class UnwritableDatabase : public SqlError {
+public:
+    using SqlError::SqlError;
+};
+
 // A file that could not be written (FileWriter): the file, the system's
 // reason, and whether the disk was full (no space left, or the user's
 // quota spent). The description names the file and the reason.
@@ -72,6 +80,14 @@ inline bool isDiskFull(const Error& error)
         return true;
     const auto* file = dynamic_cast<const FileError*>(&error);
     return file && file->diskFull();
+}
+
+// Whether a failure was a file's or a database file's that cannot be
+// written: its description names the file and the reason, and neither a
+// statement nor other advice helps the user put it right.
+inline bool isFileFault(const Error& error)
+{
+    return dynamic_cast<const UnwritableDatabase*>(&error) || dynamic_cast<const FileError*>(&error);
 }
 
 // Thrown after the program has been asked to end: it unwinds the current

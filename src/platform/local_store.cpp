@@ -9,26 +9,44 @@ namespace corvalis {
 
 QString LocalStore::pathIn(const QString& programFolder) { return QDir(programFolder).filePath(fileName()); }
 
+namespace {
+
+struct StoreTable {
+    const char* name;
+    const char* ddl;
+};
+
+const StoreTable storeTables[] = {
+    {"serinfo", "CREATE TABLE IF NOT EXISTS serinfo (servername TEXT COLLATE NOCASE, loginname TEXT, password TEXT)"},
+    {"pos", "CREATE TABLE IF NOT EXISTS pos (pocode TEXT COLLATE NOCASE, poname TEXT COLLATE NOCASE,"
+            " dbname TEXT COLLATE NOCASE, ob INTEGER)"},
+    {"Users", "CREATE TABLE IF NOT EXISTS Users (username TEXT COLLATE NOCASE, password TEXT)"},
+    {"settings", "CREATE TABLE IF NOT EXISTS settings (name TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, value TEXT)"},
+};
+
+} // namespace
+
 std::unique_ptr<LocalStore> LocalStore::open(const QString& programFolder)
 {
     const QString path = pathIn(programFolder);
     if (!QFileInfo(path).isFile())
         throw Error(QStringLiteral("Could not find file '%1'.").arg(QDir::toNativeSeparators(path)));
-    return std::unique_ptr<LocalStore>(new LocalStore(SqlConnection::openFile(path)));
+    auto connection = SqlConnection::openFile(path);
+    // An empty file is a database without tables to SQLite: it is named
+    // with what it lacks, not met later as a failing statement.
+    for (const StoreTable& table : storeTables)
+        if (!connection->tableExists(QStringLiteral("main"), QString::fromLatin1(table.name)))
+            throw Error(QStringLiteral("The local store %1 has no table %2: the file is empty or is not the tool's"
+                                       " local store.")
+                            .arg(QDir::toNativeSeparators(path), QString::fromLatin1(table.name)));
+    return std::unique_ptr<LocalStore>(new LocalStore(std::move(connection)));
 }
 
 void LocalStore::create(const QString& programFolder)
 {
     auto connection = SqlConnection::openFile(pathIn(programFolder), true);
-    const char* tables[] = {
-        "CREATE TABLE IF NOT EXISTS serinfo (servername TEXT COLLATE NOCASE, loginname TEXT, password TEXT)",
-        "CREATE TABLE IF NOT EXISTS pos (pocode TEXT COLLATE NOCASE, poname TEXT COLLATE NOCASE,"
-        " dbname TEXT COLLATE NOCASE, ob INTEGER)",
-        "CREATE TABLE IF NOT EXISTS Users (username TEXT COLLATE NOCASE, password TEXT)",
-        "CREATE TABLE IF NOT EXISTS settings (name TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, value TEXT)",
-    };
-    for (const char* ddl : tables)
-        connection->execute(Sql(ddl));
+    for (const StoreTable& table : storeTables)
+        connection->execute(Sql(table.ddl));
 }
 
 std::optional<SerinfoRow> LocalStore::serinfo()

@@ -26,6 +26,13 @@ void SitePrintLauncher::print(const QString& reportFile)
     const QString script = folder.filePath(scriptName());
     if (!QFileInfo(script).isFile())
         throw Error(QStringLiteral("The print script %1 is not in the program folder.").arg(scriptName()));
+#ifndef Q_OS_WIN
+    // Whoever may change the script would run what they like as the clerk.
+    if (QFileInfo(script).permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther))
+        throw Error(QStringLiteral("The print script %1 in the program folder may be changed by other users than its"
+                                   " owner, so it is not run. Let only its owner write it (chmod go-w %1).")
+                        .arg(scriptName()));
+#endif
     // The copy is written as every other file is: whole, or the earlier one stays.
     QFile report(reportFile);
     if (!report.open(QIODevice::ReadOnly))

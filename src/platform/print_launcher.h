@@ -11,7 +11,8 @@ class PrintLauncher {
 public:
     virtual ~PrintLauncher() = default;
     // Throws corvalis::Error with a message for the user when the copy or
-    // the start fails (a missing script among them).
+    // the start fails (a missing script among them), or the script may be
+    // changed by users other than its owner.
     virtual void print(const QString& reportFile) = 0;
 };
 

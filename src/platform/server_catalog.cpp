@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_writer.h"
+#include "platform/private_files.h"
 #include "platform/sql_connection.h"
 
 #include <QDir>
@@ -113,10 +114,13 @@ bool ServerCatalog::createLogin(const QString& login, const QString& password, H
 {
     if (loginExists(login))
         return false;
-    master_.execute(Sql("INSERT INTO main.logins (name, password_hash, sid) VALUES (?, ?, ?)",
-                        {login, hashPassword(password, cost),
-                         QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()}));
-    return true;
+    // Another copy may add the login while the hash is made: the one made
+    // first stays, as a login that exists is never made again.
+    return master_.execute(Sql("INSERT INTO main.logins (name, password_hash, sid) VALUES (?, ?, ?)"
+                               " ON CONFLICT (name) DO NOTHING",
+                               {login, hashPassword(password, cost),
+                                QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()}))
+           == 1;
 }
 
 bool ServerCatalog::verifyLogin(const QString& login, const QString& password)
@@ -223,18 +227,22 @@ ServerFolder createServer(const QString& programFolder, const QString& name, con
     if (trimmed.isEmpty() || trimmed.contains(QLatin1Char('/')) || trimmed.contains(QLatin1Char('\\'))
         || trimmed.startsWith(QLatin1Char('.')))
         throw Error(QStringLiteral("\"%1\" is not a server name.").arg(name));
+    // The tool trims the sa password it is given, so the login takes it
+    // trimmed too: blanks around it would make a server nobody can use.
+    const QString password = saPassword.trimmed();
+    if (password.isEmpty())
+        throw Error(QStringLiteral("The sa password must not be empty."));
     if (ServerFolder::find(programFolder, trimmed))
         throw Error(QStringLiteral("Server %1 exists already.").arg(trimmed));
     const QString path = QDir(ServerFolder::serversRoot(programFolder)).filePath(trimmed.toLower());
-    if (!QDir().mkpath(path))
-        throw Error(QStringLiteral("Cannot create the folder %1.").arg(path));
+    makeOwnerAndGroupFolder(path);
     ServerFolder server(path);
     try {
         auto master = SqlConnection::openAsAdministrator(server, true);
         ServerCatalog catalog(*master);
         catalog.createTables();
         catalog.setProductVersion(ServerCatalog::defaultProductVersion());
-        catalog.createLogin(QStringLiteral("sa"), saPassword, cost);
+        catalog.createLogin(QStringLiteral("sa"), password, cost);
     } catch (...) {
         QDir(path).removeRecursively();
         throw;
@@ -248,6 +256,7 @@ void addDatabase(const ServerFolder& server, const QString& database)
         throw Error(QStringLiteral("\"%1\" is not a database name.").arg(database));
     if (server.hasDatabase(database))
         throw Error(QStringLiteral("Database %1 exists already on server %2.").arg(database, server.name()));
+    createOwnerAndGroupFile(server.databaseFile(database));
     const QString connectionName = QUuid::createUuid().toString();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
@@ -276,6 +285,9 @@ void restoreDatabase(const ServerFolder& server, const QString& database, const 
     // database stays, and a power cut never leaves a name over data that
     // had not reached the disk.
     FileWriter copy(target);
+    // Payments and accounts: for the owner and the clerks' group only.
+    copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                        | QFileDevice::WriteGroup);
     constexpr qint64 chunkBytes = 1 << 20;
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(chunkBytes);

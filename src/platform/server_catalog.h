@@ -53,8 +53,9 @@ private:
 
 // The stand-in's administration: what the server's own tools did.
 namespace server_admin {
-// Creates servers/<name>/ with master and the sa login. Throws when the
-// server exists already.
+// Creates servers/<name>/ with master and the sa login, whose password is
+// taken trimmed, as the tool takes it. Throws when the server exists already
+// or the password is blank.
 ServerFolder createServer(const QString& programFolder, const QString& name, const QString& saPassword,
                           HashCost cost = HashCost::Interactive);
 // Adds an empty database file; throws when it exists.

@@ -2,10 +2,12 @@
 
 #include "platform/checksum.h"
 #include "platform/errors.h"
+#include "platform/private_files.h"
 #include "platform/server_catalog.h"
 #include "platform/sql_values.h"
 #include "platform/windows1252.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -262,8 +264,12 @@ void configureSqliteOnce()
 void SqlConnection::openMainFile(const QString& file, bool create, Access access)
 {
     configureSqliteOnce();
+    if (create && !QFileInfo::exists(file))
+        createOwnerAndGroupFile(file);
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     db_.setDatabaseName(create ? file : attachUri(file, access));
+    if (access == Access::ReadWrite)
+        writableAliases_.append(QStringLiteral("main"));
     db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     if (!db_.open())
         throw Error(QStringLiteral("Cannot open the database file %1: %2").arg(file, ownDescription(db_.lastError())));
@@ -350,6 +356,8 @@ void SqlConnection::fail(const QSqlError& error, const QString& statement)
         throw DatabaseInUse(statement);
     if ((code & 0xff) == SQLITE_FULL)
         throw DiskFull(driverText, statement);
+    if ((code & 0xff) == SQLITE_READONLY)
+        throwIfUnwritable(statement);
     static const QRegularExpression noTable(QStringLiteral("no such table: (\\w+)\\."));
     const auto m = noTable.match(driverText);
     if (m.hasMatch() && missingDatabases_.contains(m.captured(1), Qt::CaseInsensitive))
@@ -359,6 +367,27 @@ void SqlConnection::fail(const QSqlError& error, const QString& statement)
         throw SqlError(QStringLiteral("The statement tried to change a read-only database: %1").arg(driverText),
                        statement);
     throw SqlError(driverText, statement);
+}
+
+void SqlConnection::throwIfUnwritable(const QString& statement)
+{
+    sqlite3* db = handle();
+    if (sqlite3_extended_errcode(db) == SQLITE_READONLY_DIRECTORY)
+        throw UnwritableDatabase(
+            QStringLiteral("The databases in the folder %1 cannot be written: this user may not create files there,"
+                           " where each database keeps its journal.")
+                .arg(QDir::toNativeSeparators(server_.path())),
+            statement);
+    // A file the system lets this user only read is opened for reading,
+    // without a word, until a statement would change it.
+    for (const QString& alias : std::as_const(writableAliases_)) {
+        const QByteArray name = alias.toUtf8();
+        if (sqlite3_db_readonly(db, name.constData()) == 1)
+            throw UnwritableDatabase(QStringLiteral("The database file %1 cannot be written: this user may only read it.")
+                                         .arg(QDir::toNativeSeparators(
+                                             QString::fromUtf8(sqlite3_db_filename(db, name.constData())))),
+                                     statement);
+    }
 }
 
 SqlConnection::Prepared SqlConnection::run(const Sql& statement)
@@ -560,6 +589,9 @@ void SqlConnection::attachDatabase(const QString& database, Access access, std::
         throw Error(QStringLiteral("Cannot open database \"%1\": it does not exist on server %2.")
                         .arg(database.trimmed(), server_.name()));
     const QString file = server_.databaseFile(alias);
+    writableAliases_.removeAll(alias);
+    if (access == Access::ReadWrite)
+        writableAliases_.append(alias);
     try {
         execute(Sql(QStringLiteral("ATTACH DATABASE ? AS %1").arg(quoteIdentifier(alias)), {attachUri(file, access)}));
     } catch (const DatabaseInUse&) {

@@ -207,6 +207,10 @@ private:
     class StatementCache;
     class Prepared;
     [[noreturn]] void fail(const QSqlError& error, const QString& statement);
+    // Throws UnwritableDatabase when a read-only failure came from the
+    // system's refusal to let this user write, not from a database opened
+    // to be read.
+    void throwIfUnwritable(const QString& statement);
     Prepared run(const Sql& statement);
     bool next(QSqlQuery& query, const Sql& statement);
 
@@ -216,6 +220,9 @@ private:
     QSqlDatabase db_;
     QString lastStatement_;
     QStringList missingDatabases_;
+    // The databases opened to be written, "main" among them when it is:
+    // the system may have let the connection only read one of them.
+    QStringList writableAliases_;
     QStringList detachAfterTransaction_;
     std::vector<OpenResult*> openResults_;
     std::unique_ptr<StatementCache> statements_;

@@ -6,7 +6,9 @@
 #include "support/fixtures.h"
 #include "support/foreign_lock.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSet>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -74,6 +76,36 @@ TEST_F(LoginTest, ChecksOnlyTheFirstEightCharacters)
             EXPECT_EQ(m.title, QStringLiteral("Pass Error"));
             EXPECT_EQ(m.icon, MessageIcon::Question);
         }
+    }
+}
+
+// The check admits only a person the list offers, whatever the window was
+// given: a disabled person or one of another class knows a right password.
+TEST_F(LoginTest, TheCheckAdmitsOnlyThePersonsTheListOffers)
+{
+    fx.server().connection().execute(Sql("INSERT INTO bpro.person_table (person_name, person_password) VALUES (?, ?)",
+                                         {QStringLiteral("ELLA"), storedPasswordForm(QStringLiteral("pw"))}));
+    Login login(fx.context());
+    login.start();
+    struct Case {
+        const char* person;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"BALA", true},    // counter and REPORTS
+        {"DEEPA", false},  // disabled
+        {"deepa ", false}, // disabled, typed as the server compared it
+        {"CHITRA", false}, // a supervisor only
+        {"ELLA", false},   // mapped to no user
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.person);
+        fx.context().loggedInUser.clear();
+        fx.prompter().clear();
+        EXPECT_EQ(login.check(QString::fromLatin1(c.person), QStringLiteral("pw")), c.accepted);
+        EXPECT_EQ(fx.context().loggedInUser, c.accepted ? QString::fromLatin1(c.person) : QString());
+        EXPECT_EQ(fx.prompter().texts(), c.accepted ? QStringList()
+                                                    : QStringList{QStringLiteral("Invalid/Wrong Password Please Try Again...")});
     }
 }
 
@@ -167,13 +199,8 @@ TEST_F(LoginTest, TheListComparesMeridalsTextsAsTheServerDid)
     }
 }
 
-// A password whose stored form ends in a blank: Meridal keeps the blank, the
-// check trims it from the typed form.
-const QString passwordEndingInBlank = QStringLiteral("pass\\");
-
 TEST_F(LoginTest, TheCheckComparesTheNameAsTheServerDidAndTheFormExactlyButForTrailingBlanks)
 {
-    ASSERT_TRUE(storedPasswordForm(passwordEndingInBlank).endsWith(QLatin1Char(' ')));
     struct Case {
         const char* name;
         const char* storedName;
@@ -189,11 +216,11 @@ TEST_F(LoginTest, TheCheckComparesTheNameAsTheServerDidAndTheFormExactlyButForTr
         {"name stored with blanks, typed in another case", "ROHIT  ", form, "rohit", secret, true},
         {"name stored with a leading blank", " ROHIT", form, "ROHIT", secret, false},
         {"form stored with trailing blanks", "ROHIT", form + QStringLiteral("  "), "ROHIT", secret, true},
-        {"form ending in a blank as Meridal keeps it", "ROHIT", storedPasswordForm(passwordEndingInBlank), "ROHIT",
-         passwordEndingInBlank, true},
         {"form stored with one more character", "ROHIT", form + QStringLiteral("x"), "ROHIT", secret, false},
         {"form stored with a leading blank", "ROHIT", QStringLiteral(" ") + form, "ROHIT", secret, false},
     };
+    fx.server().connection().execute(
+        Sql("INSERT INTO bpro.person_user_mapping_table (person_name, user_name) VALUES ('ROHIT', 'u_counter')"));
     Login login(fx.context());
     login.start();
     for (const Case& c : cases) {
@@ -207,6 +234,49 @@ TEST_F(LoginTest, TheCheckComparesTheNameAsTheServerDidAndTheFormExactlyButForTr
         EXPECT_EQ(login.check(QString::fromLatin1(c.typedName), c.typedPassword), c.accepted);
         EXPECT_EQ(fx.context().loggedInUser, c.accepted ? QString::fromLatin1(c.typedName) : QString());
         EXPECT_EQ(fx.prompter().messages().size(), c.accepted ? 0u : 1u);
+    }
+}
+
+// No character's form is a blank, which the server's comparison and the
+// check's trimming would drop: a password that ends or begins with any
+// printable character signs in with that character and only with it.
+TEST(PasswordForm, NoPrintableCharacterBecomesABlankAndNoTwoShareAForm)
+{
+    QSet<QChar> forms;
+    for (char16_t u = 0x20; u <= 0x7E; ++u) {
+        const QString form = storedPasswordForm(QString(QChar(u)));
+        ASSERT_EQ(form.size(), 1) << int(u);
+        EXPECT_NE(form.at(0), QLatin1Char(' ')) << int(u);
+        forms.insert(form.at(0));
+    }
+    EXPECT_EQ(forms.size(), 95);
+    EXPECT_EQ(storedPasswordForm(QStringLiteral("\\ ac\u00e9")), QStringLiteral("cNH\u00a7\u00e9"));
+}
+
+TEST_F(LoginTest, EveryCharacterOfThePasswordCountsAtEitherEnd)
+{
+    struct Case {
+        const char* stored;
+        const char* typed;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"pass\\", "pass\\", true}, {"pass\\", "pass", false}, {"\\pass", "\\pass", true},
+        {"pass ", "pass ", true},   {"pass ", "pass", false},   {" pass", " pass", true},
+        {"pass", "pass ", false},
+    };
+    fx.server().connection().execute(
+        Sql("INSERT INTO bpro.person_user_mapping_table (person_name, user_name) VALUES ('ROHIT', 'u_counter')"));
+    Login login(fx.context());
+    login.start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " / " + c.typed);
+        SqlConnection& db = fx.server().connection();
+        db.execute(Sql("DELETE FROM bpro.person_table WHERE person_name = 'ROHIT'"));
+        db.execute(Sql("INSERT INTO bpro.person_table (person_name, person_password) VALUES ('ROHIT', ?)",
+                       {storedPasswordForm(QString::fromLatin1(c.stored))}));
+        fx.prompter().clear();
+        EXPECT_EQ(login.check(QStringLiteral("ROHIT"), QString::fromLatin1(c.typed)), c.accepted);
     }
 }
 
@@ -275,6 +345,22 @@ TEST(LoginStart, AnUnreadableSealedPasswordLeadsThroughTheSettingsWindowToTheLis
         EXPECT_EQ(fx.windows().serverSettingsShown, 1) << c.name;
         EXPECT_EQ(login.persons(), QStringList{QStringLiteral("ANITA")}) << c.name;
         EXPECT_FALSE(fx.context().quitRequested) << c.name;
+    }
+}
+
+TEST(LoginStart, AnEmptyLocalStoreIsNamedWithWhatItLacks)
+{
+    ProgramFolderFixture fx;
+    fx.context().closeLocalStore();
+    QFile(LocalStore::pathIn(fx.folder())).resize(0);
+    Login login(fx.context());
+    try {
+        login.start();
+        ADD_FAILURE() << "an empty local store was used";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.description(), QStringLiteral("The local store %1 has no table serinfo: the file is empty or is not"
+                                                  " the tool's local store.")
+                                       .arg(QDir::toNativeSeparators(LocalStore::pathIn(fx.folder()))));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "app/server_settings.h"
+#include "db/server_connection.h"
 #include "db/tables.h"
 #include "platform/server_catalog.h"
 #include "support/fixtures.h"
@@ -41,9 +42,12 @@ TEST_F(ServerSettingsTest, ChecksTheServerNameFirstThenThePassword)
 {
     ServerSettings settings(fx.context());
     EXPECT_EQ(settings.checkFields(QString(), QString()), ServerSettings::Blank::ServerName);
+    EXPECT_EQ(settings.checkFields(QStringLiteral("   "), QStringLiteral("x")), ServerSettings::Blank::ServerName);
     EXPECT_EQ(settings.checkFields(QStringLiteral("x"), QString()), ServerSettings::Blank::Password);
+    // A password of blanks is typed: it connects as the empty password.
     EXPECT_EQ(settings.checkFields(QStringLiteral("x"), QStringLiteral("   ")), ServerSettings::Blank::None);
-    EXPECT_EQ(fx.prompter().texts(), (QStringList{QStringLiteral("Enter server name"), QStringLiteral("Enter SA password")}));
+    EXPECT_EQ(fx.prompter().texts(), (QStringList{QStringLiteral("Enter server name"), QStringLiteral("Enter server name"),
+                                                  QStringLiteral("Enter SA password")}));
 }
 
 TEST_F(ServerSettingsTest, AWrongPasswordStoresNothing)
@@ -51,6 +55,53 @@ TEST_F(ServerSettingsTest, AWrongPasswordStoresNothing)
     EXPECT_FALSE(save(QStringLiteral("HOSERVER"), QStringLiteral("wrong")));
     EXPECT_FALSE(fx.context().localStore().serinfo());
     EXPECT_EQ(fx.prompter().texts().last(), QStringLiteral("Server Name or Password is incorrect.Press any key to Continue..."));
+}
+
+// Until new settings have connected, been set up and been stored, the
+// session keeps the server, password and connection that work: the next
+// window reaches the server it reached before.
+TEST_F(ServerSettingsTest, ASaveThatFailsKeepsTheSettingsThatWork)
+{
+    // A server that takes the password but lacks Meridal's login: the set-up
+    // fails after the connection.
+    seed::ServerBuilder other(fx.folder(), QStringLiteral("OTHER"), password, HashCost::Minimum);
+    other.createMeridal();
+    other.createMoneyOrderTables();
+    other.connection().execute(Sql("DELETE FROM main.logins WHERE name = 'DAV'"));
+
+    fx.prompter().answer(MessageAnswer::No);
+    ASSERT_TRUE(save(QStringLiteral("hoserver"), password));
+    struct Case {
+        const char* name;
+        const char* server;
+        const char* password;
+        QString message;
+    };
+    const QString advice = QStringLiteral(" Enter correct Servername and Password");
+    const Case cases[] = {
+        {"no such server", "NOWHERE", "x",
+         QStringLiteral("SQL Server \"NOWHERE\" does not exist or access denied: there is no server of that name.")
+             + advice},
+        {"a wrong password", "hoserver", "wrong", QStringLiteral("Login failed for user 'sa'.") + advice},
+        {"a server whose set-up fails", "OTHER", ProgramFolderFixture::saPassword,
+         QStringLiteral("'DAV' is not a valid login or you do not have permission.") + advice},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fx.prompter().clear();
+        SqlConnection* working = fx.context().serverConnection.get();
+        EXPECT_FALSE(save(QString::fromLatin1(c.server), QString::fromLatin1(c.password)));
+        EXPECT_EQ(fx.prompter().texts(),
+                  (QStringList{c.message, QStringLiteral("Server Name or Password is incorrect.Press any key to Continue...")}));
+        EXPECT_EQ(fx.context().serverName, QStringLiteral("hoserver"));
+        EXPECT_EQ(fx.context().saPassword, password);
+        EXPECT_EQ(fx.context().typedSaPassword, password);
+        EXPECT_EQ(fx.context().serverConnection.get(), working);
+        EXPECT_EQ(fx.context().localStore().serinfo()->serverName, QStringLiteral("hoserver"));
+        // The next window reconnects as it did before.
+        ConnectServer(fx.context());
+        EXPECT_EQ(fx.context().connection().server().name(), QStringLiteral("hoserver"));
+    }
 }
 
 TEST_F(ServerSettingsTest, SaveStoresTrimmedSettingsAndKeepsTheMappingUnlessConfirmedTwice)

@@ -228,7 +228,7 @@ TEST_F(StartupSequence, AnErrorStopsTheSequenceAndOpensTheSettingsBeforeTheLogin
     // The description, then the failing statement, then the hint.
     EXPECT_TRUE(m.text.startsWith(QStringLiteral("no such table: dedaridiz.FinacleTransactions"))) << m.text.toStdString();
     EXPECT_TRUE(m.text.contains(QStringLiteral("UPDATE dedaridiz.FilesReceived SET DateUpd =")));
-    EXPECT_TRUE(m.text.endsWith(QStringLiteral("AND t.ProcessedDate IS NULL)") + loginHint)) << m.text.toStdString();
+    EXPECT_TRUE(m.text.endsWith(QStringLiteral("AND t.ProcessedDate IS NULL) ") + loginHint)) << m.text.toStdString();
     EXPECT_EQ(env.windows().serverSettingsShown, 1);
     EXPECT_EQ(messagesWhenSettingsOpened, 1u);
     EXPECT_FALSE(loginsBeforeSettings);

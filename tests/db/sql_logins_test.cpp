@@ -7,6 +7,9 @@
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace corvalis {
 namespace {
@@ -102,6 +105,50 @@ TEST(CreateSqlLogins, AnExistingLoginIsNeverCreatedAgain)
     EXPECT_TRUE(site.catalog().verifyLogin(dazod, text("Site#Pass9")));
     EXPECT_FALSE(site.catalog().verifyLogin(dazod, text("Other#Pass")));
     EXPECT_EQ(site.catalog().loginSid(dazod), sid);
+}
+
+// Two copies started for the first time at once both find no login dazod;
+// hashing its password takes long enough for each to look before the other
+// adds it. The later one finds the login made and goes on.
+TEST(CreateSqlLogins, TwoCopiesSettingUpAtOnceBothEndWithTheOneLogin)
+{
+    Site site;
+    site.addMeridalLogin();
+    ASSERT_FALSE(site.catalog().loginExists(dazod));
+    test::ScriptedPrompter prompters[2];
+    test::RecordingWindowHost windows[2];
+    std::vector<std::unique_ptr<AppContext>> copies;
+    for (int i = 0; i < 2; ++i) {
+        copies.push_back(std::make_unique<AppContext>(site.fx.folder(), site.fx.clock(), prompters[i],
+                                                      site.fx.locale(), windows[i], site.fx.context().keyFile));
+        copies.back()->serverName = QString::fromLatin1(ProgramFolderFixture::serverName);
+        copies.back()->typedSaPassword = QString::fromLatin1(ProgramFolderFixture::saPassword);
+    }
+    QString failures[2];
+    {
+        std::vector<std::thread> runs;
+        for (int i = 0; i < 2; ++i)
+            runs.emplace_back([&, i] {
+                try {
+                    CreateSqlLogins(*copies[i], HashCost::Interactive);
+                } catch (const Error& e) {
+                    failures[i] = e.description();
+                } catch (const ProgramEnded&) {
+                    failures[i] = QStringLiteral("the program ended");
+                }
+                copies[i]->setupConnection.reset();
+                copies[i]->closeLocalStore();
+            });
+        for (std::thread& run : runs)
+            run.join();
+    }
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(failures[i].isEmpty()) << i << ": " << failures[i].toStdString();
+        EXPECT_TRUE(prompters[i].messages().empty()) << i;
+    }
+    EXPECT_TRUE(site.catalog().verifyLogin(dazod, text("T@58kvd93")));
+    EXPECT_TRUE(site.linked(dazod));
+    EXPECT_TRUE(site.linked(dav));
 }
 
 TEST(CreateSqlLogins, WithoutMeridalsLoginTheSetUpFailsToTheCallerAfterDazodIsDone)

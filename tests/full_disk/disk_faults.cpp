@@ -6,10 +6,12 @@
 #include <QFile>
 #include <atomic>
 #include <cerrno>
+#include <cstdarg>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -34,6 +36,8 @@ std::atomic<long> syncsLeft{0};   // how many syncs of the folder's files until 
 std::atomic<bool> syncFailed{false};
 char syncFolder[4096] = {0};
 char refusedRemoval[4096] = {0};
+char readOnlyFile[4096] = {0};
+char closedFolder[4096] = {0};
 char refusedName[4096] = {0};
 
 char nameChangeFolder[4096] = {0};
@@ -167,6 +171,51 @@ extern "C" ssize_t write(int fd, const void* buffer, size_t size)
     return -1;
 }
 
+namespace {
+// Whether opening `path` so is refused as the system refuses this user.
+bool openRefused(const char* path, int flags)
+{
+    const bool writes = (flags & O_ACCMODE) != O_RDONLY;
+    if (readOnlyFile[0] != 0 && writes && std::strcmp(path, readOnlyFile) == 0)
+        return true;
+    const std::size_t length = std::strlen(closedFolder);
+    return length != 0 && (flags & O_CREAT) && std::strncmp(path, closedFolder, length) == 0
+           && ::access(path, F_OK) != 0;
+}
+
+template <class Open>
+int openUnlessRefused(Open next, const char* path, int flags, std::va_list arguments)
+{
+    const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? mode_t(va_arg(arguments, int)) : 0;
+    if (openRefused(path, flags)) {
+        errno = EACCES;
+        return -1;
+    }
+    return next(path, flags, mode);
+}
+} // namespace
+
+extern "C" int open(const char* path, int flags, ...)
+{
+    static const auto next = reinterpret_cast<int (*)(const char*, int, ...)>(dlsym(RTLD_NEXT, "open"));
+    std::va_list arguments;
+    va_start(arguments, flags);
+    const int fd = openUnlessRefused(next, path, flags, arguments);
+    va_end(arguments);
+    return fd;
+}
+
+// SQLite and Qt open their files through this name.
+extern "C" int open64(const char* path, int flags, ...)
+{
+    static const auto next = reinterpret_cast<int (*)(const char*, int, ...)>(dlsym(RTLD_NEXT, "open64"));
+    std::va_list arguments;
+    va_start(arguments, flags);
+    const int fd = openUnlessRefused(next, path, flags, arguments);
+    va_end(arguments);
+    return fd;
+}
+
 extern "C" int fsync(int fd)
 {
     static const auto next = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
@@ -282,6 +331,20 @@ RefusedRemoval::RefusedRemoval(const QString& path)
 }
 
 RefusedRemoval::~RefusedRemoval() { refusedRemoval[0] = 0; }
+
+ReadOnlyFile::ReadOnlyFile(const QString& path)
+{
+    std::snprintf(readOnlyFile, sizeof readOnlyFile, "%s", QFile::encodeName(path).constData());
+}
+
+ReadOnlyFile::~ReadOnlyFile() { readOnlyFile[0] = 0; }
+
+ClosedFolder::ClosedFolder(const QString& folder)
+{
+    std::snprintf(closedFolder, sizeof closedFolder, "%s/", QFile::encodeName(folder).constData());
+}
+
+ClosedFolder::~ClosedFolder() { closedFolder[0] = 0; }
 
 FailedSync::FailedSync(const QString& folder, int code, long n)
 {

@@ -83,6 +83,26 @@ public:
     RefusedName& operator=(const RefusedName&) = delete;
 };
 
+// While it lives, the file at `path` may only be read, as a file the system
+// lets this user only read: opening it to write fails with EACCES.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const QString& path);
+    ~ReadOnlyFile();
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+};
+
+// While it lives, no new file can be made in `folder` (EACCES), as in a
+// folder this user may only read; its files keep their own modes.
+class ClosedFolder {
+public:
+    explicit ClosedFolder(const QString& folder);
+    ~ClosedFolder();
+    ClosedFolder(const ClosedFolder&) = delete;
+    ClosedFolder& operator=(const ClosedFolder&) = delete;
+};
+
 // While it lives, every change of a name in the folder (a file renamed,
 // linked or removed there, its databases and their journals aside) is
 // counted, and the process is killed just before the n-th; n = 0 only

@@ -1,5 +1,7 @@
 #include "admin/admin_commands.h"
 
+#include "admin/secret_input.h"
+
 #include "db/server_connection.h"
 #include "platform/errors.h"
 #include "platform/secret_box.h"
@@ -23,10 +25,17 @@ namespace {
 struct Request {
     const QCommandLineParser& parser;
     QString folder;
+    SecretInput& input;
 
     QString value(const char* option) const { return parser.value(QString::fromLatin1(option)); }
     QString serverName() const { return value("server"); }
     QString database() const { return value("database").trimmed(); }
+    QString saPassword(PasswordUse use) const
+    {
+        const QString option = QStringLiteral("sa-password");
+        return admin::saPassword(parser.isSet(option) ? std::optional<QString>(parser.value(option)) : std::nullopt,
+                                 input, use, serverName());
+    }
 };
 
 // Runs a command whose required options are present; returns what it did.
@@ -64,10 +73,8 @@ void requireDatabaseFile(const QString& file)
 
 QString createServer(const Request& request)
 {
-    const QString password = request.value("sa-password");
-    if (password.isEmpty())
-        throw Error(QStringLiteral("The sa password must not be empty."));
-    const ServerFolder server = server_admin::createServer(request.folder, request.serverName(), password);
+    const ServerFolder server =
+        server_admin::createServer(request.folder, request.serverName(), request.saPassword(PasswordUse::New));
     return QStringLiteral("Server %1 created in %2.").arg(server.name(), QDir::toNativeSeparators(server.path()));
 }
 
@@ -110,7 +117,7 @@ QString setProductVersion(const Request& request)
 
 QString storeServerSettings(const Request& request)
 {
-    const QString password = request.value("sa-password");
+    const QString password = request.saPassword(PasswordUse::Existing);
     SqlConnection::Options options;
     options.password = password.trimmed();
     SqlConnection::open(request.folder, request.serverName(), options); // refuses a wrong password before anything is stored
@@ -134,7 +141,7 @@ QString setWorkingDay(const Request& request)
 const QList<Command>& commands()
 {
     static const QList<Command> list = {
-        {"create-server", {"program-folder", "server", "sa-password"}, "create servers/<name>/ with master and the sa login",
+        {"create-server", {"program-folder", "server"}, "create servers/<name>/ with master and the sa login",
          createServer},
         {"add-database", {"program-folder", "server", "database"}, "add an empty database to a server", addDatabase},
         {"restore-database", {"program-folder", "server", "database", "file"},
@@ -143,7 +150,7 @@ const QList<Command>& commands()
          createLocalStore},
         {"set-product-version", {"program-folder", "server", "version"}, "set the version the server reports",
          setProductVersion},
-        {"store-server-settings", {"program-folder", "server", "sa-password"},
+        {"store-server-settings", {"program-folder", "server"},
          "store the server settings in the local store, as the tool's server settings window does",
          storeServerSettings},
         {"set-working-day", {"program-folder", "server", "date"},
@@ -160,9 +167,9 @@ const Command* findCommand(const QString& name)
     return nullptr;
 }
 
-QString runCommand(const Command& command, const QCommandLineParser& parser)
+QString runCommand(const Command& command, const QCommandLineParser& parser, SecretInput& input)
 {
-    const Request request{parser, parser.value(QStringLiteral("program-folder"))};
+    const Request request{parser, parser.value(QStringLiteral("program-folder")), input};
     if (!QFileInfo(request.folder).isDir())
         throw Error(QStringLiteral("The program folder %1 does not exist.").arg(QDir::toNativeSeparators(request.folder)));
     return command.handler(request);
@@ -180,12 +187,15 @@ QString usage()
                                                                                                      : option.toUpper());
         text += line + QStringLiteral("\n      ") + QLatin1String(c.summary) + QLatin1Char('\n');
     }
+    text += QStringLiteral("\ncreate-server and store-server-settings ask for the sa password without showing it, or read"
+                           " it\nfrom the first line of standard input; --sa-password PASSWORD gives it on the command"
+                           " line,\nwhere every user of this computer can see it.\n");
     text += QStringLiteral("\nstore-server-settings seals the password under the user's key file; --key-file FILE names another.\n");
     text += QStringLiteral("\nA server is the folder servers/<name>/ of the program folder, one database file per database.\n");
     return text;
 }
 
-int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err, SecretInput& input)
 {
     QCommandLineParser parser;
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
@@ -220,7 +230,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
             return badUsage;
         }
     try {
-        out << runCommand(*command, parser) << "\n";
+        out << runCommand(*command, parser, input) << "\n";
         return ok;
     } catch (const Error& e) {
         err << "corvalis-admin: " << e.description() << "\n";

@@ -1,6 +1,7 @@
 // corvalis-seed: fills a server of the stand-in with a head office's data
 // for the demo and the benchmarks.
 
+#include "admin/secret_input.h"
 #include "platform/errors.h"
 #include "platform/local_store.h"
 #include "platform/server_catalog.h"
@@ -14,6 +15,7 @@
 #include <QTextStream>
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 using namespace corvalis;
 
@@ -66,7 +68,11 @@ int main(int argc, char** argv)
          QStringLiteral("dir")},
         {QStringLiteral("seed"), QStringLiteral("Random seed; the same seed gives the same data (default 1)."),
          QStringLiteral("n")},
-        {QStringLiteral("sa-password"), QStringLiteral("The sa password of a server created here."), QStringLiteral("password")},
+        {QStringLiteral("sa-password"),
+         QStringLiteral("The sa password of a server created here, where every user of this computer can see it. "
+                        "Without it the password is asked for (not shown as it is typed), or read from the first "
+                        "line of standard input."),
+         QStringLiteral("password")},
         {QStringLiteral("with-repairs"), QStringLiteral("Add one FTO or mapping for each repair the start-up makes.")},
         {QStringLiteral("with-partly-processed"),
          QStringLiteral("Add an FTO whose payments at offices without a SOL ID are still open for Meridal.")},
@@ -114,9 +120,12 @@ int main(int argc, char** argv)
                                     .arg(existing->name(), db));
             builder = std::make_unique<seed::ServerBuilder>(*existing);
         } else {
-            if (!parser.isSet(QStringLiteral("sa-password")))
-                throw Error(QStringLiteral("Server %1 does not exist: give --sa-password to create it.").arg(serverName));
-            builder = std::make_unique<seed::ServerBuilder>(folder, serverName, parser.value(QStringLiteral("sa-password")));
+            const QString option = QStringLiteral("sa-password");
+            admin::DescriptorInput input(STDIN_FILENO, err);
+            const QString password =
+                admin::saPassword(parser.isSet(option) ? std::optional<QString>(parser.value(option)) : std::nullopt,
+                                  input, admin::PasswordUse::New, serverName);
+            builder = std::make_unique<seed::ServerBuilder>(folder, serverName, password);
         }
 
         QElapsedTimer timer;

@@ -45,8 +45,9 @@ ServerDet::ServerDet(AppContext& context, QWidget* parent) : QDialog(parent), co
     layout->addWidget(scmd, 3, 0);
     layout->addWidget(ccmd, 3, 1);
 
-    connect(txt1, &QLineEdit::textChanged, this, [this](const QString& text) { context_.serverName = text; });
-    connect(t3, &QLineEdit::textChanged, this, [this](const QString& text) { context_.typedSaPassword = text; });
+    // What is typed becomes the session's server and password only once Save
+    // has connected with it: until then every window goes on with the
+    // settings that work.
     connect(scmd, &QPushButton::clicked, this, [this] { runHandler(context_, [this] { scmd_Click(); }); });
     connect(ccmd, &QPushButton::clicked, this, [this] { runHandler(context_, [this] { ccmd_Click(); }); });
     keys::enterMovesFocusAlong({txt1, t3, scmd});

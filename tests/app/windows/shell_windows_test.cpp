@@ -5,6 +5,8 @@
 #include "db/server_connection.h"
 #include "db/upgrade_schema.h"
 #include "support/fixtures.h"
+#include "support/windows/keys.h"
+#include "support/windows/mouse.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -56,6 +58,36 @@ TEST(ServerDetWindow, AWrongPasswordIsReportedAndNothingIsStored)
     EXPECT_TRUE(window.scmd->isEnabled());
     EXPECT_TRUE(window.ccmd->isEnabled());
     EXPECT_FALSE(fx.context().localStore().serinfo());
+}
+
+// What is typed is the session's only once Save has connected with it: a
+// name typed and a Save that fails leave every later window on the server
+// the session used.
+TEST(ServerDetWindow, TypingAndAFailedSaveLeaveTheSessionOnItsServer)
+{
+    ProgramFolderFixture fx;
+    seedHeadOffice(fx);
+    fx.connect();
+    ServerDet window(fx.context());
+    window.Form_Load();
+    test::showActive(&window);
+    test::clickInto(window.txt1);
+    window.txt1->selectAll();
+    test::type(QStringLiteral("NOWHERE"));
+    test::pressEnter();
+    test::type(QStringLiteral("x"));
+    EXPECT_EQ(fx.context().serverName, QStringLiteral("HOSERVER"));
+    QTest::mouseClick(window.scmd, Qt::LeftButton);
+    ASSERT_EQ(fx.prompter().texts().size(), 2);
+    EXPECT_EQ(fx.prompter().texts().front(),
+              QStringLiteral("SQL Server \"NOWHERE\" does not exist or access denied: there is no server of that name."
+                             " Enter correct Servername and Password"));
+    EXPECT_EQ(fx.context().serverName, QStringLiteral("HOSERVER"));
+    EXPECT_EQ(fx.context().saPassword, saPassword);
+    EXPECT_EQ(fx.context().typedSaPassword, saPassword);
+    EXPECT_TRUE(fx.context().serverConnection);
+    ConnectServer(fx.context());
+    EXPECT_EQ(fx.context().connection().server().name(), QStringLiteral("hoserver"));
 }
 
 TEST(ServerDetWindow, ABlankServerNameKeepsExitDisabled)
