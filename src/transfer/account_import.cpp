@@ -134,7 +134,7 @@ bool ImportRun::sheetBelongsToOffice(const QString& solId)
 // leaves the tool.
 struct KeptColumn {
     const char* column;
-    int width; // 0: the Part's own rule applies, or none
+    int width; // 0: the import's own rule for the column applies, or none
     const char* name;
 };
 const KeptColumn keptColumns[] = {
