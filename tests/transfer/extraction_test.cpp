@@ -3,6 +3,8 @@
 #include "db/states.h"
 #include "platform/errors.h"
 #include "platform/table_def.h"
+#include "platform/text_file.h"
+#include "report/report_writer.h"
 #include "support/foreign_lock.h"
 #include "support/golden.h"
 #include "transfer/account_correction.h"
@@ -906,6 +908,32 @@ TEST_F(ExtractionTest, UnmatchedAccountsAreRejectedAndReported)
     ASSERT_EQ(env.windows().reports.size(), 1);
     EXPECT_TRUE(env.windows().reports[0].endsWith(QStringLiteral("invalid_ac_no_121220261030.txt")));
     test::expectMatchesGolden(env.windows().reports[0], QStringLiteral("invalid_ac_no_extraction.txt"));
+}
+
+// The closed accounts come from outside the tool: an old or Finacle number
+// stored with trailing blanks is still the credit's, as the server compared
+// them; a leading blank makes another number.
+TEST_F(ExtractionTest, ClosedAccountsStoredWithTrailingBlanksAreReported)
+{
+    const auto closed = [&](const char* old, const char* finacle, const char* sol, const char* remarks) {
+        db().execute(Sql("INSERT INTO dedaridiz.Finacle_delete VALUES (?, 'X', ?, 'C', 'SB', 'SB', ?, 'Holder', ?)",
+                         {QString::fromLatin1(old), QString::fromLatin1(finacle), QString::fromLatin1(sol),
+                          QString::fromLatin1(remarks)}));
+    };
+    closed("3880000071 ", "1000000071", "38812000", "Account Closed");
+    closed("X", "388000072 ", "38812000", "Account Trf Out");
+    closed(" 3880000073", "1000000073", "38812000", "Silent AC");
+    addFto({{QStringLiteral("3880000071")}, {QStringLiteral("388000072")}, {QStringLiteral("3880000073")}});
+
+    EXPECT_EQ(extract(), Outcome::Extracted);
+
+    ASSERT_EQ(env.windows().reports.size(), 1);
+    const QStringList lines = readTextFile(env.windows().reports[0]);
+    ASSERT_GE(lines.size(), 9);
+    EXPECT_EQ(lines.mid(6, 3),
+              (QStringList{QStringLiteral("3880000071  1000000071  38812000  FTO000001                     100  Account Closed"),
+                           QStringLiteral("388000072   388000072   38812000  FTO000001                     100  Account Trf Out"),
+                           report::rule(94)}));
 }
 
 // The short form of an old account stands in only where the account as
