@@ -175,6 +175,31 @@ TEST_F(MissingPostings, AnOfficeCodeWithTrailingBlanksIsTheSameOffice)
     EXPECT_EQ(lines.filter(QStringLiteral("   No. of Accounts : 2 for Rs. 300.00")).size(), 1);
 }
 
+// FTO numbers are one FTO as the server compared them: letter case aside
+// for the ASCII letters only, trailing blanks aside. Blocks come in the
+// order of the number.
+TEST_F(MissingPostings, FtoNumbersAreOneFtoAsTheServerComparedThem)
+{
+    office(QStringLiteral("SO1"), QStringLiteral("Vidyanagar SO"), QStringLiteral("so1"));
+    const struct {
+        const char* reference;
+        QString number;
+    } ftos[] = {{"R1", QStringLiteral("FTO-\u00e91")}, {"R2", QStringLiteral("FTO-5")},
+                {"R3", QStringLiteral("FTO-\u00c91")}, {"R4", QStringLiteral("fto-5  ")}};
+    for (const auto& f : ftos)
+        paid(closedOn(f.number, stamp(2026, 12, 3)), f.reference, 10000, f.reference, "3880000011");
+
+    reports::runMissingPostingsReport(context(), day, reports::MissingPostingsGrouping::FtoWise);
+    const QStringList titles = readTextFile(file("Diff_FTOwise.txt")).filter(QStringLiteral("Posting missing"));
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Posting missing  for FTO : FTO-5 for 03/12/2026"),
+                                   QStringLiteral("Posting missing  for FTO : FTO-\u00c91 for 03/12/2026"),
+                                   QStringLiteral("Posting missing  for FTO : FTO-\u00e91 for 03/12/2026")}));
+    EXPECT_EQ(readTextFile(file("Diff_FTOwise.txt")).filter(QStringLiteral("No. of Accounts")),
+              (QStringList{QStringLiteral("   No. of Accounts : 2 for Rs. 200.00"),
+                           QStringLiteral("   No. of Accounts : 1 for Rs. 100.00"),
+                           QStringLiteral("   No. of Accounts : 1 for Rs. 100.00")}));
+}
+
 // The ledger's accounts and kinds are Meridal's texts, compared as the
 // server compared them: a posting spelt with trailing blanks or in another
 // case is the credit's posting, and the credit is not missing. Only the
