@@ -102,13 +102,14 @@ QStringList closedFtoNumbers(const std::vector<DayHeader>& headers)
     return numbers;
 }
 
-// The local store's office list (rows with ob = 1), by office code.
+// The local store's office list (rows with ob = 1), by office code: a
+// code with a leading blank is another office.
 std::optional<Office> lookUpOffice(AppContext& context, const QString& pocode)
 {
     const auto row = context.localStore().connection().firstRow(
         Sql(QStringLiteral("SELECT pocode, poname, dbname FROM main.pos WHERE %1 = ? AND ob = 1 ORDER BY rowid LIMIT 1")
                 .arg(textkey::key(QStringLiteral("pocode"))),
-            {pocode.trimmed()}));
+            {textkey::withoutTrailingBlanks(pocode)}));
     if (!row)
         return std::nullopt;
     return Office{row->value(0).toString().trimmed(), row->value(1).toString().trimmed(),

@@ -155,7 +155,8 @@ TEST_F(MissingPostings, AnFtosBlockGetsItsTotalsOnlyAboveNothing)
 }
 
 // An office code is one office whatever its case and trailing blanks: its
-// credits are compared with its ledger once, in one block.
+// credits are compared with its ledger once, in one block. A leading blank
+// makes another code, which the office list does not give.
 TEST_F(MissingPostings, AnOfficeCodeWithTrailingBlanksIsTheSameOffice)
 {
     office(QStringLiteral("SO1"), QStringLiteral("Vidyanagar SO"), QStringLiteral("so1"));
@@ -163,6 +164,7 @@ TEST_F(MissingPostings, AnOfficeCodeWithTrailingBlanksIsTheSameOffice)
     paid(one, "R01", 10000, "Ramu Kaka", "3880000011", "SO1");
     paid(one, "R02", 20000, "Hari Bhai", "3880000012", "SO1 ");
     paid(one, "R03", 30000, "Gita Ben", "3880000013", "so1 ");
+    paid(one, "R04", 40000, "Leading Blank", "3880000014", " SO1");
     posting("so1", "3880000013", 30000, at(2026, 12, 3));
     reports::runMissingPostingsReport(context(), day, reports::MissingPostingsGrouping::Officewise);
     const QStringList lines = readTextFile(file("Diff_pocodewise.txt"));
