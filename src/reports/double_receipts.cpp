@@ -54,7 +54,7 @@ Sql offeredQuery()
                                      allHeaders(wholeKey + QStringLiteral(" AS k"), isGpo))));
 }
 
-bool isSignNumber(const QString& number) { return number.left(4).compare(QLatin1String("Sign"), Qt::CaseInsensitive) == 0; }
+bool isSignNumber(const QString& number) { return textkey::same(number.left(4), QStringLiteral("Sign")); }
 
 // Ordered by the processed date's text dd/mm/yyyy, descending, as the
 // report prints it (so the day of the month decides first); never processed

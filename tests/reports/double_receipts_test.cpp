@@ -72,6 +72,20 @@ TEST_F(DoubleReceipts, SignNumberListsTheCopiesOfItsFirstFiftyCharacters)
     EXPECT_TRUE(lines.at(7).startsWith(signStem + QStringLiteral("1-A")));
 }
 
+// A number begins "Sign" as the server compared it: a long s is no S, so
+// such a number is found whole, not by its first 50 characters.
+TEST_F(DoubleReceipts, ANumberBeginningWithALongSIsFoundWhole)
+{
+    const QString stem = QStringLiteral("\u017f") + signStem.mid(1);
+    header(stem + QStringLiteral("1-A"), at(2026, 12, 1), 1, 100);
+    header(stem + QStringLiteral("1-B"), at(2026, 12, 1), 1, 100);
+    reports::runDoubleReceiptReport(context(), stem + QStringLiteral("1-A"));
+    const QStringList lines = readTextFile(file("DoubleFTORecd.txt"));
+    ASSERT_EQ(lines.size(), 7);
+    // The file's code page has no long s.
+    EXPECT_TRUE(lines.at(6).startsWith(QStringLiteral("?") + signStem.mid(1) + QStringLiteral("1-A")));
+}
+
 TEST_F(DoubleReceipts, NumberMatchingNothingWritesAndShowsNothing)
 {
     buildReceipts();
