@@ -224,7 +224,7 @@ QString Run::duplicateReferencesAdvice(const std::vector<OpenPayment>& firstRefe
                                     "other FTOs can be extracted, and contact Tarnel, Brenmoor about it.")
                          .arg(first.reference.trimmed(), first.fto, backupTray)
                    + listFollows;
-        if (second.fto.compare(first.fto, Qt::CaseInsensitive) == 0)
+        if (textkey::same(second.fto, first.fto))
             return nothing
                    + QStringLiteral("the payment reference %1 stands in FTO %2, received twice, and would be paid "
                                     "twice. Send one of the two to %3, then extract again.")
@@ -278,8 +278,7 @@ std::optional<Run::DuplicateReferences> Run::writeDuplicateReferencesReport()
         [&](const Row& row) {
             file.addRow(line.line({row.value(0), row.value(1)}));
             const QString reference = row.value(0).toString();
-            if (firstReference.empty()
-                || firstReference.front().reference.compare(reference, Qt::CaseInsensitive) == 0)
+            if (firstReference.empty() || textkey::same(firstReference.front().reference, reference))
                 firstReference.push_back({reference, row.value(1).toString().trimmed(), row.value(2).toString()});
         });
     if (!file.hasRows())

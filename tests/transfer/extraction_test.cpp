@@ -540,6 +540,20 @@ TEST_F(ExtractionTest, ARefusedCopyNamesTheFtosThatShareAReference)
          QStringLiteral("Nothing is extracted: the payment reference REF-KEPT of FTO GJ3806001_0412261FTO000033 is "
                         "already extracted with FTO GJ3806001_0312261FTO000032. Send FTO GJ3806001_0412261FTO000033 to ")
              + backupTray + QStringLiteral(", then extract again. The list of such payments follows..")},
+        {"two references apart by the case of an accented letter, which the server told apart, each staged",
+         [&] {
+             const auto stagedAgain = [&](const QString& reference, const QString& number) {
+                 const QString fto = addFto({{QStringLiteral("3880000002"), QStringLiteral("SO1"), 10000, {}, reference}},
+                                            {.ftoNumber = number});
+                 stage(QStringLiteral("FinacleTrantemp"), reference,
+                       {{QStringLiteral("Msgserial"), fto}, {QStringLiteral("Status"), QStringLiteral("I")}});
+             };
+             stagedAgain(QStringLiteral("REF-\u00c9"), QStringLiteral("GJ3806001_0412261FTO000041"));
+             stagedAgain(QStringLiteral("REF-\u00e9"), QStringLiteral("GJ3806001_0412261FTO000042"));
+         },
+         QStringLiteral("Nothing is extracted: the payment reference REF-\u00c9 of FTO GJ3806001_0412261FTO000041 is "
+                        "already extracted. Send FTO GJ3806001_0412261FTO000041 to ")
+             + backupTray + QStringLiteral(", then extract again. The list of such payments follows..")},
         {"already staged for the same FTO",
          [&] {
              const QString fto = addFto({{QStringLiteral("3880000002"), QStringLiteral("SO1"), 10000, {},
