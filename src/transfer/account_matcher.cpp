@@ -52,7 +52,7 @@ void matchAccounts(SqlConnection& connection, const StagedCredits& credits, OnMa
                              " Remarks = CASE WHEN m.CIF_ID IS NULL THEN t.Remarks ELSE '' END")
             : QString();
     connection.execute(Sql(QStringLiteral("UPDATE dedaridiz.FinacleTrantemp AS t"
-                                          " SET FinacleNumber = m.Finacle_Account_Number, CIF_ID = m.CIF_ID%1"
+                                          " SET FinacleNumber = rtrim(m.Finacle_Account_Number, ' '), CIF_ID = m.CIF_ID%1"
                                           " FROM dedaridiz.Finaclemaster AS m WHERE (%2) AND m.rowid = %3")
                                .arg(backToPay, credits.where,
                                     chosenMapping(QStringLiteral("t.MeridalNo"), QStringLiteral("t.Sol_ID"),

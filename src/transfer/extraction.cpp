@@ -321,7 +321,9 @@ const std::vector<StagedValue>& stagedValues()
 {
     static const std::vector<StagedValue> values = {
         copiedFrom("MeridalNo", "c.WorkerAccount", tables::workerRecords(), "WorkerAccount"),
-        copiedFrom("FinacleNumber", "m.Finacle_Account_Number", tables::finacleMaster(), "Finacle_Account_Number"),
+        // A mapping found despite trailing blanks gives its number without them.
+        copiedFrom("FinacleNumber", "rtrim(m.Finacle_Account_Number, ' ')", tables::finacleMaster(),
+                   "Finacle_Account_Number"),
         copiedFrom("CIF_ID", "m.CIF_ID", tables::finacleMaster(), "CIF_ID"),
         copiedFrom("Sol_ID", "c.Sol_id", tables::poinfo(), "Sol_id"),
         copiedFrom("TransDate", "c.TransDate", tables::workerRecords(), "TransDate"),

@@ -72,7 +72,7 @@ const std::vector<MatchCase> cases = {
     {"rule b: an old account stored with a trailing blank", "0003880000017", "38812000",
      {{"3880000017 ", "1000000017", "38812000", "C17"}}, "1000000017", "C17"},
     {"rule c: a Finacle account stored with a trailing blank", "100000018", "38812000",
-     {{"8888", "100000018 ", "38812000", "C18"}}, "100000018 ", "C18"},
+     {{"8888", "100000018 ", "38812000", "C18"}}, "100000018", "C18"},
     {"a SOL ID stored with a trailing blank", "3880000019", "3881201", {{"3880000019", "1000000019", "3881201 ", "C19"}},
      "1000000019", "C19"},
     {"an old account stored with a leading blank is another", "3880000020", "38812000",

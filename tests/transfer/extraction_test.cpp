@@ -950,6 +950,20 @@ TEST_F(ExtractionTest, ClosedAccountsStoredWithTrailingBlanksAreReported)
                            report::rule(94)}));
 }
 
+// Mappings come from outside the tool: one stored with trailing blanks is
+// the account's, as the server compared them, and the credit carries its
+// Finacle number without them.
+TEST_F(ExtractionTest, AMappingStoredWithTrailingBlanksGivesItsNumberWithoutThem)
+{
+    addMapping(QStringLiteral("3880000031  "), QStringLiteral("100000031 "), QString::fromLatin1(soSol));
+    addFto({{QStringLiteral("3880000031")}});
+
+    EXPECT_EQ(extract(), Outcome::Extracted);
+
+    EXPECT_EQ(staged(QStringLiteral("MeridalNo, FinacleNumber, Status")),
+              QStringList{QStringLiteral("3880000031|100000031|E")});
+}
+
 // The short form of an old account stands in only where the account as
 // written has no mapping at all at its office: one mapped twice there is
 // refused, whatever its short form maps to. A mapping at another office
