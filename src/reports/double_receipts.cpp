@@ -99,7 +99,7 @@ QStringList doubleReceivedFtos(AppContext& context)
     return numbers;
 }
 
-DoubleReceiptOutcome runDoubleReceiptReport(AppContext& context, const QString& ftoNumber)
+void runDoubleReceiptReport(AppContext& context, const QString& ftoNumber)
 {
     const QString number = ftoNumber.trimmed();
     SqlConnection& connection = sharedConnection(context);
@@ -111,9 +111,8 @@ DoubleReceiptOutcome runDoubleReceiptReport(AppContext& context, const QString& 
     });
     // A number that matches nothing writes nothing and shows nothing.
     if (!report.hasRows())
-        return DoubleReceiptOutcome::NotFound;
+        return;
     report::showReport(context, report.commit());
-    return DoubleReceiptOutcome::Shown;
 }
 
 } // namespace corvalis::reports
