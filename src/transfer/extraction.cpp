@@ -290,9 +290,6 @@ std::optional<Run::DuplicateReferences> Run::writeDuplicateReferencesReport()
 // FTOs the copy takes together in one statement; the progress names each.
 constexpr int ftosPerCopy = 100;
 
-// The part of the FTO number the staging keeps: 21 characters from its 18th.
-constexpr int ftoNumberFrom = 18;
-constexpr int ftoNumberKept = 21;
 const QString unmatchedRemark = QStringLiteral("Invalid AC Number");
 // The day is bound as every datetime is stored, all of one length.
 const int storedDateTimeLength = int(sqlvalue::dateTime(QDate(2000, 1, 1)).size());
