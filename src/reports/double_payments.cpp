@@ -57,21 +57,26 @@ Sql doublePaymentQuery(DoublePaymentOrder order, const KeyRanges& references, in
                                         " THEN rtrim(ReferenceNo, ' ') ELSE ReferenceNo END COLLATE NOCASE AS ReferenceNo"
                                         " FROM (%1)")
                              .arg(again);
-    const auto sameReference = [](const QString& payment, const QString& key) {
-        return QStringLiteral("(%1 OR (typeof(%3) <> 'text' AND %2 = %3))")
-            .arg(textkey::matches(payment, key), payment, key);
+    // Each payment of a key, found through the reference index: by the key
+    // for a text, as it is for any other value.
+    const auto ofKey = [](const QString& payment, const QString& key) {
+        return QStringList{textkey::matches(payment, key),
+                           QStringLiteral("typeof(%2) <> 'text' AND %1 = %2").arg(payment, key)};
     };
-    const QString paidCopies = QStringLiteral("(SELECT count(*) FROM dedaridiz.%1 p WHERE %2 AND +p.Flag = 'P')")
-                                   .arg(QStringLiteral("%1"),
-                                        sameReference(QStringLiteral("p.ReferenceNo"), QStringLiteral("c.ReferenceNo")));
-    const QString twice = QStringLiteral("SELECT ReferenceNo FROM (%1) c WHERE %2 + %3 > 1")
-                              .arg(keys, paidCopies.arg(QStringLiteral("WorkerRecords")),
-                                   paidCopies.arg(QStringLiteral("WorkerRecords_archive")));
-    const QString payments = QStringLiteral("SELECT w.MsgSerial, w.ReferenceNo, w.pocode, w.ProcessDate, w.WorkerAccount,"
-                                            " w.WorkerName, w.Amount, b.ReferenceNo AS k FROM twice b"
-                                            " CROSS JOIN dedaridiz.%1 w ON %2")
-                                 .arg(QStringLiteral("%1"),
-                                      sameReference(QStringLiteral("w.ReferenceNo"), QStringLiteral("b.ReferenceNo")));
+    QStringList paidCopies;
+    for (const QString& table : {QStringLiteral("WorkerRecords"), QStringLiteral("WorkerRecords_archive")})
+        for (const QString& found : ofKey(QStringLiteral("p.ReferenceNo"), QStringLiteral("c.ReferenceNo")))
+            paidCopies << QStringLiteral("(SELECT count(*) FROM dedaridiz.%1 p WHERE %2 AND +p.Flag = 'P')")
+                              .arg(table, found);
+    const QString twice =
+        QStringLiteral("SELECT ReferenceNo FROM (%1) c WHERE %2 > 1").arg(keys, paidCopies.join(QStringLiteral(" + ")));
+    QStringList found;
+    for (const QString& condition : ofKey(QStringLiteral("w.ReferenceNo"), QStringLiteral("b.ReferenceNo")))
+        found << QStringLiteral("SELECT w.MsgSerial, w.ReferenceNo, w.pocode, w.ProcessDate, w.WorkerAccount,"
+                                " w.WorkerName, w.Amount, b.ReferenceNo AS k FROM twice b"
+                                " CROSS JOIN dedaridiz.%1 w ON %2")
+                     .arg(QStringLiteral("%1"), condition);
+    const QString payments = found.join(QStringLiteral(" UNION ALL "));
     const QString header = QStringLiteral("SELECT %1 AS FTONumber, MsgSerial FROM dedaridiz.%2"
                                           " WHERE MsgSerial IN (SELECT MsgSerial FROM a)")
                                .arg(textkey::key(QStringLiteral("FTONumber")));
