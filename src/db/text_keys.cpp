@@ -1,5 +1,7 @@
 #include "db/text_keys.h"
 
+#include "platform/nocase_order.h"
+
 namespace corvalis::textkey {
 
 QString key(const QString& expression) { return QStringLiteral("rtrim(%1, ' ') COLLATE NOCASE").arg(expression); }
@@ -47,5 +49,22 @@ QString keyOf(const QString& value)
 }
 
 bool same(const QString& a, const QString& b) { return keyOf(a) == keyOf(b); }
+
+int compare(const QString& a, const QString& b)
+{
+    // NOCASE orders the UTF-8 bytes, not the UTF-16 units QString compares.
+    return nocase::compare(withoutTrailingBlanks(a).toUtf8(), withoutTrailingBlanks(b).toUtf8());
+}
+
+QString wholeNumber(const QString& expression)
+{
+    const QString trimmed = QStringLiteral("trim(%1, ' ')").arg(expression);
+    return QStringLiteral("(CASE WHEN typeof(%1) IN ('integer', 'real') THEN %1"
+                          " WHEN typeof(%1) <> 'text' THEN NULL"
+                          " WHEN %2 = '' THEN 0"
+                          " WHEN ltrim(%2, '+-') GLOB '[0-9]*' AND ltrim(%2, '+-') NOT GLOB '*[^0-9]*'"
+                          " AND length(%2) - length(ltrim(%2, '+-')) <= 1 THEN CAST(%2 AS INTEGER) END)")
+        .arg(expression, trimmed);
+}
 
 } // namespace corvalis::textkey

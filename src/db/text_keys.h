@@ -51,4 +51,14 @@ QString keyOf(const QString& value);
 // that compare a text of Meridal's in C++.
 bool same(const QString& a, const QString& b);
 
+// The order of key(): below 0 when `a` comes first, 0 when the two have the
+// same key. For the places that sort such texts in C++.
+int compare(const QString& a, const QString& b);
+
+// What the server compared a value with an int column by (the head
+// office's PIN code): a number as it is; a text of digits, a sign allowed,
+// blanks around it, as its whole number, a text of blanks alone as 0; any
+// other text NULL, equal to nothing (the server refused it).
+QString wholeNumber(const QString& expression);
+
 } // namespace corvalis::textkey

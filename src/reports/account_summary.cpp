@@ -136,7 +136,9 @@ const report::LineLayout& detailLine()
     return layout;
 }
 
-// "Total " and 10 blanks fill the office's 16 characters of a data line.
+// The total line is a data line whose office is the word "Total": left in
+// the office's 16 characters, it is followed by 11 blanks ("Total " and 10),
+// and the counts and amounts stand under their columns.
 QString summaryTotal(qint64 accounts, const MoneyTotal& total)
 {
     return summaryLine().line({QStringLiteral("Total"), accounts, report::amount(total)});

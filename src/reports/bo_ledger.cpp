@@ -92,7 +92,7 @@ QStringList ledgerCreditBos(AppContext& context, const QDate& day)
     return names;
 }
 
-BoReport runLedgerBoDetail(AppContext& context, const QDate& day, const QString& boName)
+void runLedgerBoDetail(AppContext& context, const QDate& day, const QString& boName)
 {
     SqlConnection& connection = sharedConnection(context);
     const Office office = ownOffice(connection);
@@ -127,13 +127,12 @@ BoReport runLedgerBoDetail(AppContext& context, const QDate& day, const QString&
             total += amount;
         });
     if (!file.hasRows())
-        return BoReport::NoRows;
+        return;
     finishBoReport(context, file, report::betweenRules(
         report::rule(86), {QString(24, QLatin1Char(' ')) + report::field(total.fixed2(), 15, report::Align::Right)}));
-    return BoReport::Shown;
 }
 
-BoReport runLedgerBoSummary(AppContext& context, const QDate& day)
+void runLedgerBoSummary(AppContext& context, const QDate& day)
 {
     SqlConnection& connection = sharedConnection(context);
     const Office office = ownOffice(connection);
@@ -166,9 +165,8 @@ BoReport runLedgerBoSummary(AppContext& context, const QDate& day)
     if (own && !own->value(0).isNull())
         addLine(QStringLiteral("SO"), own->value(0));
     if (!file.hasRows())
-        return BoReport::NoRows;
+        return;
     finishBoReport(context, file, boSummaryTotals(total));
-    return BoReport::Shown;
 }
 
 } // namespace corvalis::reports

@@ -14,20 +14,17 @@ namespace reports {
 // Part2' / 'DN' (its remarks may carry its office code).
 QStringList ledgerCreditBos(AppContext& context, const QDate& day);
 
-// Whether a ledger report was written and shown, or had no row.
-enum class BoReport { Shown, NoRows };
-
 // Writes "bodetailed.txt": each ledger credit of the day to an account of
 // the BO, with the depositor's name, by account, and shows it. Without such
 // a credit nothing is written or shown, and nothing is said: an earlier file
 // stays as it was. Changes no data; failures (Meridal's own office missing,
 // for one) throw corvalis::Error.
-BoReport runLedgerBoDetail(AppContext& context, const QDate& day, const QString& boName);
+void runLedgerBoDetail(AppContext& context, const QDate& day, const QString& boName);
 
 // Writes "bosummary.txt": the day's ledger credits summed per BO, with a
 // row 'SO' for the 'DAZOD - Credit Part2' / 'DN' credits to accounts of no
 // BO, and shows it; without a row, nothing, as for the detail.
-BoReport runLedgerBoSummary(AppContext& context, const QDate& day);
+void runLedgerBoSummary(AppContext& context, const QDate& day);
 
 } // namespace reports
 } // namespace corvalis

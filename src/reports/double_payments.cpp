@@ -1,6 +1,7 @@
 #include "reports/double_payments.h"
 
 #include "context/app_context.h"
+#include "db/text_keys.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
 #include "report/report_writer.h"
@@ -21,19 +22,23 @@ QString sortColumn(DoublePaymentOrder order)
     case DoublePaymentOrder::Reference:
         return QStringLiteral("a.ReferenceNo");
     case DoublePaymentOrder::FtoNumber:
-        return QStringLiteral("h.FTONumber");
+        return textkey::key(QStringLiteral("h.FTONumber"));
     }
     return QStringLiteral("a.WorkerAccount");
 }
 
-// The references of one range paid more than once. A reference found more
-// than once, paid or not, is one found twice in either table or once in
-// each: each table's references are read in their order from its reference
-// index alone, so counting them and meeting the two needs no sort and no
-// payment row. Only those few are then counted by their paid copies ("+"
+// The references of one range paid more than once. References come from
+// outside the tool: one is the same reference whatever its letter case and
+// trailing blanks, as the server compared them. A reference found more than
+// once, paid or not, is one found twice in either table or once in each, or
+// one stored with a trailing blank, which may stand beside its other
+// spellings: each table's references are read in their order from its
+// reference index alone, so finding them needs no sort and no payment row.
+// Only those few are then counted by the paid copies of their key ("+"
 // keeps the flag's index, which nearly every payment matches, out of it),
-// and the copies of the ones paid twice found through the reference. A
-// header kept both live and archived is taken once.
+// and the copies of the ones paid twice found through the reference (CROSS
+// JOIN keeps the planner from reading every payment instead). A header kept
+// both live and archived is taken once.
 Sql doublePaymentQuery(DoublePaymentOrder order, const KeyRanges& references, int part)
 {
     const QString range = references.condition(QStringLiteral("ReferenceNo"), part);
@@ -42,18 +47,39 @@ Sql doublePaymentQuery(DoublePaymentOrder order, const KeyRanges& references, in
     };
     const QString live = foundIn(QStringLiteral("WorkerRecords"));
     const QString archived = foundIn(QStringLiteral("WorkerRecords_archive"));
-    const QString repeated = QStringLiteral(" GROUP BY ReferenceNo HAVING count(ReferenceNo) > 1");
+    const QString repeated =
+        QStringLiteral(" GROUP BY ReferenceNo HAVING count(ReferenceNo) > 1 OR ReferenceNo GLOB '* '");
     const QString again = live + repeated + QStringLiteral(" UNION ") + archived + repeated
         + QStringLiteral(" UNION SELECT * FROM (") + live + QStringLiteral(" INTERSECT ") + archived
         + QStringLiteral(" ORDER BY 1)");
-    const QString paidCopies = QStringLiteral("(SELECT count(*) FROM dedaridiz.%1 p WHERE p.ReferenceNo = c.ReferenceNo"
-                                              " AND +p.Flag = 'P')");
-    const QString twice = QStringLiteral("SELECT ReferenceNo FROM (%1) c WHERE %2 + %3 > 1")
-                              .arg(again, paidCopies.arg(QStringLiteral("WorkerRecords")),
-                                   paidCopies.arg(QStringLiteral("WorkerRecords_archive")));
-    const QString payments = QStringLiteral("SELECT w.MsgSerial, w.ReferenceNo, w.pocode, w.ProcessDate, w.WorkerAccount,"
-                                            " w.WorkerName, w.Amount FROM twice b JOIN dedaridiz.%1 w"
-                                            " ON w.ReferenceNo = b.ReferenceNo");
+    // A reference that is no text (a damaged row's blob) is its own key.
+    const QString keys = QStringLiteral("SELECT DISTINCT CASE WHEN typeof(ReferenceNo) = 'text'"
+                                        " THEN rtrim(ReferenceNo, ' ') ELSE ReferenceNo END COLLATE NOCASE AS ReferenceNo"
+                                        " FROM (%1)")
+                             .arg(again);
+    // Each payment of a key, found through the reference index: by the key
+    // for a text, as it is for any other value.
+    const auto ofKey = [](const QString& payment, const QString& key) {
+        return QStringList{textkey::matches(payment, key),
+                           QStringLiteral("typeof(%2) <> 'text' AND %1 = %2").arg(payment, key)};
+    };
+    QStringList paidCopies;
+    for (const QString& table : {QStringLiteral("WorkerRecords"), QStringLiteral("WorkerRecords_archive")})
+        for (const QString& found : ofKey(QStringLiteral("p.ReferenceNo"), QStringLiteral("c.ReferenceNo")))
+            paidCopies << QStringLiteral("(SELECT count(*) FROM dedaridiz.%1 p WHERE %2 AND +p.Flag = 'P')")
+                              .arg(table, found);
+    const QString twice =
+        QStringLiteral("SELECT ReferenceNo FROM (%1) c WHERE %2 > 1").arg(keys, paidCopies.join(QStringLiteral(" + ")));
+    QStringList found;
+    for (const QString& condition : ofKey(QStringLiteral("w.ReferenceNo"), QStringLiteral("b.ReferenceNo")))
+        found << QStringLiteral("SELECT w.MsgSerial, w.ReferenceNo, w.pocode, w.ProcessDate, w.WorkerAccount,"
+                                " w.WorkerName, w.Amount, b.ReferenceNo AS k FROM twice b"
+                                " CROSS JOIN dedaridiz.%1 w ON %2")
+                     .arg(QStringLiteral("%1"), condition);
+    const QString payments = found.join(QStringLiteral(" UNION ALL "));
+    const QString header = QStringLiteral("SELECT %1 AS FTONumber, MsgSerial FROM dedaridiz.%2"
+                                          " WHERE MsgSerial IN (SELECT MsgSerial FROM a)")
+                               .arg(textkey::key(QStringLiteral("FTONumber")));
     QVariantList binds;
     for (int select = 0; select < 4; ++select)
         binds << references.binds(part);
@@ -61,14 +87,12 @@ Sql doublePaymentQuery(DoublePaymentOrder order, const KeyRanges& references, in
                               " a AS MATERIALIZED (%1 UNION ALL %2)"
                               " SELECT a.ReferenceNo, a.pocode, a.ProcessDate, a.WorkerAccount, a.WorkerName,"
                               " a.Amount, h.FTONumber"
-                              " FROM a JOIN (SELECT FTONumber, MsgSerial FROM dedaridiz.FilesReceived"
-                              " WHERE MsgSerial IN (SELECT MsgSerial FROM a)"
-                              " UNION SELECT FTONumber, MsgSerial FROM dedaridiz.FilesReceived_archive"
-                              " WHERE MsgSerial IN (SELECT MsgSerial FROM a)) h"
+                              " FROM a JOIN (%5 UNION %6) h"
                               " ON h.MsgSerial = a.MsgSerial"
-                              " ORDER BY a.ReferenceNo, %3, h.FTONumber, a.MsgSerial, a.ProcessDate")
+                              " ORDER BY a.k, %3, h.FTONumber COLLATE NOCASE, a.MsgSerial, a.ProcessDate")
                    .arg(payments.arg(QStringLiteral("WorkerRecords")),
-                        payments.arg(QStringLiteral("WorkerRecords_archive")), sortColumn(order), twice),
+                        payments.arg(QStringLiteral("WorkerRecords_archive")), sortColumn(order), twice,
+                        header.arg(QStringLiteral("FilesReceived")), header.arg(QStringLiteral("FilesReceived_archive"))),
                binds);
 }
 

@@ -54,7 +54,7 @@ Sql offeredQuery()
                                      allHeaders(wholeKey + QStringLiteral(" AS k"), isGpo))));
 }
 
-bool isSignNumber(const QString& number) { return number.left(4).compare(QLatin1String("Sign"), Qt::CaseInsensitive) == 0; }
+bool isSignNumber(const QString& number) { return textkey::same(number.left(4), QStringLiteral("Sign")); }
 
 // Ordered by the processed date's text dd/mm/yyyy, descending, as the
 // report prints it (so the day of the month decides first); never processed
@@ -99,7 +99,7 @@ QStringList doubleReceivedFtos(AppContext& context)
     return numbers;
 }
 
-DoubleReceiptOutcome runDoubleReceiptReport(AppContext& context, const QString& ftoNumber)
+void runDoubleReceiptReport(AppContext& context, const QString& ftoNumber)
 {
     const QString number = ftoNumber.trimmed();
     SqlConnection& connection = sharedConnection(context);
@@ -111,9 +111,8 @@ DoubleReceiptOutcome runDoubleReceiptReport(AppContext& context, const QString& 
     });
     // A number that matches nothing writes nothing and shows nothing.
     if (!report.hasRows())
-        return DoubleReceiptOutcome::NotFound;
+        return;
     report::showReport(context, report.commit());
-    return DoubleReceiptOutcome::Shown;
 }
 
 } // namespace corvalis::reports

@@ -17,15 +17,12 @@ namespace reports {
 // order the headers were received; a number with two such copies comes twice.
 QStringList doubleReceivedFtos(AppContext& context);
 
-enum class DoubleReceiptOutcome { Shown, NotFound };
-
 // Lists every copy received of the FTO `ftoNumber` (live, archived or in the
 // backup tray), found by the same key that finds a double receipt, in
 // "DoubleFTORecd.txt", ordered by the text dd/mm/yyyy of its processed date
 // descending (never processed last), and shows it. A number that matches no
-// header writes nothing, shows nothing and returns NotFound. Failures throw
-// corvalis::Error.
-DoubleReceiptOutcome runDoubleReceiptReport(AppContext& context, const QString& ftoNumber);
+// header writes nothing and shows nothing. Failures throw corvalis::Error.
+void runDoubleReceiptReport(AppContext& context, const QString& ftoNumber);
 
 } // namespace reports
 } // namespace corvalis

@@ -30,7 +30,7 @@ struct Office {
 struct DayHeader {
     bool archived = false;
     QString serial;
-    QString ftoNumber;
+    QString ftoNumber; // as stored
     bool closed = false; // Flag 'P'
 };
 
@@ -44,7 +44,7 @@ std::vector<DayHeader> headersOfDay(SqlConnection& connection, const sqlvalue::D
                               {day.from, day.until, day.from, day.until}),
                           [&](const Row& r) {
                               headers.push_back({r.value(0).toInt() == 1, r.value(1).toString(),
-                                                 r.value(2).toString().trimmed(), r.value(3).toInt() == 1});
+                                                 r.value(2).toString(), r.value(3).toInt() == 1});
                           });
     return headers;
 }
@@ -86,26 +86,30 @@ QStringList officesOf(SqlConnection& connection, const QVariantList& serials)
     return codes;
 }
 
-// The FTO numbers closed on the day, each once even when it is both live
-// and archived, in order.
+// The FTO numbers closed on the day, as stored, each once even when it is
+// both live and archived or spelt in two ways, in the order of their key.
 QStringList closedFtoNumbers(const std::vector<DayHeader>& headers)
 {
     QStringList numbers;
+    QSet<QString> keys;
     for (const DayHeader& h : headers)
-        if (h.closed && !numbers.contains(h.ftoNumber, Qt::CaseInsensitive))
+        if (h.closed && !keys.contains(textkey::keyOf(h.ftoNumber))) {
+            keys.insert(textkey::keyOf(h.ftoNumber));
             numbers << h.ftoNumber;
+        }
     std::sort(numbers.begin(), numbers.end(),
-              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+              [](const QString& a, const QString& b) { return textkey::compare(a, b) < 0; });
     return numbers;
 }
 
-// The local store's office list (rows with ob = 1), by office code.
+// The local store's office list (rows with ob = 1), by office code: a
+// code with a leading blank is another office.
 std::optional<Office> lookUpOffice(AppContext& context, const QString& pocode)
 {
     const auto row = context.localStore().connection().firstRow(
         Sql(QStringLiteral("SELECT pocode, poname, dbname FROM main.pos WHERE %1 = ? AND ob = 1 ORDER BY rowid LIMIT 1")
                 .arg(textkey::key(QStringLiteral("pocode"))),
-            {pocode.trimmed()}));
+            {textkey::withoutTrailingBlanks(pocode)}));
     if (!row)
         return std::nullopt;
     return Office{row->value(0).toString().trimmed(), row->value(1).toString().trimmed(),
@@ -230,10 +234,10 @@ QString MissingPostings::ftoWise()
     for (const QString& ftoNumber : closedFtoNumbers(headers_)) {
         QSet<QString> serials;
         for (const DayHeader& h : headers_)
-            if (h.ftoNumber.compare(ftoNumber, Qt::CaseInsensitive) == 0)
+            if (textkey::same(h.ftoNumber, ftoNumber))
                 serials.insert(h.serial);
         report.startGroup(report::headers::oneBlankLine(
-            QStringLiteral("Posting missing  for FTO : ") + ftoNumber + QStringLiteral(" for ")
+            QStringLiteral("Posting missing  for FTO : ") + report::withoutBlanks(ftoNumber).toString() + QStringLiteral(" for ")
                 + sqlvalue::displayDate(day_),
             ruleLine,
             {QStringLiteral(" Po Name          |     Account      |                                    |    Amount      |"),

@@ -57,21 +57,21 @@ Sql localAccountsQuery(const sqlvalue::DayRange& year, const KeyRanges& offices,
 }
 
 // The scheme's side: per office of this head office, its accounts. The
-// scheme's codes may be numbers or padded text: they are compared as
+// scheme's office codes may be numbers or padded text: they are compared as
 // trimmed text without regard to case, after its rows are counted per
-// stored code (the type keeps 5 and 5.0, whose texts differ, apart).
+// stored code (the type keeps 5 and 5.0, whose texts differ, apart). Its
+// head office codes are compared with the PIN code, an int, as numbers.
 Sql schemeAccountsQuery(const QString& nicTable)
 {
     return Sql(QStringLiteral(
                    "SELECT %2, sum(accounts)"
                    " FROM (SELECT n.meridal_code, count(*) AS accounts FROM %1 n"
                    "  WHERE n.meridal_code IS NOT NULL AND %3 IN"
-                   "   (SELECT %4 FROM dedaridiz.Environment e)"
+                   "   (SELECT e.Pocode FROM dedaridiz.Environment e)"
                    "  GROUP BY n.meridal_code, typeof(n.meridal_code))"
                    " GROUP BY 1")
                    .arg(nicTable, textkey::key(QStringLiteral("CAST(meridal_code AS TEXT)")),
-                        textkey::key(QStringLiteral("CAST(n.ho_code AS TEXT)")),
-                        textkey::key(QStringLiteral("CAST(e.Pocode AS TEXT)"))));
+                        textkey::wholeNumber(QStringLiteral("n.ho_code"))));
 }
 
 // Both sides, each counted already, side by side: every office of either,

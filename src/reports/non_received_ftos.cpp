@@ -42,19 +42,23 @@ Sql ovraNotReceived()
 // One FTO of the scheme site's list.
 struct DazodFto {
     Row row; // FTONumber, UTRNo, Creditdate, RejectFTO
-    QString key; // the number trimmed, lower case
+    QString key; // the number without blanks around it, as textkey compares it
 };
 
 std::vector<DazodFto> dazodList(SqlConnection& connection)
 {
     std::vector<DazodFto> list;
     connection.forEachRow(Sql("SELECT FTONumber, UTRNo, Creditdate, RejectFTO FROM dedaridiz.FTODazodCompare ORDER BY rowid"),
-                          [&](const Row& r) { list.push_back({r, r.value(0).toString().trimmed().toLower()}); });
+                          [&](const Row& r) {
+                              list.push_back({r, textkey::keyOf(report::withoutBlanks(r.value(0).toString()).toString())});
+                          });
     return list;
 }
 
 // Finds which of the scheme site's numbers occur anywhere inside a set of
-// FTO numbers, comparing without regard to case. Every stored number begins
+// FTO numbers, comparing as the server compared them: the ASCII letters
+// without regard to case, every other character as it is. Every stored
+// number begins
 // with "sign_", so a number is found at an occurrence of "sign_": there one
 // look-up per distinct length of the numbers sought replaces a scan of all
 // numbers for each one sought.
@@ -74,7 +78,7 @@ public:
     // Looks inside one FTO number.
     void look(const QString& number)
     {
-        const QString text = number.toLower();
+        const QString text = textkey::keyOf(number);
         for (qsizetype at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, at + 1))
             for (qsizetype length : lengths_) {
                 const QString part = text.mid(at, length);

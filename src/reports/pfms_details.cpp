@@ -1,6 +1,7 @@
 #include "reports/pfms_details.h"
 
 #include "context/app_context.h"
+#include "db/text_keys.h"
 #include "platform/sql_values.h"
 #include "reports/report_support.h"
 #include "report/report_writer.h"
@@ -82,7 +83,7 @@ PfmsNumber splitPfmsNumber(const QString& ftoNumber)
     PfmsNumber number{part(1), part(2), part(3), part(4)};
     if (parts.size() < 4)
         number.ovraCode = number.credit;
-    if (number.credit.left(4).compare(QLatin1String("POST"), Qt::CaseInsensitive) == 0)
+    if (textkey::same(number.credit.left(4), QStringLiteral("POST")))
         number.credit.clear();
     return number;
 }

@@ -33,8 +33,12 @@ KeyRanges paymentKeyRanges(SqlConnection& db, const QString& column, const std::
     // found by its key, keeping those processed within the range: counting
     // or stepping through the range itself would cost as much as a part.
     // (min and max apart: together they would read the whole table.)
+    // A cut is a text without trailing blanks or characters below a blank:
+    // every spelling of a text with trailing blanks then falls in the range
+    // of the text without them.
     const QString sampled = QStringLiteral(
-        "SELECT w.%2 AS k FROM dedaridiz.%1 w WHERE %3 w.rowid IN (WITH RECURSIVE"
+        "SELECT CASE WHEN typeof(w.%2) = 'text' THEN rtrim(w.%2, ' ') ELSE w.%2 END AS k"
+        " FROM dedaridiz.%1 w WHERE %3 w.rowid IN (WITH RECURSIVE"
         "  ends(first, last) AS (SELECT (SELECT min(rowid) FROM dedaridiz.%1), (SELECT max(rowid) FROM dedaridiz.%1)),"
         "  span(first, last, step) AS (SELECT first, last, max(1, (last - first) / 4096) FROM ends),"
         "  n(id) AS (SELECT first FROM span WHERE first IS NOT NULL"
@@ -43,7 +47,9 @@ KeyRanges paymentKeyRanges(SqlConnection& db, const QString& column, const std::
     const QString inRange = processed ? QStringLiteral("w.ProcessDate >= ? AND w.ProcessDate < ? AND") : QString();
     const QVariantList bounds = processed ? QVariantList{processed->from, processed->until} : QVariantList{};
     const auto sample = db.rows(
-        Sql(QStringLiteral("SELECT k, count(*) FROM (%1 UNION ALL %2) GROUP BY k ORDER BY k")
+        Sql(QStringLiteral("SELECT k, count(*) FROM (%1 UNION ALL %2)"
+                           " WHERE typeof(k) <> 'text' OR k NOT GLOB '*[' || char(1) || '-' || char(31) || ']*'"
+                           " GROUP BY k COLLATE NOCASE ORDER BY k COLLATE NOCASE")
                 .arg(sampled.arg(QStringLiteral("WorkerRecords"), column, inRange),
                      sampled.arg(QStringLiteral("WorkerRecords_archive"), column, inRange)),
             bounds + bounds));

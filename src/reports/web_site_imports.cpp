@@ -1,6 +1,7 @@
 #include "reports/web_site_imports.h"
 
 #include "context/app_context.h"
+#include "db/text_keys.h"
 #include "platform/errors.h"
 #include "platform/sql_values.h"
 #include "platform/text_file.h"
@@ -223,7 +224,7 @@ QSet<QString> heldDazodNumbers(SqlConnection& connection)
 {
     QSet<QString> numbers;
     connection.forEachRow(Sql("SELECT FTONumber FROM dedaridiz.FTODazodCompare WHERE FTONumber IS NOT NULL"),
-                          [&](const Row& r) { numbers.insert(r.value(0).toString().toLower()); });
+                          [&](const Row& r) { numbers.insert(textkey::keyOf(r.value(0).toString())); });
     return numbers;
 }
 
@@ -362,7 +363,7 @@ ImportOutcome importDazodSheet(AppContext& context, const QString& path)
     QSet<QString> held = heldDazodNumbers(connection);
     std::vector<QJsonArray> added;
     for (const QJsonArray& row : std::get<std::vector<QJsonArray>>(checked)) {
-        const QString key = row.at(1).toString().toLower();
+        const QString key = textkey::keyOf(row.at(1).toString());
         if (held.contains(key))
             continue;
         held.insert(key);

@@ -2,6 +2,7 @@
 
 #include "context/actions.h"
 #include "context/app_context.h"
+#include "db/text_keys.h"
 
 namespace corvalis::transfer {
 
@@ -28,10 +29,10 @@ std::vector<AccountDeletion::Mapping> AccountDeletion::mappingsOf(By by, const Q
 {
     std::vector<Mapping> mappings;
     context_.connection().forEachRow(
-        Sql(QStringLiteral("SELECT %1, SOL_ID FROM dedaridiz.Finaclemaster WHERE %2 = ?"
-                           " ORDER BY Finacle_Account_Number")
-                .arg(otherColumn(by), keyColumn(by)),
-            {typed.trimmed()}),
+        Sql(QStringLiteral("SELECT %1, SOL_ID FROM dedaridiz.Finaclemaster WHERE %2 ORDER BY %3")
+                .arg(otherColumn(by), textkey::matches(keyColumn(by), QStringLiteral("?")),
+                     textkey::key(QStringLiteral("Finacle_Account_Number"))),
+            textkey::matchBinds(typed.trimmed())),
         [&](const Row& row) {
             mappings.push_back({row.value(0).toString().trimmed(), row.value(1).toString().trimmed()});
         });
@@ -64,8 +65,9 @@ bool AccountDeletion::remove(By by, const QString& typed, const std::vector<Mapp
             unchanged = mappingsOf(by, typed) == shown;
             if (!unchanged)
                 return;
-            deleted = db.execute(Sql(QStringLiteral("DELETE FROM dedaridiz.Finaclemaster WHERE %1 = ?").arg(keyColumn(by)),
-                                     {typed.trimmed()}));
+            deleted = db.execute(Sql(QStringLiteral("DELETE FROM dedaridiz.Finaclemaster WHERE %1")
+                                         .arg(textkey::matches(keyColumn(by), QStringLiteral("?"))),
+                                     textkey::matchBinds(typed.trimmed())));
             transaction.commit();
         }))
         return false;

@@ -11,7 +11,8 @@ struct AppContext;
 namespace corvalis::transfer {
 
 // Removing one old-account-to-Finacle mapping, looked up by either number.
-// The typed number, trimmed, keys both the lookup and the deletion; as an
+// The typed number, trimmed, keys both the lookup and the deletion, and
+// finds a stored number whatever its letter case and trailing blanks; as an
 // old number may map to several Finacle accounts, the lookup gives every
 // mapping the deletion will take, and the deletion takes only what was shown.
 class AccountDeletion {

@@ -321,9 +321,10 @@ QHash<QString, Row> ImportRun::write(const std::vector<SheetRow>& rows, bool rep
 {
     SqlConnection& db = context_.connection();
     Transaction transaction(db);
+    // Blanks alone are empty, as the server compared texts.
     db.execute(Sql("DELETE FROM dedaridiz.Finaclemaster WHERE Meridal_Account_Number IS NULL"
-                   " OR Meridal_Account_Number = '' OR F_Meridal_Account_Number = ''"
-                   " OR Finacle_Account_Number IS NULL OR Finacle_Account_Number = ''"));
+                   " OR rtrim(Meridal_Account_Number, ' ') = '' OR rtrim(F_Meridal_Account_Number, ' ') = ''"
+                   " OR Finacle_Account_Number IS NULL OR rtrim(Finacle_Account_Number, ' ') = ''"));
     if (replaceAll) {
         db.execute(Sql("DELETE FROM dedaridiz.Finaclemaster"));
     } else if (auto mapped = mappedAccounts(rows); !mapped.isEmpty()) {

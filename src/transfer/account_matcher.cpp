@@ -1,18 +1,27 @@
 #include "transfer/account_matcher.h"
 
 #include "db/states.h"
+#include "db/text_keys.h"
 
 namespace corvalis::transfer {
 
 namespace {
+
+// A Finaclemaster row `m` at the credit's office. The mappings come from
+// outside the tool: their numbers and SOL IDs are compared as the server
+// compared them, letter case and trailing blanks aside.
+QString atOffice(const QString& solId)
+{
+    return QStringLiteral("%1 = %2").arg(textkey::key(QStringLiteral("m.SOL_ID")), textkey::key(solId));
+}
 
 // One rule: `key` compares a Finaclemaster row `m` with the credit. It gives
 // a mapping only when exactly one row fits.
 QString rule(const QString& key, const QString& solId)
 {
     return QStringLiteral("(SELECT CASE WHEN count(*) = 1 THEN max(m.rowid) END FROM dedaridiz.Finaclemaster m"
-                          " WHERE %1 AND m.SOL_ID = %2)")
-        .arg(key, solId);
+                          " WHERE %1 AND %2)")
+        .arg(key, atOffice(solId));
 }
 
 } // namespace
@@ -24,12 +33,15 @@ QString chosenMapping(const QString& account, const QString& solId, const QStrin
     // (b) stands in only for an account that rule (a) finds no row for at
     // all: one that (a) finds twice stays unmatched, or (b) would pay a
     // third account of the same worker.
-    const QString byOldAccount = QStringLiteral("m.Meridal_Account_Number = %1").arg(account);
+    const QString asStored = QStringLiteral("rtrim(%1, ' ')").arg(account);
+    const QString byOldAccount = textkey::matches(QStringLiteral("m.Meridal_Account_Number"), asStored);
     return QStringLiteral("coalesce(%1, %2, CASE WHEN %3 AND NOT EXISTS (SELECT 1 FROM dedaridiz.Finaclemaster m"
-                          " WHERE %4 AND m.SOL_ID = %5) THEN %6 END)")
-        .arg(rule(QStringLiteral("m.Finacle_Account_Number = %1").arg(account), solId), rule(byOldAccount, solId),
-             unmatched, byOldAccount, solId,
-             rule(QStringLiteral("m.Meridal_Account_Number = ltrim(%1, '0 ')").arg(account), solId));
+                          " WHERE %4 AND %5) THEN %6 END)")
+        .arg(rule(textkey::matches(QStringLiteral("m.Finacle_Account_Number"), asStored), solId),
+             rule(byOldAccount, solId), unmatched, byOldAccount, atOffice(solId),
+             rule(textkey::matches(QStringLiteral("m.Meridal_Account_Number"),
+                                   QStringLiteral("rtrim(ltrim(%1, '0 '), ' ')").arg(account)),
+                  solId));
 }
 
 void matchAccounts(SqlConnection& connection, const StagedCredits& credits, OnMatch onMatch)
@@ -39,7 +51,7 @@ void matchAccounts(SqlConnection& connection, const StagedCredits& credits, OnMa
     // once the CIF is supplied. Such a mapping leaves it as it was.
     const bool backToPay = onMatch == OnMatch::BackToPay;
     connection.execute(Sql(QStringLiteral("UPDATE dedaridiz.FinacleTrantemp AS t"
-                                          " SET FinacleNumber = m.Finacle_Account_Number, CIF_ID = m.CIF_ID%1"
+                                          " SET FinacleNumber = rtrim(m.Finacle_Account_Number, ' '), CIF_ID = m.CIF_ID%1"
                                           " FROM dedaridiz.Finaclemaster AS m WHERE (%2) AND m.rowid = %3%4")
                                .arg(backToPay ? QStringLiteral(", Status = 'E', Remarks = ''") : QString(), credits.where,
                                     chosenMapping(QStringLiteral("t.MeridalNo"), QStringLiteral("t.Sol_ID"),

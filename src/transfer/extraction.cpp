@@ -226,7 +226,7 @@ QString Run::duplicateReferencesAdvice(const std::vector<OpenPayment>& firstRefe
                                     "other FTOs can be extracted, and contact Tarnel, Brenmoor about it.")
                          .arg(first.reference.trimmed(), first.fto, backupTray)
                    + listFollows;
-        if (second.fto.compare(first.fto, Qt::CaseInsensitive) == 0)
+        if (textkey::same(second.fto, first.fto))
             return nothing
                    + QStringLiteral("the payment reference %1 stands in FTO %2, received twice, and would be paid "
                                     "twice. Send one of the two to %3, then extract again.")
@@ -280,8 +280,7 @@ std::optional<Run::DuplicateReferences> Run::writeDuplicateReferencesReport()
         [&](const Row& row) {
             file.addRow(line.line({row.value(0), row.value(1)}));
             const QString reference = row.value(0).toString();
-            if (firstReference.empty()
-                || firstReference.front().reference.compare(reference, Qt::CaseInsensitive) == 0)
+            if (firstReference.empty() || textkey::same(firstReference.front().reference, reference))
                 firstReference.push_back({reference, row.value(1).toString().trimmed(), row.value(2).toString()});
         });
     if (!file.hasRows())
@@ -293,9 +292,6 @@ std::optional<Run::DuplicateReferences> Run::writeDuplicateReferencesReport()
 // FTOs the copy takes together in one statement; the progress names each.
 constexpr int ftosPerCopy = 100;
 
-// The part of the FTO number the staging keeps: 21 characters from its 18th.
-constexpr int ftoNumberFrom = 18;
-constexpr int ftoNumberKept = 21;
 const QString unmatchedRemark = QStringLiteral("Invalid AC Number");
 // The day is bound as every datetime is stored, all of one length.
 const int storedDateTimeLength = int(sqlvalue::dateTime(QDate(2000, 1, 1)).size());
@@ -324,7 +320,9 @@ const std::vector<StagedValue>& stagedValues()
 {
     static const std::vector<StagedValue> values = {
         copiedFrom("MeridalNo", "c.WorkerAccount", tables::workerRecords(), "WorkerAccount"),
-        copiedFrom("FinacleNumber", "m.Finacle_Account_Number", tables::finacleMaster(), "Finacle_Account_Number"),
+        // A mapping found despite trailing blanks gives its number without them.
+        copiedFrom("FinacleNumber", "rtrim(m.Finacle_Account_Number, ' ')", tables::finacleMaster(),
+                   "Finacle_Account_Number"),
         copiedFrom("CIF_ID", "m.CIF_ID", tables::finacleMaster(), "CIF_ID"),
         copiedFrom("Sol_ID", "c.Sol_id", tables::poinfo(), "Sol_id"),
         copiedFrom("TransDate", "c.TransDate", tables::workerRecords(), "TransDate"),

@@ -51,6 +51,10 @@ private:
 // with an outcome. The extraction releases marks that left none.
 bool markedFtosLeftTraces(SqlConnection& connection, const QVariant& midnight);
 
+// The part of the FTO number the staging keeps: 21 characters from its 18th.
+constexpr int ftoNumberFrom = 18;
+constexpr int ftoNumberKept = 21;
+
 // The payments a run stages, as the FROM and WHERE of a statement over the
 // payment `w`, its FTO `f` and its office `p`: open, of an FTO untouched in
 // the master tray, at an office with a SOL ID.

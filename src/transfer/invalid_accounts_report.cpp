@@ -1,6 +1,7 @@
 #include "transfer/invalid_accounts_report.h"
 
 #include "context/app_context.h"
+#include "db/text_keys.h"
 #include "platform/sql_values.h"
 #include "transfer/staging_day.h"
 #include "report/report_writer.h"
@@ -79,13 +80,21 @@ std::unique_ptr<report::ReportFile> prepareInvalidAccountsReport(AppContext& con
     report::ReportFile& file = *prepared;
 
     file.startGroup(closedHeading(date));
+    // The closed accounts come from outside the tool, some with trailing
+    // blanks and in any letter case: they are keyed once, as the server
+    // compared them.
     db.forEachRow(
-        Sql(QStringLiteral("SELECT t.MeridalNo, d.Finacle_Account_Number, d.SOL_ID, t.FTONumber, t.Amount, d.remarks"
-                           " FROM dedaridiz.FinacleTrantemp t JOIN dedaridiz.Finacle_delete d"
-                           " ON (t.MeridalNo = d.Meridal_Account_Number OR t.MeridalNo = d.Finacle_Account_Number)"
-                           " AND d.SOL_ID = t.Sol_ID WHERE ")
+        Sql(QStringLiteral("WITH d AS MATERIALIZED (SELECT %1 AS old, %2 AS new, %3 AS sol,"
+                           " Finacle_Account_Number, SOL_ID, remarks FROM dedaridiz.Finacle_delete)"
+                           " SELECT t.MeridalNo, d.Finacle_Account_Number, d.SOL_ID, t.FTONumber, t.Amount, d.remarks"
+                           " FROM dedaridiz.FinacleTrantemp t JOIN d"
+                           " ON (d.old = %4 OR d.new = %4) AND d.sol = %5 WHERE ")
+                    .arg(textkey::keyColumn(QStringLiteral("Meridal_Account_Number")),
+                         textkey::keyColumn(QStringLiteral("Finacle_Account_Number")),
+                         textkey::keyColumn(QStringLiteral("SOL_ID")), textkey::key(QStringLiteral("t.MeridalNo")),
+                         textkey::key(QStringLiteral("t.Sol_ID")))
                 + unpostedRejections(day)
-                + QStringLiteral(" ORDER BY t.MeridalNo, t.ReferenceNo, d.Finacle_Account_Number"),
+                + QStringLiteral(" ORDER BY t.MeridalNo, t.ReferenceNo, d.new"),
             day.binds()),
         [&](const Row& row) {
             file.addRow(closedLine.line({row.value(0), row.value(1), row.value(2), row.value(3), storedAmount(row.value(4)),

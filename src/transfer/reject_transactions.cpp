@@ -2,6 +2,7 @@
 
 #include "context/app_context.h"
 #include "db/states.h"
+#include "db/text_keys.h"
 #include "platform/money.h"
 #include "platform/parallel_read.h"
 #include "platform/sql_values.h"
@@ -13,10 +14,14 @@ namespace {
 
 const QString ofDay = QStringLiteral("PreparedDate >= ? AND PreparedDate < ?");
 
+// The credits' Finacle numbers come from the mappings, from outside the
+// tool: one is the number typed whatever its letter case and trailing blanks.
+const QString ofNumber = textkey::key(QStringLiteral("FinacleNumber")) + QStringLiteral(" = ?");
+
 QVariantList numberAndDay(const QString& number, const QDate& day)
 {
     const auto range = sqlvalue::dayRange(day);
-    return {number, range.from, range.until};
+    return {textkey::withoutTrailingBlanks(number), range.from, range.until};
 }
 
 } // namespace
@@ -40,13 +45,13 @@ NumberCheck checkNumber(AppContext& context, const QDate& day, const QString& ty
     binds.append(states::rejected);
     // Mostly no such credit, which only a pass over the day's credits tells.
     if (anyRowInParallel(c, QStringLiteral("dedaridiz.FinacleTrantemp"),
-                         QStringLiteral("FinacleNumber = ? AND %1 AND Status = ?").arg(ofDay), binds)) {
+                         QStringLiteral("%1 AND %2 AND Status = ?").arg(ofNumber, ofDay), binds)) {
         context.prompter.info(QStringLiteral("This Finacle Number Already Rejected..."), titles::message);
         return {};
     }
     const auto first = c.firstRow(Sql(QStringLiteral("SELECT MeridalNo, Amount FROM dedaridiz.FinacleTrantemp"
-                                                     " WHERE FinacleNumber = ? AND %1 ORDER BY ReferenceNo")
-                                          .arg(ofDay),
+                                                     " WHERE %1 AND %2 ORDER BY ReferenceNo")
+                                          .arg(ofNumber, ofDay),
                                       numberAndDay(number, day)));
     if (!first) {
         context.prompter.info(QStringLiteral("Finacle Number doesn't Exists..."), titles::message);
@@ -63,8 +68,8 @@ int rejectNumber(AppContext& context, const QDate& day, const QString& typed, co
     binds.append(numberAndDay(number, day));
     Transaction transaction(c);
     const int changed = c.execute(Sql(QStringLiteral("UPDATE dedaridiz.FinacleTrantemp SET Status = ?, Remarks = ?"
-                                                     " WHERE FinacleNumber = ? AND %1")
-                                          .arg(ofDay),
+                                                     " WHERE %1 AND %2")
+                                          .arg(ofNumber, ofDay),
                                       binds));
     transaction.commit();
     if (changed == 0)

@@ -4,6 +4,7 @@
 #include "context/app_context.h"
 #include "context/settings.h"
 #include "db/tables.h"
+#include "db/text_keys.h"
 #include "platform/errors.h"
 #include "platform/file_writer.h"
 #include "platform/sql_connection.h"
@@ -131,18 +132,20 @@ void refuseUnreadableTransDates(SqlConnection& c, const QString& payments, const
                        insert.text);
 }
 
-// A chosen FTO as the tray shows it: its number, serial and received date.
+// A chosen FTO as the tray shows it: its number, serial and received date;
+// and the number as stored.
 struct ChosenFto {
     QString number;
     QString serial;
     QString received;
+    QString stored;
 };
 
 ChosenFto chosenFto(const Row& row, int at)
 {
     const auto received = sqlvalue::parseDateTime(row.value(at + 2).toString());
     return {row.value(at).toString().trimmed(), row.value(at + 1).toString(),
-            received ? sqlvalue::displayDate(received->date()) : QString()};
+            received ? sqlvalue::displayDate(received->date()) : QString(), row.value(at).toString()};
 }
 
 // One line of the refusal: two chosen FTOs and the payments they share.
@@ -151,7 +154,7 @@ QString sharedPaymentsLine(const ChosenFto& first, const ChosenFto& second, int 
     const QString shared = QStringLiteral("%1 %2 in both")
                                .arg(payments)
                                .arg(payments == 1 ? QLatin1String("payment") : QLatin1String("payments"));
-    if (first.number.compare(second.number, Qt::CaseInsensitive) == 0)
+    if (textkey::same(first.stored, second.stored))
         return QStringLiteral("FTO %1: serials %2 (received %3) and %4 (received %5), %6")
             .arg(first.number, first.serial, first.received, second.serial, second.received, shared);
     return QStringLiteral("FTOs %1 (serial %2, received %3) and %4 (serial %5, received %6), %7")
@@ -161,22 +164,24 @@ QString sharedPaymentsLine(const ChosenFto& first, const ChosenFto& second, int 
 // The file holds each payment once. Chosen FTOs that share a reference (an
 // FTO received twice, under two serials) are named, each two on a line, the
 // earlier received first, with what lets the clerk go on; empty when no two
-// share one. References are compared as manual_pay's key compares them.
+// share one. References are compared as the server's key of manual_pay
+// compared them, letter case and trailing blanks aside.
 QString sharedPaymentsRefusal(SqlConnection& c, const QString& payments)
 {
     const std::vector<Row> shared = c.rows(Sql(
         QStringLiteral(
-            "WITH chosen AS (SELECT p.MsgSerial, p.ReferenceNo FROM (%1) p),"
+            "WITH chosen AS MATERIALIZED (SELECT p.MsgSerial, %2 AS ReferenceNo FROM (%1) p),"
             " heads AS (SELECT MsgSerial, min(FTONumber) AS FTONumber, min(Tdate) AS Tdate"
             " FROM dedaridiz.te_xmlfile GROUP BY MsgSerial),"
             " pairs AS (SELECT a.MsgSerial AS one, b.MsgSerial AS other,"
-            " count(DISTINCT a.ReferenceNo COLLATE NOCASE) AS payments FROM chosen a JOIN chosen b"
-            " ON b.ReferenceNo = a.ReferenceNo COLLATE NOCASE AND b.MsgSerial <> a.MsgSerial GROUP BY 1, 2)"
+            " count(DISTINCT a.ReferenceNo) AS payments FROM chosen a JOIN chosen b"
+            " ON b.ReferenceNo = a.ReferenceNo AND b.MsgSerial <> a.MsgSerial GROUP BY 1, 2)"
             " SELECT h1.FTONumber, p.one, h1.Tdate, h2.FTONumber, p.other, h2.Tdate, p.payments FROM pairs p"
             " JOIN heads h1 ON h1.MsgSerial = p.one JOIN heads h2 ON h2.MsgSerial = p.other"
             " WHERE (coalesce(h1.Tdate, ''), p.one) < (coalesce(h2.Tdate, ''), p.other)"
-            " ORDER BY rtrim(h1.FTONumber) COLLATE NOCASE, h1.Tdate, p.one, h2.Tdate, p.other")
-            .arg(payments)));
+            " ORDER BY %3, h1.Tdate, p.one, h2.Tdate, p.other")
+            .arg(payments, textkey::keyColumn(QStringLiteral("p.ReferenceNo")),
+                 textkey::key(QStringLiteral("h1.FTONumber")))));
     if (shared.empty())
         return {};
     QStringList lines{QStringLiteral("These chosen FTOs hold the same payments, and the file holds each payment once:")};

@@ -110,7 +110,7 @@ TEST_F(TextKeys, TheAlphabetAndTrailingBlanksCompareAsSQLiteComparesThem)
     // reports join on it.
     db->forEachRow(Sql(QStringLiteral("WITH k AS MATERIALIZED (SELECT id, %3 AS x FROM v)"
                                       " SELECT a.id, b.id, rtrim(a.x, ' ') = rtrim(b.x, ' ') COLLATE NOCASE, %1, %2,"
-                                      " ka.x = kb.x, %4 = %5"
+                                      " ka.x = kb.x, %4 = %5, rtrim(a.x, ' ') < rtrim(b.x, ' ') COLLATE NOCASE"
                                       " FROM v a JOIN k ka ON ka.id = a.id, v b JOIN k kb ON kb.id = b.id")
                            .arg(sameKey, matched, textkey::keyColumn(QStringLiteral("x")),
                                 textkey::exactKey(QStringLiteral("a.x")), textkey::exactKey(QStringLiteral("b.x")))),
@@ -128,9 +128,52 @@ TEST_F(TextKeys, TheAlphabetAndTrailingBlanksCompareAsSQLiteComparesThem)
                        EXPECT_EQ(r.value(6).toInt() == 1,
                                  textkey::withoutTrailingBlanks(x) == textkey::withoutTrailingBlanks(y))
                            << "exactKey() " << qPrintable(pair);
+                       const int order = textkey::compare(x, y);
+                       EXPECT_EQ(order == 0, sqliteSays) << "compare() " << qPrintable(pair);
+                       EXPECT_EQ(order < 0, r.value(7).toInt() == 1) << "compare() " << qPrintable(pair);
                        ++pairs;
                    });
     EXPECT_EQ(pairs, values.size() * values.size());
+}
+
+// The head office's PIN code is an int: the server compared a code with it
+// as a number, whatever its type and however the text was padded.
+TEST_F(TextKeys, AWholeNumberIsReadAsTheServerConvertedItToAnInt)
+{
+    struct Case {
+        QVariant value;
+        QVariant number; // null: equal to nothing
+    };
+    const Case cases[] = {
+        {571401, 571401},
+        {571401.0, 571401},
+        {QStringLiteral("571401"), 571401},
+        {QStringLiteral("0571401"), 571401},
+        {QStringLiteral(" 571401"), 571401},
+        {QStringLiteral("571401  "), 571401},
+        {QStringLiteral("+571401"), 571401},
+        {QStringLiteral("-12"), -12},
+        {QStringLiteral("   "), 0},
+        {QStringLiteral(""), 0},
+        {QStringLiteral("571401.0"), QVariant()},
+        {QStringLiteral("57 1401"), QVariant()},
+        {QStringLiteral("+-5"), QVariant()},
+        {QStringLiteral("5+"), QVariant()},
+        {QStringLiteral("+"), QVariant()},
+        {QStringLiteral("\t571401"), QVariant()},
+        {QStringLiteral("HO1"), QVariant()},
+        {QVariant(), QVariant()},
+    };
+    for (const Case& c : cases) {
+        const Row row = *db->firstRow(Sql(QStringLiteral("SELECT n, n = 571401 FROM (SELECT %1 AS n FROM (SELECT ? AS v))")
+                                              .arg(textkey::wholeNumber(QStringLiteral("v"))),
+                                          {c.value}));
+        EXPECT_EQ(row.value(0).isNull(), c.number.isNull()) << qPrintable(c.value.toString());
+        if (!c.number.isNull()) {
+            EXPECT_EQ(row.value(0).toLongLong(), c.number.toLongLong()) << qPrintable(c.value.toString());
+        }
+        EXPECT_EQ(row.value(1).toInt() == 1, c.number == QVariant(571401)) << qPrintable(c.value.toString());
+    }
 }
 
 TEST_F(TextKeys, TheMatchIsFoundThroughTheColumnsIndex)

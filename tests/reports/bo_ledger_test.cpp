@@ -2,6 +2,8 @@
 
 #include "platform/errors.h"
 
+#include <QFile>
+
 #include "bo_spellings.h"
 #include "reports_fixture.h"
 #include "support/plan_scans.h"
@@ -103,7 +105,7 @@ TEST_F(BoLedger, TheListTakesTheCreditsOfTheOfficesKind)
 TEST_F(BoLedger, TheDetailListsEachCreditedAccountNamedOrNot)
 {
     ownOffice("H");
-    EXPECT_EQ(reports::runLedgerBoDetail(context(), day, QStringLiteral("Anand BO")), reports::BoReport::Shown);
+    reports::runLedgerBoDetail(context(), day, QStringLiteral("Anand BO"));
     test::expectMatchesGolden(file("bodetailed.txt"), QStringLiteral("bodetailed_ledger.txt"));
     expectShown("bodetailed.txt");
 }
@@ -116,7 +118,7 @@ TEST_F(BoLedger, TheSummaryAddsTheOfficesOwnSecondPartCreditsAsSo)
     };
     for (const Case& c : {Case{"H", "bosummary_ledger_head.txt"}, Case{"S", "bosummary_ledger_sub.txt"}}) {
         ownOffice(c.category);
-        EXPECT_EQ(reports::runLedgerBoSummary(context(), day), reports::BoReport::Shown) << c.category;
+        reports::runLedgerBoSummary(context(), day);
         test::expectMatchesGolden(file("bosummary.txt"), QString::fromLatin1(c.golden));
     }
     expectShown("bosummary.txt");
@@ -126,7 +128,7 @@ TEST_F(BoLedger, TheSummaryHasNoSoRowWhenEverySecondPartCreditGoesToABo)
 {
     ownOffice("S");
     db().execute(Sql("DELETE FROM post.ledger WHERE acctno IN ('X9', 'X8')"));
-    ASSERT_EQ(reports::runLedgerBoSummary(context(), day), reports::BoReport::Shown);
+    reports::runLedgerBoSummary(context(), day);
     const QStringList lines = readTextFile(file("bosummary.txt"));
     ASSERT_EQ(lines.size(), 11);
     EXPECT_TRUE(lines[7].startsWith(QStringLiteral("      1  Borsad BO ")));
@@ -147,7 +149,7 @@ TEST_F(BoLedger, ABoIsOneWhateverTheCaseAndTrailingBlanksOfItsName)
     EXPECT_EQ(reports::ledgerCreditBos(context(), day),
               (QStringList{QStringLiteral("CHIKHLI BO"), QStringLiteral("Chikhli BOX")}));
 
-    ASSERT_EQ(reports::runLedgerBoSummary(context(), day), reports::BoReport::Shown);
+    reports::runLedgerBoSummary(context(), day);
     QStringList lines = readTextFile(file("bosummary.txt"));
     ASSERT_EQ(lines.size(), 12);
     EXPECT_EQ(lines[7], QStringLiteral("      1  ") + QStringLiteral("CHIKHLI BO").leftJustified(37)
@@ -156,7 +158,8 @@ TEST_F(BoLedger, ABoIsOneWhateverTheCaseAndTrailingBlanksOfItsName)
                             + QStringLiteral("7").rightJustified(15));
 
     for (const char* typed : {"Chikhli BO", "chikhli bo ", "CHIKHLI BO   "}) {
-        ASSERT_EQ(reports::runLedgerBoDetail(context(), day, QString::fromLatin1(typed)), reports::BoReport::Shown);
+        QFile::remove(file("bodetailed.txt"));
+        reports::runLedgerBoDetail(context(), day, QString::fromLatin1(typed));
         lines = readTextFile(file("bodetailed.txt"));
         ASSERT_EQ(lines.size(), 15) << typed;
         EXPECT_EQ(lines[13], QString(24, QLatin1Char(' ')) + QStringLiteral("105.00").rightJustified(15)) << typed;
@@ -198,9 +201,13 @@ TEST_F(BoLedger, MeridalsTextsCompareWithoutCaseOrTrailingBlanks)
         {"depositor's account with a trailing blank", "H", "K1", "DAZOD - Credit", "DP", "HO1", "K1", "SB", "K1 "},
         {"depositor's account in another case", "H", "K1", "DAZOD - Credit", "DP", "HO1", "K1", "SB", "k1"},
     };
-    // Each case runs whole: a failed assertion ends only its own lambda.
+    // Each case runs whole: a failed assertion ends only its own lambda. The
+    // files of the case before are gone first: a case without a credit
+    // writes none.
     for (const Case& c : cases) [&] {
         SCOPED_TRACE(c.what);
+        QFile::remove(file("bodetailed.txt"));
+        QFile::remove(file("bosummary.txt"));
         ownOffice(c.category);
         emptyMeridalTables();
         bo(c.boAccount, "Kheda BO", c.scheme);
@@ -209,7 +216,7 @@ TEST_F(BoLedger, MeridalsTextsCompareWithoutCaseOrTrailingBlanks)
 
         EXPECT_EQ(reports::ledgerCreditBos(context(), day), QStringList{QStringLiteral("Kheda BO")});
 
-        ASSERT_EQ(reports::runLedgerBoDetail(context(), day, QStringLiteral("Kheda BO")), reports::BoReport::Shown);
+        reports::runLedgerBoDetail(context(), day, QStringLiteral("Kheda BO"));
         QStringList lines = readTextFile(file("bodetailed.txt"));
         ASSERT_EQ(lines.size(), 12);
         EXPECT_EQ(lines[8], QStringLiteral("      1")
@@ -218,7 +225,7 @@ TEST_F(BoLedger, MeridalsTextsCompareWithoutCaseOrTrailingBlanks)
                                 + QStringLiteral("1000").rightJustified(16));
         EXPECT_EQ(lines[10], QString(24, QLatin1Char(' ')) + QStringLiteral("1000.00").rightJustified(15));
 
-        ASSERT_EQ(reports::runLedgerBoSummary(context(), day), reports::BoReport::Shown);
+        reports::runLedgerBoSummary(context(), day);
         lines = readTextFile(file("bosummary.txt"));
         ASSERT_EQ(lines.size(), 11);
         EXPECT_EQ(lines[7], firstSummaryLine("Kheda BO", "1000"));
@@ -249,11 +256,12 @@ TEST_F(BoLedger, TheOfficesOwnShareComparesMeridalsTextsAsTheServerDid)
     };
     for (const Case& c : cases) [&] {
         SCOPED_TRACE(c.what);
+        QFile::remove(file("bosummary.txt"));
         ownOffice(c.category);
         emptyMeridalTables();
         bo(c.boAccount, "Kheda BO");
         post(c.ledgerAccount, 100000, at(3, 10, 0, 0), c.remarks, c.type, "SO22");
-        ASSERT_EQ(reports::runLedgerBoSummary(context(), day), reports::BoReport::Shown);
+        reports::runLedgerBoSummary(context(), day);
         const QStringList lines = readTextFile(file("bosummary.txt"));
         ASSERT_EQ(lines.size(), 11);
         EXPECT_EQ(lines[7], c.firstLine);
@@ -285,10 +293,9 @@ TEST_F(BoLedger, NoCreditWritesNothingShowsNothingAndSaysNothing)
     writeTextFile(file("bodetailed.txt"), earlier);
     writeTextFile(file("bosummary.txt"), earlier);
     // Borsad BO has only a second-part credit, which a head office does not count.
-    EXPECT_EQ(reports::runLedgerBoDetail(context(), day, QStringLiteral("Borsad BO")), reports::BoReport::NoRows);
-    EXPECT_EQ(reports::runLedgerBoDetail(context(), QDate(2026, 12, 5), QStringLiteral("Anand BO")),
-              reports::BoReport::NoRows);
-    EXPECT_EQ(reports::runLedgerBoSummary(context(), QDate(2026, 12, 5)), reports::BoReport::NoRows);
+    reports::runLedgerBoDetail(context(), day, QStringLiteral("Borsad BO"));
+    reports::runLedgerBoDetail(context(), QDate(2026, 12, 5), QStringLiteral("Anand BO"));
+    reports::runLedgerBoSummary(context(), QDate(2026, 12, 5));
     EXPECT_EQ(readTextFile(file("bodetailed.txt")), earlier);
     EXPECT_EQ(readTextFile(file("bosummary.txt")), earlier);
     EXPECT_TRUE(messages().isEmpty());

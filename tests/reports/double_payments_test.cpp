@@ -1,9 +1,11 @@
 #include "reports/double_payments.h"
 
 #include "compare_fixture.h"
+#include "reports/report_support.h"
 #include "support/plan_scans.h"
 
 #include <QMap>
+#include <QSet>
 
 namespace corvalis {
 namespace {
@@ -73,6 +75,16 @@ TEST_P(DoublePaymentsInParts, AReferencePaidTwiceInEitherTableOrOnceInEachIsList
     addPayment(live2, QStringLiteral("UNPAID"), 100);
     addPayment(live1, QStringLiteral("RETURNED"), 100, paid);
     addPayment(old1, QStringLiteral("RETURNED"), 100, QStringLiteral("R"));
+    // References come from outside the tool: trailing blanks aside, as the
+    // server compared them; a tab or a leading blank makes another reference.
+    addPayment(live1, QStringLiteral("BLANK1"), 100, paid);
+    addPayment(old1, QStringLiteral("BLANK1 "), 100, paid);
+    addPayment(live1, QStringLiteral("BLANK2"), 100, paid);
+    addPayment(live2, QStringLiteral("blank2  "), 100, paid);
+    addPayment(live1, QStringLiteral("TAB3"), 100, paid);
+    addPayment(live2, QStringLiteral("TAB3\t"), 100, paid);
+    addPayment(live1, QStringLiteral("LEAD4"), 100, paid);
+    addPayment(old1, QStringLiteral(" LEAD4"), 100, paid);
     archive(old1);
     archive(old2);
 
@@ -81,8 +93,32 @@ TEST_P(DoublePaymentsInParts, AReferencePaidTwiceInEitherTableOrOnceInEachIsList
     const QStringList out = readTextFile(file("DuplicatePayment.txt"));
     for (qsizetype i = 7; i + 1 < out.size(); ++i)
         ++lines[out[i].left(32).trimmed().toUpper()];
-    EXPECT_EQ(lines, (QMap<QString, int>{{QStringLiteral("ARCH2"), 2}, {QStringLiteral("CASE9"), 2},
+    EXPECT_EQ(lines, (QMap<QString, int>{{QStringLiteral("ARCH2"), 2}, {QStringLiteral("BLANK1"), 2},
+                                         {QStringLiteral("BLANK2"), 2}, {QStringLiteral("CASE9"), 2},
                                          {QStringLiteral("EACH"), 2}, {QStringLiteral("LIVE2"), 2}}));
+}
+
+// A reference's copies stand together in the order of the reference's key,
+// even where a reference with a tab falls between its spellings in the
+// order of the stored texts.
+TEST_P(DoublePaymentsInParts, TheCopiesOfAReferenceStandTogether)
+{
+    const QString live = header(QStringLiteral("FTO-L1"), at(2026, 11, 3), 3, 0);
+    const QString old = header(QStringLiteral("FTO-R1"), at(2026, 10, 5), 2, 0);
+    const QString paid = QStringLiteral("P");
+    addPayment(live, QStringLiteral("ORD5"), 100, paid);
+    addPayment(live, QStringLiteral("ORD5\t"), 200, paid);
+    addPayment(old, QStringLiteral("ORD5\t"), 300, paid);
+    addPayment(old, QStringLiteral("ORD5 "), 400, paid);
+    archive(old);
+
+    reports::runDoublePaymentReport(context(), reports::DoublePaymentOrder::Account, QDate(2026, 12, 12), GetParam());
+    QStringList references;
+    const QStringList out = readTextFile(file("DuplicatePayment.txt"));
+    for (qsizetype i = 7; i + 1 < out.size(); ++i)
+        references << out[i].left(5);
+    EXPECT_EQ(references, (QStringList{QStringLiteral("ORD5 "), QStringLiteral("ORD5 "), QStringLiteral("ORD5\t"),
+                                       QStringLiteral("ORD5\t")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, DoublePaymentsInParts, ::testing::Values(1, 3));
@@ -109,6 +145,32 @@ TEST_F(DoublePayments, CountsReferencesFromTheReferenceIndexesWithoutASort)
             wrong << step;
     }
     EXPECT_TRUE(wrong.isEmpty()) << steps.join('\n').toStdString();
+}
+
+// The references are read in ranges cut at references of the payments:
+// never between spellings of one reference that differ in trailing blanks,
+// which would then be counted apart, one in each range. A reference with a
+// tab, which sorts between them, is never a cut.
+TEST_F(DoublePayments, TheRangesNeverPartTheSpellingsOfOneReference)
+{
+    const QString a = header(QStringLiteral("FTO-A"), at(2026, 12, 1), 37, 0);
+    addPayment(a, QStringLiteral("A00"), 100, QStringLiteral("P"));
+    for (int i = 1; i <= 12; ++i)
+        for (const char* spelling : {"K%1", "K%1\tX", "K%1 "})
+            addPayment(a, QString::fromLatin1(spelling).arg(i, 2, 10, QLatin1Char('0')), 100, QStringLiteral("P"));
+    for (const int parts : {2, 3, 4, 5, 8}) {
+        const KeyRanges ranges = reports::paymentKeyRanges(db(), QStringLiteral("ReferenceNo"), std::nullopt, parts);
+        EXPECT_EQ(ranges.count(), parts);
+        QMap<QString, QSet<int>> partsOfKey;
+        for (int part = 0; part < ranges.count(); ++part)
+            db().forEachRow(Sql(QStringLiteral("SELECT rtrim(ReferenceNo) FROM dedaridiz.WorkerRecords WHERE %1")
+                                    .arg(ranges.condition(QStringLiteral("ReferenceNo"), part)),
+                                ranges.binds(part)),
+                            [&](const Row& r) { partsOfKey[r.value(0).toString()].insert(part); });
+        EXPECT_EQ(partsOfKey.size(), 25) << parts;
+        for (auto it = partsOfKey.cbegin(); it != partsOfKey.cend(); ++it)
+            EXPECT_EQ(it.value().size(), 1) << parts << " parts: " << qPrintable(it.key());
+    }
 }
 
 TEST_F(DoublePayments, NoReferencePaidTwiceGivesAnEmptyFile)

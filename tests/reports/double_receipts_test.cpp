@@ -2,6 +2,8 @@
 
 #include "compare_fixture.h"
 
+#include <QFile>
+
 namespace corvalis {
 namespace {
 
@@ -57,7 +59,7 @@ TEST_F(DoubleReceipts, OffersEachUnprocessedCopySignNumbersFirstAsReceived)
 TEST_F(DoubleReceipts, ListsEveryCopyByItsProcessedDateTextDescending)
 {
     buildReceipts();
-    EXPECT_EQ(reports::runDoubleReceiptReport(context(), QStringLiteral(" GPO-9 ")), reports::DoubleReceiptOutcome::Shown);
+    reports::runDoubleReceiptReport(context(), QStringLiteral(" GPO-9 "));
     test::expectMatchesGolden(file("DoubleFTORecd.txt"), QStringLiteral("DoubleFTORecd.txt"));
     expectShown("DoubleFTORecd.txt");
 }
@@ -72,11 +74,24 @@ TEST_F(DoubleReceipts, SignNumberListsTheCopiesOfItsFirstFiftyCharacters)
     EXPECT_TRUE(lines.at(7).startsWith(signStem + QStringLiteral("1-A")));
 }
 
+// A number begins "Sign" as the server compared it: a long s is no S, so
+// such a number is found whole, not by its first 50 characters.
+TEST_F(DoubleReceipts, ANumberBeginningWithALongSIsFoundWhole)
+{
+    const QString stem = QStringLiteral("\u017f") + signStem.mid(1);
+    header(stem + QStringLiteral("1-A"), at(2026, 12, 1), 1, 100);
+    header(stem + QStringLiteral("1-B"), at(2026, 12, 1), 1, 100);
+    reports::runDoubleReceiptReport(context(), stem + QStringLiteral("1-A"));
+    const QStringList lines = readTextFile(file("DoubleFTORecd.txt"));
+    ASSERT_EQ(lines.size(), 7);
+    // The file's code page has no long s.
+    EXPECT_TRUE(lines.at(6).startsWith(QStringLiteral("?") + signStem.mid(1) + QStringLiteral("1-A")));
+}
+
 TEST_F(DoubleReceipts, NumberMatchingNothingWritesAndShowsNothing)
 {
     buildReceipts();
-    EXPECT_EQ(reports::runDoubleReceiptReport(context(), QStringLiteral("GPO-404")),
-              reports::DoubleReceiptOutcome::NotFound);
+    reports::runDoubleReceiptReport(context(), QStringLiteral("GPO-404"));
     EXPECT_FALSE(QFile::exists(file("DoubleFTORecd.txt")));
     EXPECT_TRUE(env.windows().reports.isEmpty());
 }
@@ -116,9 +131,8 @@ TEST_F(DoubleReceipts, CopiesCompareWithoutCaseOrTrailingBlanks)
     for (const Case& c : cases) {
         if (!c.typed)
             continue;
-        ASSERT_EQ(reports::runDoubleReceiptReport(context(), QString::fromLatin1(c.typed)),
-                  reports::DoubleReceiptOutcome::Shown)
-            << c.typed;
+        QFile::remove(file("DoubleFTORecd.txt"));
+        reports::runDoubleReceiptReport(context(), QString::fromLatin1(c.typed));
         const QStringList lines = readTextFile(file("DoubleFTORecd.txt"));
         ASSERT_EQ(lines.size(), 8) << c.typed;
         EXPECT_EQ(lines.at(6).left(55), QString::fromLatin1(c.other).trimmed().leftJustified(55)) << c.typed;

@@ -155,7 +155,8 @@ TEST_F(MissingPostings, AnFtosBlockGetsItsTotalsOnlyAboveNothing)
 }
 
 // An office code is one office whatever its case and trailing blanks: its
-// credits are compared with its ledger once, in one block.
+// credits are compared with its ledger once, in one block. A leading blank
+// makes another code, which the office list does not give.
 TEST_F(MissingPostings, AnOfficeCodeWithTrailingBlanksIsTheSameOffice)
 {
     office(QStringLiteral("SO1"), QStringLiteral("Vidyanagar SO"), QStringLiteral("so1"));
@@ -163,6 +164,7 @@ TEST_F(MissingPostings, AnOfficeCodeWithTrailingBlanksIsTheSameOffice)
     paid(one, "R01", 10000, "Ramu Kaka", "3880000011", "SO1");
     paid(one, "R02", 20000, "Hari Bhai", "3880000012", "SO1 ");
     paid(one, "R03", 30000, "Gita Ben", "3880000013", "so1 ");
+    paid(one, "R04", 40000, "Leading Blank", "3880000014", " SO1");
     posting("so1", "3880000013", 30000, at(2026, 12, 3));
     reports::runMissingPostingsReport(context(), day, reports::MissingPostingsGrouping::Officewise);
     const QStringList lines = readTextFile(file("Diff_pocodewise.txt"));
@@ -173,6 +175,31 @@ TEST_F(MissingPostings, AnOfficeCodeWithTrailingBlanksIsTheSameOffice)
     };
     EXPECT_EQ(lines.mid(6, 2), (QStringList{line("3880000011", "Ramu Kaka", "100"), line("3880000012", "Hari Bhai", "200")}));
     EXPECT_EQ(lines.filter(QStringLiteral("   No. of Accounts : 2 for Rs. 300.00")).size(), 1);
+}
+
+// FTO numbers are one FTO as the server compared them: letter case aside
+// for the ASCII letters only, trailing blanks aside. Blocks come in the
+// order of the number.
+TEST_F(MissingPostings, FtoNumbersAreOneFtoAsTheServerComparedThem)
+{
+    office(QStringLiteral("SO1"), QStringLiteral("Vidyanagar SO"), QStringLiteral("so1"));
+    const struct {
+        const char* reference;
+        QString number;
+    } ftos[] = {{"R1", QStringLiteral("FTO-\u00e91")}, {"R2", QStringLiteral("FTO-5")},
+                {"R3", QStringLiteral("FTO-\u00c91")}, {"R4", QStringLiteral("fto-5  ")}};
+    for (const auto& f : ftos)
+        paid(closedOn(f.number, stamp(2026, 12, 3)), f.reference, 10000, f.reference, "3880000011");
+
+    reports::runMissingPostingsReport(context(), day, reports::MissingPostingsGrouping::FtoWise);
+    const QStringList titles = readTextFile(file("Diff_FTOwise.txt")).filter(QStringLiteral("Posting missing"));
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Posting missing  for FTO : FTO-5 for 03/12/2026"),
+                                   QStringLiteral("Posting missing  for FTO : FTO-\u00c91 for 03/12/2026"),
+                                   QStringLiteral("Posting missing  for FTO : FTO-\u00e91 for 03/12/2026")}));
+    EXPECT_EQ(readTextFile(file("Diff_FTOwise.txt")).filter(QStringLiteral("No. of Accounts")),
+              (QStringList{QStringLiteral("   No. of Accounts : 2 for Rs. 200.00"),
+                           QStringLiteral("   No. of Accounts : 1 for Rs. 100.00"),
+                           QStringLiteral("   No. of Accounts : 1 for Rs. 100.00")}));
 }
 
 // The ledger's accounts and kinds are Meridal's texts, compared as the

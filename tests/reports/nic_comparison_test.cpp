@@ -140,6 +140,45 @@ TEST_F(NicComparisonTest, AccountsAndCodesAreCountedAsTheServerGroupsThem)
                                }));
 }
 
+// The head office's PIN code is a number: a scheme's head office code is
+// this head office's when it reads as that number, however it is stored,
+// padded or led by zeros; the office code beside it stays a text.
+TEST_F(NicComparisonTest, TheHeadOfficeCodeIsComparedWithThePinCodeAsANumber)
+{
+    struct Case {
+        QVariant hoCode;
+        bool counted;
+    };
+    const Case cases[] = {
+        {388001, true},
+        {QStringLiteral("388001"), true},
+        {QStringLiteral("0388001"), true},
+        {QStringLiteral(" 388001"), true},
+        {QStringLiteral("+388001 "), true},
+        {QStringLiteral("388001.0"), false},
+        {QStringLiteral("3880010"), false},
+        {QStringLiteral("38800 1"), false},
+        {QStringLiteral("HO1"), false}, // the office code, not the PIN code
+        {QVariant(), false},
+    };
+    std::vector<seed::NicAccountSpec> rows;
+    int counted = 0;
+    for (const Case& c : cases) {
+        rows.push_back({QStringLiteral("SO9"), c.hoCode, QStringLiteral("N%1").arg(rows.size())});
+        counted += c.counted ? 1 : 0;
+    }
+    nicTable(rows);
+
+    EXPECT_EQ(run(), NicComparison::Shown);
+
+    const QStringList lines = readTextFile(file("local_nic_compare.txt"));
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines.at(8), QStringLiteral("SO9").leftJustified(16) + QStringLiteral("0").rightJustified(11)
+                               + QString::number(counted).rightJustified(12)
+                               + QString::number(-counted).rightJustified(13));
+    EXPECT_EQ(counted, 5);
+}
+
 TEST_F(NicComparisonTest, TheTablesOfferedComeFromTheRestoredDatabase)
 {
     struct Case {

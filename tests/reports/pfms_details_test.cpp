@@ -22,16 +22,17 @@ TEST(PfmsNumberSplit, KnownNumbers)
         {"FTO1-D1-C1", "FTO1", "D1", "C1", "C1"},           // no fourth part: the third is the Ovra code
         {"FTO1-D1-POST12", "FTO1", "D1", "", "POST12"},     // a POST part is no credit transaction
         {"FTO1-D1-post12-OV1", "FTO1", "D1", "", "OV1"},
+        {"FTO1-D1-PO\u017fT12-OV1", "FTO1", "D1", "PO\u017fT12", "OV1"}, // a long s is no S to the server
         {"FTO1-D1-C1-OV1", "FTO1", "D1", "C1", "OV1"},
         {"FTO1-D1-C1-OV1-X", "FTO1", "D1", "C1", "OV1"},     // further parts are not read
         {"FTO1--C1-OV1", "FTO1", "", "C1", "OV1"},
     };
     for (const auto& c : cases) {
-        const auto parts = reports::splitPfmsNumber(QString::fromLatin1(c.number));
-        EXPECT_EQ(parts.fto, QString::fromLatin1(c.fto)) << c.number;
-        EXPECT_EQ(parts.debit, QString::fromLatin1(c.debit)) << c.number;
-        EXPECT_EQ(parts.credit, QString::fromLatin1(c.credit)) << c.number;
-        EXPECT_EQ(parts.ovraCode, QString::fromLatin1(c.ovra)) << c.number;
+        const auto parts = reports::splitPfmsNumber(QString::fromUtf8(c.number));
+        EXPECT_EQ(parts.fto, QString::fromUtf8(c.fto)) << c.number;
+        EXPECT_EQ(parts.debit, QString::fromUtf8(c.debit)) << c.number;
+        EXPECT_EQ(parts.credit, QString::fromUtf8(c.credit)) << c.number;
+        EXPECT_EQ(parts.ovraCode, QString::fromUtf8(c.ovra)) << c.number;
     }
 }
 

@@ -250,6 +250,20 @@ TEST_F(WebSiteCompare, SheetImportAddsEachNumberOnce)
     EXPECT_EQ(messages().last(), QStringLiteral("Dazod  data imported Successfully....."));
 }
 
+// A number is held already as the server compared numbers: the ASCII
+// letters without regard to case; an accented letter in the other case is
+// another number.
+TEST_F(WebSiteCompare, SheetImportTellsAccentedLettersOfTheOtherCaseApart)
+{
+    dazodRow(QStringLiteral("sign_GJ\u00c9"), "", "", "");
+    const QString path = workbook("pending.xls", {{1, QStringLiteral("gj\u00e9"), 10, "", "", "", ""},
+                                                  {2, QStringLiteral("gj\u00c9"), 20, "", "", "", ""}});
+    env.prompter().answer(MessageAnswer::Yes); // add to the rows there
+    EXPECT_EQ(reports::importDazodSheet(context(), path), ImportOutcome::Imported);
+    EXPECT_EQ(rowsOf("FTODazodCompare"),
+              QStringList({QStringLiteral("1|sign_GJ\u00c9|100|||"), QStringLiteral("1|sign_gj\u00e9|1000|||")}));
+}
+
 TEST_F(WebSiteCompare, SheetImportAnswersToTheRowsThere)
 {
     dazodRow(QStringLiteral("sign_OLD"), "", "", "");
@@ -552,6 +566,22 @@ TEST_F(WebSiteCompare, NumberWithoutThePrefixIsFoundInsideOthers)
     EXPECT_TRUE(std::none_of(lines.cbegin(), lines.cend(),
                              [](const QString& line) { return line.startsWith(QStringLiteral("gj9")); }));
     EXPECT_EQ(lines.count(notFound), 2);
+}
+
+// The scheme site's number is looked for inside the others as the server's
+// LIKE looked: an accented letter in the other case is another letter.
+TEST_F(WebSiteCompare, AnAccentedLetterOfTheOtherCaseIsNotFoundInside)
+{
+    header(QStringLiteral("Xsign_GJ\u00c91Y"), at(2026, 12, 1), 1, 100);
+    header(QStringLiteral("Xsign_GJ2Y"), at(2026, 12, 1), 1, 100);
+    dazodRow(QStringLiteral("sign_gj\u00e91"), "", "", "");
+    dazodRow(QStringLiteral("sign_gj2"), "", "", "");
+    reports::runNonReceivedFtoReport(context(), true);
+    const QStringList lines = readTextFile(file("notrecovradazod.txt"));
+    const QString accented = QStringLiteral("sign_gj\u00e91").leftJustified(45) + QString(22 + 17 + 2, QLatin1Char(' '));
+    const QString plain = QStringLiteral("sign_gj2").leftJustified(45) + QString(22 + 17 + 2, QLatin1Char(' '));
+    EXPECT_EQ(lines.count(accented), 2) << "neither received nor on the Ovra site";
+    EXPECT_EQ(lines.count(plain), 1) << "received, not on the Ovra site";
 }
 
 TEST_F(WebSiteCompare, ReportWithoutAnImportSaysItIsOld)

@@ -26,6 +26,8 @@ struct Arguments {
     int argc = 0;
 };
 
+// --only chooses the measurements alone: no google benchmark runs unless
+// --benchmark_filter chooses some.
 TEST(BenchRunOptions, FoldersAreTakenAbsoluteAndGoogleBenchmarksOptionsAreLeft)
 {
     const QString here = QDir::currentPath();
@@ -34,17 +36,24 @@ TEST(BenchRunOptions, FoldersAreTakenAbsoluteAndGoogleBenchmarksOptionsAreLeft)
         QString folder;
         bool reuse;
         std::vector<std::string> rest;
+        bool googleBenchmarks;
     };
     const std::vector<Case> cases = {
-        {{"bench", "--program-folder", "runs/one", "--only", "workday"}, here + "/runs/one", false, {"bench"}},
-        {{"bench", "--program-folder", "./runs/../two"}, here + "/two", false, {"bench"}},
-        {{"bench", "--program-folder", "/srv/bench/three"}, "/srv/bench/three", false, {"bench"}},
-        {{"bench", "--reuse", "runs/one"}, here + "/runs/one", true, {"bench", "--benchmark_filter=^$"}},
+        {{"bench", "--program-folder", "runs/one", "--only", "workday"}, here + "/runs/one", false, {"bench"}, false},
+        {{"bench", "--only", "workday", "--benchmark_filter=BM_", "--program-folder", "five"},
+         here + "/five",
+         false,
+         {"bench", "--benchmark_filter=BM_"},
+         true},
+        {{"bench", "--program-folder", "./runs/../two"}, here + "/two", false, {"bench"}, true},
+        {{"bench", "--program-folder", "/srv/bench/three"}, "/srv/bench/three", false, {"bench"}, true},
+        {{"bench", "--reuse", "runs/one"}, here + "/runs/one", true, {"bench"}, false},
         {{"bench", "--benchmark_filter=x", "--reuse", "four", "--payments", "12003"},
          here + "/four",
          true,
-         {"bench", "--benchmark_filter=x"}},
-        {{"bench", "--payments", "12003"}, QString(), false, {"bench"}},
+         {"bench", "--benchmark_filter=x"},
+         true},
+        {{"bench", "--payments", "12003"}, QString(), false, {"bench"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.back());
@@ -53,6 +62,7 @@ TEST(BenchRunOptions, FoldersAreTakenAbsoluteAndGoogleBenchmarksOptionsAreLeft)
         EXPECT_EQ(options.programFolder.toStdString(), c.folder.toStdString());
         EXPECT_EQ(options.reuse, c.reuse);
         EXPECT_EQ(arguments.rest(), c.rest);
+        EXPECT_EQ(options.googleBenchmarks, c.googleBenchmarks);
     }
     Arguments sized({"bench", "--payments", "12003", "--only", "work"});
     const bench::RunOptions options = bench::takeRunOptions(sized.argc, sized.pointers.data());

@@ -268,7 +268,7 @@ TEST_F(DemoWalk, EveryReportHasRowsToShow)
     // without a SOL ID, the other kept back in the backup tray.
     const QStringList doubles = doubleReceivedFtos(context());
     ASSERT_EQ(doubles.size(), 1);
-    EXPECT_EQ(shown([&] { EXPECT_EQ(runDoubleReceiptReport(context(), doubles.front()), DoubleReceiptOutcome::Shown); })
+    EXPECT_EQ(shown([&] { runDoubleReceiptReport(context(), doubles.front()); })
                   .count(doubles.front().left(50)),
               3)
         << "the title and the two copies";
@@ -298,8 +298,8 @@ TEST_F(DemoWalk, EveryReportHasRowsToShow)
     EXPECT_FALSE(shown([&] { runFinacleBoSummary(context(), today); }).isEmpty());
     const QStringList ledgerBos = ledgerCreditBos(context(), yesterday);
     ASSERT_FALSE(ledgerBos.isEmpty());
-    EXPECT_FALSE(shown([&] { EXPECT_EQ(runLedgerBoDetail(context(), yesterday, ledgerBos.front()), BoReport::Shown); }).isEmpty());
-    const QString boSummary = shown([&] { EXPECT_EQ(runLedgerBoSummary(context(), yesterday), BoReport::Shown); });
+    EXPECT_FALSE(shown([&] { runLedgerBoDetail(context(), yesterday, ledgerBos.front()); }).isEmpty());
+    const QString boSummary = shown([&] { runLedgerBoSummary(context(), yesterday); });
     EXPECT_TRUE(boSummary.contains(ledgerBos.front()));
     EXPECT_TRUE(boSummary.contains(QStringLiteral("  SO  "))) << boSummary.toStdString();
     // Missing in Meridal: today's credits are not posted in the ledgers yet.

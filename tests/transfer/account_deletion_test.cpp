@@ -153,6 +153,41 @@ TEST_F(AccountDeletionTest, ByFinacleNumberOnlyThatMapping)
     EXPECT_EQ(finacleAccounts(), (QStringList{QStringLiteral("1000000001"), QStringLiteral("1000000003")}));
 }
 
+// Mappings come from outside the tool: a number stored with trailing
+// blanks is the number typed, as the server compared them, and is listed and
+// deleted with it; one with a leading blank is another number.
+TEST_F(AccountDeletionTest, ANumberStoredWithTrailingBlanksIsListedAndDeleted)
+{
+    addMapping(QStringLiteral("4000005  "), QStringLiteral("1000000005"), sol(soSol));
+    addMapping(QStringLiteral("4000005"), QStringLiteral("1000000006"), sol(hoSol));
+    addMapping(QStringLiteral(" 4000005"), QStringLiteral("1000000007"), sol(soSol));
+    addMapping(QStringLiteral("4000008"), QStringLiteral("100000008 "), sol(soSol));
+    struct Case {
+        By by;
+        const char* typed;
+        std::vector<Mapping> listed;
+        QStringList left;
+    };
+    const Case cases[] = {
+        {By::MeridalNumber, "4000005",
+         {{QStringLiteral("1000000005"), sol(soSol)}, {QStringLiteral("1000000006"), sol(hoSol)}},
+         {QStringLiteral("1000000001"), QStringLiteral("1000000002"), QStringLiteral("1000000003"),
+          QStringLiteral("1000000007"), QStringLiteral("100000008 ")}},
+        {By::FinacleNumber, "100000008", {{QStringLiteral("4000008"), sol(soSol)}},
+         {QStringLiteral("1000000001"), QStringLiteral("1000000002"), QStringLiteral("1000000003"),
+          QStringLiteral("1000000007")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::vector<Mapping> listed = shown(c.by, QString::fromLatin1(c.typed));
+        EXPECT_EQ(listed, c.listed);
+        prompter().answer(MessageAnswer::Yes);
+        prompter().answer(MessageAnswer::Yes);
+        EXPECT_TRUE(deletion.remove(c.by, QString::fromLatin1(c.typed), listed));
+        EXPECT_EQ(finacleAccounts(), c.left);
+    }
+}
+
 TEST_F(AccountDeletionTest, ANoToEitherQuestionDeletesNothing)
 {
     for (const auto& answers : std::vector<std::vector<MessageAnswer>>{{MessageAnswer::No},

@@ -134,6 +134,23 @@ TEST_F(AccountImportTest, FormulaCellsAreImportedAsTheirResults)
                                        QStringLiteral("0000002|38812000SB0000002|1000000002|C2|SB|<null>|38812000|A")}));
 }
 
+// A mapping whose number is blanks alone is empty, as the server compared
+// texts: the import removes it as it removes an empty one.
+TEST_F(AccountImportTest, MappingsOfBlanksAloneAreRemovedAsEmptyOnes)
+{
+    addMapping(QStringLiteral("0000077"), QStringLiteral("1000000077"), QString::fromLatin1(hoSol));
+    addMapping(QStringLiteral("   "), QStringLiteral("1000000088"), QString::fromLatin1(hoSol));
+    addMapping(QStringLiteral("0000089"), QStringLiteral(" "), QString::fromLatin1(hoSol));
+    addMapping(QStringLiteral("0000090"), QStringLiteral("1000000090"), QString::fromLatin1(hoSol), QStringLiteral("C1"),
+               QStringLiteral("  "));
+
+    EXPECT_EQ(import(workbook({sbRow(QStringLiteral("38812000SB0000001"), QStringLiteral("1000000001"))})),
+              Outcome::Imported);
+
+    EXPECT_EQ(mappings(), (QStringList{QStringLiteral("0000001|38812000SB0000001|1000000001|C1|SB|SBGEN|38812000|Holder"),
+                                       QStringLiteral("0000077|F|1000000077|C1|SB|SBA|38800100|Holder")}));
+}
+
 struct Refusal {
     const char* name;
     std::function<QString(AccountImportTest&)> workbook;

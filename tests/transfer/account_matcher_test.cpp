@@ -65,6 +65,21 @@ const std::vector<MatchCase> cases = {
     {"old accounts compare without regard to case", "ab3880000014", "38812000",
      {{"AB3880000014", "1000000014", "38812000", "C14"}}, "1000000014", "C14"},
     {"no mapping at all", "3880000015", "38812000", {}, nullptr, nullptr},
+    // Mappings come from outside the tool: trailing blanks aside, as the
+    // server compared them; a leading blank makes another number.
+    {"rule a: an old account stored with trailing blanks", "3880000016", "38812000",
+     {{"3880000016  ", "1000000016", "38812000", "C16"}}, "1000000016", "C16"},
+    {"rule b: an old account stored with a trailing blank", "0003880000017", "38812000",
+     {{"3880000017 ", "1000000017", "38812000", "C17"}}, "1000000017", "C17"},
+    {"rule c: a Finacle account stored with a trailing blank", "100000018", "38812000",
+     {{"8888", "100000018 ", "38812000", "C18"}}, "100000018", "C18"},
+    {"a SOL ID stored with a trailing blank", "3880000019", "3881201", {{"3880000019", "1000000019", "3881201 ", "C19"}},
+     "1000000019", "C19"},
+    {"an old account stored with a leading blank is another", "3880000020", "38812000",
+     {{" 3880000020", "1000000020", "38812000", "C20"}}, nullptr, nullptr},
+    {"two mappings under rule a, one with a trailing blank: not matched", "3880000021", "38812000",
+     {{"3880000021", "1000000211", "38812000", "C211"}, {"3880000021 ", "1000000212", "38812000", "C212"}}, nullptr,
+     nullptr},
 };
 
 void PrintTo(const MatchCase& c, std::ostream* out) { *out << c.name; }

@@ -3,6 +3,8 @@
 #include "db/states.h"
 #include "platform/errors.h"
 #include "platform/table_def.h"
+#include "platform/text_file.h"
+#include "report/report_writer.h"
 #include "support/foreign_lock.h"
 #include "support/golden.h"
 #include "transfer/account_correction.h"
@@ -538,6 +540,20 @@ TEST_F(ExtractionTest, ARefusedCopyNamesTheFtosThatShareAReference)
          QStringLiteral("Nothing is extracted: the payment reference REF-KEPT of FTO GJ3806001_0412261FTO000033 is "
                         "already extracted with FTO GJ3806001_0312261FTO000032. Send FTO GJ3806001_0412261FTO000033 to ")
              + backupTray + QStringLiteral(", then extract again. The list of such payments follows..")},
+        {"two references apart by the case of an accented letter, which the server told apart, each staged",
+         [&] {
+             const auto stagedAgain = [&](const QString& reference, const QString& number) {
+                 const QString fto = addFto({{QStringLiteral("3880000002"), QStringLiteral("SO1"), 10000, {}, reference}},
+                                            {.ftoNumber = number});
+                 stage(QStringLiteral("FinacleTrantemp"), reference,
+                       {{QStringLiteral("Msgserial"), fto}, {QStringLiteral("Status"), QStringLiteral("I")}});
+             };
+             stagedAgain(QStringLiteral("REF-\u00c9"), QStringLiteral("GJ3806001_0412261FTO000041"));
+             stagedAgain(QStringLiteral("REF-\u00e9"), QStringLiteral("GJ3806001_0412261FTO000042"));
+         },
+         QStringLiteral("Nothing is extracted: the payment reference REF-\u00c9 of FTO GJ3806001_0412261FTO000041 is "
+                        "already extracted. Send FTO GJ3806001_0412261FTO000041 to ")
+             + backupTray + QStringLiteral(", then extract again. The list of such payments follows..")},
         {"already staged for the same FTO",
          [&] {
              const QString fto = addFto({{QStringLiteral("3880000002"), QStringLiteral("SO1"), 10000, {},
@@ -928,6 +944,46 @@ TEST_F(ExtractionTest, UnmatchedAccountsAreRejectedAndReported)
     ASSERT_EQ(env.windows().reports.size(), 1);
     EXPECT_TRUE(env.windows().reports[0].endsWith(QStringLiteral("invalid_ac_no_121220261030.txt")));
     test::expectMatchesGolden(env.windows().reports[0], QStringLiteral("invalid_ac_no_extraction.txt"));
+}
+
+// The closed accounts come from outside the tool: an old or Finacle number
+// stored with trailing blanks is still the credit's, as the server compared
+// them; a leading blank makes another number.
+TEST_F(ExtractionTest, ClosedAccountsStoredWithTrailingBlanksAreReported)
+{
+    const auto closed = [&](const char* old, const char* finacle, const char* sol, const char* remarks) {
+        db().execute(Sql("INSERT INTO dedaridiz.Finacle_delete VALUES (?, 'X', ?, 'C', 'SB', 'SB', ?, 'Holder', ?)",
+                         {QString::fromLatin1(old), QString::fromLatin1(finacle), QString::fromLatin1(sol),
+                          QString::fromLatin1(remarks)}));
+    };
+    closed("3880000071 ", "1000000071", "38812000", "Account Closed");
+    closed("X", "388000072 ", "38812000", "Account Trf Out");
+    closed(" 3880000073", "1000000073", "38812000", "Silent AC");
+    addFto({{QStringLiteral("3880000071")}, {QStringLiteral("388000072")}, {QStringLiteral("3880000073")}});
+
+    EXPECT_EQ(extract(), Outcome::Extracted);
+
+    ASSERT_EQ(env.windows().reports.size(), 1);
+    const QStringList lines = readTextFile(env.windows().reports[0]);
+    ASSERT_GE(lines.size(), 9);
+    EXPECT_EQ(lines.mid(6, 3),
+              (QStringList{QStringLiteral("3880000071  1000000071  38812000  FTO000001                     100  Account Closed"),
+                           QStringLiteral("388000072   388000072   38812000  FTO000001                     100  Account Trf Out"),
+                           report::rule(94)}));
+}
+
+// Mappings come from outside the tool: one stored with trailing blanks is
+// the account's, as the server compared them, and the credit carries its
+// Finacle number without them.
+TEST_F(ExtractionTest, AMappingStoredWithTrailingBlanksGivesItsNumberWithoutThem)
+{
+    addMapping(QStringLiteral("3880000031  "), QStringLiteral("100000031 "), QString::fromLatin1(soSol));
+    addFto({{QStringLiteral("3880000031")}});
+
+    EXPECT_EQ(extract(), Outcome::Extracted);
+
+    EXPECT_EQ(staged(QStringLiteral("MeridalNo, FinacleNumber, Status")),
+              QStringList{QStringLiteral("3880000031|100000031|E")});
 }
 
 // The short form of an old account stands in only where the account as

@@ -62,6 +62,21 @@ TEST_F(RejectTest, RejectionMarksEveryCreditOfTheAccountThatDay)
                                        "Y1|E|<null>"}));
 }
 
+// A credit's Finacle number comes from a mapping, from outside the tool:
+// stored with a trailing blank, it is still the number typed.
+TEST_F(RejectTest, ANumberStoredWithATrailingBlankIsFoundAndRejected)
+{
+    stage({.referenceNo = "R5", .finacleNumber = "500000005 ", .paise = 5000, .meridalNo = "OLD5"});
+    const reject::NumberCheck found = reject::checkNumber(context(), day, "500000005");
+    EXPECT_TRUE(found.found);
+    EXPECT_EQ(found.meridalNo, "OLD5");
+    EXPECT_EQ(reject::rejectNumber(context(), day, "500000005", "Silent AC"), 1);
+    EXPECT_EQ(statuses().filter("R5"), QStringList{"R5|I|Silent AC"});
+    prompter().clear();
+    EXPECT_FALSE(reject::checkNumber(context(), day, "500000005").found);
+    EXPECT_EQ(prompter().texts(), QStringList{"This Finacle Number Already Rejected..."});
+}
+
 TEST_F(RejectTest, ARejectionThatChangesNothingSaysSo)
 {
     const QStringList before = statuses();

@@ -128,6 +128,7 @@ TEST_F(ManualPayFile, ChosenFtosThatShareAPaymentAreRefusedByNumberAndSerials)
         QStringList laterReferences; // the earlier FTO holds REF00501 and REF00502
         bool laterArchived;
         QString line; // %1: the earlier serial, %2: the later one
+        QString earlierNumber = QStringLiteral("Sign_MP1722003_060713FTO_89500_p2w.xml");
     };
     const QString number = QStringLiteral("Sign_MP1722003_060713FTO_89500_p2w.xml");
     const QString otherNumber = QStringLiteral("Sign_MP1722003_060713FTO_89600_p2w.xml");
@@ -145,6 +146,18 @@ TEST_F(ManualPayFile, ChosenFtosThatShareAPaymentAreRefusedByNumberAndSerials)
          QStringLiteral("FTOs Sign_MP1722003_060713FTO_89500_p2w.xml (serial %1, received 02/03/2016) and"
                         " Sign_MP1722003_060713FTO_89600_p2w.xml (serial %2, received 03/03/2016),"
                         " 1 payment in both")},
+        {"an archived FTO paying one of them again, its reference with a trailing blank", otherNumber,
+         {QStringLiteral("REF00502 "), QStringLiteral("REF00503")}, true,
+         QStringLiteral("FTOs Sign_MP1722003_060713FTO_89500_p2w.xml (serial %1, received 02/03/2016) and"
+                        " Sign_MP1722003_060713FTO_89600_p2w.xml (serial %2, received 03/03/2016),"
+                        " 1 payment in both")},
+        {"two numbers apart by the letter case of an accented letter, which the server told apart",
+         QStringLiteral("Sign_MP1722003_060713FTO_89500_p2w.xml\u00c9"),
+         {QStringLiteral("REF00501"), QStringLiteral("REF00502")}, false,
+         QStringLiteral("FTOs Sign_MP1722003_060713FTO_89500_p2w.xml\u00e9 (serial %1, received 02/03/2016) and"
+                        " Sign_MP1722003_060713FTO_89500_p2w.xml\u00c9 (serial %2, received 03/03/2016),"
+                        " 2 payments in both"),
+         QStringLiteral("Sign_MP1722003_060713FTO_89500_p2w.xml\u00e9")},
     };
     const auto add = [&](const QString& ftoNumber, const QString& flag, const QStringList& references, int received) {
         std::vector<TrayPay> pays;
@@ -165,7 +178,8 @@ TEST_F(ManualPayFile, ChosenFtosThatShareAPaymentAreRefusedByNumberAndSerials)
         const QString later = add(c.laterNumber, QStringLiteral("P"), c.laterReferences, 3);
         if (c.laterArchived)
             archive(later);
-        const QString earlier = add(number, QStringLiteral("I"), {QStringLiteral("REF00501"), QStringLiteral("REF00502")}, 2);
+        const QString earlier =
+            add(c.earlierNumber, QStringLiteral("I"), {QStringLiteral("REF00501"), QStringLiteral("REF00502")}, 2);
         add(QStringLiteral("Sign_MP1722003_060713FTO_89700_p2w.xml"), QStringLiteral("P"), {QStringLiteral("REF00701")}, 7);
         for (const char* fto : {"89500", "89600", "89700"})
             xmlfile::choose(context(), xmlfile::search(context(), QString::fromLatin1(fto)).found);

@@ -27,8 +27,8 @@ const char* const usage =
     "                        the same data (only the workday measurement, unless --only).\n"
     "  --payments N          The size of the measurements that take one (the working day:\n"
     "                        open payments, default 100000; its history is ten times that).\n"
-    "  --only NAME           Run only the measurements whose name contains NAME; the\n"
-    "                        google benchmarks are chosen with --benchmark_filter=REGEX.\n"
+    "  --only NAME           Run only the measurements whose name contains NAME, and no\n"
+    "                        google benchmark unless --benchmark_filter=REGEX chooses some.\n"
     "  --counts              Each step of the working day's road also with the processor\n"
     "                        time and the bytes written it took, steadier than seconds on\n"
     "                        a machine busy with other work.\n"
@@ -93,13 +93,11 @@ RunOptions takeRunOptions(int& argc, char** argv)
     }
     if (taken.reuse && taken.only.isEmpty())
         taken.only = QStringLiteral("workday");
-    // A run again on kept sites is about the road: the google benchmarks
-    // would seed sites of their own first.
-    static char noBenchmarks[] = "--benchmark_filter=^$";
-    if (taken.reuse && std::none_of(rest.begin(), rest.end(), [](const char* a) {
-            return !std::strncmp(a, "--benchmark_filter", 18);
-        }))
-        rest.push_back(noBenchmarks);
+    // A run of chosen measurements is about them: the google benchmarks
+    // would seed sites of their own first. --benchmark_filter still adds some.
+    taken.googleBenchmarks = taken.only.isEmpty() || std::any_of(rest.begin(), rest.end(), [](const char* a) {
+        return !std::strncmp(a, "--benchmark_filter", 18);
+    });
     argc = int(rest.size());
     for (int i = 0; i < argc; ++i)
         argv[i] = rest[std::size_t(i)];

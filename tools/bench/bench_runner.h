@@ -16,6 +16,7 @@ struct RunOptions {
     QString only;           // --only NAME: run the measurements whose name contains it
     bool reuse = false;     // --reuse DIR: the road again on the sites an earlier run left in DIR
     bool counts = false;    // --counts: each step of the road's processor time and bytes written too
+    bool googleBenchmarks = true; // false when --only chooses measurements and no --benchmark_filter is given
 };
 const RunOptions& runOptions();
 

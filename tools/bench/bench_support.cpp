@@ -96,7 +96,7 @@ bool runApart(const RunOptions& options, const QString& name)
     static const QString apart = QStringLiteral("CORVALIS_BENCH_APART");
     if (qEnvironmentVariableIsSet(qPrintable(apart)))
         return false;
-    QStringList arguments{QStringLiteral("--benchmark_filter=^$"), QStringLiteral("--only"), name};
+    QStringList arguments{QStringLiteral("--only"), name};
     if (!options.programFolder.isEmpty())
         arguments << (options.reuse ? QStringLiteral("--reuse") : QStringLiteral("--program-folder"))
                   << options.programFolder;

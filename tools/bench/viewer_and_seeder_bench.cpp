@@ -59,7 +59,7 @@ ChildFigures runChild(const QString& name, const QString& argument)
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--benchmark_filter=^$"), QStringLiteral("--only"), name});
+                {QStringLiteral("--only"), name});
     ChildFigures figures;
     if (!child.waitForFinished(-1) || child.exitCode() != 0)
         return figures;

@@ -99,11 +99,13 @@ void stageTheDaysPayments(SqlConnection& c, const QDate& day)
     c.executeSkippingChecks(
         Sql(QStringLiteral("INSERT INTO dedaridiz.FinacleTrantemp (%1) SELECT w.WorkerAccount, '7000012345', 'C1',"
                            " p.Sol_id, w.TransDate, w.MsgSerial, w.ReferenceNo, w.pocode, w.Amount,"
-                           " substr(f.FTONumber, 18, 21), ?, 'E', NULL, NULL, NULL"
+                           " substr(f.FTONumber, %3, %4), ?, 'E', NULL, NULL, NULL"
                            " FROM dedaridiz.WorkerRecords w"
                            " JOIN dedaridiz.FilesReceived f ON f.MsgSerial = w.MsgSerial"
                            " JOIN dedaridiz.Poinfo p ON p.Pocode = w.pocode WHERE w.rowid IN %2")
-                .arg(stagedColumns, chosen),
+                .arg(stagedColumns, chosen)
+                .arg(transfer::ftoNumberFrom)
+                .arg(transfer::ftoNumberKept),
             {sqlvalue::dateTime(day)}));
     staged.commit();
 }
