@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <optional>
 
-
 namespace corvalis::fileset {
 
 namespace {
@@ -109,38 +108,12 @@ std::optional<Record> read(const Place& place)
     return record;
 }
 
-// Whether the folder's entries are on the disk; the system's reason if not.
-bool folderSynced(const QString& folder, QString& reason)
-{
-    try {
-        syncFolder(folder);
-        return true;
-    } catch (const FileError& e) {
-        reason = e.reason();
-        return false;
-    }
-}
-
-void removeOrThrow(const QString& path)
-{
-    QString reason;
-    if (!removeFile(path, reason, FolderSync::ByCaller))
-        throw FileError(path, reason, false);
-}
-
-void renameOrThrow(const QString& from, const QString& to)
-{
-    QString reason;
-    if (!renameReplacing(from, to, reason, FolderSync::ByCaller))
-        throw FileError(to, reason, false);
-}
-
 // An earlier file that a new one of its name is about to replace gets a
 // second name, so that it can come back.
 void keepAside(const QString& path)
 {
     const QString kept = path + keptSuffix;
-    removeOrThrow(kept);
+    removeFileOrThrow(kept);
     addSecondName(path, kept);
 }
 
@@ -151,18 +124,18 @@ void undo(const Place& place, const Record& record)
     for (const QString& name : record.added) {
         const QString path = pathIn(place, name);
         const QString kept = path + keptSuffix;
-        removeOrThrow(path + newSuffix);
+        removeFileOrThrow(path + newSuffix);
         if (!record.kept.contains(name))
-            removeOrThrow(path);
+            removeFileOrThrow(path);
         // A kept file not there was not kept aside yet, or is back already:
         // the name holds the earlier file.
         else if (QFile::exists(kept) && sameFile(path, kept))
-            removeOrThrow(kept);
+            removeFileOrThrow(kept);
         else if (QFile::exists(kept))
-            renameOrThrow(kept, path);
+            renameReplacingOrThrow(kept, path);
     }
     syncFolder(place.folder);
-    removeOrThrow(recordPath(place));
+    removeFileOrThrow(recordPath(place));
     syncFolder(place.folder);
 }
 
@@ -225,7 +198,7 @@ void giveNames(const Place& place, std::vector<std::unique_ptr<FileWriter>>& fil
     for (auto& file : files) {
         file->commit(FolderSync::ByCaller);
         if (file->path() != finalPath(*file))
-            renameOrThrow(file->path(), finalPath(*file));
+            renameReplacingOrThrow(file->path(), finalPath(*file));
     }
     syncFolder(place.folder);
 }

@@ -229,9 +229,6 @@ void syncFolder(const QString& folder)
 #endif
 }
 
-namespace {
-// The system's reason of a failed folder sync, for the callers that say
-// why rather than throw.
 bool folderSynced(const QString& folder, QString& reason)
 {
     try {
@@ -242,7 +239,6 @@ bool folderSynced(const QString& folder, QString& reason)
         return false;
     }
 }
-} // namespace
 
 bool renameReplacing(const QString& from, const QString& to, QString& reason, FolderSync folderSync)
 {
@@ -264,6 +260,20 @@ bool removeFile(const QString& path, QString& reason, FolderSync folderSync)
         return false;
     }
     return folderSync == FolderSync::ByCaller || folderSynced(folderOf(path), reason);
+}
+
+void renameReplacingOrThrow(const QString& from, const QString& to)
+{
+    QString reason;
+    if (!renameReplacing(from, to, reason, FolderSync::ByCaller))
+        throw FileError(to, reason, false);
+}
+
+void removeFileOrThrow(const QString& path)
+{
+    QString reason;
+    if (!removeFile(path, reason, FolderSync::ByCaller))
+        throw FileError(path, reason, false);
 }
 
 void addSecondName(const QString& path, const QString& second)

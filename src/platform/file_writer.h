@@ -90,6 +90,13 @@ bool renameReplacing(const QString& from, const QString& to, QString& reason,
 // removed all the same. A failure gives the system's reason.
 bool removeFile(const QString& path, QString& reason, FolderSync folderSync = FolderSync::Now);
 
+// The same steps for a caller that syncs the folder itself once a group of
+// changes is made: each throws FileError naming the file and the reason.
+void renameReplacingOrThrow(const QString& from, const QString& to);
+void removeFileOrThrow(const QString& path);
+// Syncs the folder; a failure gives the system's reason instead of throwing.
+bool folderSynced(const QString& folder, QString& reason);
+
 // Gives the file at `path` a second name, `second`, in the same folder (a
 // copy where the folder holds no second name for a file), so that it can
 // take back its own name should another file take it. The folder is the

@@ -431,32 +431,18 @@ struct Names {
     QString taking;
 };
 
-void removeOrThrow(const QString& path)
-{
-    QString reason;
-    if (!removeFile(path, reason, FolderSync::ByCaller))
-        throw FileError(path, reason, false);
-}
-
-void renameOrThrow(const QString& from, const QString& to)
-{
-    QString reason;
-    if (!renameReplacing(from, to, reason, FolderSync::ByCaller))
-        throw FileError(to, reason, false);
-}
-
 // Before the commit: the file takes its name, the earlier one keeping a
 // second name. Each step is on the disk before the next relies on it.
 void takeName(const Names& names)
 {
-    removeOrThrow(names.kept);
-    removeOrThrow(names.taking);
+    removeFileOrThrow(names.kept);
+    removeFileOrThrow(names.taking);
     const QFileInfo target(names.target);
     if (target.exists() && !target.isDir())
         addSecondName(names.target, names.kept);
     addSecondName(names.partial, names.taking);
     syncFolder(folderOf(names.target));
-    renameOrThrow(names.taking, names.target);
+    renameReplacingOrThrow(names.taking, names.target);
     syncFolder(folderOf(names.target));
 }
 
@@ -466,15 +452,15 @@ void giveNameBack(const Names& names)
 {
     if (QFile::exists(names.kept)) {
         if (sameFile(names.kept, names.target))
-            removeOrThrow(names.kept);
+            removeFileOrThrow(names.kept);
         else
-            renameOrThrow(names.kept, names.target);
+            renameReplacingOrThrow(names.kept, names.target);
     } else if (sameFile(names.partial, names.target)) {
-        removeOrThrow(names.target);
+        removeFileOrThrow(names.target);
     }
-    removeOrThrow(names.taking);
+    removeFileOrThrow(names.taking);
     syncFolder(folderOf(names.target));
-    removeOrThrow(names.partial);
+    removeFileOrThrow(names.partial);
     syncFolder(folderOf(names.target));
 }
 
@@ -484,7 +470,7 @@ void giveNameBack(const Names& names)
 void keepName(const Names& names)
 {
     if (!sameFile(names.partial, names.target)) {
-        renameOrThrow(names.partial, names.target);
+        renameReplacingOrThrow(names.partial, names.target);
         syncFolder(folderOf(names.target));
     }
     QString reason;
