@@ -67,13 +67,9 @@ bool folderSyncFails(int fd)
 {
     if (entriesFolder[0] == 0)
         return false;
-    char link[64];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     char target[4096];
-    const ssize_t n = readlink(link, target, sizeof target - 1);
-    if (n <= 0)
+    if (!corvalis::test::pathOfDescriptor(fd, target, sizeof target))
         return false;
-    target[n] = 0;
     if (std::strcmp(target, entriesFolder) != 0)
         return false;
     {

@@ -26,14 +26,21 @@ bool isWatchedFile(int fd, const char* folder)
     const std::size_t folderLength = std::strlen(folder);
     if (folderLength == 0)
         return false;
+    char target[4096];
+    if (!pathOfDescriptor(fd, target, sizeof target))
+        return false;
+    return std::strncmp(target, folder, folderLength) == 0 && !isDatabaseOrJournal(target);
+}
+
+bool pathOfDescriptor(int fd, char* target, unsigned long size)
+{
     char link[64];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    char target[4096];
-    const ssize_t n = readlink(link, target, sizeof target - 1);
+    const ssize_t n = readlink(link, target, size - 1);
     if (n <= 0)
         return false;
     target[n] = 0;
-    return std::strncmp(target, folder, folderLength) == 0 && !isDatabaseOrJournal(target);
+    return true;
 }
 
 } // namespace corvalis::test

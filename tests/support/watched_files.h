@@ -10,4 +10,8 @@ namespace corvalis::test {
 // empty folder watches nothing.
 bool isWatchedFile(int fd, const char* folder);
 
+// The path the descriptor is open on, into `target` (of `size` bytes);
+// false when the system does not say.
+bool pathOfDescriptor(int fd, char* target, unsigned long size);
+
 } // namespace corvalis::test

@@ -37,7 +37,7 @@ inline void clickInto(QWidget* field)
 
 // Opens the picker's calendar with a click on its arrow, turns to the month
 // of `day` with the calendar's own arrows and clicks the day.
-inline void pickFromCalendar(QDateEdit* picker, const QDate& day)
+inline void clickCalendarArrow(QDateEdit* picker)
 {
     QStyleOptionComboBox arrowOption;
     arrowOption.initFrom(picker);
@@ -46,6 +46,11 @@ inline void pickFromCalendar(QDateEdit* picker, const QDate& day)
     const QRect arrow =
         picker->style()->subControlRect(QStyle::CC_ComboBox, &arrowOption, QStyle::SC_ComboBoxArrow, picker);
     QTest::mouseClick(picker, Qt::LeftButton, {}, arrow.center());
+}
+
+inline void pickFromCalendar(QDateEdit* picker, const QDate& day)
+{
+    clickCalendarArrow(picker);
     QCalendarWidget* calendar = picker->calendarWidget();
     ASSERT_TRUE(calendar && calendar->isVisible()) << "the calendar did not open";
 

@@ -28,6 +28,7 @@ namespace corvalis {
 namespace {
 
 using test::pressIn;
+using test::clickCalendarArrow;
 
 // Counts the paint events a widget receives.
 class PaintCounter final : public QObject {
@@ -587,13 +588,7 @@ TEST_F(KitWindow, AClickElsewhereReadsTheDateTypedFirst)
 
     prompter.clear();
     typeInto("05/11/2025");
-    QStyleOptionComboBox arrowOption;
-    arrowOption.initFrom(picker);
-    arrowOption.editable = true;
-    arrowOption.subControls = QStyle::SC_All;
-    const QRect arrow =
-        picker->style()->subControlRect(QStyle::CC_ComboBox, &arrowOption, QStyle::SC_ComboBoxArrow, picker);
-    QTest::mouseClick(picker, Qt::LeftButton, {}, arrow.center());
+    clickCalendarArrow(picker);
     ASSERT_TRUE(picker->calendarWidget() && picker->calendarWidget()->isVisible()) << "the calendar did not open";
     EXPECT_EQ(picker->calendarWidget()->selectedDate(), QDate(2025, 11, 5));
     EXPECT_EQ(picker->date(), QDate(2025, 11, 5));
