@@ -3,6 +3,7 @@
 #include "context/menu_state.h"
 
 #include "daily_work_fixture.h"
+#include "support/foreign_lock.h"
 
 namespace corvalis {
 namespace {
@@ -95,8 +96,15 @@ TEST_F(OfficeMappingTest, AnOfficeMappedMeanwhileByAnotherCopyKeepsItsSolId)
     ASSERT_EQ(elsewhere.map(QStringLiteral("HO1"), QStringLiteral("38800100")), OfficeMapping::Outcome::Mapped);
     ASSERT_TRUE(mapping.choose(QStringLiteral("SO3")));
     context().menu.setEnabled(headOfficeEntries(), false);
+    // Told once the lock is given back: no other copy waits on the message.
+    QStringList shownUnderLock;
+    prompter().onShow = [&](const Message& m) {
+        if (!test::writeLockFree(env.server().server().databaseFile(QStringLiteral("dedaridiz"))))
+            shownUnderLock << m.text;
+    };
 
     EXPECT_EQ(mapping.map(QStringLiteral("HO1"), QStringLiteral("38800999")), OfficeMapping::Outcome::NoLongerUnmapped);
+    EXPECT_EQ(shownUnderLock, QStringList());
     ASSERT_EQ(prompter().messages().size(), 1u);
     EXPECT_EQ(prompter().messages()[0].text,
               QStringLiteral("Anand HO was mapped meanwhile by another user, to SOL ID 38800100; nothing was changed.."));
