@@ -82,14 +82,7 @@ std::optional<QString> OfficeMapping::solIdProblem(const QString& text)
     return std::nullopt;
 }
 
-bool OfficeMapping::offered(const QString& pocode)
-{
-    return context_.connection().hasRow(
-        Sql(QStringLiteral("SELECT 1 FROM dedaridiz.Poinfo WHERE %1 AND Status IS NULL LIMIT 1").arg(ofOffice),
-            textkey::matchBinds(pocode.trimmed())));
-}
-
-bool OfficeMapping::map(const QString& pocode, const QString& solId)
+OfficeMapping::Outcome OfficeMapping::map(const QString& pocode, const QString& solId)
 {
     // Only an office still unmapped once the lock is held: another copy of
     // the tool may have mapped it since the list was read, and its credits
@@ -109,7 +102,7 @@ bool OfficeMapping::map(const QString& pocode, const QString& solId)
         transaction.commit();
     });
     if (!ran)
-        return false;
+        return Outcome::Failed;
     if (meanwhile.isEmpty())
         context_.prompter.info(QStringLiteral("Updated Sucessfully.."), titles::infoData);
     else
@@ -117,7 +110,7 @@ bool OfficeMapping::map(const QString& pocode, const QString& solId)
     // The day's road opens once the head office has its SOL ID, without a restart.
     if (headOfficeMapped())
         context_.menu.setEnabled(headOfficeEntries(), true);
-    return meanwhile.isEmpty();
+    return meanwhile.isEmpty() ? Outcome::Mapped : Outcome::NoLongerUnmapped;
 }
 
 } // namespace corvalis::transfer

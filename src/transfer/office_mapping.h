@@ -34,13 +34,15 @@ public:
     // Nothing when the text is a SOL ID: exactly 8 digits after trimming.
     // Otherwise the message the user is shown.
     static std::optional<QString> solIdProblem(const QString& text);
-    // Maps the office while it is still unmapped; returns true once it is
-    // done. An office mapped meanwhile (by another copy of the tool) keeps
-    // its SOL ID and the user is told; a failing statement is shown. Either
-    // changes nothing.
-    bool map(const QString& pocode, const QString& solId);
-    // Whether the office is still offered for mapping.
-    bool offered(const QString& pocode);
+    enum class Outcome {
+        Mapped,
+        NoLongerUnmapped, // mapped meanwhile by another copy of the tool, or gone from the list
+        Failed,           // a statement failed, or the database was held: the office is still offered
+    };
+    // Maps the office while it is still unmapped, and tells the user what
+    // became of it. An office no longer unmapped keeps its SOL ID; a failing
+    // statement is shown. Either changes nothing.
+    Outcome map(const QString& pocode, const QString& solId);
     bool headOfficeMapped();
 
 private:

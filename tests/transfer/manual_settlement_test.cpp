@@ -2,6 +2,7 @@
 
 #include "transfer/update_processed.h"
 
+#include "support/foreign_lock.h"
 #include "support/plan_scans.h"
 #include "posting_fixture.h"
 
@@ -257,6 +258,69 @@ TEST_F(ManualTest, AnUpdateWithOneListedPaymentStillOpenSettlesIt)
     EXPECT_EQ(paymentRows(a).at(2), "REF00003|P||" + stamp(day) + "|1");
     EXPECT_EQ(prompter().texts().last(), "Updated sucessfully. Run the ovra communication and check in the ovra "
                                          "website after two hours to know the FTO update status..");
+}
+
+// Another copy of the tool is staging the fetched FTO's credits, or writing
+// the posting's outcomes on its payments, when Update is pressed: the
+// settlement waits for the lock and looks at the FTO once it holds it, and
+// says why it settled nothing once the lock is given back.
+TEST_F(ManualTest, AnUpdateLooksAtTheFtoOnceItHoldsTheLock)
+{
+    const QString refusal = "This FTO has credits for Finacle that are not posted yet: settling it by hand would pay "
+                            "them twice. Post them with Update Processed Data first.";
+    const QString settledElsewhere = "Nothing was settled by hand: since the FTO was fetched, every listed payment has "
+                                     "got its outcome (0 paid, 2 rejected). Fetch the FTO again to see where it stands.";
+    struct Case {
+        const char* what;
+        const char* meanwhile; // %1: the FTO's serial
+        manual::Settled settled;
+        QString said;
+        const char* flags; // each payment's flag afterwards
+    };
+    const Case cases[] = {
+        {"credits staged",
+         "INSERT INTO FinacleTrantemp (MeridalNo, Sol_ID, TransDate, Msgserial, ReferenceNo, pocode, Amount, FTONumber,"
+         " PreparedDate, Status) SELECT WorkerAccount, '38812000', TransDate, MsgSerial, ReferenceNo, pocode, Amount,"
+         " 'ELSEWHERE', '2026-12-12 00:00:00', 'E' FROM WorkerRecords WHERE MsgSerial = '%1'",
+         manual::Settled::Refused, refusal, "<null>"},
+        {"outcomes written", "UPDATE WorkerRecords SET Flag = 'I', ProcessDate = '2026-12-12 00:00:00' WHERE MsgSerial = '%1'",
+         manual::Settled::SettledMeanwhile, settledElsewhere, "I"},
+    };
+    const QString dedaridiz = env.server().server().databaseFile(QStringLiteral("dedaridiz"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString serial = builder.addFto({}, {{}, {}});
+        const auto fetched = manual::fetch(context(), number(serial));
+        ASSERT_TRUE(fetched);
+        std::vector<manual::Row> rows;
+        for (const manual::OpenPayment& p : fetched->payments)
+            rows.push_back({p.referenceNo, QString()});
+        prompter().clear();
+        prompter().answer(MessageAnswer::Yes);
+        // The other copy begins its write while the question is open.
+        std::optional<ForeignWriteUnderWay> other;
+        QStringList shownUnderLock;
+        prompter().onShow = [&](const Message& m) {
+            if (!writeLockFree(dedaridiz))
+                shownUnderLock << m.text;
+            if (!other)
+                other.emplace(dedaridiz, QString::fromLatin1(c.meanwhile).arg(serial).toUtf8());
+        };
+
+        const manual::Settled settled = manual::settle(context(), serial, day, rows);
+        ASSERT_TRUE(other);
+        other->finish();
+
+        EXPECT_EQ(settled, c.settled);
+        EXPECT_EQ(prompter().texts().size(), 2);
+        EXPECT_EQ(prompter().texts().last(), c.said);
+        EXPECT_EQ(shownUnderLock, QStringList());
+        // Nothing settled by hand: the FTO stays open, its payments as the other copy left them.
+        EXPECT_FALSE(header(serial).startsWith("P|")) << header(serial).toStdString();
+        for (const QString& payment : paymentRows(serial))
+            EXPECT_EQ(payment.section('|', 1, 1), QString::fromLatin1(c.flags)) << payment.toStdString();
+        prompter().onShow = nullptr;
+    }
 }
 
 TEST_F(ManualTest, AnFtoWithADateAndAClerkKeepsThem)

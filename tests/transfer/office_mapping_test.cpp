@@ -3,6 +3,7 @@
 #include "context/menu_state.h"
 
 #include "daily_work_fixture.h"
+#include "support/foreign_lock.h"
 
 namespace corvalis {
 namespace {
@@ -34,7 +35,7 @@ TEST_F(OfficeMappingTest, OffersTheOfficesNotMappedYet)
     db().execute(Sql("UPDATE dedaridiz.Poinfo SET Sol_id = '11111111' WHERE Pocode = 'SO3'"));
     EXPECT_EQ(offices(), (QStringList{QStringLiteral("HO1|Anand HO|POST|H"), QStringLiteral("SO1|Vidyanagar SO|so1"),
                                       QStringLiteral("SO2|Anand SO|so2"), QStringLiteral("SO3|Anand SO|so3")}));
-    ASSERT_TRUE(mapping.map(QStringLiteral("HO1"), QStringLiteral("38800100")));
+    ASSERT_EQ(mapping.map(QStringLiteral("HO1"), QStringLiteral("38800100")), OfficeMapping::Outcome::Mapped);
     EXPECT_EQ(offices().size(), 3);
 }
 
@@ -45,13 +46,13 @@ TEST_F(OfficeMappingTest, TheHeadOfficeComesFirst)
     EXPECT_EQ(prompter().messages()[0].title, QStringLiteral("Message"));
     EXPECT_FALSE(mapping.headOfficeMapped());
     context().menu.setEnabled(headOfficeEntries(), false);
-    ASSERT_TRUE(mapping.map(QStringLiteral("SO1"), QStringLiteral("38812000")));
+    ASSERT_EQ(mapping.map(QStringLiteral("SO1"), QStringLiteral("38812000")), OfficeMapping::Outcome::Mapped);
     EXPECT_FALSE(context().menu.isEnabled(QStringLiteral("Ecbsdata")));
 
     const auto head = mapping.choose(QStringLiteral("HO1"));
     ASSERT_TRUE(head);
     EXPECT_EQ(head->dbName, QStringLiteral("POST"));
-    ASSERT_TRUE(mapping.map(QStringLiteral("HO1"), QStringLiteral(" 38800100 ")));
+    ASSERT_EQ(mapping.map(QStringLiteral("HO1"), QStringLiteral(" 38800100 ")), OfficeMapping::Outcome::Mapped);
     EXPECT_TRUE(mapping.headOfficeMapped());
     for (const QString& entry : headOfficeEntries())
         EXPECT_TRUE(context().menu.isEnabled(entry)) << entry.toStdString();
@@ -77,7 +78,7 @@ TEST_F(OfficeMappingTest, AnOfficeCodeKeptWithTrailingBlanksIsFoundAndMapped)
     const auto chosen = mapping.choose(QStringLiteral("so4"));
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->name, QStringLiteral("Bakrol SO"));
-    ASSERT_TRUE(mapping.map(QStringLiteral("so4"), QStringLiteral("38800400")));
+    ASSERT_EQ(mapping.map(QStringLiteral("so4"), QStringLiteral("38800400")), OfficeMapping::Outcome::Mapped);
     EXPECT_EQ(column("SELECT Pocode, Sol_id, Status FROM dedaridiz.Poinfo WHERE Sol_id IS NOT NULL ORDER BY Pocode"),
               (QStringList{QStringLiteral("HO1|38800100|Y"), QStringLiteral("SO4  |38800400|Y")}));
     // Another code only looks alike.
@@ -92,23 +93,30 @@ TEST_F(OfficeMappingTest, AnOfficeMappedMeanwhileByAnotherCopyKeepsItsSolId)
     OfficeMapping elsewhere(other.context());
     ASSERT_TRUE(mapping.choose(QStringLiteral("HO1")));
     ASSERT_TRUE(elsewhere.choose(QStringLiteral("HO1")));
-    ASSERT_TRUE(elsewhere.map(QStringLiteral("HO1"), QStringLiteral("38800100")));
+    ASSERT_EQ(elsewhere.map(QStringLiteral("HO1"), QStringLiteral("38800100")), OfficeMapping::Outcome::Mapped);
     ASSERT_TRUE(mapping.choose(QStringLiteral("SO3")));
     context().menu.setEnabled(headOfficeEntries(), false);
+    // Told once the lock is given back: no other copy waits on the message.
+    QStringList shownUnderLock;
+    prompter().onShow = [&](const Message& m) {
+        if (!test::writeLockFree(env.server().server().databaseFile(QStringLiteral("dedaridiz"))))
+            shownUnderLock << m.text;
+    };
 
-    EXPECT_FALSE(mapping.map(QStringLiteral("HO1"), QStringLiteral("38800999")));
+    EXPECT_EQ(mapping.map(QStringLiteral("HO1"), QStringLiteral("38800999")), OfficeMapping::Outcome::NoLongerUnmapped);
+    EXPECT_EQ(shownUnderLock, QStringList());
     ASSERT_EQ(prompter().messages().size(), 1u);
     EXPECT_EQ(prompter().messages()[0].text,
               QStringLiteral("Anand HO was mapped meanwhile by another user, to SOL ID 38800100; nothing was changed.."));
     EXPECT_EQ(prompter().messages()[0].title, QStringLiteral("Info Data"));
-    EXPECT_FALSE(mapping.offered(QStringLiteral("HO1")));
+    EXPECT_EQ(offices(), (QStringList{QStringLiteral("SO1|Vidyanagar SO|so1"), QStringLiteral("SO2|Anand SO|so2"),
+                                      QStringLiteral("SO3|Anand SO|so3")}));
     // The head office is mapped: the day's road opens all the same.
     EXPECT_TRUE(context().menu.isEnabled(QStringLiteral("Ecbsdata")));
 
     // An office of the same name still unmapped is mapped as usual.
     prompter().clear();
-    EXPECT_TRUE(mapping.offered(QStringLiteral("SO3")));
-    EXPECT_TRUE(mapping.map(QStringLiteral("SO3"), QStringLiteral("38800300")));
+    EXPECT_EQ(mapping.map(QStringLiteral("SO3"), QStringLiteral("38800300")), OfficeMapping::Outcome::Mapped);
     EXPECT_EQ(prompter().texts(), QStringList{QStringLiteral("Updated Sucessfully..")});
     EXPECT_EQ(column("SELECT Pocode, Sol_id, Status FROM dedaridiz.Poinfo ORDER BY Pocode"),
               (QStringList{QStringLiteral("HO1|38800100|Y"), QStringLiteral("SO1|<null>|<null>"),
@@ -120,7 +128,7 @@ TEST_F(OfficeMappingTest, AnOfficeGoneFromTheListMeanwhileIsToldAndNothingIsMapp
     ASSERT_TRUE(mapping.choose(QStringLiteral("HO1")));
     test::SecondCopy other(env);
     other.context().connection().execute(Sql("DELETE FROM dedaridiz.Poinfo WHERE Pocode = 'HO1'"));
-    EXPECT_FALSE(mapping.map(QStringLiteral(" HO1 "), QStringLiteral("38800100")));
+    EXPECT_EQ(mapping.map(QStringLiteral(" HO1 "), QStringLiteral("38800100")), OfficeMapping::Outcome::NoLongerUnmapped);
     EXPECT_EQ(prompter().texts(),
               QStringList{QStringLiteral("The office HO1 is no longer in the office list; nothing was changed..")});
     EXPECT_EQ(column("SELECT count(*) FROM dedaridiz.Poinfo WHERE Sol_id IS NOT NULL OR Status IS NOT NULL"),
@@ -130,7 +138,7 @@ TEST_F(OfficeMappingTest, AnOfficeGoneFromTheListMeanwhileIsToldAndNothingIsMapp
 TEST_F(OfficeMappingTest, AFailingUpdateIsShownAndChangesNothing)
 {
     db().execute(Sql("CREATE TRIGGER dedaridiz.no_map BEFORE UPDATE ON Poinfo BEGIN SELECT RAISE(ABORT, 'locked'); END"));
-    EXPECT_FALSE(mapping.map(QStringLiteral("HO1"), QStringLiteral("38800100")));
+    EXPECT_EQ(mapping.map(QStringLiteral("HO1"), QStringLiteral("38800100")), OfficeMapping::Outcome::Failed);
     ASSERT_EQ(prompter().messages().size(), 1u);
     EXPECT_EQ(prompter().messages()[0].title, QStringLiteral("Meridal - Utility"));
     EXPECT_TRUE(prompter().messages()[0].text.contains(QStringLiteral("locked")));

@@ -1,5 +1,6 @@
 #include "context/settings.h"
 #include "platform/errors.h"
+#include "support/foreign_lock.h"
 #include "support/seal_check.h"
 #include "trays/backup_restore.h"
 #include "trays/trays_fixture.h"
@@ -440,6 +441,42 @@ TEST_F(BackupRestore, AMoveTakesOnlyTheFtosThatStillQualifyAndNamesTheOthers)
         SCOPED_TRACE("get back");
         run(getBacks, trays.backup, false);
     }
+}
+
+// Another copy of the tool is extracting a checked FTO when Send is pressed:
+// the move waits for the lock and looks at the FTO once it holds it, as the
+// other copy left it; the FTO is named once the lock is given back.
+TEST_F(BackupRestore, AMoveLooksAtTheFtosOnceItHoldsTheLock)
+{
+    const QString extracted = pending(QStringLiteral("FTO_EXTRACTED_MEANWHILE"));
+    const QString moving = pending(QStringLiteral("FTO_MOVES"));
+    const backuprestore::Trays trays = backuprestore::refillTrays(context());
+    ASSERT_EQ(trays.master.size(), 2u);
+    const QString dedaridiz = env.server().server().databaseFile(QStringLiteral("dedaridiz"));
+    QStringList shownUnderLock;
+    prompter().onShow = [&](const Message& m) {
+        if (!writeLockFree(dedaridiz))
+            shownUnderLock << m.text;
+    };
+
+    TrayRows left;
+    {
+        ForeignWriteUnderWay other(
+            dedaridiz,
+            QStringLiteral("UPDATE FilesReceived SET DateUpd = '2026-12-12 00:00:00' WHERE MsgSerial = '%1'")
+                .arg(extracted)
+                .toUtf8());
+        left = backuprestore::send(context(), trays.master);
+    }
+
+    EXPECT_EQ(ftoNumbers(left), QStringList{QStringLiteral("FTO_EXTRACTED_MEANWHILE")});
+    EXPECT_EQ(prompter().texts().size(), 1);
+    EXPECT_EQ(shownUnderLock, QStringList());
+    EXPECT_EQ(wholeFto(extracted, QStringLiteral("FilesReceivedback"), QStringLiteral("WorkerRecordsback")),
+              QStringList());
+    EXPECT_EQ(wholeFto(extracted, QStringLiteral("FilesReceived"), QStringLiteral("WorkerRecords")).size(), 3);
+    EXPECT_EQ(wholeFto(moving, QStringLiteral("FilesReceived"), QStringLiteral("WorkerRecords")), QStringList());
+    EXPECT_EQ(wholeFto(moving, QStringLiteral("FilesReceivedback"), QStringLiteral("WorkerRecordsback")).size(), 3);
 }
 
 TEST_F(BackupRestore, SearchFindsParkedFtosHoldingTheText)

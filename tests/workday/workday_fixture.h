@@ -93,8 +93,10 @@ public:
     // sheet of SO1's accounts imported (0000001 to 0000003).
     void mapOfficesAndImportFirstSheet()
     {
-        ASSERT_TRUE(transfer::OfficeMapping(context()).map(QStringLiteral("HO1"), QString::fromLatin1(hoSol)));
-        ASSERT_TRUE(transfer::OfficeMapping(context()).map(QStringLiteral("SO1"), QString::fromLatin1(soSol)));
+        ASSERT_EQ(transfer::OfficeMapping(context()).map(QStringLiteral("HO1"), QString::fromLatin1(hoSol)),
+                  transfer::OfficeMapping::Outcome::Mapped);
+        ASSERT_EQ(transfer::OfficeMapping(context()).map(QStringLiteral("SO1"), QString::fromLatin1(soSol)),
+                  transfer::OfficeMapping::Outcome::Mapped);
         ASSERT_EQ(transfer::AccountImport(context()).run({QStringLiteral("SO1"), QStringLiteral("Vidyanagar SO"),
                                                           workbook(QStringLiteral("so1.xls"),
                                                                    {{"38812000SB0000001", "1000000001"},

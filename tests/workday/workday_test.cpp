@@ -40,9 +40,11 @@ public:
         EXPECT_FALSE(mapping.choose(QStringLiteral("SO1")));
         EXPECT_EQ(takeMessages(), QStringList{"Message: First Map the HO and then map SOs..."});
         ASSERT_TRUE(mapping.choose(QStringLiteral("HO1")));
-        ASSERT_TRUE(mapping.map(QStringLiteral("HO1"), QString::fromLatin1(hoSol)));
+        ASSERT_EQ(mapping.map(QStringLiteral("HO1"), QString::fromLatin1(hoSol)),
+                  transfer::OfficeMapping::Outcome::Mapped);
         ASSERT_TRUE(mapping.choose(QStringLiteral("SO1")));
-        ASSERT_TRUE(mapping.map(QStringLiteral("SO1"), QString::fromLatin1(soSol)));
+        ASSERT_EQ(mapping.map(QStringLiteral("SO1"), QString::fromLatin1(soSol)),
+                  transfer::OfficeMapping::Outcome::Mapped);
         EXPECT_EQ(takeMessages(), (QStringList{infoData + "Updated Sucessfully..", infoData + "Updated Sucessfully.."}));
         EXPECT_EQ(rows("SELECT Pocode, Sol_id, Status FROM dedaridiz.Poinfo ORDER BY Pocode"),
                   (QStringList{"HO1|38800100|Y", "SO1|38812000|Y", "SO2|<null>|<null>"}));

@@ -1,7 +1,7 @@
 // corvalis-bench: what a counter clerk waits for, measured on seeded data.
 // The google benchmarks run first (unless --only chooses measurements alone),
-// then the measurements that print their own lines; --help lists the options. The exit code is not 0 when a
-// measurement failed.
+// then the measurements that print their own lines; --help lists the
+// options. The exit code is not 0 when a measurement failed.
 
 #include "bench/bench_support.h"
 

@@ -162,8 +162,9 @@ void FrmMapped::CmdView_Click()
         Txt_Solid->setFocus();
         return;
     }
-    // An office mapped meanwhile leaves the list as a mapped one does.
-    if (!mapping_.map(chosenPocode(), Txt_Solid->text()) && mapping_.offered(chosenPocode())) {
+    // An office mapped meanwhile leaves the list as a mapped one does; one
+    // that failed stays, with its SOL ID, for another try.
+    if (mapping_.map(chosenPocode(), Txt_Solid->text()) == transfer::OfficeMapping::Outcome::Failed) {
         CmdView->setEnabled(true);
         return;
     }

@@ -267,7 +267,8 @@ TEST_F(MappingWindow, AnOfficeMappedMeanwhileLeavesTheList)
     ASSERT_TRUE(window->CmdView->isEnabled());
     {
         test::SecondCopy other(env);
-        ASSERT_TRUE(transfer::OfficeMapping(other.context()).map(QStringLiteral("HO1"), QStringLiteral("38800100")));
+        ASSERT_EQ(transfer::OfficeMapping(other.context()).map(QStringLiteral("HO1"), QStringLiteral("38800100")),
+                  transfer::OfficeMapping::Outcome::Mapped);
     }
     prompter().clear();
     QTest::mouseClick(window.get(), Qt::LeftButton, {}, test::placeInWindow(*window->CmdView).center());
@@ -282,6 +283,36 @@ TEST_F(MappingWindow, AnOfficeMappedMeanwhileLeavesTheList)
     EXPECT_TRUE(window->Txt_Solid->text().isEmpty());
     EXPECT_FALSE(window->CmdView->isEnabled());
     EXPECT_TRUE(context().menu.isEnabled(QStringLiteral("Ecbsdata")));
+}
+
+// Another program holds the database past the wait: Update says so once,
+// and the office, its SOL ID and the button stay for another try.
+TEST_F(MappingWindow, AnUpdateMeetingAHeldDatabaseCanBePressedAgain)
+{
+    auto window = opened<FrmMapped>(menu::cbsoffice);
+    ASSERT_TRUE(window);
+    window->cc3->setCurrentIndex(window->cc3->findData(QStringLiteral("HO1")));
+    pressEnterIn(window->cc3);
+    window->Txt_Solid->setText(QStringLiteral("38800100"));
+    pressEnterIn(window->Txt_Solid);
+    ASSERT_TRUE(window->CmdView->isEnabled());
+    context().connection().execute(Sql("PRAGMA busy_timeout = 50"));
+    prompter().clear();
+    {
+        test::ForeignLock held(env.server().server().databaseFile(QStringLiteral("dedaridiz")));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, test::placeInWindow(*window->CmdView).center());
+    }
+
+    EXPECT_EQ(prompter().texts(), QStringList{test::inUseMessage});
+    EXPECT_TRUE(window->CmdView->isEnabled());
+    EXPECT_EQ(window->Txt_Solid->text(), QStringLiteral("38800100"));
+    EXPECT_EQ(window->cc3->count(), 3);
+
+    prompter().clear();
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, test::placeInWindow(*window->CmdView).center());
+    EXPECT_EQ(prompter().texts(), QStringList{QStringLiteral("Updated Sucessfully..")});
+    EXPECT_EQ(column("SELECT Sol_id, Status FROM dedaridiz.Poinfo WHERE Pocode = 'HO1'"),
+              QStringList{QStringLiteral("38800100|Y")});
 }
 
 TEST_F(MappingWindow, NothingLeftToMapOpensNoWindow)

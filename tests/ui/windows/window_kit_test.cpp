@@ -6,6 +6,7 @@
 #include "support/fixtures.h"
 #include "support/windows/keys.h"
 #include "support/windows/mouse.h"
+#include "support/windows/real_message_box.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -594,6 +595,43 @@ TEST_F(KitWindow, AClickElsewhereReadsTheDateTypedFirst)
     EXPECT_EQ(picker->date(), QDate(2025, 11, 5));
     picker->calendarWidget()->window()->hide();
     EXPECT_TRUE(prompter.texts().isEmpty());
+}
+
+// The refusal in the message box a clerk sees, closed by a key: the focus the
+// window system gives back finds the field ready for typing, its day
+// selected, whether Tab or a click set the refusal off; the date typed next
+// is taken.
+TEST_F(KitWindow, AfterARefusalInARealMessageBoxTheNextDateTypedIsTaken)
+{
+    QDateEdit* picker = datePickerBetweenTheFields(QDate(2026, 12, 14));
+    auto* text = picker->findChild<QLineEdit*>();
+    ASSERT_TRUE(text);
+    prompter.onShow = [](const Message& message) { test::showAndCloseWithEnter(message); };
+    const std::pair<const char*, std::function<void()>> leavings[] = {
+        {"Tab", [] { test::press(Qt::Key_Tab); }},
+        {"a click on the next field", [this] { QTest::mouseClick(second, Qt::LeftButton); }},
+    };
+    for (const auto& [how, leave] : leavings) {
+        SCOPED_TRACE(how);
+        prompter.clear();
+        test::focusOn(first);
+        test::press(Qt::Key_Tab);
+        test::type(QStringLiteral("31/02/2026"));
+        leave();
+        QApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("\"31/02/2026\" is not a date: February 2026 has 28 days.")});
+        EXPECT_EQ(picker->date(), QDate(2026, 12, 14));
+        ASSERT_EQ(QApplication::focusWidget(), picker);
+        EXPECT_EQ(text->selectedText(), QStringLiteral("14"));
+
+        test::type(QStringLiteral("28/02/2026"));
+        test::press(Qt::Key_Tab);
+        EXPECT_EQ(picker->date(), QDate(2026, 2, 28));
+        EXPECT_EQ(QApplication::focusWidget(), second);
+        EXPECT_EQ(prompter.texts().size(), 1);
+        picker->setDate(QDate(2026, 12, 14));
+    }
 }
 
 // Tab leaves a date field for the next control and Shift+Tab for the one
