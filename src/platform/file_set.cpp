@@ -61,7 +61,8 @@ bool isSetName(const Place& place, const QString& name)
 // kept name one of the new ones, and the end line last.
 std::optional<Record> parse(const Place& place, const QByteArray& text)
 {
-    if (!text.endsWith(endLine + '\n'))
+    // The end line whole, not the end of a longer line.
+    if (text != endLine + '\n' && !text.endsWith('\n' + endLine + '\n'))
         return std::nullopt;
     Record record;
     QList<QByteArray> lines = text.split('\n');

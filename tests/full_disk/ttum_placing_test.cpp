@@ -442,6 +442,7 @@ TEST_F(TtumPlacing, ADamagedRecordIsNamedAndNothingIsRemoved)
         {"cut short in a name", record.left(record.indexOf('\n') - 3), false},
         {"emptied", QByteArray(), false},
         {"garbage", QByteArray("\x00\x7f\x13 not a record\n", 20) + "end\n", false},
+        {"its last line ending in the end line's word", lines + "the end\n", false},
         {"a report named among the earlier files", lines + "earlier Junk_ac.txt\nend\n", true},
         {"a file of another folder named", lines + "earlier sub/12345678_dazod_1_121220260000.txt\nend\n", true},
         {"a kept name not among the new ones", lines + "kept 12345678_dazod_2_121220260000.txt\nend\n", true},
