@@ -373,6 +373,10 @@ const QString unfinishedWhileHeld = QStringLiteral(
     "another program holds the folder or the database, so it could not be put right now. Send no manual-payment file "
     "until the next start or Generate XML has put it right.");
 
+const QString unsavedFileMayStand = QStringLiteral(
+    "The file %1 may be this run's, whose payments were not saved, and it could not be taken back. Send no "
+    "manual-payment file until the next start or Generate XML has put it right.");
+
 const QString folderInUse =
     QStringLiteral("Another copy of the tool is using this program folder (making a manual-payment file, or saving"
                    " its settings). Nothing was changed: press Generate XML again in a moment.");
@@ -620,20 +624,23 @@ Outcome generateInTurn(AppContext& context, const QDate& xmlDate, const std::fun
     const QString office = officeCode(context.connection());
     RunEnd end;
     // Nothing was committed: the earlier file has its name again. Should
-    // that fail too, the partial name stays and the next run puts it right.
+    // that fail too, the partial name stays and the next run puts it right;
+    // until then the file under the clerk's name may be this run's, whose
+    // payments were not saved, and the clerk is told so.
     const auto takeBack = [&] {
         if (end.partial.isEmpty())
             return;
         try {
             giveNameBack(Names(end.partial));
         } catch (const FileError&) {
+            notices.push_back(failureNotice(unsavedFileMayStand.arg(QDir::toNativeSeparators(end.target))));
         }
     };
     try {
         runInTransaction(context, xmlDate, processing, office, end);
     } catch (const RunFailure& failure) {
-        takeBack();
         notices.push_back(failureNotice(failure.text));
+        takeBack();
         return Outcome::Failed;
     } catch (const DatabaseInUse&) {
         takeBack();

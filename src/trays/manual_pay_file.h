@@ -65,7 +65,9 @@ enum class Outcome {
 // are refused by number and serial before anything is written. The file
 // takes its name before the commit: a name it cannot take (a folder stands
 // there) fails the run and nothing is committed. A run cut short on the way
-// is finished or undone by the next one, as its rows say. The file is named from Environment's Pocode, "NOcode" when there
+// is finished or undone by the next one, as its rows say; so is a failed
+// run whose file could not be taken back, and the clerk is told to send no
+// file until then. The file is named from Environment's Pocode, "NOcode" when there
 // is no row or the row has no code. `processing` is called once the file is
 // about to be written. Two copies of the tool on one program folder take
 // turns: the whole run, from finishing an interrupted one to the file taking
