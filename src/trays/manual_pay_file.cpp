@@ -368,14 +368,17 @@ bool inFolderTurn(AppContext& context, const std::function<void(Notices&)>& work
     return true;
 }
 
-const QString unfinishedWhileHeld = QStringLiteral(
-    "The program folder holds a manual-payment file whose making is not finished, and another copy of the tool or "
-    "another program holds the folder or the database, so it could not be put right now. Send no manual-payment file "
-    "until the next start or Generate XML has put it right.");
+const QString sendNoneYet =
+    QStringLiteral("Send no manual-payment file until the next start or Generate XML has put it right.");
 
-const QString unsavedFileMayStand = QStringLiteral(
-    "The file %1 may be this run's, whose payments were not saved, and it could not be taken back. Send no "
-    "manual-payment file until the next start or Generate XML has put it right.");
+const QString unfinishedWhileHeld =
+    QStringLiteral("The program folder holds a manual-payment file whose making is not finished, and another copy of "
+                   "the tool or another program holds the folder or the database, so it could not be put right now. ")
+    + sendNoneYet;
+
+const QString unsavedFileMayStand =
+    QStringLiteral("The file %1 may be this run's, whose payments were not saved, and it could not be taken back. ")
+    + sendNoneYet;
 
 const QString folderInUse =
     QStringLiteral("Another copy of the tool is using this program folder (making a manual-payment file, or saving"
@@ -510,7 +513,8 @@ void finishInterruptedFilesInTurn(AppContext& context, Notices& notices)
                 giveNameBack(names);
             }
         } catch (const FileError& e) {
-            notices.push_back(failureNotice(cannotWriteMessage(names.target, e.reason())));
+            notices.push_back(failureNotice(cannotWriteMessage(names.target, e.reason()) + QStringLiteral(". ")
+                                            + sendNoneYet));
         }
     }
 }

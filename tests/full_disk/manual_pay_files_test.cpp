@@ -434,6 +434,19 @@ TEST_F(ManualPayDisk, AFileThatCannotBeTakenBackIsNamedUntilTheNextStartTakesItB
                                      .arg(shown)}));
     EXPECT_EQ(referencesIn(copyTarget), (QStringList{"REF00001", "REF00002"}));
 
+    // A start that cannot give the name back either says so, and changes
+    // nothing.
+    {
+        ChildRun start(folder);
+        disk::RefusedName refused(copyTarget);
+        manualpay::finishInterruptedFiles(start.context);
+        EXPECT_EQ(start.prompter.texts(),
+                  QStringList{QStringLiteral("The file %1 cannot be written: Input/output error. Send no "
+                                             "manual-payment file until the next start or Generate XML has put it "
+                                             "right.")
+                                  .arg(shown)});
+        EXPECT_EQ(referencesIn(copyTarget), (QStringList{"REF00001", "REF00002"}));
+    }
     ChildRun next(folder);
     manualpay::finishInterruptedFiles(next.context);
     EXPECT_EQ(next.prompter.texts(), QStringList());
