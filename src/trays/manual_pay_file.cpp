@@ -371,10 +371,17 @@ bool inFolderTurn(AppContext& context, const std::function<void(Notices&)>& work
 const QString sendNoneYet =
     QStringLiteral("Send no manual-payment file until the next start or Generate XML has put it right.");
 
+// A cut file left as it is: `why` it could not be put right now.
+QString unfinishedFile(const QString& why)
+{
+    return QStringLiteral("The program folder holds a manual-payment file whose making is not finished, and %1, so it "
+                          "could not be put right now. ")
+               .arg(why)
+           + sendNoneYet;
+}
+
 const QString unfinishedWhileHeld =
-    QStringLiteral("The program folder holds a manual-payment file whose making is not finished, and another copy of "
-                   "the tool or another program holds the folder or the database, so it could not be put right now. ")
-    + sendNoneYet;
+    unfinishedFile(QStringLiteral("another copy of the tool or another program holds the folder or the database"));
 
 const QString unsavedFileMayStand =
     QStringLiteral("The file %1 may be this run's, whose payments were not saved, and it could not be taken back. ")
@@ -762,6 +769,12 @@ Outcome generate(AppContext& context, const QDate& xmlDate, const std::function<
         return Outcome::InUse;
     }
     return outcome;
+}
+
+void tellOfUnfinishedFiles(AppContext& context)
+{
+    if (!partialFiles(context).isEmpty())
+        context.prompter.critical(unfinishedFile(QStringLiteral("the server could not be reached")), titles::utility);
 }
 
 void finishInterruptedFiles(AppContext& context)

@@ -87,5 +87,10 @@ Outcome generate(AppContext& context, const QDate& xmlDate, const std::function<
 // has been put right.
 void finishInterruptedFiles(AppContext& context);
 
+// For a start that ends before it has reached the server: the clerk is told
+// of a manual-payment file whose making is not finished, to send none until
+// a start or Generate XML has put it right. Nothing is changed.
+void tellOfUnfinishedFiles(AppContext& context);
+
 } // namespace manualpay
 } // namespace corvalis
