@@ -1,6 +1,7 @@
 #include "app/login.h"
 
 #include "app/password_transform.h"
+#include "app/startup_sequence.h"
 #include "context/app_context.h"
 #include "db/server_connection.h"
 #include "db/text_keys.h"
@@ -71,6 +72,7 @@ void Login::connectWithStoredSettings(const QString& storedServer, const QString
         context_.serverConnection = openServerAsSa(context_, storedServer.trimmed(), context_.saPassword);
     } catch (const Error& e) {
         context_.prompter.critical(e.description());
+        tellOfCutPlacingsLeft(context_);
         context_.endProgram();
     }
 }
@@ -114,7 +116,7 @@ void Login::listPersons()
 
 bool Login::check(const QString& person, const QString& password)
 {
-    ConnectServer(context_);
+    connectServerAtStart(context_);
     const QString stored = storedPasswordForm(significantPassword(password)).trimmed();
     const bool matches = context_.connection().hasRow(
         // The name is matched as the server matched it, ignoring case and

@@ -24,6 +24,22 @@ void finishCutPlacings(AppContext& context)
     manualpay::finishInterruptedFiles(context);
 }
 
+void tellOfCutPlacingsLeft(AppContext& context)
+{
+    ttum::tellOfUnfinishedPlacing(context);
+    manualpay::tellOfUnfinishedFiles(context);
+}
+
+void connectServerAtStart(AppContext& context)
+{
+    try {
+        ConnectServer(context);
+    } catch (const ProgramEnded&) {
+        tellOfCutPlacingsLeft(context);
+        throw;
+    }
+}
+
 void repairAndReportPendingWork(AppContext& context, MenuState& menu)
 {
     startup::returnSettledFtosFromBackupTray(context);
@@ -46,7 +62,7 @@ namespace {
 
 void runChecksAndRepairs(AppContext& context, MenuState& menu)
 {
-    ConnectServer(context);
+    connectServerAtStart(context);
     // First thing once the server is connected: its write lock keeps a copy
     // placing its files now safe, and no later check may end the program
     // with the folder holding files of two sets.

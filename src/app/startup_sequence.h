@@ -26,6 +26,15 @@ void runStartup(AppContext& context, MenuState& menu);
 // to upload or send nothing until it is done.
 void finishCutPlacings(AppContext& context);
 
+// Where the program ends before it has reached the server, those files
+// cannot be put right: the clerk is told to upload or send none of them
+// until a start that reaches it has. Nothing is changed.
+void tellOfCutPlacingsLeft(AppContext& context);
+
+// ConnectServer for the login and the start: should the server not be
+// reached, the clerk is told of those files before the program ends.
+void connectServerAtStart(AppContext& context);
+
 // The second half of the start-up over an open connection: the repairs of
 // half-finished work in their order, then the pending-work reports with
 // their effect on the menu. Failures are left to the caller.

@@ -61,7 +61,8 @@ bool isSetName(const Place& place, const QString& name)
 // kept name one of the new ones, and the end line last.
 std::optional<Record> parse(const Place& place, const QByteArray& text)
 {
-    if (!text.endsWith(endLine + '\n'))
+    // The end line whole, not the end of a longer line.
+    if (text != endLine + '\n' && !text.endsWith('\n' + endLine + '\n'))
         return std::nullopt;
     Record record;
     QList<QByteArray> lines = text.split('\n');
@@ -121,6 +122,13 @@ void keepAside(const QString& path)
 // comes back whole.
 void undo(const Place& place, const Record& record)
 {
+    // A companion that took its name but whose folder could not be synced
+    // goes first: left while the new files go, a stop part way would have
+    // the next run finish a set no longer whole.
+    if (QFileInfo::exists(wholePath(place))) {
+        removeFileOrThrow(wholePath(place));
+        syncFolder(place.folder);
+    }
     for (const QString& name : record.added) {
         const QString path = pathIn(place, name);
         const QString kept = path + keptSuffix;

@@ -14,9 +14,7 @@ namespace corvalis {
 
 namespace {
 
-constexpr QFileDevice::Permissions fileMode =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
-constexpr QFileDevice::Permissions folderMode = fileMode | QFileDevice::ExeOwner | QFileDevice::ExeGroup;
+constexpr QFileDevice::Permissions folderMode = ownerAndGroupOnly | QFileDevice::ExeOwner | QFileDevice::ExeGroup;
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
@@ -35,22 +33,22 @@ bool setFolderMode(const QString& path)
 #endif
 }
 
-} // namespace
-
 void restrictToOwnerAndGroup(const QString& path)
 {
     // The umask can only have taken bits away; this gives the group its
     // share back and takes every other user's away.
-    if (!QFile::setPermissions(path, fileMode))
+    if (!QFile::setPermissions(path, ownerAndGroupOnly))
         throw Error(QStringLiteral("Cannot set who may read the file %1.").arg(native(path)));
 }
+
+} // namespace
 
 void createOwnerAndGroupFile(const QString& path)
 {
     QFile file(path);
     // Created with no more than the mode it is to have: no other user can
     // open it at any moment.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, fileMode))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerAndGroupOnly))
         throw Error(QStringLiteral("Cannot create the file %1: %2").arg(native(path), file.errorString()));
     file.close();
     restrictToOwnerAndGroup(path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileDevice>
 #include <QString>
 
 namespace corvalis {
@@ -9,12 +10,13 @@ namespace corvalis {
 // group only (the clerks' group; see the README), whatever the umask says,
 // and SQLite gives a database's journal the mode of the database.
 
+// The mode of such a file: read and write for its owner and group only.
+inline constexpr QFileDevice::Permissions ownerAndGroupOnly =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+
 // Creates `path` as a new empty file that only its owner and group may read
 // and write. Throws corvalis::Error naming the file and the reason.
 void createOwnerAndGroupFile(const QString& path);
-
-// Gives an existing file that mode. Throws corvalis::Error.
-void restrictToOwnerAndGroup(const QString& path);
 
 // Makes the folder and any missing folder above it; each one it creates only
 // its owner and group may open. Throws corvalis::Error.

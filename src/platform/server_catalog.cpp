@@ -286,8 +286,7 @@ void restoreDatabase(const ServerFolder& server, const QString& database, const 
     // had not reached the disk.
     FileWriter copy(target);
     // Payments and accounts: for the owner and the clerks' group only.
-    copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                        | QFileDevice::WriteGroup);
+    copy.setPermissions(ownerAndGroupOnly);
     constexpr qint64 chunkBytes = 1 << 20;
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(chunkBytes);

@@ -376,10 +376,17 @@ QString unreadableRecordMessage(const fileset::UnreadableRecord& record)
         .arg(QDir::toNativeSeparators(record.path()), record.reason());
 }
 
-const QString unfinishedWhileHeld = QStringLiteral(
-    "The program folder holds TTUM files whose placing is not finished, and the database is in use by another "
-    "program or another copy of the tool, so they could not be put right now. Upload none of the TTUM files until "
-    "the next start or Generate has put them right.");
+// A placing left as it is: `why` it could not be put right now.
+QString unfinishedPlacing(const QString& why)
+{
+    return QStringLiteral("The program folder holds TTUM files whose placing is not finished, and %1, so they could "
+                          "not be put right now. Upload none of the TTUM files until the next start or Generate has "
+                          "put them right.")
+        .arg(why);
+}
+
+const QString unfinishedWhileHeld =
+    unfinishedPlacing(QStringLiteral("the database is in use by another program or another copy of the tool"));
 
 const QString notGeneratedWhileLeft = QStringLiteral(
     "No TTUM file was generated: what is left of the earlier placing, named above, must go first. Generate the TTUM "
@@ -510,6 +517,13 @@ void finishInterruptedPlacing(AppContext& context)
         return;
     }
     tellRecovered(context, recovered, Telling::AtStart);
+}
+
+void tellOfUnfinishedPlacing(AppContext& context)
+{
+    if (fileset::interrupted(placeOfSet(context)))
+        context.prompter.critical(unfinishedPlacing(QStringLiteral("the server could not be reached")),
+                                  titles::infoData);
 }
 
 QStringList writeTtumFiles(AppContext& context, const QDate& day, const QDateTime& stamp)

@@ -42,6 +42,11 @@ QStringList writeTtumFiles(AppContext& context, const QDate& day, const QDateTim
 // nothing until the earlier placing is done with.
 void finishInterruptedPlacing(AppContext& context);
 
+// For a start that ends before it has reached the server: the clerk is told
+// of TTUM files whose placing is not finished, to upload none of them until
+// a start or Generate has put them right. Nothing is changed.
+void tellOfUnfinishedPlacing(AppContext& context);
+
 // The head office's SOL ID, trimmed; nothing when no head office is mapped.
 std::optional<QString> headOfficeSolId(AppContext& context);
 

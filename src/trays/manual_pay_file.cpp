@@ -368,10 +368,24 @@ bool inFolderTurn(AppContext& context, const std::function<void(Notices&)>& work
     return true;
 }
 
-const QString unfinishedWhileHeld = QStringLiteral(
-    "The program folder holds a manual-payment file whose making is not finished, and another copy of the tool or "
-    "another program holds the folder or the database, so it could not be put right now. Send no manual-payment file "
-    "until the next start or Generate XML has put it right.");
+const QString sendNoneYet =
+    QStringLiteral("Send no manual-payment file until the next start or Generate XML has put it right.");
+
+// A cut file left as it is: `why` it could not be put right now.
+QString unfinishedFile(const QString& why)
+{
+    return QStringLiteral("The program folder holds a manual-payment file whose making is not finished, and %1, so it "
+                          "could not be put right now. ")
+               .arg(why)
+           + sendNoneYet;
+}
+
+const QString unfinishedWhileHeld =
+    unfinishedFile(QStringLiteral("another copy of the tool or another program holds the folder or the database"));
+
+const QString unsavedFileMayStand =
+    QStringLiteral("The file %1 may be this run's, whose payments were not saved, and it could not be taken back. ")
+    + sendNoneYet;
 
 const QString folderInUse =
     QStringLiteral("Another copy of the tool is using this program folder (making a manual-payment file, or saving"
@@ -506,7 +520,8 @@ void finishInterruptedFilesInTurn(AppContext& context, Notices& notices)
                 giveNameBack(names);
             }
         } catch (const FileError& e) {
-            notices.push_back(failureNotice(cannotWriteMessage(names.target, e.reason())));
+            notices.push_back(failureNotice(cannotWriteMessage(names.target, e.reason()) + QStringLiteral(". ")
+                                            + sendNoneYet));
         }
     }
 }
@@ -620,20 +635,23 @@ Outcome generateInTurn(AppContext& context, const QDate& xmlDate, const std::fun
     const QString office = officeCode(context.connection());
     RunEnd end;
     // Nothing was committed: the earlier file has its name again. Should
-    // that fail too, the partial name stays and the next run puts it right.
+    // that fail too, the partial name stays and the next run puts it right;
+    // until then the file under the clerk's name may be this run's, whose
+    // payments were not saved, and the clerk is told so.
     const auto takeBack = [&] {
         if (end.partial.isEmpty())
             return;
         try {
             giveNameBack(Names(end.partial));
         } catch (const FileError&) {
+            notices.push_back(failureNotice(unsavedFileMayStand.arg(QDir::toNativeSeparators(end.target))));
         }
     };
     try {
         runInTransaction(context, xmlDate, processing, office, end);
     } catch (const RunFailure& failure) {
-        takeBack();
         notices.push_back(failureNotice(failure.text));
+        takeBack();
         return Outcome::Failed;
     } catch (const DatabaseInUse&) {
         takeBack();
@@ -751,6 +769,12 @@ Outcome generate(AppContext& context, const QDate& xmlDate, const std::function<
         return Outcome::InUse;
     }
     return outcome;
+}
+
+void tellOfUnfinishedFiles(AppContext& context)
+{
+    if (!partialFiles(context).isEmpty())
+        context.prompter.critical(unfinishedFile(QStringLiteral("the server could not be reached")), titles::utility);
 }
 
 void finishInterruptedFiles(AppContext& context)

@@ -65,7 +65,9 @@ enum class Outcome {
 // are refused by number and serial before anything is written. The file
 // takes its name before the commit: a name it cannot take (a folder stands
 // there) fails the run and nothing is committed. A run cut short on the way
-// is finished or undone by the next one, as its rows say. The file is named from Environment's Pocode, "NOcode" when there
+// is finished or undone by the next one, as its rows say; so is a failed
+// run whose file could not be taken back, and the clerk is told to send no
+// file until then. The file is named from Environment's Pocode, "NOcode" when there
 // is no row or the row has no code. `processing` is called once the file is
 // about to be written. Two copies of the tool on one program folder take
 // turns: the whole run, from finishing an interrupted one to the file taking
@@ -84,6 +86,11 @@ Outcome generate(AppContext& context, const QDate& xmlDate, const std::function<
 // is done and the clerk is told to send no manual-payment file until it
 // has been put right.
 void finishInterruptedFiles(AppContext& context);
+
+// For a start that ends before it has reached the server: the clerk is told
+// of a manual-payment file whose making is not finished, to send none until
+// a start or Generate XML has put it right. Nothing is changed.
+void tellOfUnfinishedFiles(AppContext& context);
 
 } // namespace manualpay
 } // namespace corvalis

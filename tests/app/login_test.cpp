@@ -394,6 +394,58 @@ TEST(LoginStart, AServerThatRefusesTheStoredPasswordEndsTheProgram)
     EXPECT_TRUE(fx.prompter().messages().front().text.contains(QStringLiteral("Login failed")));
 }
 
+// Files whose placing was cut short are put right only by a start that
+// reaches the server: a login that cannot reach it, at the start or at the
+// check, tells the clerk to upload and send none of them, and leaves them.
+TEST_F(LoginTest, ALoginThatCannotReachTheServerNamesTheFilesCutShort)
+{
+    const QStringList cutShort{QStringLiteral("ttum_files.placing"),
+                               QStringLiteral("388001_res_manualpay_12122026.moh.partial")};
+    const QStringList told{
+        QStringLiteral("The program folder holds TTUM files whose placing is not finished, and the server could not "
+                       "be reached, so they could not be put right now. Upload none of the TTUM files until the next "
+                       "start or Generate has put them right."),
+        QStringLiteral("The program folder holds a manual-payment file whose making is not finished, and the server "
+                       "could not be reached, so it could not be put right now. Send no manual-payment file until the "
+                       "next start or Generate XML has put it right.")};
+    struct Case {
+        const char* name;
+        std::function<void(Login&)> login;
+    };
+    const Case cases[] = {
+        {"the stored server is gone",
+         [&](Login& login) {
+             storeSettings(fx.context(), QStringLiteral("GONE"), QString::fromLatin1(ProgramFolderFixture::saPassword));
+             login.start();
+         }},
+        {"the server is gone by the check",
+         [&](Login& login) {
+             ASSERT_EQ(login.start(), Login::Start::Ready);
+             fx.context().serverName = QStringLiteral("GONE");
+             login.check(QStringLiteral("ANITA"), QStringLiteral("secret12"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : cutShort) {
+            QFile file(QDir(fx.folder()).filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("a placing cut short\n");
+        }
+        fx.prompter().clear();
+        Login login(fx.context());
+        EXPECT_THROW(c.login(login), ProgramEnded);
+        const QStringList texts = fx.prompter().texts();
+        ASSERT_EQ(texts.size(), 3) << texts.join('\n').toStdString();
+        EXPECT_TRUE(texts[0].contains(QStringLiteral("\"GONE\" does not exist"))) << texts[0].toStdString();
+        EXPECT_EQ(texts.mid(1), told);
+        for (const QString& name : cutShort)
+            EXPECT_TRUE(QFile::exists(QDir(fx.folder()).filePath(name))) << name.toStdString();
+        storeSettings(fx.context(), QString::fromLatin1(ProgramFolderFixture::serverName),
+                      QString::fromLatin1(ProgramFolderFixture::saPassword));
+    }
+}
+
 TEST_F(LoginTest, AToolDatabaseHeldByAnotherProgramIsInUseNotDamaged)
 {
     test::ForeignLock lock(fx.server().server().databaseFile(QStringLiteral("dedaridiz")));

@@ -107,6 +107,27 @@ TEST_F(StartupSequence, APlacingCutShortIsPutRightBeforeARefusedDayEndsTheProgra
     EXPECT_FALSE(QFile::exists(record.fileName()));
 }
 
+// A start that cannot reach the server ends without putting a placing
+// right, and says so.
+TEST_F(StartupSequence, AStartThatCannotReachTheServerLeavesAPlacingAndSaysSo)
+{
+    QFile record(folderFile("ttum_files.placing"));
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+    record.write("new 12345678_dazod_1_121220261030.txt\nend\n");
+    record.close();
+    context().serverName = QStringLiteral("GONE");
+
+    EXPECT_THROW(runStartup(context(), menu), ProgramEnded);
+
+    const QStringList texts = env.prompter().texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join('\n').toStdString();
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("\"GONE\" does not exist"))) << texts[0].toStdString();
+    EXPECT_EQ(texts[1], QStringLiteral("The program folder holds TTUM files whose placing is not finished, and the "
+                                       "server could not be reached, so they could not be put right now. Upload none "
+                                       "of the TTUM files until the next start or Generate has put them right."));
+    EXPECT_TRUE(QFile::exists(record.fileName()));
+}
+
 TEST_F(StartupSequence, WithoutTheToolTablesSettingsOpenAndTheDayIsNotChecked)
 {
     db().execute(Sql("DROP TABLE dedaridiz.Finaclemaster"));

@@ -383,6 +383,79 @@ TEST_F(ManualPayDisk, AFolderThatCannotBeSyncedNeverLeavesTheFileAndTheRowsApart
     EXPECT_EQ(namingSyncsFailed, 1);
 }
 
+// A run that fails once its file has taken its name, and whose taking back
+// fails too, says that the file under that name may hold payments that were
+// not saved; the next start gives the name back to the earlier file.
+TEST_F(ManualPayDisk, AFileThatCannotBeTakenBackIsNamedUntilTheNextStartTakesItBack)
+{
+    const QString name = QFileInfo(target()).fileName();
+    // The sync that follows the file's taking its name, counted in a run of
+    // its own.
+    long syncAfterNaming = 0;
+    {
+        QTemporaryDir copy;
+        ChildRun run(copyOf(env.folder(), copy));
+        disk::FolderEntries entries(copy.path());
+        ASSERT_EQ(manualpay::generate(run.context, day), Outcome::Created);
+        const QStringList events = entries.events();
+        const qsizetype named = events.indexOf(QStringLiteral("rename ") + name);
+        ASSERT_GE(named, 0) << events.join(", ").toStdString();
+        syncAfterNaming = long(events.mid(0, named).count(QStringLiteral("sync"))) + 1;
+    }
+    QTemporaryDir copy;
+    const QString folder = copyOf(env.folder(), copy);
+    const QString copyTarget = QDir(folder).filePath(name);
+    Outcome outcome = Outcome::Created;
+    QStringList told;
+    {
+        ChildRun run(folder);
+        disk::FolderEntries failing(folder, EIO, syncAfterNaming);
+        // The earlier file cannot take its name back: the second naming of
+        // the day's file fails.
+        int namings = 0;
+        std::optional<disk::RefusedName> refused;
+        disk::beforeManualPayNaming([&] {
+            if (++namings == 2)
+                refused.emplace(copyTarget);
+        });
+        outcome = manualpay::generate(run.context, day);
+        disk::beforeManualPayNaming({});
+        EXPECT_TRUE(failing.fired());
+        EXPECT_EQ(namings, 2);
+        told = run.prompter.texts();
+        EXPECT_EQ(referencesOfTheDay(run.context.connection()), QStringList{"REF00001"});
+    }
+    EXPECT_EQ(outcome, Outcome::Failed);
+    const QString shown = QDir::toNativeSeparators(copyTarget);
+    EXPECT_EQ(told, (QStringList{QStringLiteral("The file %1 cannot be written: Input/output error").arg(shown),
+                                 QStringLiteral("The file %1 may be this run's, whose payments were not saved, and it "
+                                                "could not be taken back. Send no manual-payment file until the next "
+                                                "start or Generate XML has put it right.")
+                                     .arg(shown)}));
+    EXPECT_EQ(referencesIn(copyTarget), (QStringList{"REF00001", "REF00002"}));
+
+    // A start that cannot give the name back either says so, and changes
+    // nothing.
+    {
+        ChildRun start(folder);
+        disk::RefusedName refused(copyTarget);
+        manualpay::finishInterruptedFiles(start.context);
+        EXPECT_EQ(start.prompter.texts(),
+                  QStringList{QStringLiteral("The file %1 cannot be written: Input/output error. Send no "
+                                             "manual-payment file until the next start or Generate XML has put it "
+                                             "right.")
+                                  .arg(shown)});
+        EXPECT_EQ(referencesIn(copyTarget), (QStringList{"REF00001", "REF00002"}));
+    }
+    ChildRun next(folder);
+    manualpay::finishInterruptedFiles(next.context);
+    EXPECT_EQ(next.prompter.texts(), QStringList());
+    EXPECT_EQ(bytesOf(copyTarget), earlier);
+    QStringList left = QDir(folder).entryList(QDir::Files, QDir::Name);
+    left.removeAll(QStringLiteral("pcode.sqlite"));
+    EXPECT_EQ(left, QStringList{name}) << "no partial file or second name is left";
+}
+
 // A child process stopped at a point of its run: it says it is there and
 // waits until the parent lets it go on.
 class Pause {

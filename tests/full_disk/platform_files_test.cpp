@@ -353,7 +353,9 @@ TEST(RestoreDatabase, TheCopyIsOnTheDiskBeforeItTakesTheDatabasesName)
     const QString database = server.databaseFile(QStringLiteral("post"));
     writeWholeFile(database, "the earlier database");
     const QString backup = QDir(dir.path()).filePath(QStringLiteral("post.bak"));
-    writeWholeFile(backup, QByteArray(3 << 20, 'b'));
+    // One byte past whole megabytes, the pieces the copy reads.
+    const QByteArray copied = QByteArray(3 << 20, 'b') + 'c';
+    writeWholeFile(backup, copied);
 
     {
         disk::FailedSync sync(server.path(), EIO);
@@ -369,7 +371,7 @@ TEST(RestoreDatabase, TheCopyIsOnTheDiskBeforeItTakesTheDatabasesName)
     EXPECT_EQ(QDir(server.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("post.sqlite")});
 
     server_admin::restoreDatabase(server, QStringLiteral("post"), backup);
-    EXPECT_EQ(readAll(database), QByteArray(3 << 20, 'b'));
+    EXPECT_EQ(readAll(database), copied);
 }
 
 } // namespace

@@ -442,6 +442,7 @@ TEST_F(TtumPlacing, ADamagedRecordIsNamedAndNothingIsRemoved)
         {"cut short in a name", record.left(record.indexOf('\n') - 3), false},
         {"emptied", QByteArray(), false},
         {"garbage", QByteArray("\x00\x7f\x13 not a record\n", 20) + "end\n", false},
+        {"its last line ending in the end line's word", lines + "the end\n", false},
         {"a report named among the earlier files", lines + "earlier Junk_ac.txt\nend\n", true},
         {"a file of another folder named", lines + "earlier sub/12345678_dazod_1_121220260000.txt\nend\n", true},
         {"a kept name not among the new ones", lines + "kept 12345678_dazod_2_121220260000.txt\nend\n", true},
@@ -547,6 +548,47 @@ bool syncedBetween(const QStringList& events, qsizetype first, qsizetype second)
         if (events[i] == QLatin1String("sync"))
             return true;
     return false;
+}
+
+// The companion named but not on the disk (its folder's sync failed): the
+// placing is taken back, and should that stop part way the companion has
+// gone first, so that the next start takes back the rest rather than
+// finish a set no longer whole.
+TEST_F(TtumPlacing, ACompanionNotOnTheDiskGoesBeforeTheNewFilesAreTakenBack)
+{
+    ttum::writeTtumFiles(context(), day, midnight);
+    const Set earlier = ttumSet();
+    reject("1000000002");
+    // The sync that follows the companion's naming, counted in a run of its own.
+    long syncAfterCompanion = 0;
+    {
+        disk::FolderEntries entries(env.folder());
+        reject::rewriteTtumFiles(context(), day);
+        const QStringList events = entries.events();
+        const qsizetype named = eventOf(events, recordName + QStringLiteral(".whole"));
+        ASSERT_GE(named, 0) << events.join(", ").toStdString();
+        syncAfterCompanion = long(events.mid(0, named).count(QStringLiteral("sync"))) + 1;
+    }
+    putSet(earlier);
+    prompter().clear();
+    QString failure;
+    {
+        disk::FolderEntries failing(env.folder(), EIO, syncAfterCompanion);
+        // The second new file cannot go: the taking back stops after the first.
+        disk::RefusedRemoval refused(env.path(QStringLiteral("12345678_dazod_2_121220261030.txt")));
+        try {
+            reject::rewriteTtumFiles(context(), day);
+        } catch (const Error& e) {
+            failure = e.description();
+        }
+        EXPECT_TRUE(failing.fired());
+    }
+    EXPECT_TRUE(failure.endsWith(uploadNothingYet)) << failure.toStdString();
+    EXPECT_FALSE(QFile::exists(env.path(recordName + QStringLiteral(".whole"))));
+
+    EXPECT_EQ(start(), QStringList{undoneAtStart});
+    EXPECT_EQ(ttumSet(), earlier);
+    EXPECT_EQ(leftovers(), QStringList());
 }
 
 // Each step of a placing is on the disk before the next relies on it: the
