@@ -135,10 +135,13 @@ private:
                     fatSectors.push_back(s);
             difat = sector.u32(4 * (perSector - 1));
         }
-        fat_.reserve(fatSectors.size() * std::size_t(perSector));
+        // Every FAT sector listed lies in the file, but only those that
+        // cover the file's sectors are read: no chain can go further, and a
+        // damaged list naming one sector over and over would otherwise make
+        // a FAT out of all proportion to the file.
         for (const quint32 s : fatSectors) {
             const Bytes sector(QByteArrayView(file_).sliced(sectorOffset(s), sectorSize_));
-            for (qsizetype i = 0; i < perSector; ++i)
+            for (qsizetype i = 0; i < perSector && qsizetype(fat_.size()) < sectors; ++i)
                 fat_.push_back(sector.u32(4 * i));
         }
     }

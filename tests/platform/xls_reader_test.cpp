@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using corvalis::Error;
 using corvalis::readXlsSheet;
@@ -400,6 +403,62 @@ TEST_F(XlsCellsTest, DamageThatWouldHaveNoEndIsRefused)
     wide[at + 7] = char(0x01);
     rewrite(wide);
     EXPECT_EQ(errorOf(path), damaged);
+}
+
+// A damaged file whose header and every sector list one sector as the FAT
+// over and over: a megabyte that read as it says would be a FAT of 33
+// million entries. Read in a child whose address space has 128 MB to
+// spare, it is refused as damaged, not ended for want of memory.
+TEST_F(XlsCellsTest, AFatListedOverAndOverTakesNoMoreMemoryThanTheFile)
+{
+    QByteArray header(512, '\0');
+    const auto put32 = [&](qsizetype at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            header[at + i] = char(v >> (8 * i));
+    };
+    header.replace(0, 8, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+    header[0x18] = char(0x3E);
+    header[0x1A] = char(3);
+    header[0x1C] = char(0xFE);
+    header[0x1D] = char(0xFF);
+    header[0x1E] = char(9);
+    header[0x20] = char(6);
+    put32(0x2C, 1);
+    put32(0x30, 0);          // the directory starts in sector 0, whose FAT entry names itself
+    put32(0x38, 4096);
+    put32(0x3C, 0xFFFFFFFE); // no mini FAT
+    put32(0x44, 0);          // sector 0 the first DIFAT sector too, and its own next
+    put32(0x48, 0xFFFFFFFF);
+    const QString path = dir.filePath(QStringLiteral("cells.xls"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(header + QByteArray(2048 * 512, '\0'));
+    file.close();
+
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        statm.open(QIODevice::ReadOnly);
+        const rlim_t used = rlim_t(statm.readAll().split(' ').value(0).toULongLong()) * rlim_t(sysconf(_SC_PAGESIZE));
+        const rlimit limit{used + (rlim_t(128) << 20), used + (rlim_t(128) << 20)};
+        setrlimit(RLIMIT_AS, &limit);
+        int code = 3;
+        try {
+            readXlsSheet(path, QStringLiteral("Sheet1"));
+        } catch (const Error& e) {
+            code = e.description().endsWith(QStringLiteral("is not an Excel 97-2003 workbook (.xls) or it is damaged."))
+                       ? 0
+                       : 1;
+        } catch (const std::bad_alloc&) {
+            code = 2;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another message, 2: out of memory, 3: read as a workbook";
 }
 
 } // namespace
