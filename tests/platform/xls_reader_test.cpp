@@ -272,6 +272,95 @@ TEST_F(XlsCellsTest, DatesReadAsTheTextOfTheirDay)
     EXPECT_EQ(read.rows[2][0].toDouble(), 46357.0);
 }
 
+// Excel keeps most numbers in the compact RK form, a run of them in one
+// MULRK record: a 30-bit integer, perhaps in hundredths, or the top 30 bits
+// of a double, perhaps in hundredths.
+TEST_F(XlsCellsTest, NumbersInTheirCompactFormsReadAsTheirValues)
+{
+    struct Case {
+        quint32 rk;
+        QVariant value;
+    };
+    const Case cases[] = {
+        {(1234u << 2) | 0x2, qint64(1234)},
+        {(quint32(-7) << 2) | 0x2, qint64(-7)},
+        {0x7FFFFFFEu, qint64(536870911)},  // the largest integer it holds
+        {0x80000002u, qint64(-536870912)}, // and the smallest
+        {0xFFFFFFFEu, qint64(-1)},
+        {(123456u << 2) | 0x3, 1234.56},   // an amount in paise
+        {0x3FF80000u, 1.5},                // the double 1.5
+        {0x3FF80001u, 0.015},              // the double 1.5 in hundredths
+        {0xC0590000u, -100.0},             // the double -100
+    };
+    XlsWorkbook book;
+    auto& sheet = book.addSheet(QStringLiteral("Sheet1"));
+    sheet.setCell(0, 0, QStringLiteral("one"));
+    sheet.setCell(0, 1, QStringLiteral("gap"));
+    for (int c = 2; c < 11; ++c)
+        sheet.setCell(0, c, QStringLiteral("run%1").arg(c));
+    // Rows 1 to 9: each value alone in column A (RK); row 10: all nine side
+    // by side from column C (MULRK), after a cell of another kind.
+    int row = 1;
+    for (const Case& c : cases)
+        sheet.setRk(row++, 0, c.rk);
+    sheet.setCell(row, 1, QStringLiteral("before"));
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        sheet.setRk(row, 2 + i, cases[i].rk);
+    const QString path = save(book);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_GT(bytes.indexOf(QByteArray("\x7E\x02\x0A\x00\x01\x00\x00\x00", 8)), 0) << "no RK record";
+    ASSERT_GT(bytes.indexOf(QByteArray("\xBD\x00\x3C\x00\x0A\x00\x02\x00", 8)), 0) << "no MULRK record";
+
+    const XlsSheet read = readXlsSheet(path, QStringLiteral("Sheet1"));
+    ASSERT_EQ(read.rows.size(), std::size(cases) + 1);
+    ASSERT_EQ(read.columns.size(), 11);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(i);
+        const QVariant alone = read.rows[i][0];
+        const QVariant inRun = read.rows[std::size(cases)][2 + i];
+        for (const QVariant& v : {alone, inRun}) {
+            EXPECT_EQ(v.typeId(), cases[i].value.typeId());
+            EXPECT_EQ(v, cases[i].value);
+        }
+    }
+    EXPECT_EQ(read.rows[std::size(cases)][1].toString(), QStringLiteral("before"));
+    EXPECT_TRUE(read.rows[std::size(cases)][0].isNull());
+}
+
+// Shared strings with formatting runs or phonetic data after their
+// characters, those bytes going on into the next record, and texts in
+// LABEL records of their own: each cell is its text, and the strings after
+// them are read from where they start.
+TEST_F(XlsCellsTest, RichSharedStringsAndOwnRecordTextsKeepTheirCharacters)
+{
+    const QString wide = QStringLiteral("ಕನ್ನಡ ₹");
+    XlsWorkbook book;
+    auto& sheet = book.addSheet(QStringLiteral("Sheet1"));
+    sheet.setCell(0, 0, QStringLiteral("name"));
+    // After the table's 8 bytes, "name" (7) and this filler, 33 bytes are
+    // left of the SST record: the next string's 9-byte header and its 21
+    // characters fit, its runs and phonetic bytes go on in the next record.
+    sheet.setCell(1, 0, QString(8224 - 8 - 7 - 3 - 33, QLatin1Char('f')));
+    sheet.setRichText(2, 0, QStringLiteral("Lakshmi Devi Rao....."), 3, 12);
+    sheet.setRichText(3, 0, wide, 2);
+    sheet.setRichText(4, 0, QStringLiteral("phonetic"), 0, 30);
+    sheet.setCell(5, 0, QStringLiteral("plain after"));
+    sheet.setOwnRecordText(6, 0, QStringLiteral("27070011SB4012345"));
+    sheet.setOwnRecordText(7, 0, wide);
+    sheet.setCell(8, 0, QStringLiteral("Lakshmi Devi Rao....."));
+    const XlsSheet read = readXlsSheet(save(book), QStringLiteral("Sheet1"));
+    ASSERT_EQ(read.rows.size(), 8u);
+    EXPECT_EQ(read.rows[1][0].toString(), QStringLiteral("Lakshmi Devi Rao....."));
+    EXPECT_EQ(read.rows[2][0].toString(), wide);
+    EXPECT_EQ(read.rows[3][0].toString(), QStringLiteral("phonetic"));
+    EXPECT_EQ(read.rows[4][0].toString(), QStringLiteral("plain after"));
+    EXPECT_EQ(read.rows[5][0].toString(), QStringLiteral("27070011SB4012345"));
+    EXPECT_EQ(read.rows[6][0].toString(), wide);
+    EXPECT_EQ(read.rows[7][0].toString(), QStringLiteral("Lakshmi Devi Rao....."));
+}
+
 // Excel keeps a small workbook's stream in the mini stream.
 TEST_F(XlsCellsTest, ASmallWorkbookInTheMiniStreamIsRead)
 {
