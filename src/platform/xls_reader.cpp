@@ -352,8 +352,9 @@ DateKind builtInDateKind(quint16 format)
 }
 
 // A format of the workbook's own is a date or time format when its codes
-// (outside quoted text, escaped characters and locale tags) name the parts
-// of one.
+// (outside quoted text, escaped characters and brackets) name the parts of
+// one. Of what stands in brackets only elapsed time ([h], [mm], [ss]) is
+// a code: a colour ([Red], [Magenta]), a condition or a locale is not.
 DateKind ownDateKind(const QString& format)
 {
     int y = 0, m = 0, d = 0, h = 0, s = 0;
@@ -365,10 +366,18 @@ DateKind ownDateKind(const QString& format)
                 break;
         } else if (c == QLatin1Char('\\')) {
             ++i;
-        } else if (c == QLatin1Char('[') && format.mid(i + 1, 1) == QLatin1String("$")) {
-            i = format.indexOf(QLatin1Char(']'), i);
-            if (i < 0)
+        } else if (c == QLatin1Char('[')) {
+            const qsizetype end = format.indexOf(QLatin1Char(']'), i);
+            if (end < 0)
                 break;
+            const QString inside = format.mid(i + 1, end - i - 1).toLower();
+            if (!inside.isEmpty() && inside.count(inside.front()) == inside.size()
+                && QStringLiteral("hms").contains(inside.front())) {
+                h += inside.front() == QLatin1Char('h');
+                m += inside.front() == QLatin1Char('m');
+                s += inside.front() == QLatin1Char('s');
+            }
+            i = end;
         } else {
             y += c == QLatin1Char('y');
             m += c == QLatin1Char('m');

@@ -272,6 +272,34 @@ TEST_F(XlsCellsTest, DatesReadAsTheTextOfTheirDay)
     EXPECT_EQ(read.rows[2][0].toDouble(), 46357.0);
 }
 
+// A format of the workbook's own makes a number a date by its date codes
+// alone: the letters of a colour, a locale or a quoted text are none.
+TEST_F(XlsCellsTest, AFormatOfTheWorkbooksOwnIsADateFormatByItsCodesAlone)
+{
+    struct Case {
+        const char* format;
+        QVariant read;
+    };
+    const Case cases[] = {
+        {"[Magenta]0.00;[Red]-0.00", 46357.25},          // m and d in colours
+        {"[Cyan]#,##0;[Magenta]-#,##0", 46357.25},       // y and m in colours
+        {"0.00 \"dm\";[Red]-0.00", 46357.25},            // in quotes
+        {"[$-409]d-mmm-yy;@", QStringLiteral("2026-12-01")}, // a locale, then a date
+        {"dd/mm/yyyy hh:mm", QStringLiteral("2026-12-01 06:00:00")},
+        {"[h]:mm:ss", QStringLiteral("06:00:00")},
+    };
+    XlsWorkbook book;
+    auto& sheet = book.addSheet(QStringLiteral("Sheet1"));
+    sheet.setCell(0, 0, QStringLiteral("value"));
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        sheet.setNumberInFormat(i + 1, 0, 46357.25, QString::fromUtf8(cases[i].format));
+    const XlsSheet read = readXlsSheet(save(book), QStringLiteral("Sheet1"));
+    ASSERT_EQ(read.rows.size(), std::size(cases));
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_EQ(read.rows[i][0], cases[i].read)
+            << cases[i].format << ": " << read.rows[i][0].toString().toStdString();
+}
+
 // Excel keeps most numbers in the compact RK form, a run of them in one
 // MULRK record: a 30-bit integer, perhaps in hundredths, or the top 30 bits
 // of a double, perhaps in hundredths.

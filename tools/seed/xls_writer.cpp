@@ -578,6 +578,13 @@ void XlsWorkbook::Sheet::setRichText(int row, int column, const QString& text, q
     put(row, column, {Kind::RichText, text, 0, runs, phoneticBytes});
 }
 
+void XlsWorkbook::Sheet::setNumberInFormat(int row, int column, double value, const QString& formatCode)
+{
+    Cell cell{Kind::NumberOwnFormat, value};
+    cell.formatCode = formatCode;
+    put(row, column, std::move(cell));
+}
+
 void XlsWorkbook::Sheet::setRk(int row, int column, quint32 rk)
 {
     put(row, column, {Kind::Rk, QVariant::fromValue(rk)});
@@ -657,19 +664,42 @@ void XlsWorkbook::save(const QString& path, SmallStream small) const
     putRecord(globals, rec::window1, window1Data());
     for (int i = 0; i < 4; ++i)
         putRecord(globals, rec::font, fontData());
-    {
+    // The workbook's own formats: the date format, then those of the
+    // numbers in formats of their own, each with its cell XF after the
+    // date's.
+    QStringList formatCodes{ownDateFormatCode};
+    for (const Sheet& sheet : sheets_)
+        for (const auto& [at, cell] : sheet.cells_)
+            if (cell.kind == Kind::NumberOwnFormat && !formatCodes.contains(cell.formatCode))
+                formatCodes.append(cell.formatCode);
+    for (qsizetype i = 0; i < formatCodes.size(); ++i) {
+        const QString& code = formatCodes.at(i);
+        const bool wide = needsWideChars(code);
         QByteArray d;
-        put16(d, ownDateFormat);
-        put16(d, quint16(ownDateFormatCode.size()));
-        put8(d, 0);
-        putChars(d, ownDateFormatCode, 0, ownDateFormatCode.size(), false);
+        put16(d, quint16(ownDateFormat + i));
+        put16(d, quint16(code.size()));
+        put8(d, wide ? 1 : 0);
+        putChars(d, code, 0, code.size(), wide);
         putRecord(globals, rec::format, d);
     }
     for (int i = 0; i < int(firstCellXf); ++i)
         putRecord(globals, rec::xf, xfData(true));
     putRecord(globals, rec::xf, xfData(false));
     putRecord(globals, rec::xf, xfData(false, 14));
-    putRecord(globals, rec::xf, xfData(false, ownDateFormat));
+    for (qsizetype i = 0; i < formatCodes.size(); ++i)
+        putRecord(globals, rec::xf, xfData(false, quint16(ownDateFormat + i)));
+    const auto xfOf = [&](const Cell& cell) {
+        switch (cell.kind) {
+        case Kind::Date:
+            return builtInDateXf;
+        case Kind::DateOwnFormat:
+            return ownDateXf;
+        case Kind::NumberOwnFormat:
+            return quint16(ownDateXf + formatCodes.indexOf(cell.formatCode));
+        default:
+            return firstCellXf;
+        }
+    };
     putRecord(globals, rec::style, styleData());
     std::vector<qsizetype> offsetFields;
     for (const Sheet& sheet : sheets_) {
@@ -722,7 +752,7 @@ void XlsWorkbook::save(const QString& path, SmallStream small) const
             QByteArray d;
             put16(d, quint16(at.first));
             put16(d, quint16(at.second));
-            put16(d, cell.kind == Kind::Date ? builtInDateXf : cell.kind == Kind::DateOwnFormat ? ownDateXf : firstCellXf);
+            put16(d, xfOf(cell));
             if (cell.kind == Kind::Error) {
                 put8(d, cell.error);
                 put8(d, 1); // an error, not a bool

@@ -54,14 +54,21 @@ public:
         // A date as a number shown in a date format: Excel's built-in
         // "m/d/yy", or "dd/mm/yyyy", a format of the workbook's own.
         void setDate(int row, int column, const QDate& day, bool ownFormat = false);
+        // A number shown in a number format of the workbook's own, given by
+        // its format code ("[Magenta]0.00;[Red]-0.00").
+        void setNumberInFormat(int row, int column, double value, const QString& formatCode);
 
-        enum class Kind { Value, EmptyText, OwnRecordText, RichText, Rk, Formula, FormulaError, Error, Date, DateOwnFormat };
+        enum class Kind {
+            Value, EmptyText, OwnRecordText, RichText, Rk, Formula, FormulaError, Error, Date, DateOwnFormat,
+            NumberOwnFormat
+        };
         struct Cell {
             Kind kind = Kind::Value;
             QVariant value;
             quint8 error = 0;
             quint16 runs = 0;
             quint32 phoneticBytes = 0;
+            QString formatCode;
         };
 
     private:
