@@ -63,6 +63,7 @@ private:
 
 constexpr quint32 endOfChain = 0xFFFFFFFE;
 constexpr quint32 freeSector = 0xFFFFFFFF;
+constexpr quint32 noEntry = 0xFFFFFFFF;
 
 enum class StreamKind { Workbook, OlderBook, None };
 
@@ -88,11 +89,28 @@ public:
         firstMiniFat_ = header.u32(0x3C);
     }
 
+    // The workbook stream is one of the root's own: a workbook with an
+    // object of another workbook inside keeps that one's stream, of the
+    // same name, in a storage of its own. The root's streams and storages
+    // are its child and that child's siblings, a tree by left and right.
     Stream workbook() const
     {
         const Bytes dir(directory_);
+        const qsizetype entries = dir.size() / 128;
         std::optional<qsizetype> book;
-        for (qsizetype entry = 0; entry + 128 <= dir.size(); entry += 128) {
+        std::vector<bool> seen(std::size_t(entries), false);
+        std::vector<quint32> pending{dir.u32(76)};
+        while (!pending.empty()) {
+            const quint32 id = pending.back();
+            pending.pop_back();
+            if (id == noEntry)
+                continue;
+            if (id >= quint32(entries) || seen[id])
+                throw Damaged{};
+            seen[id] = true;
+            const qsizetype entry = qsizetype(id) * 128;
+            pending.push_back(dir.u32(entry + 68));
+            pending.push_back(dir.u32(entry + 72));
             const int nameLength = std::clamp<int>(dir.u16(entry + 64), 2, 64) / 2 - 1;
             QString name;
             for (int i = 0; i < nameLength; ++i)

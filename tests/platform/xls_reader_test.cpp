@@ -472,6 +472,56 @@ TEST_F(XlsCellsTest, AFolderOrAnOlderFormatIsSaidToBeSo)
                                  .arg(path));
 }
 
+// A workbook with an object of another workbook inside: that one's
+// "Workbook" stream, in a storage of its own, comes first in the directory
+// and is no workbook stream that could be read (so reading it would refuse
+// the file). The root's own stream is the one read.
+TEST_F(XlsCellsTest, TheWorkbookStreamIsTheRootsOwnNotOneOfAnObjectInside)
+{
+    XlsWorkbook book;
+    auto& sheet = book.addSheet(QStringLiteral("Sheet1"));
+    sheet.setCell(0, 0, QStringLiteral("sol_id"));
+    sheet.setCell(1, 0, 27070011);
+    const QString path = save(book);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const auto u32 = [&](qsizetype at) {
+        return quint32(quint8(bytes[at]) | quint8(bytes[at + 1]) << 8 | quint8(bytes[at + 2]) << 16
+                       | quint32(quint8(bytes[at + 3])) << 24);
+    };
+    const auto put32 = [&](qsizetype at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char(v >> (8 * i));
+    };
+    const auto name = [&](qsizetype entry, const QString& text, quint8 type) {
+        bytes.replace(entry, 64, QByteArray(64, '\0'));
+        for (qsizetype i = 0; i < text.size(); ++i)
+            bytes[entry + 2 * i] = char(text.at(i).unicode());
+        bytes[entry + 64] = char((text.size() + 1) * 2);
+        bytes[entry + 66] = char(type);
+    };
+    // Entries: 0 the root, 1 the workbook stream, 2 and 3 unused.
+    const qsizetype directory = (qsizetype(u32(0x30)) + 1) * 512;
+    const auto entry = [&](int id) { return directory + 128 * id; };
+    ASSERT_EQ(u32(entry(0) + 76), 1u);
+    bytes.replace(entry(2), 128, bytes.mid(entry(1), 128)); // the root's own, now entry 2
+    put32(entry(2) + 68, 3);                                // beside it, the object's storage
+    put32(entry(0) + 76, 2);
+    name(entry(3), QStringLiteral("MBD00000001"), 1);
+    put32(entry(3) + 68, 0xFFFFFFFF);
+    put32(entry(3) + 72, 0xFFFFFFFF);
+    put32(entry(3) + 76, 1);
+    put32(entry(1) + 120, 100); // the object's stream: 100 bytes in a mini stream the file does not have
+    ASSERT_TRUE(file.seek(0));
+    file.write(bytes);
+    file.close();
+
+    const XlsSheet read = readXlsSheet(path, QStringLiteral("Sheet1"));
+    ASSERT_EQ(read.rows.size(), 1u);
+    EXPECT_EQ(read.rows[0][0].toLongLong(), 27070011);
+}
+
 // A damaged file is refused as damaged, whatever its damage asks of the
 // reader: a list of FAT sectors that goes round in a loop is followed no
 // further than the file has sectors, and a cell past the 256 columns of a
