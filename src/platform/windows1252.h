@@ -19,12 +19,13 @@ int codeOf(QChar c);
 // The character of a code 0..255; a bijection over all 256 codes.
 QChar charOf(int code);
 
-// Text that can go into the files the bank reads (the TTUM file, the
-// manual-payment file): every character has a code in the page, and none is
-// a control character, which would end a record early (a line break) or
-// shift the fields after it (a tab). The one rule for outside text on its
-// way there: the imports, the extraction and the writers of those files ask
-// it.
+// Text that can go into the TTUM file the bank reads: every character has
+// a code in the page, and none is a control character, which would end a
+// record early (a line break) or shift the fields after it (a tab). The one
+// rule for outside text on its way there: the account import, the
+// extraction and the TTUM line ask it. (The manual-payment file, XML, gives
+// any character as a reference and has its own rule for what XML cannot
+// carry.)
 //
 // Why `text` cannot go there, for a message: "a line feed (LF) at position
 // 6", "the character "ॐ" (U+0950) at position 2"; an empty text when every

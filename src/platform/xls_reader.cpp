@@ -63,6 +63,7 @@ private:
 
 constexpr quint32 endOfChain = 0xFFFFFFFE;
 constexpr quint32 freeSector = 0xFFFFFFFF;
+constexpr quint32 noEntry = 0xFFFFFFFF;
 
 enum class StreamKind { Workbook, OlderBook, None };
 
@@ -88,11 +89,28 @@ public:
         firstMiniFat_ = header.u32(0x3C);
     }
 
+    // The workbook stream is one of the root's own: a workbook with an
+    // object of another workbook inside keeps that one's stream, of the
+    // same name, in a storage of its own. The root's streams and storages
+    // are its child and that child's siblings, a tree by left and right.
     Stream workbook() const
     {
         const Bytes dir(directory_);
+        const qsizetype entries = dir.size() / 128;
         std::optional<qsizetype> book;
-        for (qsizetype entry = 0; entry + 128 <= dir.size(); entry += 128) {
+        std::vector<bool> seen(std::size_t(entries), false);
+        std::vector<quint32> pending{dir.u32(76)};
+        while (!pending.empty()) {
+            const quint32 id = pending.back();
+            pending.pop_back();
+            if (id == noEntry)
+                continue;
+            if (id >= quint32(entries) || seen[id])
+                throw Damaged{};
+            seen[id] = true;
+            const qsizetype entry = qsizetype(id) * 128;
+            pending.push_back(dir.u32(entry + 68));
+            pending.push_back(dir.u32(entry + 72));
             const int nameLength = std::clamp<int>(dir.u16(entry + 64), 2, 64) / 2 - 1;
             QString name;
             for (int i = 0; i < nameLength; ++i)
@@ -135,10 +153,13 @@ private:
                     fatSectors.push_back(s);
             difat = sector.u32(4 * (perSector - 1));
         }
-        fat_.reserve(fatSectors.size() * std::size_t(perSector));
+        // Every FAT sector listed lies in the file, but only those that
+        // cover the file's sectors are read: no chain can go further, and a
+        // damaged list naming one sector over and over would otherwise make
+        // a FAT out of all proportion to the file.
         for (const quint32 s : fatSectors) {
             const Bytes sector(QByteArrayView(file_).sliced(sectorOffset(s), sectorSize_));
-            for (qsizetype i = 0; i < perSector; ++i)
+            for (qsizetype i = 0; i < perSector && qsizetype(fat_.size()) < sectors; ++i)
                 fat_.push_back(sector.u32(4 * i));
         }
     }
@@ -349,8 +370,9 @@ DateKind builtInDateKind(quint16 format)
 }
 
 // A format of the workbook's own is a date or time format when its codes
-// (outside quoted text, escaped characters and locale tags) name the parts
-// of one.
+// (outside quoted text, escaped characters and brackets) name the parts of
+// one. Of what stands in brackets only elapsed time ([h], [mm], [ss]) is
+// a code: a colour ([Red], [Magenta]), a condition or a locale is not.
 DateKind ownDateKind(const QString& format)
 {
     int y = 0, m = 0, d = 0, h = 0, s = 0;
@@ -362,10 +384,18 @@ DateKind ownDateKind(const QString& format)
                 break;
         } else if (c == QLatin1Char('\\')) {
             ++i;
-        } else if (c == QLatin1Char('[') && format.mid(i + 1, 1) == QLatin1String("$")) {
-            i = format.indexOf(QLatin1Char(']'), i);
-            if (i < 0)
+        } else if (c == QLatin1Char('[')) {
+            const qsizetype end = format.indexOf(QLatin1Char(']'), i);
+            if (end < 0)
                 break;
+            const QString inside = format.mid(i + 1, end - i - 1).toLower();
+            if (!inside.isEmpty() && inside.count(inside.front()) == inside.size()
+                && QStringLiteral("hms").contains(inside.front())) {
+                h += inside.front() == QLatin1Char('h');
+                m += inside.front() == QLatin1Char('m');
+                s += inside.front() == QLatin1Char('s');
+            }
+            i = end;
         } else {
             y += c == QLatin1Char('y');
             m += c == QLatin1Char('m');

@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using corvalis::Error;
 using corvalis::readXlsSheet;
@@ -269,6 +272,123 @@ TEST_F(XlsCellsTest, DatesReadAsTheTextOfTheirDay)
     EXPECT_EQ(read.rows[2][0].toDouble(), 46357.0);
 }
 
+// A format of the workbook's own makes a number a date by its date codes
+// alone: the letters of a colour, a locale or a quoted text are none.
+TEST_F(XlsCellsTest, AFormatOfTheWorkbooksOwnIsADateFormatByItsCodesAlone)
+{
+    struct Case {
+        const char* format;
+        QVariant read;
+    };
+    const Case cases[] = {
+        {"[Magenta]0.00;[Red]-0.00", 46357.25},          // m and d in colours
+        {"[Cyan]#,##0;[Magenta]-#,##0", 46357.25},       // y and m in colours
+        {"0.00 \"dm\";[Red]-0.00", 46357.25},            // in quotes
+        {"[$-409]d-mmm-yy;@", QStringLiteral("2026-12-01")}, // a locale, then a date
+        {"dd/mm/yyyy hh:mm", QStringLiteral("2026-12-01 06:00:00")},
+        {"[h]:mm:ss", QStringLiteral("06:00:00")},
+    };
+    XlsWorkbook book;
+    auto& sheet = book.addSheet(QStringLiteral("Sheet1"));
+    sheet.setCell(0, 0, QStringLiteral("value"));
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        sheet.setNumberInFormat(i + 1, 0, 46357.25, QString::fromUtf8(cases[i].format));
+    const XlsSheet read = readXlsSheet(save(book), QStringLiteral("Sheet1"));
+    ASSERT_EQ(read.rows.size(), std::size(cases));
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_EQ(read.rows[i][0], cases[i].read)
+            << cases[i].format << ": " << read.rows[i][0].toString().toStdString();
+}
+
+// Excel keeps most numbers in the compact RK form, a run of them in one
+// MULRK record: a 30-bit integer, perhaps in hundredths, or the top 30 bits
+// of a double, perhaps in hundredths.
+TEST_F(XlsCellsTest, NumbersInTheirCompactFormsReadAsTheirValues)
+{
+    struct Case {
+        quint32 rk;
+        QVariant value;
+    };
+    const Case cases[] = {
+        {(1234u << 2) | 0x2, qint64(1234)},
+        {(quint32(-7) << 2) | 0x2, qint64(-7)},
+        {0x7FFFFFFEu, qint64(536870911)},  // the largest integer it holds
+        {0x80000002u, qint64(-536870912)}, // and the smallest
+        {0xFFFFFFFEu, qint64(-1)},
+        {(123456u << 2) | 0x3, 1234.56},   // an amount in paise
+        {0x3FF80000u, 1.5},                // the double 1.5
+        {0x3FF80001u, 0.015},              // the double 1.5 in hundredths
+        {0xC0590000u, -100.0},             // the double -100
+    };
+    XlsWorkbook book;
+    auto& sheet = book.addSheet(QStringLiteral("Sheet1"));
+    sheet.setCell(0, 0, QStringLiteral("one"));
+    sheet.setCell(0, 1, QStringLiteral("gap"));
+    for (int c = 2; c < 11; ++c)
+        sheet.setCell(0, c, QStringLiteral("run%1").arg(c));
+    // Rows 1 to 9: each value alone in column A (RK); row 10: all nine side
+    // by side from column C (MULRK), after a cell of another kind.
+    int row = 1;
+    for (const Case& c : cases)
+        sheet.setRk(row++, 0, c.rk);
+    sheet.setCell(row, 1, QStringLiteral("before"));
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        sheet.setRk(row, 2 + i, cases[i].rk);
+    const QString path = save(book);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_GT(bytes.indexOf(QByteArray("\x7E\x02\x0A\x00\x01\x00\x00\x00", 8)), 0) << "no RK record";
+    ASSERT_GT(bytes.indexOf(QByteArray("\xBD\x00\x3C\x00\x0A\x00\x02\x00", 8)), 0) << "no MULRK record";
+
+    const XlsSheet read = readXlsSheet(path, QStringLiteral("Sheet1"));
+    ASSERT_EQ(read.rows.size(), std::size(cases) + 1);
+    ASSERT_EQ(read.columns.size(), 11);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(i);
+        const QVariant alone = read.rows[i][0];
+        const QVariant inRun = read.rows[std::size(cases)][2 + i];
+        for (const QVariant& v : {alone, inRun}) {
+            EXPECT_EQ(v.typeId(), cases[i].value.typeId());
+            EXPECT_EQ(v, cases[i].value);
+        }
+    }
+    EXPECT_EQ(read.rows[std::size(cases)][1].toString(), QStringLiteral("before"));
+    EXPECT_TRUE(read.rows[std::size(cases)][0].isNull());
+}
+
+// Shared strings with formatting runs or phonetic data after their
+// characters, those bytes going on into the next record, and texts in
+// LABEL records of their own: each cell is its text, and the strings after
+// them are read from where they start.
+TEST_F(XlsCellsTest, RichSharedStringsAndOwnRecordTextsKeepTheirCharacters)
+{
+    const QString wide = QStringLiteral("ಕನ್ನಡ ₹");
+    XlsWorkbook book;
+    auto& sheet = book.addSheet(QStringLiteral("Sheet1"));
+    sheet.setCell(0, 0, QStringLiteral("name"));
+    // After the table's 8 bytes, "name" (7) and this filler, 33 bytes are
+    // left of the SST record: the next string's 9-byte header and its 21
+    // characters fit, its runs and phonetic bytes go on in the next record.
+    sheet.setCell(1, 0, QString(8224 - 8 - 7 - 3 - 33, QLatin1Char('f')));
+    sheet.setRichText(2, 0, QStringLiteral("Lakshmi Devi Rao....."), 3, 12);
+    sheet.setRichText(3, 0, wide, 2);
+    sheet.setRichText(4, 0, QStringLiteral("phonetic"), 0, 30);
+    sheet.setCell(5, 0, QStringLiteral("plain after"));
+    sheet.setOwnRecordText(6, 0, QStringLiteral("27070011SB4012345"));
+    sheet.setOwnRecordText(7, 0, wide);
+    sheet.setCell(8, 0, QStringLiteral("Lakshmi Devi Rao....."));
+    const XlsSheet read = readXlsSheet(save(book), QStringLiteral("Sheet1"));
+    ASSERT_EQ(read.rows.size(), 8u);
+    EXPECT_EQ(read.rows[1][0].toString(), QStringLiteral("Lakshmi Devi Rao....."));
+    EXPECT_EQ(read.rows[2][0].toString(), wide);
+    EXPECT_EQ(read.rows[3][0].toString(), QStringLiteral("phonetic"));
+    EXPECT_EQ(read.rows[4][0].toString(), QStringLiteral("plain after"));
+    EXPECT_EQ(read.rows[5][0].toString(), QStringLiteral("27070011SB4012345"));
+    EXPECT_EQ(read.rows[6][0].toString(), wide);
+    EXPECT_EQ(read.rows[7][0].toString(), QStringLiteral("Lakshmi Devi Rao....."));
+}
+
 // Excel keeps a small workbook's stream in the mini stream.
 TEST_F(XlsCellsTest, ASmallWorkbookInTheMiniStreamIsRead)
 {
@@ -352,6 +472,56 @@ TEST_F(XlsCellsTest, AFolderOrAnOlderFormatIsSaidToBeSo)
                                  .arg(path));
 }
 
+// A workbook with an object of another workbook inside: that one's
+// "Workbook" stream, in a storage of its own, comes first in the directory
+// and is no workbook stream that could be read (so reading it would refuse
+// the file). The root's own stream is the one read.
+TEST_F(XlsCellsTest, TheWorkbookStreamIsTheRootsOwnNotOneOfAnObjectInside)
+{
+    XlsWorkbook book;
+    auto& sheet = book.addSheet(QStringLiteral("Sheet1"));
+    sheet.setCell(0, 0, QStringLiteral("sol_id"));
+    sheet.setCell(1, 0, 27070011);
+    const QString path = save(book);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const auto u32 = [&](qsizetype at) {
+        return quint32(quint8(bytes[at]) | quint8(bytes[at + 1]) << 8 | quint8(bytes[at + 2]) << 16
+                       | quint32(quint8(bytes[at + 3])) << 24);
+    };
+    const auto put32 = [&](qsizetype at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char(v >> (8 * i));
+    };
+    const auto name = [&](qsizetype entry, const QString& text, quint8 type) {
+        bytes.replace(entry, 64, QByteArray(64, '\0'));
+        for (qsizetype i = 0; i < text.size(); ++i)
+            bytes[entry + 2 * i] = char(text.at(i).unicode());
+        bytes[entry + 64] = char((text.size() + 1) * 2);
+        bytes[entry + 66] = char(type);
+    };
+    // Entries: 0 the root, 1 the workbook stream, 2 and 3 unused.
+    const qsizetype directory = (qsizetype(u32(0x30)) + 1) * 512;
+    const auto entry = [&](int id) { return directory + 128 * id; };
+    ASSERT_EQ(u32(entry(0) + 76), 1u);
+    bytes.replace(entry(2), 128, bytes.mid(entry(1), 128)); // the root's own, now entry 2
+    put32(entry(2) + 68, 3);                                // beside it, the object's storage
+    put32(entry(0) + 76, 2);
+    name(entry(3), QStringLiteral("MBD00000001"), 1);
+    put32(entry(3) + 68, 0xFFFFFFFF);
+    put32(entry(3) + 72, 0xFFFFFFFF);
+    put32(entry(3) + 76, 1);
+    put32(entry(1) + 120, 100); // the object's stream: 100 bytes in a mini stream the file does not have
+    ASSERT_TRUE(file.seek(0));
+    file.write(bytes);
+    file.close();
+
+    const XlsSheet read = readXlsSheet(path, QStringLiteral("Sheet1"));
+    ASSERT_EQ(read.rows.size(), 1u);
+    EXPECT_EQ(read.rows[0][0].toLongLong(), 27070011);
+}
+
 // A damaged file is refused as damaged, whatever its damage asks of the
 // reader: a list of FAT sectors that goes round in a loop is followed no
 // further than the file has sectors, and a cell past the 256 columns of a
@@ -400,6 +570,62 @@ TEST_F(XlsCellsTest, DamageThatWouldHaveNoEndIsRefused)
     wide[at + 7] = char(0x01);
     rewrite(wide);
     EXPECT_EQ(errorOf(path), damaged);
+}
+
+// A damaged file whose header and every sector list one sector as the FAT
+// over and over: a megabyte that read as it says would be a FAT of 33
+// million entries. Read in a child whose address space has 128 MB to
+// spare, it is refused as damaged, not ended for want of memory.
+TEST_F(XlsCellsTest, AFatListedOverAndOverTakesNoMoreMemoryThanTheFile)
+{
+    QByteArray header(512, '\0');
+    const auto put32 = [&](qsizetype at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            header[at + i] = char(v >> (8 * i));
+    };
+    header.replace(0, 8, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+    header[0x18] = char(0x3E);
+    header[0x1A] = char(3);
+    header[0x1C] = char(0xFE);
+    header[0x1D] = char(0xFF);
+    header[0x1E] = char(9);
+    header[0x20] = char(6);
+    put32(0x2C, 1);
+    put32(0x30, 0);          // the directory starts in sector 0, whose FAT entry names itself
+    put32(0x38, 4096);
+    put32(0x3C, 0xFFFFFFFE); // no mini FAT
+    put32(0x44, 0);          // sector 0 the first DIFAT sector too, and its own next
+    put32(0x48, 0xFFFFFFFF);
+    const QString path = dir.filePath(QStringLiteral("cells.xls"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(header + QByteArray(2048 * 512, '\0'));
+    file.close();
+
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        statm.open(QIODevice::ReadOnly);
+        const rlim_t used = rlim_t(statm.readAll().split(' ').value(0).toULongLong()) * rlim_t(sysconf(_SC_PAGESIZE));
+        const rlimit limit{used + (rlim_t(128) << 20), used + (rlim_t(128) << 20)};
+        setrlimit(RLIMIT_AS, &limit);
+        int code = 3;
+        try {
+            readXlsSheet(path, QStringLiteral("Sheet1"));
+        } catch (const Error& e) {
+            code = e.description().endsWith(QStringLiteral("is not an Excel 97-2003 workbook (.xls) or it is damaged."))
+                       ? 0
+                       : 1;
+        } catch (const std::bad_alloc&) {
+            code = 2;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another message, 2: out of memory, 3: read as a workbook";
 }
 
 } // namespace

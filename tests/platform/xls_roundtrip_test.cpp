@@ -283,6 +283,16 @@ TEST(XlsRoundTrip, WorkbookBeyondTheHeadersFatListUsesDifatSectors)
     for (int r : {0, 1, 4095, 40000, XlsWorkbook::maxRows - 1})
         for (int c : {0, 7})
             EXPECT_DOUBLE_EQ(xl.cell(r, c).toDouble(), double(r * 8 + c)) << r << "," << c;
+
+    // The tool's own reader follows the DIFAT sectors too, down to the
+    // sheet's last row.
+    const XlsSheet read = corvalis::readXlsSheet(path, QStringLiteral("Sheet1"));
+    ASSERT_EQ(read.columns.size(), 8);
+    EXPECT_EQ(read.columns[7], QStringLiteral("7"));
+    ASSERT_EQ(read.rows.size(), std::size_t(XlsWorkbook::maxRows - 1));
+    for (int r : {1, 4095, 40000, XlsWorkbook::maxRows - 1})
+        for (int c : {0, 7})
+            EXPECT_EQ(read.rows[r - 1][c].toDouble(), double(r * 8 + c)) << r << "," << c;
 }
 
 TEST(XlsWriter, RefusesWhatExcelCannotHold)

@@ -7,6 +7,9 @@
 #include <QSaveFile>
 #include <QStringList>
 #include <cstring>
+#include <iterator>
+#include <map>
+#include <tuple>
 #include <vector>
 
 namespace corvalis::seed {
@@ -94,6 +97,8 @@ constexpr quint16 formula = 0x0006;
 constexpr quint16 string = 0x0207;
 constexpr quint16 format = 0x041E;
 constexpr quint16 boolErr = 0x0205;
+constexpr quint16 rk = 0x027E;
+constexpr quint16 mulRk = 0x00BD;
 } // namespace rec
 
 // The largest payload of one record; longer data goes on in CONTINUE records.
@@ -195,23 +200,37 @@ QByteArray window2Data(bool selected)
     return d;
 }
 
+// One string of the shared string table: its text, and the formatting
+// runs and phonetic bytes that follow its characters.
+struct SharedString {
+    QString text;
+    quint16 runs = 0;
+    quint32 phoneticBytes = 0;
+};
+
 // The shared string table, split into CONTINUE records where it outgrows
 // one record. A string is never split inside its header; where its
 // characters go on in the next record, that record starts with the string's
-// option byte again.
-void putSst(QByteArray& out, const QStringList& strings, quint32 totalUses)
+// option byte again. Formatting runs and phonetic bytes go on without one.
+void putSst(QByteArray& out, const std::vector<SharedString>& strings, quint32 totalUses)
 {
     std::vector<QByteArray> parts(1);
     put32(parts.back(), totalUses);
     put32(parts.back(), quint32(strings.size()));
-    for (const QString& s : strings) {
+    for (const SharedString& string : strings) {
+        const QString& s = string.text;
         const bool wide = needsWideChars(s);
         const qsizetype charSize = wide ? 2 : 1;
         const qsizetype firstChunk = s.isEmpty() ? 0 : charSize;
-        if (parts.back().size() + 3 + firstChunk > maxRecordData)
+        const qsizetype header = 3 + (string.runs ? 2 : 0) + (string.phoneticBytes ? 4 : 0);
+        if (parts.back().size() + header + firstChunk > maxRecordData)
             parts.emplace_back();
         put16(parts.back(), quint16(s.size()));
-        put8(parts.back(), wide ? 1 : 0);
+        put8(parts.back(), quint8((wide ? 0x01 : 0) | (string.runs ? 0x08 : 0) | (string.phoneticBytes ? 0x04 : 0)));
+        if (string.runs)
+            put16(parts.back(), string.runs);
+        if (string.phoneticBytes)
+            put32(parts.back(), string.phoneticBytes);
         qsizetype done = 0;
         while (done < s.size()) {
             qsizetype room = (maxRecordData - parts.back().size()) / charSize;
@@ -223,6 +242,13 @@ void putSst(QByteArray& out, const QStringList& strings, quint32 totalUses)
             const qsizetype n = std::min(room, s.size() - done);
             putChars(parts.back(), s, done, n, wide);
             done += n;
+        }
+        // Bytes no reader of cell values needs: each run a character
+        // position and a font, the phonetic data a block of its own.
+        for (qsizetype i = 0; i < qsizetype(string.runs) * 4 + qsizetype(string.phoneticBytes); ++i) {
+            if (parts.back().size() == maxRecordData)
+                parts.emplace_back();
+            put8(parts.back(), quint8(0xA0 + i % 31));
         }
     }
     for (std::size_t i = 0; i < parts.size(); ++i)
@@ -349,6 +375,37 @@ void putFormula(QByteArray& out, int row, int column, const Cell& cell)
 }
 
 double serialOf(const QDate& day) { return double(QDate(1899, 12, 30).daysTo(day)); }
+
+// An RK cell, or a run of them side by side in one row as one MULRK
+// record; the iterator of the run's last cell.
+template <typename Iterator>
+Iterator putRkRun(QByteArray& out, Iterator first, Iterator end)
+{
+    Iterator last = first;
+    for (Iterator next = std::next(first); next != end && next->second.kind == Kind::Rk
+                                           && next->first.first == first->first.first
+                                           && next->first.second == last->first.second + 1;
+         ++next)
+        last = next;
+    QByteArray d;
+    put16(d, quint16(first->first.first));
+    put16(d, quint16(first->first.second));
+    if (last == first) {
+        put16(d, firstCellXf);
+        put32(d, first->second.value.toUInt());
+        putRecord(out, rec::rk, d);
+        return last;
+    }
+    for (Iterator cell = first;; ++cell) {
+        put16(d, firstCellXf);
+        put32(d, cell->second.value.toUInt());
+        if (cell == last)
+            break;
+    }
+    put16(d, quint16(last->first.second));
+    putRecord(out, rec::mulRk, d);
+    return last;
+}
 
 
 // ---- the compound file around the Workbook stream ----
@@ -508,7 +565,29 @@ void XlsWorkbook::Sheet::setCell(int row, int column, const QVariant& value)
 
 void XlsWorkbook::Sheet::setEmptyText(int row, int column, TextRecord record)
 {
-    put(row, column, {record == TextRecord::Shared ? Kind::EmptyText : Kind::EmptyTextOwnRecord, QString()});
+    put(row, column, {record == TextRecord::Shared ? Kind::EmptyText : Kind::OwnRecordText, QString()});
+}
+
+void XlsWorkbook::Sheet::setOwnRecordText(int row, int column, const QString& text)
+{
+    put(row, column, {Kind::OwnRecordText, text});
+}
+
+void XlsWorkbook::Sheet::setRichText(int row, int column, const QString& text, quint16 runs, quint32 phoneticBytes)
+{
+    put(row, column, {Kind::RichText, text, 0, runs, phoneticBytes});
+}
+
+void XlsWorkbook::Sheet::setNumberInFormat(int row, int column, double value, const QString& formatCode)
+{
+    Cell cell{Kind::NumberOwnFormat, value};
+    cell.formatCode = formatCode;
+    put(row, column, std::move(cell));
+}
+
+void XlsWorkbook::Sheet::setRk(int row, int column, quint32 rk)
+{
+    put(row, column, {Kind::Rk, QVariant::fromValue(rk)});
 }
 
 void XlsWorkbook::Sheet::setFormula(int row, int column, const QVariant& result)
@@ -551,19 +630,27 @@ void XlsWorkbook::save(const QString& path, SmallStream small) const
     if (sheets_.empty())
         throw Error(QStringLiteral("A workbook needs at least one worksheet."));
 
-    // Shared strings in order of first use.
-    QStringList strings;
+    // Shared strings in order of first use; a text with runs or phonetic
+    // data is a string of its own.
+    std::vector<SharedString> strings;
     QHash<QString, quint32> stringIndex;
+    std::map<std::tuple<int, int, int>, quint32> richIndex; // sheet, row, column
     quint32 stringUses = 0;
-    for (const Sheet& sheet : sheets_)
-        for (const auto& [at, cell] : sheet.cells_) {
+    for (std::size_t s = 0; s < sheets_.size(); ++s)
+        for (const auto& [at, cell] : sheets_[s].cells_) {
+            if (cell.kind == Kind::RichText) {
+                ++stringUses;
+                richIndex[{int(s), at.first, at.second}] = quint32(strings.size());
+                strings.push_back({cell.value.toString(), cell.runs, cell.phoneticBytes});
+                continue;
+            }
             if ((cell.kind != Kind::Value || isNumber(cell.value)) && cell.kind != Kind::EmptyText)
                 continue;
             const QString text = cell.value.toString();
             ++stringUses;
             if (!stringIndex.contains(text)) {
                 stringIndex.insert(text, quint32(strings.size()));
-                strings.append(text);
+                strings.push_back({text});
             }
         }
 
@@ -577,19 +664,42 @@ void XlsWorkbook::save(const QString& path, SmallStream small) const
     putRecord(globals, rec::window1, window1Data());
     for (int i = 0; i < 4; ++i)
         putRecord(globals, rec::font, fontData());
-    {
+    // The workbook's own formats: the date format, then those of the
+    // numbers in formats of their own, each with its cell XF after the
+    // date's.
+    QStringList formatCodes{ownDateFormatCode};
+    for (const Sheet& sheet : sheets_)
+        for (const auto& [at, cell] : sheet.cells_)
+            if (cell.kind == Kind::NumberOwnFormat && !formatCodes.contains(cell.formatCode))
+                formatCodes.append(cell.formatCode);
+    for (qsizetype i = 0; i < formatCodes.size(); ++i) {
+        const QString& code = formatCodes.at(i);
+        const bool wide = needsWideChars(code);
         QByteArray d;
-        put16(d, ownDateFormat);
-        put16(d, quint16(ownDateFormatCode.size()));
-        put8(d, 0);
-        putChars(d, ownDateFormatCode, 0, ownDateFormatCode.size(), false);
+        put16(d, quint16(ownDateFormat + i));
+        put16(d, quint16(code.size()));
+        put8(d, wide ? 1 : 0);
+        putChars(d, code, 0, code.size(), wide);
         putRecord(globals, rec::format, d);
     }
     for (int i = 0; i < int(firstCellXf); ++i)
         putRecord(globals, rec::xf, xfData(true));
     putRecord(globals, rec::xf, xfData(false));
     putRecord(globals, rec::xf, xfData(false, 14));
-    putRecord(globals, rec::xf, xfData(false, ownDateFormat));
+    for (qsizetype i = 0; i < formatCodes.size(); ++i)
+        putRecord(globals, rec::xf, xfData(false, quint16(ownDateFormat + i)));
+    const auto xfOf = [&](const Cell& cell) {
+        switch (cell.kind) {
+        case Kind::Date:
+            return builtInDateXf;
+        case Kind::DateOwnFormat:
+            return ownDateXf;
+        case Kind::NumberOwnFormat:
+            return quint16(ownDateXf + formatCodes.indexOf(cell.formatCode));
+        default:
+            return firstCellXf;
+        }
+    };
     putRecord(globals, rec::style, styleData());
     std::vector<qsizetype> offsetFields;
     for (const Sheet& sheet : sheets_) {
@@ -629,28 +739,42 @@ void XlsWorkbook::save(const QString& path, SmallStream small) const
             put16(d, 0);
             putRecord(stream, rec::dimensions, d);
         }
-        for (const auto& [at, cell] : sheet.cells_) {
+        for (auto it = sheet.cells_.begin(); it != sheet.cells_.end(); ++it) {
+            const auto& [at, cell] = *it;
             if (cell.kind == Kind::Formula || cell.kind == Kind::FormulaError) {
                 putFormula(stream, at.first, at.second, cell);
+                continue;
+            }
+            if (cell.kind == Kind::Rk) {
+                it = putRkRun(stream, it, sheet.cells_.end());
                 continue;
             }
             QByteArray d;
             put16(d, quint16(at.first));
             put16(d, quint16(at.second));
-            put16(d, cell.kind == Kind::Date ? builtInDateXf : cell.kind == Kind::DateOwnFormat ? ownDateXf : firstCellXf);
+            put16(d, xfOf(cell));
             if (cell.kind == Kind::Error) {
                 put8(d, cell.error);
                 put8(d, 1); // an error, not a bool
                 putRecord(stream, rec::boolErr, d);
-            } else if (cell.kind == Kind::EmptyTextOwnRecord) {
-                put16(d, 0); // no characters
-                put8(d, 0);
+            } else if (cell.kind == Kind::OwnRecordText) {
+                const QString text = cell.value.toString();
+                const bool wide = needsWideChars(text);
+                put16(d, quint16(text.size()));
+                put8(d, wide ? 1 : 0);
+                putChars(d, text, 0, text.size(), wide);
+                if (d.size() > maxRecordData)
+                    throw Error(QStringLiteral("Cell (%1, %2): a text of its own record holds no more than %3 bytes.")
+                                    .arg(at.first)
+                                    .arg(at.second)
+                                    .arg(maxRecordData));
                 putRecord(stream, rec::label, d);
             } else if (isNumber(cell.value)) {
                 putDouble(d, cell.value.toDouble());
                 putRecord(stream, rec::number, d);
             } else {
-                put32(d, stringIndex.value(cell.value.toString()));
+                put32(d, cell.kind == Kind::RichText ? richIndex.at({int(s), at.first, at.second})
+                                                     : stringIndex.value(cell.value.toString()));
                 putRecord(stream, rec::labelSst, d);
             }
         }

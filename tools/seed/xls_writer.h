@@ -31,6 +31,17 @@ public:
         // of its own.
         enum class TextRecord { Shared, Own };
         void setEmptyText(int row, int column, TextRecord record = TextRecord::Shared);
+        // A text in a LABEL record of its own, as some programs write every
+        // text, instead of in the shared strings.
+        void setOwnRecordText(int row, int column, const QString& text);
+        // A shared string as Excel keeps a text with formatting runs (`runs`
+        // of them, 4 bytes each) or phonetic data (`phoneticBytes`) after
+        // its characters; both go on into the next CONTINUE record where
+        // the record ends, with no option byte before them.
+        void setRichText(int row, int column, const QString& text, quint16 runs, quint32 phoneticBytes = 0);
+        // A number in Excel's compact RK form, given as its 32 bits; a run
+        // of such cells side by side in a row goes into one MULRK record.
+        void setRk(int row, int column, quint32 rk);
         // A formula cell as Excel keeps one: the formula, here made of
         // constants that give `result`, and the result of its last
         // calculation: a number, a text (one of no characters too) or a
@@ -43,12 +54,21 @@ public:
         // A date as a number shown in a date format: Excel's built-in
         // "m/d/yy", or "dd/mm/yyyy", a format of the workbook's own.
         void setDate(int row, int column, const QDate& day, bool ownFormat = false);
+        // A number shown in a number format of the workbook's own, given by
+        // its format code ("[Magenta]0.00;[Red]-0.00").
+        void setNumberInFormat(int row, int column, double value, const QString& formatCode);
 
-        enum class Kind { Value, EmptyText, EmptyTextOwnRecord, Formula, FormulaError, Error, Date, DateOwnFormat };
+        enum class Kind {
+            Value, EmptyText, OwnRecordText, RichText, Rk, Formula, FormulaError, Error, Date, DateOwnFormat,
+            NumberOwnFormat
+        };
         struct Cell {
             Kind kind = Kind::Value;
             QVariant value;
             quint8 error = 0;
+            quint16 runs = 0;
+            quint32 phoneticBytes = 0;
+            QString formatCode;
         };
 
     private:
