@@ -278,7 +278,7 @@ QHash<QString, Row> ImportRun::mappedAccounts(const std::vector<SheetRow>& rows)
         Sql("SELECT Meridal_Account_Number, F_Meridal_Account_Number, Finacle_Account_Number, CIF_ID, SOL_ID"
             " FROM dedaridiz.Finaclemaster WHERE Finacle_Account_Number IN (SELECT value FROM json_each(?))",
             {QString::fromUtf8(QJsonDocument(accounts).toJson(QJsonDocument::Compact))}),
-        [&](const Row& row) { mapped.insert(row.value(2).toString().trimmed().toUpper(), row); });
+        [&](const Row& row) { mapped.insert(textkey::keyOf(row.value(2).toString()), row); });
     return mapped;
 }
 
@@ -301,7 +301,7 @@ AccountImport::Outcome ImportRun::refuseMappedAccounts(const std::vector<SheetRo
                                   Column::left(11).nullAs(null), Column::left(10).nullAs(null),
                                   Column::unpadded().nullAs(null)};
     for (const SheetRow& row : rows) {
-        const auto found = mapped.constFind(text(row.finacle).trimmed().toUpper());
+        const auto found = mapped.constFind(textkey::keyOf(text(row.finacle).trimmed()));
         if (found == mapped.constEnd())
             continue;
         const Row& stored = *found;
