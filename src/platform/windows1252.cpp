@@ -75,32 +75,37 @@ bool fits(char32_t code) { return !isControl(code) && code <= 0xFFFF && codeOf(Q
 
 QString codeName(char32_t code) { return QStringLiteral("U+%1").arg(quint32(code), 4, 16, QLatin1Char('0')).toUpper(); }
 
+// The control characters a clerk knows by name: the short form a report
+// cell shows, and the words of a message.
+struct NamedControl {
+    char32_t code;
+    const char* shortName;
+    const char* words;
+};
+constexpr NamedControl namedControls[] = {
+    {U'\t', "TAB", "a tab"},
+    {U'\n', "LF", "a line feed (LF)"},
+    {U'\r', "CR", "a carriage return (CR)"},
+};
+
+const NamedControl* namedControl(char32_t code)
+{
+    for (const NamedControl& named : namedControls)
+        if (named.code == code)
+            return &named;
+    return nullptr;
+}
+
 QString controlName(char32_t code)
 {
-    switch (code) {
-    case U'\t':
-        return QStringLiteral("TAB");
-    case U'\n':
-        return QStringLiteral("LF");
-    case U'\r':
-        return QStringLiteral("CR");
-    default:
-        return codeName(code);
-    }
+    const NamedControl* named = namedControl(code);
+    return named ? QString::fromLatin1(named->shortName) : codeName(code);
 }
 
 QString characterName(char32_t code)
 {
-    switch (code) {
-    case U'\t':
-        return QStringLiteral("a tab");
-    case U'\n':
-        return QStringLiteral("a line feed (LF)");
-    case U'\r':
-        return QStringLiteral("a carriage return (CR)");
-    default:
-        break;
-    }
+    if (const NamedControl* named = namedControl(code))
+        return QString::fromLatin1(named->words);
     if (isControl(code))
         return QStringLiteral("the control character ") + codeName(code);
     if (QChar::isSurrogate(code))
