@@ -96,6 +96,19 @@ public:
         prompter().answer(MessageAnswer::Yes);
         return posting::postDay(context(), offer->source, day);
     }
+
+    // The posting at 16:00 of day one gives the one payment of the one FTO
+    // (REF00001, 150.50 to 1000000001) its outcome, sealed.
+    void expectTheOneCreditPostedAtFour()
+    {
+        const QString posted = QStringLiteral("2026-12-12 16:00:00");
+        env.clock().set(QDateTime(day1, QTime(16, 0)));
+        EXPECT_EQ(postDay(day1), posting::Result::Completed);
+        EXPECT_EQ(history(), QStringList{"REF00001|1000000001|15050|" + noon1 + "|P||" + posted + "|1"});
+        EXPECT_EQ(payments(), QStringList{"REF00001|P|" + posted + "||1"});
+        EXPECT_EQ(headers(), QStringList{"FTO000001|P|" + posted + "||Kestal|Ravi Kumar|1|0"});
+        expectSealsVerify();
+    }
 };
 
 TEST_F(WorkingDay, FromMappingToTheNextStartAndASecondDay)
@@ -406,13 +419,7 @@ TEST_F(WorkingDay, AnFtoWhoseCreditWentToFinacleIsNotSettledByHandAndThePostingP
     }
     {
         SCOPED_TRACE("posting");
-        const QString posted = QStringLiteral("2026-12-12 16:00:00");
-        env.clock().set(QDateTime(day1, QTime(16, 0)));
-        EXPECT_EQ(postDay(day1), posting::Result::Completed);
-        EXPECT_EQ(history(), QStringList{"REF00001|1000000001|15050|" + noon1 + "|P||" + posted + "|1"});
-        EXPECT_EQ(payments(), QStringList{"REF00001|P|" + posted + "||1"});
-        EXPECT_EQ(headers(), QStringList{"FTO000001|P|" + posted + "||Kestal|Ravi Kumar|1|0"});
-        expectSealsVerify();
+        expectTheOneCreditPostedAtFour();
     }
 }
 
@@ -494,13 +501,7 @@ TEST_F(WorkingDay, AnFtoExtractedByAnotherCopyAfterTheTraysWereFilledStaysForThe
     ASSERT_EQ(transfer::AccountCorrection(context()).run(), transfer::AccountCorrection::Outcome::Completed);
     ASSERT_EQ(ttum::writeTtumFiles(context(), day1, QDateTime(day1, QTime(10, 30))).size(), 1);
     takeMessages();
-    const QString posted = QStringLiteral("2026-12-12 16:00:00");
-    env.clock().set(QDateTime(day1, QTime(16, 0)));
-    EXPECT_EQ(postDay(day1), posting::Result::Completed);
-    EXPECT_EQ(history(), QStringList{"REF00001|1000000001|15050|" + noon1 + "|P||" + posted + "|1"});
-    EXPECT_EQ(payments(), QStringList{"REF00001|P|" + posted + "||1"});
-    EXPECT_EQ(headers(), QStringList{"FTO000001|P|" + posted + "||Kestal|Ravi Kumar|1|0"});
-    expectSealsVerify();
+    expectTheOneCreditPostedAtFour();
 }
 
 } // namespace
